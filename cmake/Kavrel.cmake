@@ -1,0 +1,158 @@
+# Project-wide build settings and the helpers every folder uses.
+
+set(CMAKE_CXX_STANDARD 20)
+set(CMAKE_CXX_STANDARD_REQUIRED ON)
+set(CMAKE_CXX_EXTENSIONS OFF)
+
+if(NOT CMAKE_BUILD_TYPE)
+  set(CMAKE_BUILD_TYPE Release CACHE STRING "Build type" FORCE)
+endif()
+# No debug info in release builds: it costs link time and disk on CI.
+set(CMAKE_CXX_FLAGS_RELEASE "-O1" CACHE STRING "" FORCE)
+set(CMAKE_C_FLAGS_RELEASE "-O1" CACHE STRING "" FORCE)
+
+option(KV_UNITY_BUILD "Compile each target as a few unity sources" OFF)
+set(CMAKE_UNITY_BUILD ${KV_UNITY_BUILD})
+set(CMAKE_UNITY_BUILD_BATCH_SIZE 16)
+
+find_program(KV_CCACHE ccache)
+if(KV_CCACHE)
+  set(CMAKE_C_COMPILER_LAUNCHER ${KV_CCACHE})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${KV_CCACHE})
+endif()
+
+# All binaries in one folder: Wine finds the DLLs next to the programs.
+set(KV_BIN_DIR ${CMAKE_BINARY_DIR}/bin)
+set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${KV_BIN_DIR})
+set(CMAKE_LIBRARY_OUTPUT_DIRECTORY ${KV_BIN_DIR})
+set(CMAKE_ARCHIVE_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/lib)
+
+add_compile_definitions(UNICODE _UNICODE NOMINMAX _WIN32_WINNT=0x0601 WINVER=0x0601)
+add_compile_options(-Wall -Wno-unknown-pragmas $<$<COMPILE_LANGUAGE:CXX>:-Wno-non-virtual-dtor>)
+# The C++ runtime is shared: exceptions cross our DLL boundaries.
+add_link_options(-Wl,--enable-stdcall-fixup)
+
+# The shared C++ runtime DLLs, copied next to the binaries once.
+set(KV_RUNTIME_DLLS)
+foreach(dll libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
+  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${dll}
+                  OUTPUT_VARIABLE dll_path OUTPUT_STRIP_TRAILING_WHITESPACE)
+  if(NOT IS_ABSOLUTE "${dll_path}" OR NOT EXISTS "${dll_path}")
+    file(GLOB dll_path /usr/${KV_MINGW_TRIPLE}/lib/${dll} /usr/lib/gcc/${KV_MINGW_TRIPLE}/*-posix/${dll})
+    list(GET dll_path 0 dll_path)
+  endif()
+  list(APPEND KV_RUNTIME_DLLS ${dll_path})
+endforeach()
+file(COPY ${KV_RUNTIME_DLLS} DESTINATION ${KV_BIN_DIR})
+
+# Boost, header-only parts only, through a folder that exposes nothing but boost/.
+set(KV_BOOST_INCLUDE ${CMAKE_BINARY_DIR}/boost-include)
+if(NOT EXISTS ${KV_BOOST_INCLUDE}/boost)
+  file(MAKE_DIRECTORY ${KV_BOOST_INCLUDE})
+  file(CREATE_LINK /usr/include/boost ${KV_BOOST_INCLUDE}/boost SYMBOLIC)
+endif()
+add_library(kv_boost INTERFACE)
+target_include_directories(kv_boost SYSTEM INTERFACE ${KV_BOOST_INCLUDE})
+
+# Precompiled header of the Windows and COM headers, shared by the targets that ask for it.
+set(KV_PCH_HEADERS <windows.h> <ole2.h> <oleauto.h> <comdef.h> <string> <vector> <map> <memory>)
+function(kv_use_pch target)
+  target_precompile_headers(${target} PRIVATE ${KV_PCH_HEADERS})
+endfunction()
+
+# kv_idl(<target> <file.idl> [IMPORTS <dir>...])
+# Compiles an IDL file with widl into <name>.h, <name>_i.c and <name>.tlb in the current binary
+# folder. <target> is an INTERFACE library that carries the header folder and the GUID object;
+# the .tlb path lands in <target>_TLB (parent scope).
+set(KV_WIDL_IMPORTS /usr/include/wine/wine/windows)
+set(KV_WIDL_LIBS /usr/lib/x86_64-linux-gnu/wine/x86_64-windows)
+function(kv_idl target idl)
+  cmake_parse_arguments(ARG "" "" "IMPORTS" ${ARGN})
+  get_filename_component(name ${idl} NAME_WE)
+  get_filename_component(idl_abs ${idl} ABSOLUTE)
+  set(out ${CMAKE_CURRENT_BINARY_DIR})
+  set(includes)
+  list(APPEND includes -L${KV_WIDL_LIBS})
+  foreach(dir ${KV_WIDL_IMPORTS} ${ARG_IMPORTS} ${CMAKE_SOURCE_DIR}/interfaces)
+    list(APPEND includes -I${dir})
+  endforeach()
+  add_custom_command(
+    OUTPUT ${out}/${name}.h ${out}/${name}_i.c ${out}/${name}.tlb
+    COMMAND ${KV_WIDL} -m64 --win64 ${includes} -h -H ${out}/${name}.h ${idl_abs}
+    COMMAND ${KV_WIDL} -m64 --win64 ${includes} -u -U ${out}/${name}_i.c ${idl_abs}
+    COMMAND ${KV_WIDL} -m64 --win64 ${includes} -t -T ${out}/${name}.tlb ${idl_abs}
+    DEPENDS ${idl_abs}
+    COMMENT "widl ${name}.idl"
+    VERBATIM)
+  add_library(${target} STATIC ${out}/${name}_i.c)
+  target_include_directories(${target} PUBLIC ${out})
+  set_target_properties(${target} PROPERTIES UNITY_BUILD OFF)
+  set(${target}_TLB ${out}/${name}.tlb PARENT_SCOPE)
+  add_custom_target(${target}_tlb DEPENDS ${out}/${name}.tlb)
+endfunction()
+
+# kv_embed_typelib(<target> <file.tlb> [ID n])
+# Embeds a type library as TYPELIB resource n (default 1) of <target>.
+function(kv_embed_typelib target tlb)
+  cmake_parse_arguments(ARG "" "ID" "" ${ARGN})
+  if(NOT ARG_ID)
+    set(ARG_ID 1)
+  endif()
+  get_filename_component(tlbname ${tlb} NAME_WE)
+  set(rc ${CMAKE_CURRENT_BINARY_DIR}/${target}_${tlbname}_typelib.rc)
+  file(WRITE ${rc} "${ARG_ID} TYPELIB \"${tlb}\"\n")
+  set_source_files_properties(${rc} PROPERTIES OBJECT_DEPENDS ${tlb})
+  target_sources(${target} PRIVATE ${rc})
+endfunction()
+
+# kv_add_gtest(<name> SOURCES ... [LIBS ...] [LABELS ...] [FIXTURES ...] [TIMEOUT s])
+# One test executable, one ctest entry; runs under Wine through the cross-compiling emulator.
+function(kv_add_gtest name)
+  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS;LABELS;FIXTURES" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} kv_gtest_main)
+  add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 300)
+  endif()
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT}
+                       ENVIRONMENT "KV_BUILD_DIR=${CMAKE_BINARY_DIR}")
+  if(ARG_LABELS)
+    set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}")
+  endif()
+  if(ARG_FIXTURES)
+    set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED "${ARG_FIXTURES}")
+  endif()
+endfunction()
+
+# kv_add_vbs_test(<name> <script.vbs> [FIXTURES ...] [TIMEOUT s])
+# Runs a VBScript with cscript under Wine. Wine's cscript exits 0 after script errors and prints
+# nothing, so the test passes only when the script prints its own success line.
+function(kv_add_vbs_test name script)
+  cmake_parse_arguments(ARG "" "TIMEOUT" "FIXTURES" ${ARGN})
+  get_filename_component(script_abs ${script} ABSOLUTE)
+  add_test(NAME ${name} COMMAND ${CMAKE_SOURCE_DIR}/tools/vbs-test ${script_abs})
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 120)
+  endif()
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT} LABELS vbs
+                       ENVIRONMENT "KV_BUILD_DIR=${CMAKE_BINARY_DIR}")
+  if(ARG_FIXTURES)
+    set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED "${ARG_FIXTURES}")
+  endif()
+endfunction()
+
+# kv_register_server(<target> [ARGS ...])
+# A ctest fixture "<target>_registered" that registers a COM server in the prefix before the
+# tests that need it (exe servers: "<exe> RegServer"; DLL servers: regsvr32).
+function(kv_register_server target)
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "EXECUTABLE")
+    add_test(NAME register_${target} COMMAND ${target} RegServer)
+  else()
+    add_test(NAME register_${target}
+             COMMAND ${CMAKE_SOURCE_DIR}/tools/wine-exec regsvr32.exe /s $<TARGET_FILE:${target}>)
+  endif()
+  set_tests_properties(register_${target} PROPERTIES FIXTURES_SETUP ${target}_registered
+                       TIMEOUT 120 ENVIRONMENT "KV_BUILD_DIR=${CMAKE_BINARY_DIR}")
+endfunction()
