@@ -60,35 +60,38 @@ function(kv_use_pch target)
   target_precompile_headers(${target} PRIVATE ${KV_PCH_HEADERS})
 endfunction()
 
-# kv_idl(<target> <file.idl> [IMPORTS <dir>...])
-# Compiles an IDL file with widl into <name>.h, <name>_i.c and <name>.tlb in the current binary
-# folder. <target> is an INTERFACE library that carries the header folder and the GUID object;
-# the .tlb path lands in <target>_TLB (parent scope).
+# kv_idl(<target> <file.idl> [NO_TLB] [IMPORTS <dir>...])
+# Compiles an IDL file with widl into <name>.h, <name>_i.c and (unless NO_TLB: an IDL without a
+# library block) <name>.tlb in the current binary folder. <target> is a static library that
+# carries the header folder and the GUID object; the .tlb path lands in <target>_TLB (parent
+# scope) and the target <target>_tlb builds it.
 set(KV_WIDL_IMPORTS /usr/include/wine/wine/windows)
 set(KV_WIDL_LIBS /usr/lib/x86_64-linux-gnu/wine/x86_64-windows)
 function(kv_idl target idl)
-  cmake_parse_arguments(ARG "" "" "IMPORTS" ${ARGN})
+  cmake_parse_arguments(ARG "NO_TLB" "" "IMPORTS" ${ARGN})
   get_filename_component(name ${idl} NAME_WE)
   get_filename_component(idl_abs ${idl} ABSOLUTE)
   set(out ${CMAKE_CURRENT_BINARY_DIR})
-  set(includes)
-  list(APPEND includes -L${KV_WIDL_LIBS})
+  set(widl ${KV_WIDL} -m64 --win64 -L${KV_WIDL_LIBS})
   foreach(dir ${KV_WIDL_IMPORTS} ${ARG_IMPORTS} ${CMAKE_SOURCE_DIR}/interfaces)
-    list(APPEND includes -I${dir})
+    list(APPEND widl -I${dir})
   endforeach()
-  add_custom_command(
-    OUTPUT ${out}/${name}.h ${out}/${name}_i.c ${out}/${name}.tlb
-    COMMAND ${KV_WIDL} -m64 --win64 ${includes} -h -H ${out}/${name}.h ${idl_abs}
-    COMMAND ${KV_WIDL} -m64 --win64 ${includes} -u -U ${out}/${name}_i.c ${idl_abs}
-    COMMAND ${KV_WIDL} -m64 --win64 ${includes} -t -T ${out}/${name}.tlb ${idl_abs}
-    DEPENDS ${idl_abs}
-    COMMENT "widl ${name}.idl"
-    VERBATIM)
+  set(outputs ${out}/${name}.h ${out}/${name}_i.c)
+  set(commands COMMAND ${widl} -h -H ${out}/${name}.h ${idl_abs}
+               COMMAND ${widl} -u -U ${out}/${name}_i.c ${idl_abs})
+  if(NOT ARG_NO_TLB)
+    list(APPEND outputs ${out}/${name}.tlb)
+    list(APPEND commands COMMAND ${widl} -t -T ${out}/${name}.tlb ${idl_abs})
+  endif()
+  add_custom_command(OUTPUT ${outputs} ${commands} DEPENDS ${idl_abs}
+                     COMMENT "widl ${name}.idl" VERBATIM)
   add_library(${target} STATIC ${out}/${name}_i.c)
   target_include_directories(${target} PUBLIC ${out})
   set_target_properties(${target} PROPERTIES UNITY_BUILD OFF)
-  set(${target}_TLB ${out}/${name}.tlb PARENT_SCOPE)
-  add_custom_target(${target}_tlb DEPENDS ${out}/${name}.tlb)
+  if(NOT ARG_NO_TLB)
+    set(${target}_TLB ${out}/${name}.tlb PARENT_SCOPE)
+    add_custom_target(${target}_tlb DEPENDS ${out}/${name}.tlb)
+  endif()
 endfunction()
 
 # kv_embed_typelib(<target> <file.tlb> [ID n])
