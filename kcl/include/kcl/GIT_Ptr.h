@@ -1,0 +1,56 @@
+// Interface pointers handed between apartments through the process's Global Interface Table.
+#pragma once
+
+#include <ztk/auto_ptr.h>
+#include <ztk/ref_obj.h>
+
+#include <windows.h>
+#include <objbase.h>
+
+namespace kcl {
+
+// One registration in the table, revoked when the last holder lets it go. Obtaining the table
+// throws std::runtime_error "Create GlobalInterfaceTable failed" (COM not initialised).
+class GIT_Data : public ztk::ref_obj {
+public:
+    // A null pointer, or a registration the table refuses, leaves the record unregistered.
+    GIT_Data(IUnknown* pointer, const GUID& interfaceId);
+    ~GIT_Data() override;
+
+    // The pointer as `wanted` for the calling apartment with one reference for the caller,
+    // or null.
+    IUnknown* getInterface(const GUID& wanted) const;
+    DWORD cookie() const { return m_cookie; }
+
+private:
+    DWORD m_cookie = 0;
+    GUID m_interfaceId = GUID_NULL;
+};
+
+// Copies share one registration.
+template <class T>
+class GIT_Ptr {
+public:
+    GIT_Ptr() = default;
+    explicit GIT_Ptr(T* pointer)
+    {
+        if (pointer)
+            m_data = new GIT_Data(pointer, __uuidof(T));
+    }
+    GIT_Ptr(const GIT_Ptr&) = default;
+    GIT_Ptr& operator=(const GIT_Ptr&) = default;
+    virtual ~GIT_Ptr() = default;
+
+    // A pointer usable on the calling thread, with one reference for the caller; null when
+    // empty or when the table cannot give it.
+    T* get() const
+    {
+        return m_data ? static_cast<T*>(m_data->getInterface(__uuidof(T))) : nullptr;
+    }
+    bool empty() const { return m_data.empty(); }
+
+private:
+    ztk::auto_ptr<GIT_Data> m_data;
+};
+
+} // namespace kcl
