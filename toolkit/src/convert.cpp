@@ -1,5 +1,6 @@
 #include "ztk/convert.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -118,7 +119,7 @@ void check_limits(long long mantissa, double fraction, long long exponent, long 
     if (value == 0.0)
         return;
     const normalised n = normalise(value, exponent);
-    const bool fits = n.exponent > -max_exponent && n.exponent < max_exponent
+    const bool fits = (n.exponent > -max_exponent && n.exponent < max_exponent)
                    || (n.exponent == max_exponent && n.mantissa <= largest_mantissa)
                    || (n.exponent == -max_exponent && n.mantissa >= smallest_mantissa);
     if (!fits)
@@ -142,6 +143,8 @@ struct decimal_parts {
     bool negative;
 };
 
+const std::size_t max_fraction_digits = 18;
+
 bool split_decimal(const char* text, decimal_parts& parts)
 {
     const std::string s(text ? text : "");
@@ -157,10 +160,16 @@ bool split_decimal(const char* text, decimal_parts& parts)
     if (point != std::string::npos) {
         const std::size_t fraction_end = exponent_letter != std::string::npos && exponent_letter > point ? exponent_letter : s.size();
         const std::size_t first = point + 1;
-        const long long digits = convert::getIntFromString(s.c_str(), static_cast<int>(first), static_cast<int>(fraction_end));
+        // Digits past the 18th cannot change a double but would overflow the 64-bit reading.
+        const std::size_t read_end = std::min(fraction_end, first + max_fraction_digits);
+        for (std::size_t pos = read_end; pos < fraction_end; ++pos) {
+            if (!is_digit(s[pos]))
+                throw exception(exception::wrong_symbol, static_cast<long>(pos), s[pos], nullptr);
+        }
+        const long long digits = convert::getIntFromString(s.c_str(), static_cast<int>(first), static_cast<int>(read_end));
         if (digits < 0)
             throw exception(exception::wrong_symbol, static_cast<long>(first), nullptr);
-        parts.fraction = convert::mulPow10(static_cast<double>(digits), -static_cast<long long>(fraction_end - first));
+        parts.fraction = convert::mulPow10(static_cast<double>(digits), -static_cast<long long>(read_end - first));
     }
     parts.exponent = exponent_letter == std::string::npos
                          ? 0

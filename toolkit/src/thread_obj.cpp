@@ -54,7 +54,7 @@ unsigned __stdcall thread_obj::proc(void* self)
 unsigned int thread_obj::run_reported()
 {
     // The thread's own id: start may not have stored it yet.
-    const unsigned long id = GetCurrentThreadId();
+    const unsigned int id = GetCurrentThreadId();
     const char* name = get_name().c_str();
     m_started = true;
     if (m_logger)

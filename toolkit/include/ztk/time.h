@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ztk/exception.h"
 #include "ztk/ref_obj.h"
 #include "ztk/string.h"
 
