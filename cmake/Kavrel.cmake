@@ -147,14 +147,20 @@ endfunction()
 
 # kv_register_server(<target> [ARGS ...])
 # A ctest fixture "<target>_registered" that registers a COM server in the prefix before the
-# tests that need it (exe servers: "<exe> RegServer"; DLL servers: regsvr32).
+# tests that need it: exe servers run "<exe> /RegServer" (or ARGS), DLL servers regsvr32 from
+# the bin folder, so the DLL's C++ runtime is found.
 function(kv_register_server target)
+  cmake_parse_arguments(ARG "" "" "ARGS" ${ARGN})
   get_target_property(type ${target} TYPE)
   if(type STREQUAL "EXECUTABLE")
-    add_test(NAME register_${target} COMMAND ${target} RegServer)
+    if(NOT ARG_ARGS)
+      set(ARG_ARGS /RegServer)
+    endif()
+    add_test(NAME register_${target} COMMAND ${target} ${ARG_ARGS})
   else()
     add_test(NAME register_${target}
-             COMMAND ${CMAKE_SOURCE_DIR}/tools/wine-exec regsvr32.exe /s $<TARGET_FILE:${target}>)
+             COMMAND ${CMAKE_SOURCE_DIR}/tools/wine-exec regsvr32.exe /s $<TARGET_FILE_NAME:${target}>
+             WORKING_DIRECTORY ${KV_BIN_DIR})
   endif()
   set_tests_properties(register_${target} PROPERTIES FIXTURES_SETUP ${target}_registered
                        TIMEOUT 120 ENVIRONMENT "KV_BUILD_DIR=${CMAKE_BINARY_DIR}")

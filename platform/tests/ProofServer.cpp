@@ -285,9 +285,9 @@ int serve()
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR commandLine, int)
 {
     const std::wstring line = commandLine ? commandLine : L"";
-    if (line.find(L"UnregServer") != std::wstring::npos)
+    if (line.find(L"/UnregServer") != std::wstring::npos)
         return unregisterServer();
-    if (line.find(L"RegServer") != std::wstring::npos)
+    if (line.find(L"/RegServer") != std::wstring::npos)
         return registerServer();
     return serve();
 }

@@ -1,0 +1,120 @@
+// IDispatch of dual interfaces served from the registered type library (the test dll registers
+// it), and the per-interface type-information holders that a multi-interface dispatcher reuses.
+#include <gtest/gtest.h>
+
+#include "ErrorInfoHook.h"
+#include "TestObjects.h"
+
+namespace atltest {
+namespace {
+
+using FirstDispatch = IDispatchImpl<IAtlTestFirst, &IID_IAtlTestFirst, &LIBID_AtlTestObjectsLib>;
+using SecondDispatch = IDispatchImpl<IAtlTestSecond, &IID_IAtlTestSecond, &LIBID_AtlTestObjectsLib>;
+
+DISPID idOf(IDispatch* dispatch, const wchar_t* name, HRESULT* result = nullptr)
+{
+    LPOLESTR names[] = {const_cast<LPOLESTR>(name)};
+    DISPID id = 0;
+    const HRESULT hr = dispatch->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id);
+    if (result)
+        *result = hr;
+    return id;
+}
+
+class AtlDispatch : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(SUCCEEDED(m_com.result()));
+        ASSERT_EQ(S_OK, TestObject::CreateInstance(&m_first.p));
+        ASSERT_EQ(S_OK, m_first.QueryInterface(&m_second.p));
+    }
+
+    comsupp::ScopedComInit m_com{COINIT_MULTITHREADED};
+    CComPtr<IAtlTestFirst> m_first;
+    CComPtr<IAtlTestSecond> m_second;
+};
+
+TEST_F(AtlDispatch, NamesResolvePerInterfaceIgnoringCase)
+{
+    HRESULT hr = E_FAIL;
+    EXPECT_EQ(1, idOf(m_first, L"Add", &hr));
+    EXPECT_EQ(S_OK, hr);
+    EXPECT_EQ(1, idOf(m_first, L"aDD"));
+    EXPECT_EQ(2, idOf(m_first, L"Name"));
+    idOf(m_first, L"Twice", &hr);
+    EXPECT_EQ(DISP_E_UNKNOWNNAME, hr) << "a member of the other interface";
+    EXPECT_EQ(1, idOf(m_second, L"Twice", &hr));
+    EXPECT_EQ(S_OK, hr);
+
+    // A method name with a named argument goes to the type information.
+    LPOLESTR names[] = {const_cast<LPOLESTR>(L"Add"), const_cast<LPOLESTR>(L"b")};
+    DISPID ids[2] = {};
+    EXPECT_EQ(S_OK, m_first->GetIDsOfNames(IID_NULL, names, 2, LOCALE_USER_DEFAULT, ids));
+    EXPECT_EQ(1, ids[0]);
+    EXPECT_EQ(1, ids[1]) << "b is the second parameter";
+}
+
+TEST_F(AtlDispatch, InvokeCallsTheInterfaceThroughTheTypeLibrary)
+{
+    CComVariant args[] = {CComVariant(3L), CComVariant(2L)}; // reversed order
+    DISPPARAMS params = {args, nullptr, 2, 0};
+    CComVariant result;
+    ASSERT_EQ(S_OK, m_first->Invoke(1, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &params, &result, nullptr, nullptr));
+    EXPECT_EQ(VT_I4, result.vt);
+    EXPECT_EQ(5, result.lVal);
+
+    CComVariant name(L"board");
+    DISPID named = DISPID_PROPERTYPUT;
+    DISPPARAMS put = {&name, &named, 1, 1};
+    ASSERT_EQ(S_OK, m_first->Invoke(2, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYPUT, &put, nullptr, nullptr, nullptr));
+    DISPPARAMS none = {nullptr, nullptr, 0, 0};
+    result.Clear();
+    ASSERT_EQ(S_OK, m_first->Invoke(2, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYGET, &none, &result, nullptr, nullptr));
+    EXPECT_TRUE(result == CComVariant(L"board"));
+
+    EXPECT_EQ(DISP_E_UNKNOWNINTERFACE,
+              m_first->Invoke(1, IID_IAtlTestFirst, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &params, &result, nullptr, nullptr));
+    EXPECT_EQ(DISP_E_MEMBERNOTFOUND,
+              m_first->Invoke(77, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &none, &result, nullptr, nullptr));
+}
+
+TEST_F(AtlDispatch, TypeInformationIsLoadedOnceAndIndexZeroOnly)
+{
+    UINT count = 0;
+    EXPECT_EQ(S_OK, m_first->GetTypeInfoCount(&count));
+    EXPECT_EQ(1u, count);
+    CComPtr<ITypeInfo> info, again, other;
+    ASSERT_EQ(S_OK, m_first->GetTypeInfo(0, LOCALE_USER_DEFAULT, &info));
+    ASSERT_EQ(S_OK, m_first->GetTypeInfo(0, LOCALE_USER_DEFAULT, &again));
+    EXPECT_EQ(info.p, again.p);
+    TYPEATTR* attr = nullptr;
+    ASSERT_EQ(S_OK, info->GetTypeAttr(&attr));
+    EXPECT_TRUE(attr->guid == IID_IAtlTestFirst);
+    info->ReleaseTypeAttr(attr);
+    EXPECT_EQ(DISP_E_BADINDEX, m_first->GetTypeInfo(1, LOCALE_USER_DEFAULT, &other));
+    EXPECT_EQ(nullptr, other.p);
+}
+
+// What a dispatcher over several dual interfaces does: the holder of each interface, asked for
+// names and called on that interface of the object.
+TEST_F(AtlDispatch, HoldersServeAnyObjectOfTheirInterface)
+{
+    ATL::CComTypeInfoHolder& second = SecondDispatch::_tih;
+    LPOLESTR twice[] = {const_cast<LPOLESTR>(L"twice")};
+    DISPID id = 0;
+    ASSERT_EQ(S_OK, second.GetIDsOfNames(IID_NULL, twice, 1, LOCALE_USER_DEFAULT, &id));
+    CComVariant arg(21L), result;
+    DISPPARAMS params = {&arg, nullptr, 1, 0};
+    ASSERT_EQ(S_OK, second.Invoke(m_second, id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &params, &result,
+                                  nullptr, nullptr));
+    EXPECT_EQ(42, result.lVal);
+
+    LPOLESTR add[] = {const_cast<LPOLESTR>(L"Add")};
+    EXPECT_EQ(DISP_E_UNKNOWNNAME, second.GetIDsOfNames(IID_NULL, add, 1, LOCALE_USER_DEFAULT, &id));
+    EXPECT_EQ(S_OK, FirstDispatch::_tih.GetIDsOfNames(IID_NULL, add, 1, LOCALE_USER_DEFAULT, &id));
+    EXPECT_EQ(1, id);
+}
+
+} // namespace
+} // namespace atltest
