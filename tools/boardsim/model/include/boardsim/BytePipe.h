@@ -1,0 +1,59 @@
+// The board's byte pipe (its serial or network port): what the host sent, and what the board
+// sends back, with the faults a test injects on the way to the host. Not thread-safe: the
+// Board's lock guards it.
+#pragma once
+
+#include "boardsim/I2cBus.h"
+
+#include <deque>
+#include <optional>
+#include <vector>
+
+namespace boardsim {
+
+class BytePipe {
+public:
+    // The host's bytes; in echo mode they are also sent back.
+    void received(const uint8_t* data, size_t count);
+    std::vector<uint8_t> takeReceived();
+
+    // Queued for the host, due after the current delay (and after what is queued before).
+    void send(const std::vector<uint8_t>& bytes);
+    void setDelay(std::chrono::milliseconds delay) { m_delay = delay; }
+    void dropNext(size_t count) { m_drop += count; }
+    void corruptNext(size_t count) { m_corrupt += count; }
+    void closeAfter(size_t count) { m_closeAfter = count; }
+    void closeNow() { m_closeRequested = true; }
+    void setEcho(bool on) { m_echo = on; }
+    // While holding, the board reads nothing from the host.
+    void setHold(bool on) { m_hold = on; }
+    bool holding() const { return m_hold; }
+
+    // The connection's side: the bytes due now, faults applied; when the next ones are due.
+    std::vector<uint8_t> takeDue(Clock::time_point now);
+    std::optional<Clock::time_point> nextDue() const;
+    bool closeRequested() const { return m_closeRequested; }
+    void setConnected(bool connected);
+    bool connected() const { return m_connected; }
+
+    void reset() { *this = BytePipe(); }
+
+private:
+    struct Chunk {
+        std::vector<uint8_t> bytes;
+        Clock::time_point due;
+    };
+
+    std::vector<uint8_t> m_received;
+    std::deque<Chunk> m_outbound;
+    std::chrono::milliseconds m_delay{0};
+    size_t m_drop = 0;
+    size_t m_corrupt = 0;
+    std::optional<size_t> m_closeAfter;
+    bool m_closeRequested = false;
+    bool m_echo = false;
+    bool m_hold = false;
+    bool m_connected = false;
+};
+
+} // namespace boardsim

@@ -1,0 +1,205 @@
+#include "boardsim/BoardCommands.h"
+
+#include "boardsim/ControlInterpreter.h"
+#include "boardsim/DdcResponder.h"
+#include "boardsim/RegisterFile.h"
+
+namespace boardsim {
+
+namespace {
+
+using Words = ControlInterpreter::Words;
+
+void requireWords(const Words& words, size_t count)
+{
+    if (words.size() < count)
+        throw CommandError("missing arguments");
+}
+
+uint8_t addressAt(const Words& words, size_t index)
+{
+    requireWords(words, index + 1);
+    return static_cast<uint8_t>(parseHex(words[index], 0x7F));
+}
+
+bool switchAt(const Words& words, size_t index)
+{
+    requireWords(words, index + 1);
+    if (words[index] == "on")
+        return true;
+    if (words[index] == "off")
+        return false;
+    throw CommandError("expected on or off: " + words[index]);
+}
+
+template <class Slave>
+Slave& slaveAt(Board& board, const Words& words, size_t index)
+{
+    auto* found = dynamic_cast<Slave*>(board.i2c().slave(addressAt(words, index)));
+    if (found == nullptr)
+        throw CommandError("no such slave: " + words[index]);
+    return *found;
+}
+
+std::string addSlave(Board& board, const Words& words)
+{
+    requireWords(words, 3);
+    const uint8_t address = addressAt(words, 2);
+    const std::string& kind = words[1];
+    if (kind == "registers") {
+        const size_t size = words.size() > 3 ? parseDecimal(words[3]) : 256;
+        if (size == 0)
+            throw CommandError("empty register file");
+        board.i2c().attach(address, std::make_shared<RegisterFile>(size));
+    } else if (kind == "edid") {
+        auto block = std::make_shared<RegisterFile>(128, false);
+        block->set(0, RegisterFile::identificationBlock());
+        board.i2c().attach(address, block);
+    } else if (kind == "ddc") {
+        board.i2c().attach(address, std::make_shared<DdcResponder>(address));
+    } else {
+        throw CommandError("unknown slave kind: " + kind);
+    }
+    return {};
+}
+
+std::string setNack(Board& board, const Words& words)
+{
+    requireWords(words, 3);
+    SlaveFaults& faults = board.i2c().faults(addressAt(words, 1));
+    if (words[2] == "address") {
+        faults.nackAddress = true;
+    } else if (words[2] == "byte") {
+        requireWords(words, 4);
+        faults.nackWrittenByte = static_cast<int>(parseDecimal(words[3]));
+    } else if (words[2] == "off") {
+        faults.nackAddress = false;
+        faults.nackWrittenByte = -1;
+    } else {
+        throw CommandError("expected address, byte or off");
+    }
+    return {};
+}
+
+std::string setStuck(Board& board, const Words& words)
+{
+    requireWords(words, 3);
+    if (words[1] != "sda" && words[1] != "scl")
+        throw CommandError("expected sda or scl");
+    const Line line = words[1] == "sda" ? Line::Sda : Line::Scl;
+    std::optional<bool> level;
+    if (words[2] == "low")
+        level = false;
+    else if (words[2] == "high")
+        level = true;
+    else if (words[2] != "off")
+        throw CommandError("expected low, high or off");
+    board.i2c().setStuck(line, level);
+    return {};
+}
+
+std::string i2cCommand(Board& board, const Words& words)
+{
+    requireWords(words, 1);
+    const std::string& verb = words[0];
+    I2cBus& bus = board.i2c();
+    if (verb == "add")
+        return addSlave(board, words);
+    if (verb == "remove") {
+        bus.detach(addressAt(words, 1));
+        return {};
+    }
+    if (verb == "set") {
+        requireWords(words, 4);
+        slaveAt<RegisterFile>(board, words, 1).set(parseHex(words[2], 0xFFFF), parseBytes(words, 3));
+        return {};
+    }
+    if (verb == "get") {
+        requireWords(words, 4);
+        return formatBytes(slaveAt<RegisterFile>(board, words, 1).get(parseHex(words[2], 0xFFFF), parseDecimal(words[3])));
+    }
+    if (verb == "nack")
+        return setNack(board, words);
+    if (verb == "stretch") {
+        requireWords(words, 3);
+        bus.faults(addressAt(words, 1)).stretch = std::chrono::microseconds(parseDecimal(words[2]));
+        if (bus.faults(addressAt(words, 1)).stretch.count() == 0)
+            bus.releaseStretch();
+        return {};
+    }
+    if (verb == "stuck")
+        return setStuck(board, words);
+    if (verb == "log")
+        return I2cBus::describe(bus.takeLog());
+    if (verb == "master") {
+        return std::string("sda=") + (bus.masterSdaReleased() ? "released" : "low") +
+               " scl=" + (bus.masterSclReleased() ? "released" : "low");
+    }
+    throw CommandError("unknown i2c command: " + verb);
+}
+
+std::string ddcCommand(Board& board, const Words& words)
+{
+    requireWords(words, 2);
+    DdcResponder& responder = slaveAt<DdcResponder>(board, words, 1);
+    if (words[0] == "reply")
+        responder.queueRaw(parseBytes(words, 2));
+    else if (words[0] == "message")
+        responder.queueMessage(parseBytes(words, 2));
+    else
+        throw CommandError("unknown ddc command: " + words[0]);
+    return {};
+}
+
+std::string pipeCommand(Board& board, const Words& words)
+{
+    requireWords(words, 1);
+    const std::string& verb = words[0];
+    BytePipe& pipe = board.pipe();
+    if (verb == "send") {
+        pipe.send(parseBytes(words, 1));
+    } else if (verb == "received") {
+        return formatBytes(pipe.takeReceived());
+    } else if (verb == "delay") {
+        requireWords(words, 2);
+        pipe.setDelay(std::chrono::milliseconds(parseDecimal(words[1])));
+    } else if (verb == "drop") {
+        requireWords(words, 2);
+        pipe.dropNext(parseDecimal(words[1]));
+    } else if (verb == "corrupt") {
+        requireWords(words, 2);
+        pipe.corruptNext(parseDecimal(words[1]));
+    } else if (verb == "close") {
+        pipe.closeNow();
+    } else if (verb == "close-after") {
+        requireWords(words, 2);
+        pipe.closeAfter(parseDecimal(words[1]));
+    } else if (verb == "echo") {
+        pipe.setEcho(switchAt(words, 1));
+    } else if (verb == "hold") {
+        pipe.setHold(switchAt(words, 1));
+    } else if (verb == "connected") {
+        return pipe.connected() ? "1" : "0";
+    } else {
+        throw CommandError("unknown pipe command: " + verb);
+    }
+    return {};
+}
+
+} // namespace
+
+void addBoardCommands(ControlInterpreter& interpreter, Board& board)
+{
+    interpreter.add("reset", [&board](const Words&) {
+        const bool connected = board.pipe().connected();
+        board.i2c().reset();
+        board.pipe().reset();
+        board.pipe().setConnected(connected);
+        return std::string();
+    });
+    interpreter.add("i2c", [&board](const Words& words) { return i2cCommand(board, words); });
+    interpreter.add("ddc", [&board](const Words& words) { return ddcCommand(board, words); });
+    interpreter.add("pipe", [&board](const Words& words) { return pipeCommand(board, words); });
+}
+
+} // namespace boardsim

@@ -1,0 +1,45 @@
+// The control channel's commands and its refusals.
+#include "boardsim/ControlInterpreter.h"
+
+#include <gtest/gtest.h>
+
+using namespace boardsim;
+
+TEST(Control, RegistersAndIdentificationBlock)
+{
+    Board board;
+    ControlInterpreter control(board);
+    EXPECT_EQ("ok", control.execute("i2c add registers 0x40 16"));
+    EXPECT_EQ("ok", control.execute("i2c set 40 0e 01 02 03"));
+    EXPECT_EQ("ok 03 00 00", control.execute("i2c get 40 00 3"));   // 16 registers wrap
+    EXPECT_EQ("ok", control.execute("i2c add edid 50"));
+    EXPECT_EQ("ok 00 ff ff ff ff ff ff 00", control.execute("i2c get 50 0 8"));
+    EXPECT_EQ("ok sda=released scl=released", control.execute("i2c master"));
+    EXPECT_EQ("ok", control.execute("reset"));
+    EXPECT_EQ("error no such slave: 40", control.execute("i2c get 40 0 1"));
+}
+
+TEST(Control, RefusesWhatItCannotDo)
+{
+    Board board;
+    ControlInterpreter control(board);
+    control.add("echo", [](const ControlInterpreter::Words& words) { return words.at(0); });
+    EXPECT_EQ("ok hello", control.execute("echo hello"));
+    const char* refused[] = {
+        "",                          // empty
+        "frobnicate",                // unknown command
+        "i2c add registers 80",      // beyond 7 bits
+        "i2c add gadget 40",
+        "i2c add registers 40 0",
+        "i2c nack 40 sometimes",
+        "i2c stuck sda sideways",
+        "pipe send 1ff",
+        "pipe send zz",
+        "pipe delay -5",
+        "pipe echo maybe",
+        "ddc reply 37 6e",           // no DDC responder there
+        "i2c set 40",
+    };
+    for (const char* line : refused)
+        EXPECT_EQ(0u, control.execute(line).rfind("error ", 0)) << line;
+}
