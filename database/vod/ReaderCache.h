@@ -1,0 +1,38 @@
+// The search caches of a mapping: record sets of index keys and object lists of string groups.
+//
+// Shared by every thread; one process-wide lock guards every look-up and insertion, and a set
+// once stored never changes.
+#pragma once
+
+#include "vod/VodReader.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vod {
+
+class ReaderCache {
+public:
+    using Records = std::shared_ptr<const std::vector<Record>>;
+
+    // The caches of the mapping at `base`, created empty on first use.
+    static std::shared_ptr<ReaderCache> of(const uint8_t* base);
+    static void release(const uint8_t* base);
+
+    // Null when not cached yet.
+    Records indexed(const std::string& key) const;
+    size_t indexedCount() const;
+    // Stores the set unless another thread stored one first; returns the stored set.
+    Records storeIndexed(const std::string& key, std::vector<Record> records);
+
+    Records group(uint32_t group) const;
+    Records storeGroup(uint32_t group, std::vector<Record> records);
+
+private:
+    std::map<std::string, Records> m_index;
+    std::map<uint32_t, Records> m_groups;
+};
+
+} // namespace vod

@@ -1,0 +1,86 @@
+#include "vod/StringGroups.h"
+
+#include "vod/TextEncoding.h"
+
+#include <algorithm>
+
+namespace vod {
+
+StringGroup::StringGroup(std::wstring name, ModelArena& arena)
+    : m_name(std::move(name)),
+      m_empty(arena.make<xmlStringData>(L"", std::pmr::string(arena.memory()), this))
+{
+}
+
+StringGroups::StringGroups(ModelArena& arena) : m_arena(arena), m_texts(arena.memory()) {}
+
+void StringGroups::setGroupKey(std::wstring_view key)
+{
+    if (key == m_key)
+        return;
+    m_key = key;
+    // Objects switch between their own group and the unnamed one: keep the last group found.
+    std::swap(m_current, m_previous);
+    if (m_current && m_current->name() != m_key)
+        m_current = nullptr;
+}
+
+StringGroup& StringGroups::currentGroup()
+{
+    if (!m_current) {
+        auto found = m_groups.find(m_key);
+        if (found == m_groups.end())
+            found = m_groups.emplace(m_key, std::make_unique<StringGroup>(m_key, m_arena)).first;
+        m_current = found->second.get();
+    }
+    if (!m_previous)
+        m_previous = m_current;
+    return *m_current;
+}
+
+SharedString StringGroups::intern(std::wstring_view text, bool move)
+{
+    StringGroup& group = currentGroup();
+    if (text.empty())
+        return group.empty();
+    const auto found = m_texts.find(text);
+    if (found != m_texts.end()) {
+        const SharedString& existing = found->second;
+        if (move && existing->group != &group) {
+            --existing->group->m_size;
+            existing->group = &group;
+            ++group.m_size;
+        }
+        return existing;
+    }
+    std::pmr::string ansi(m_arena.memory());
+    if (is_ascii(text))
+        ansi.assign(text.begin(), text.end());
+    else
+        ansi = to_ansi(text).c_str();
+    auto created = m_arena.make<xmlStringData>(text, std::move(ansi), &group);
+    m_texts.emplace(created->text, created);
+    ++group.m_size;
+    return created;
+}
+
+std::vector<StringGroups::SortedGroup> StringGroups::sorted() const
+{
+    std::vector<SortedGroup> result;
+    std::unordered_map<const StringGroup*, size_t> position;
+    for (const auto& [name, group] : m_groups) {
+        position.emplace(group.get(), result.size());
+        SortedGroup sortedGroup{group.get(), {}};
+        sortedGroup.strings.reserve(group->size());
+        sortedGroup.strings.push_back(group->empty().get());
+        result.push_back(std::move(sortedGroup));
+    }
+    for (const auto& [text, string] : m_texts)
+        result[position.at(string->group)].strings.push_back(string.get());
+    for (SortedGroup& sortedGroup : result)
+        std::sort(sortedGroup.strings.begin() + 1, sortedGroup.strings.end(),
+                  [](const xmlStringData* a, const xmlStringData* b) { return a->text < b->text; });
+    return result;
+}
+
+} // namespace vod

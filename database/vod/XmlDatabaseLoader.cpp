@@ -1,0 +1,317 @@
+#include "vod/XmlDatabaseLoader.h"
+
+#include "vod/TextEncoding.h"
+#include "vod/VodError.h"
+
+#include <windows.h>
+
+namespace vod {
+
+namespace {
+
+// "[flags]Name": the flags are the text between the first "[" and the first "]".
+struct PropertyName {
+    std::wstring_view stripped;
+    bool caseInsensitive;
+};
+
+PropertyName parsePropertyName(std::wstring_view name)
+{
+    const size_t open = name.find(L'[');
+    const size_t close = name.find(L']');
+    if (open == std::wstring_view::npos || close == std::wstring_view::npos)
+        return {name, false};
+    const std::wstring_view flags =
+        close > open ? name.substr(open + 1, close - open - 1) : std::wstring_view();
+    return {name.substr(close + 1), flags.find(L"caseinsensitive") != std::wstring_view::npos};
+}
+
+[[noreturn]] void missingAttribute(const char* element, const char* attribute)
+{
+    throw Error(std::string("element \"") + element + "\" lacks the attribute \"" + attribute + "\"");
+}
+
+uint64_t totalSize(const std::vector<std::string>& paths)
+{
+    uint64_t total = 0;
+    for (const std::string& path : paths) {
+        WIN32_FILE_ATTRIBUTE_DATA data;
+        if (GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data))
+            total += (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    }
+    return total;
+}
+
+// Chip databases hold about one distinct text per hundred bytes of XML.
+constexpr uint64_t kXmlBytesPerText = 100;
+
+} // namespace
+
+xmlDatabaseLoader::xmlDatabaseLoader() = default;
+xmlDatabaseLoader::~xmlDatabaseLoader() = default;
+
+void xmlDatabaseLoader::load(const std::vector<std::string>& paths)
+{
+    m_strings.reserve(static_cast<size_t>(totalSize(paths) / kXmlBytesPerText));
+    for (const std::string& path : paths) {
+        m_columnNames.clear();
+        loadFile(path);
+        addColumns();
+    }
+}
+
+void xmlDatabaseLoader::loadFile(const std::string& path)
+{
+    m_filePath = from_ansi(path);
+    m_stack.clear();
+    m_strings.setGroupKey(L"");
+    m_savedGroupKey.clear();
+    read_xml_file(path, *this);
+}
+
+void xmlDatabaseLoader::addColumns()
+{
+    // Registers met before any ElectronicComponent have no object to take their columns.
+    if (m_columnNames.empty() || !m_currentComponent)
+        return;
+    std::wstring columns;
+    for (const std::wstring& name : m_columnNames)
+        columns += name + L",";
+    columns.pop_back();
+    addProperty(*m_currentComponent, L"Columns", intern(columns));
+}
+
+void xmlDatabaseLoader::addProperty(xmlObject& object, std::wstring_view name,
+                                    const SharedString& value)
+{
+    auto property = m_arena.make<xmlProperty>();
+    property->fullName = property->name = intern(name);
+    property->value = value;
+    object.properties.push_back(std::move(property));
+}
+
+void xmlDatabaseLoader::onElementStart(std::wstring_view name)
+{
+    const State parent = m_stack.empty() ? State::Ignored : m_stack.back().state;
+    if (name == L"database") {
+        m_databases.push_back(push<xmlDatabase>(State::Database));
+    } else if (name == L"object" && parent == State::Database) {
+        push<xmlObject>(State::Object);
+        m_hasPendingUid = false;
+    } else if (name == L"property" && parent == State::Object) {
+        auto& object = top<xmlObject>();
+        object.properties.push_back(push<xmlProperty>(State::Property));
+    } else if (name == L"collection" && parent == State::Object) {
+        auto& object = top<xmlObject>();
+        object.collections.push_back(push<xmlCollection>(State::Collection));
+    } else if (name == L"object_ref" && parent == State::Object) {
+        auto& object = top<xmlObject>();
+        object.references.push_back(push<xmlNamedReference>(State::ObjectRef));
+    } else if (name == L"object_ref" && parent == State::Collection) {
+        auto& collection = top<xmlCollection>();
+        collection.members.push_back(push<xmlReference>(State::MemberRef));
+    } else if (name == L"database_ref" && parent == State::Database) {
+        auto& database = top<xmlDatabase>();
+        database.references.push_back(push<xmlReference>(State::DatabaseRef));
+    } else {
+        m_stack.push_back({State::Ignored, nullptr});
+    }
+}
+
+void xmlDatabaseLoader::onAttribute(std::wstring_view name, std::wstring_view value)
+{
+    switch (m_stack.back().state) {
+    case State::Database:
+        databaseAttribute(top<xmlDatabase>(), name, value);
+        break;
+    case State::DatabaseRef:
+    case State::MemberRef:
+        if (name == L"uid")
+            top<xmlReference>().uid = intern(value);
+        break;
+    case State::Object:
+        objectAttribute(name, value);
+        break;
+    case State::Property:
+        if (name == L"name")
+            propertyName(top<xmlProperty>(), value);
+        break;
+    case State::Collection:
+        if (name == L"name")
+            collectionName(top<xmlCollection>(), value);
+        break;
+    case State::ObjectRef:
+        if (name == L"name")
+            top<xmlNamedReference>().name = intern(value);
+        else if (name == L"uid")
+            top<xmlNamedReference>().uid = intern(value);
+        break;
+    case State::Ignored:
+        break;
+    }
+}
+
+void xmlDatabaseLoader::databaseAttribute(xmlDatabase& database, std::wstring_view name,
+                                          std::wstring_view value)
+{
+    if (name == L"uid")
+        database.uid = intern(value);
+    else if (name == L"version")
+        database.version = intern(value);
+    else if (name == L"ckavrel_version")
+        database.productVersion = intern(value);
+    else if (name == L"no_registers")
+        database.noRegisters = intern(value);
+    else if (name == L"file_version")
+        database.fileVersion = intern(value);
+}
+
+void xmlDatabaseLoader::objectAttribute(std::wstring_view name, std::wstring_view value)
+{
+    if (name == L"uid") {
+        // Interned at the object's end, into the object's own group.
+        m_pendingUid = value;
+        m_hasPendingUid = true;
+    } else if (name == L"index" || name == L"preload") {
+        m_strings.setGroupKey(value);
+    }
+}
+
+void xmlDatabaseLoader::propertyName(xmlProperty& property, std::wstring_view name)
+{
+    const PropertyName parsed = parsePropertyName(name);
+    property.fullName = intern(name);
+    property.name = intern(parsed.stripped);
+    property.caseInsensitive = parsed.caseInsensitive;
+}
+
+void xmlDatabaseLoader::collectionName(xmlCollection& collection, std::wstring_view name)
+{
+    // Register uids are shared by many blocks: they stay out of the block's group.
+    if (name == L"Registers") {
+        m_savedGroupKey = m_strings.groupKey();
+        m_strings.setGroupKey(L"");
+    }
+    collection.name = intern(name);
+}
+
+void xmlDatabaseLoader::onStartTagEnd()
+{
+    const Frame& frame = m_stack.back();
+    switch (frame.state) {
+    case State::Database: {
+        const auto& database = top<xmlDatabase>();
+        if (!database.uid)
+            missingAttribute("database", "uid");
+        if (!database.version)
+            missingAttribute("database", "version");
+        if (!database.fileVersion)
+            missingAttribute("database", "file_version");
+        if (!database.productVersion)
+            missingAttribute("database", "ckavrel_version");
+        break;
+    }
+    case State::Object:
+        if (!m_hasPendingUid)
+            missingAttribute("object", "uid");
+        break;
+    case State::Property:
+        if (!top<xmlProperty>().fullName)
+            missingAttribute("property", "name");
+        break;
+    case State::Collection:
+        if (!top<xmlCollection>().name)
+            missingAttribute("collection", "name");
+        break;
+    case State::ObjectRef:
+        if (!top<xmlNamedReference>().name)
+            missingAttribute("object_ref", "name");
+        if (!top<xmlNamedReference>().uid)
+            missingAttribute("object_ref", "uid");
+        break;
+    case State::DatabaseRef:
+    case State::MemberRef:
+        if (!top<xmlReference>().uid)
+            missingAttribute(frame.state == State::DatabaseRef ? "database_ref" : "object_ref", "uid");
+        break;
+    case State::Ignored:
+        break;
+    }
+}
+
+void xmlDatabaseLoader::onText(std::wstring_view value)
+{
+    if (m_stack.empty() || m_stack.back().state != State::Property)
+        return;
+    auto& property = top<xmlProperty>();
+    // Of several text nodes (text split by a comment) the last one counts.
+    property.value = intern(value);
+    if (property.name->text == L"ObjectType") {
+        if (value == L"ElectronicComponent")
+            m_componentSeen = true;
+        else if (value == L"Register" || value == L"Bitfield")
+            m_registerSeen = true;
+    }
+}
+
+void xmlDatabaseLoader::onElementEnd()
+{
+    const Frame frame = std::move(m_stack.back());
+    m_stack.pop_back();
+    switch (frame.state) {
+    case State::Property: {
+        auto& property = static_cast<xmlProperty&>(*frame.node);
+        if (!property.value)
+            property.value = intern(L"");
+        break;
+    }
+    case State::Object:
+        objectEnd(std::static_pointer_cast<xmlObject>(frame.node));
+        break;
+    case State::Collection:
+        if (!m_savedGroupKey.empty()) {
+            m_strings.setGroupKey(m_savedGroupKey);
+            m_savedGroupKey.clear();
+        }
+        break;
+    case State::Database:
+        databaseEnd(static_cast<const xmlDatabase&>(*frame.node));
+        break;
+    default:
+        break;
+    }
+}
+
+void xmlDatabaseLoader::objectEnd(const std::shared_ptr<xmlObject>& object)
+{
+    // The uid moves into the object's own group, also when a reference met it first.
+    object->uid = intern(m_pendingUid, true);
+    object->uid->owner = object;
+    if (m_registerSeen) {
+        for (const auto& property : object->properties)
+            m_columnNames.emplace(property->name->text);
+        m_registerSeen = false;
+    }
+    m_objects.push_back(object);
+    if (m_componentSeen) {
+        m_currentComponent = object;
+        m_componentSeen = false;
+    }
+    m_strings.setGroupKey(L"");
+}
+
+void xmlDatabaseLoader::databaseEnd(const xmlDatabase& database)
+{
+    auto info = m_arena.make<xmlObject>();
+    info->uid = database.uid;
+    info->uid->owner = info;
+    addProperty(*info, L"CKavrelVersion", database.productVersion);
+    addProperty(*info, L"FileVersion", database.fileVersion);
+    addProperty(*info, L"DatabaseVersion", database.version);
+    addProperty(*info, L"NoRegisters", database.noRegisters ? database.noRegisters : intern(L"false"));
+    addProperty(*info, L"FilePath", intern(m_filePath));
+    addProperty(*info, L"ObjectType", intern(L"DatabaseInfo"));
+    m_objects.push_back(std::move(info));
+}
+
+} // namespace vod

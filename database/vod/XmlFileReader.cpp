@@ -1,0 +1,147 @@
+#include "vod/XmlFileReader.h"
+
+#include "vod/VodError.h"
+
+#include <windows.h>
+#include <comdef.h>
+#include <shlwapi.h>
+#include <xmllite.h>
+
+#include <cstdio>
+
+_COM_SMARTPTR_TYPEDEF(IXmlReader, __uuidof(IXmlReader));
+_COM_SMARTPTR_TYPEDEF(IStream, __uuidof(IStream));
+
+namespace vod {
+
+namespace {
+
+using CreateXmlReaderFunction = HRESULT(WINAPI*)(REFIID, void**, IMalloc*);
+
+// MinGW has no import library for XmlLite: bind its factory once, for the process's life.
+CreateXmlReaderFunction createXmlReaderFunction()
+{
+    static const CreateXmlReaderFunction function = [] {
+        HMODULE module = LoadLibraryW(L"xmllite.dll");
+        return module ? reinterpret_cast<CreateXmlReaderFunction>(
+                            reinterpret_cast<void*>(GetProcAddress(module, "CreateXmlReader")))
+                      : nullptr;
+    }();
+    if (!function)
+        throw Error("XmlLite is not available");
+    return function;
+}
+
+std::string hex(HRESULT hr)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%08lX", static_cast<unsigned long>(hr));
+    return text;
+}
+
+class FileReader {
+public:
+    FileReader(const std::string& path, XmlEventHandler& handler) : m_path(path), m_handler(handler)
+    {
+        IStreamPtr stream;
+        HRESULT hr = SHCreateStreamOnFileA(path.c_str(), STGM_READ | STGM_SHARE_DENY_WRITE, &stream);
+        if (FAILED(hr))
+            throw Error("cannot open '" + path + "' (" + hex(hr) + ")");
+        hr = createXmlReaderFunction()(__uuidof(IXmlReader), reinterpret_cast<void**>(&m_reader),
+                                       nullptr);
+        if (SUCCEEDED(hr))
+            hr = m_reader->SetProperty(XmlReaderProperty_DtdProcessing, DtdProcessing_Prohibit);
+        if (SUCCEEDED(hr))
+            hr = m_reader->SetInput(stream);
+        if (FAILED(hr))
+            throw Error("cannot read '" + path + "' (" + hex(hr) + ")");
+    }
+
+    void run()
+    {
+        XmlNodeType type;
+        HRESULT hr;
+        try {
+            while ((hr = m_reader->Read(&type)) == S_OK)
+                if (FAILED(hr = dispatch(type)))
+                    break;
+        } catch (const Error& error) {
+            throw Error(where() + error.what());
+        }
+        if (FAILED(hr))
+            throw Error(where() + "not well-formed XML (" + hex(hr) + ")");
+    }
+
+private:
+    HRESULT dispatch(XmlNodeType type)
+    {
+        switch (type) {
+        case XmlNodeType_Element:
+            return element();
+        case XmlNodeType_Text: {
+            const wchar_t* value = nullptr;
+            UINT length = 0;
+            const HRESULT hr = m_reader->GetValue(&value, &length);
+            if (SUCCEEDED(hr))
+                m_handler.onText(std::wstring_view(value, length));
+            return hr;
+        }
+        case XmlNodeType_EndElement:
+            m_handler.onElementEnd();
+            return S_OK;
+        default:
+            return S_OK;
+        }
+    }
+
+    HRESULT element()
+    {
+        // Asked before moving to the attributes, which leaves the element.
+        const bool empty = m_reader->IsEmptyElement();
+        const wchar_t* name = nullptr;
+        UINT length = 0;
+        HRESULT hr = m_reader->GetLocalName(&name, &length);
+        if (FAILED(hr))
+            return hr;
+        m_handler.onElementStart(std::wstring_view(name, length));
+        for (hr = m_reader->MoveToFirstAttribute(); hr == S_OK; hr = m_reader->MoveToNextAttribute()) {
+            if (m_reader->IsDefault())
+                continue;
+            const wchar_t* value = nullptr;
+            UINT valueLength = 0;
+            if (FAILED(hr = m_reader->GetLocalName(&name, &length)) ||
+                FAILED(hr = m_reader->GetValue(&value, &valueLength)))
+                return hr;
+            m_handler.onAttribute(std::wstring_view(name, length),
+                                  std::wstring_view(value, valueLength));
+        }
+        if (FAILED(hr))
+            return hr;
+        m_handler.onStartTagEnd();
+        if (empty)
+            m_handler.onElementEnd();
+        return S_OK;
+    }
+
+    std::string where() const
+    {
+        UINT line = 0, column = 0;
+        m_reader->GetLineNumber(&line);
+        m_reader->GetLinePosition(&column);
+        return m_path + ", line " + std::to_string(line) + ", column " + std::to_string(column) +
+               ": ";
+    }
+
+    const std::string& m_path;
+    XmlEventHandler& m_handler;
+    IXmlReaderPtr m_reader;
+};
+
+} // namespace
+
+void read_xml_file(const std::string& path, XmlEventHandler& handler)
+{
+    FileReader(path, handler).run();
+}
+
+} // namespace vod

@@ -1,0 +1,52 @@
+// A fresh folder under the temp folder, removed with everything in it at the end of the test.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+namespace cmn::testing {
+
+class TempFolder {
+public:
+    TempFolder()
+    {
+        char temp[MAX_PATH];
+        GetTempPathA(MAX_PATH, temp);
+        static unsigned counter = 0;
+        m_path = std::string(temp) + "cmntest" + std::to_string(GetCurrentProcessId()) + "_" +
+                 std::to_string(++counter);
+        CreateDirectoryA(m_path.c_str(), nullptr);
+    }
+    ~TempFolder() { removeTree(m_path); }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    const std::string& path() const { return m_path; }
+    std::string file(const std::string& name) const { return m_path + "\\" + name; }
+
+private:
+    static void removeTree(const std::string& folder)
+    {
+        WIN32_FIND_DATAA found;
+        HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
+        if (search != INVALID_HANDLE_VALUE) {
+            do {
+                const std::string name = found.cFileName;
+                if (name == "." || name == "..")
+                    continue;
+                const std::string child = folder + "\\" + name;
+                if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                    removeTree(child);
+                else
+                    DeleteFileA(child.c_str());
+            } while (FindNextFileA(search, &found));
+            FindClose(search);
+        }
+        RemoveDirectoryA(folder.c_str());
+    }
+
+    std::string m_path;
+};
+
+} // namespace cmn::testing
