@@ -1,0 +1,22 @@
+// The core server's executable module: the steps around the message loop that belong to the
+// server (presence mutex, plug-ins, heaps, the published tray handle) on top of the COM
+// start-up, class objects and idle shutdown of the exe module.
+#pragma once
+
+#include <atlcom.h>
+
+namespace CKavrel {
+
+class CCKavrel6Module : public ATL::CAtlExeModuleT<CCKavrel6Module> {
+public:
+    CCKavrel6Module();
+
+    HRESULT PreMessageLoop(int showCommand) noexcept;
+    HRESULT PostMessageLoop() noexcept;
+
+    // The classes and the server's own library, plus the shared library the objects' IDispatch
+    // reads. Unregistering keeps the shared library, which other programs of the system use.
+    HRESULT RegisterServer(BOOL registerTypeLib = FALSE, const CLSID* clsid = nullptr) noexcept;
+};
+
+} // namespace CKavrel

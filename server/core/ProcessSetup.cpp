@@ -1,0 +1,27 @@
+#include "ProcessSetup.h"
+
+#include <windows.h>
+
+#include <vector>
+
+namespace CKavrel {
+
+void createPresenceMutex() noexcept
+{
+    // Deliberately left open: the mutex lives as long as the process.
+    CreateMutexW(nullptr, TRUE, L"fb3d35c5-6995-4d17-aa7c-bdfccb581aea");
+}
+
+void switchHeapsToLowFragmentation() noexcept
+{
+    constexpr DWORD kMaxHeaps = 1024;
+    std::vector<HANDLE> heaps(kMaxHeaps);
+    DWORD count = GetProcessHeaps(kMaxHeaps, heaps.data());
+    if (count > kMaxHeaps)
+        count = kMaxHeaps;
+    ULONG lowFragmentation = 2;
+    for (DWORD i = 0; i < count; ++i)
+        HeapSetInformation(heaps[i], HeapCompatibilityInformation, &lowFragmentation, sizeof(lowFragmentation));
+}
+
+} // namespace CKavrel

@@ -1,0 +1,13 @@
+// CKavrel.exe: the core server, a COM local server for every client of the object model.
+#include "CKavrelModule.h"
+
+namespace {
+
+CKavrel::CCKavrel6Module _AtlModule;
+
+} // namespace
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int showCommand)
+{
+    return _AtlModule.WinMain(showCommand);
+}

@@ -1,0 +1,134 @@
+// CKavrel.exe as a process: its registration, its command line and the objects it serves.
+#include "CKavrel7.h"
+#include "CKavrelExe7.h"
+#include "ServerTestSupport.h"
+
+#include <ErrorInfoHook.h>
+#include <atl/AtlRegistrar.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using servertest::registryKeyExists;
+using servertest::registryText;
+using servertest::ServerProcess;
+
+const std::wstring kAppIdKey = L"AppID\\{BAA413DF-48AD-4E2B-A889-C1F2A7B28C70}";
+const std::wstring kClsidKey = L"CLSID\\" + ATL::guidText(CLSID_BigInteger);
+const std::wstring kTypeLibKey = L"TypeLib\\" + ATL::guidText(LIBID_CKavrelExe7);
+
+// The keys of the server's registration that the tests look at, present or absent together.
+std::vector<std::wstring> registeredKeys()
+{
+    return {kAppIdKey, L"AppID\\CKavrel.EXE", kClsidKey, L"CKavrel7.BigInteger", L"CKavrel7.BigInteger.1",
+            L"CLSID\\" + ATL::guidText(CLSID_VbsHelper), L"CKavrel7.VbsHelper", L"CKavrel7.ValueDescription.1",
+            kTypeLibKey};
+}
+
+void expectRegistered()
+{
+    EXPECT_EQ(L"CKavrel7", registryText(kAppIdKey));
+    EXPECT_EQ(L"{BAA413DF-48AD-4E2B-A889-C1F2A7B28C70}", registryText(L"AppID\\CKavrel.EXE", L"AppID"));
+    EXPECT_EQ(L"BigInteger Class", registryText(kClsidKey));
+    EXPECT_EQ(L"CKavrel7.BigInteger.1", registryText(kClsidKey + L"\\ProgID"));
+    EXPECT_EQ(L"CKavrel7.BigInteger", registryText(kClsidKey + L"\\VersionIndependentProgID"));
+    EXPECT_TRUE(registryKeyExists(kClsidKey + L"\\Programmable"));
+    EXPECT_EQ(ATL::guidText(LIBID_CKavrelExe7), registryText(kClsidKey + L"\\TypeLib"));
+    const auto server = registryText(kClsidKey + L"\\LocalServer32");
+    ASSERT_TRUE(server);
+    EXPECT_NE(std::wstring::npos, server->find(L"CKavrel.exe"));
+    // Only the application, script helper and value description name the AppID.
+    EXPECT_FALSE(registryText(kClsidKey, L"AppID"));
+    EXPECT_EQ(L"BigInteger Class", registryText(L"CKavrel7.BigInteger"));
+    EXPECT_EQ(L"CKavrel7.BigInteger.1", registryText(L"CKavrel7.BigInteger\\CurVer"));
+    EXPECT_EQ(ATL::guidText(CLSID_BigInteger), registryText(L"CKavrel7.BigInteger.1\\CLSID"));
+    // The script helper classes name the AppID.
+    for (const GUID* clsid : {&CLSID_VbsHelper, &CLSID_ValueDescription})
+        EXPECT_EQ(L"{BAA413DF-48AD-4E2B-A889-C1F2A7B28C70}",
+                  registryText(L"CLSID\\" + ATL::guidText(*clsid), L"AppID"));
+    EXPECT_EQ(L"CKavrel7.VbsHelper.1", registryText(L"CKavrel7.VbsHelper\\CurVer"));
+    EXPECT_EQ(L"ValueDescription Class", registryText(L"CKavrel7.ValueDescription"));
+    EXPECT_TRUE(registryKeyExists(kTypeLibKey + L"\\1.0"));
+    EXPECT_TRUE(registryKeyExists(L"TypeLib\\" + ATL::guidText(LIBID_CKavrel7)));
+}
+
+// Runs the server with the arguments and waits for a registration run to end.
+std::optional<DWORD> registrationResult(const std::wstring& arguments)
+{
+    ServerProcess server(arguments);
+    return server.waitForExit(20000);
+}
+
+// Whether the server started with the arguments still serves after a while.
+bool keepsRunning(const std::wstring& arguments)
+{
+    ServerProcess server(arguments);
+    return !server.waitForExit(3000);
+}
+
+TEST(ServerProcess, RegistersAndUnregistersItsKeys)
+{
+    expectRegistered();
+
+    ASSERT_EQ(std::optional<DWORD>(0), registrationResult(L"/UnregServer"));
+    for (const std::wstring& key : registeredKeys())
+        EXPECT_FALSE(registryKeyExists(key)) << key;
+    EXPECT_TRUE(registryKeyExists(L"AppID"));
+    EXPECT_TRUE(registryKeyExists(L"CLSID"));
+
+    ASSERT_EQ(std::optional<DWORD>(0), registrationResult(L"/RegServer"));
+    expectRegistered();
+}
+
+TEST(ServerProcess, CommandLineScan)
+{
+    // A registration word counts after '-' or '/', in any case, at the end or before a blank.
+    EXPECT_EQ(std::optional<DWORD>(0), registrationResult(L"/regserver"));
+    EXPECT_EQ(std::optional<DWORD>(0), registrationResult(L"-REGSERVER and more"));
+    EXPECT_EQ(std::optional<DWORD>(0), registrationResult(L"-Embedding /RegServer"));
+    // Anything else starts the server, which runs on with no client.
+    EXPECT_TRUE(keepsRunning(L"regserver"));
+    EXPECT_TRUE(keepsRunning(L"/RegServerX"));
+    expectRegistered();
+
+    // Both words: the first one found decides.
+    EXPECT_EQ(std::optional<DWORD>(0), registrationResult(L"/UnregServer /RegServer"));
+    EXPECT_FALSE(registryKeyExists(kClsidKey));
+    EXPECT_EQ(std::optional<DWORD>(0), registrationResult(L"/RegServer /UnregServer"));
+    expectRegistered();
+}
+
+TEST(ServerProcess, ServesAnotherProcessAndLeavesWhenIdle)
+{
+    comsupp::ScopedComInit com(COINIT_MULTITHREADED);
+    IKV_BigInteger* number = nullptr;
+    ASSERT_EQ(S_OK, CoCreateInstance(CLSID_BigInteger, nullptr, CLSCTX_LOCAL_SERVER, IID_IKV_BigInteger,
+                                     reinterpret_cast<void**>(&number)));
+    HANDLE server = servertest::openNewestServer();
+    ASSERT_TRUE(server);
+
+    EXPECT_EQ(S_OK, number->Create(33));
+    LONG bits = 0;
+    EXPECT_EQ(S_OK, number->get_BitSize(&bits));
+    EXPECT_EQ(40, bits);
+    // The server's error information crosses to the client.
+    ASSERT_EQ(S_OK, number->Create(16));
+    EXPECT_EQ(E_FAIL, number->FromLong(5));
+    const auto info = servertest::takeErrorInfo();
+    ASSERT_TRUE(info);
+    EXPECT_EQ(IID_IKV_BigInteger, info->guid);
+    EXPECT_EQ(L"Unknown reason.", info->description);
+
+    const ULONGLONG released = GetTickCount64();
+    number->Release();
+    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(server, 15000));
+    // The idle time-out, then the pause after revoking.
+    EXPECT_GE(GetTickCount64() - released, 4000u);
+    CloseHandle(server);
+}
+
+} // namespace

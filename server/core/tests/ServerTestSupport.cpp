@@ -1,0 +1,121 @@
+#include "ServerTestSupport.h"
+
+#include <atlbase.h>
+#include <atl/AtlRegistrar.h>
+
+#include <tlhelp32.h>
+
+#include <vector>
+
+namespace servertest {
+
+std::optional<std::wstring> registryText(const std::wstring& key, const wchar_t* name)
+{
+    wchar_t buffer[1024];
+    DWORD size = sizeof(buffer);
+    if (RegGetValueW(HKEY_CLASSES_ROOT, key.c_str(), name, RRF_RT_REG_SZ, nullptr, buffer, &size) != ERROR_SUCCESS)
+        return std::nullopt;
+    return std::wstring(buffer);
+}
+
+bool registryKeyExists(const std::wstring& key)
+{
+    HKEY handle = nullptr;
+    if (RegOpenKeyExW(HKEY_CLASSES_ROOT, key.c_str(), 0, KEY_READ, &handle) != ERROR_SUCCESS)
+        return false;
+    RegCloseKey(handle);
+    return true;
+}
+
+std::wstring serverPath()
+{
+    std::wstring path = ATL::moduleFileName(nullptr);
+    return path.substr(0, path.find_last_of(L'\\') + 1) + L"CKavrel.exe";
+}
+
+ServerProcess::ServerProcess(const std::wstring& arguments)
+{
+    std::wstring commandLine = L"\"" + serverPath() + L"\" " + arguments;
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &m_process);
+}
+
+ServerProcess::~ServerProcess()
+{
+    if (!m_process.hProcess)
+        return;
+    // A server asked to quit revokes its class objects; one that is killed leaves them
+    // registered with COM, and the next activation would be sent to the dead process.
+    if (WaitForSingleObject(m_process.hProcess, 0) == WAIT_TIMEOUT) {
+        PostThreadMessageW(m_process.dwThreadId, WM_QUIT, 0, 0);
+        if (WaitForSingleObject(m_process.hProcess, 10000) != WAIT_OBJECT_0)
+            TerminateProcess(m_process.hProcess, 1);
+        WaitForSingleObject(m_process.hProcess, 5000);
+    }
+    CloseHandle(m_process.hThread);
+    CloseHandle(m_process.hProcess);
+}
+
+std::optional<DWORD> ServerProcess::waitForExit(DWORD timeoutMs)
+{
+    if (!m_process.hProcess || WaitForSingleObject(m_process.hProcess, timeoutMs) != WAIT_OBJECT_0)
+        return std::nullopt;
+    DWORD code = 0;
+    GetExitCodeProcess(m_process.hProcess, &code);
+    return code;
+}
+
+HANDLE openNewestServer()
+{
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE)
+        return nullptr;
+    HANDLE newest = nullptr;
+    ULONGLONG newestStart = 0;
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof(entry);
+    for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry)) {
+        if (_wcsicmp(entry.szExeFile, L"CKavrel.exe") != 0)
+            continue;
+        HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, entry.th32ProcessID);
+        if (!process)
+            continue;
+        FILETIME created{}, exited{}, kernel{}, user{};
+        GetProcessTimes(process, &created, &exited, &kernel, &user);
+        const ULONGLONG start = (ULONGLONG(created.dwHighDateTime) << 32) | created.dwLowDateTime;
+        if (!newest || start >= newestStart) {
+            if (newest)
+                CloseHandle(newest);
+            newest = process;
+            newestStart = start;
+        } else {
+            CloseHandle(process);
+        }
+    }
+    CloseHandle(snapshot);
+    return newest;
+}
+
+std::optional<ErrorInfo> takeErrorInfo()
+{
+    IErrorInfo* info = nullptr;
+    if (GetErrorInfo(0, &info) != S_OK || !info)
+        return std::nullopt;
+    ErrorInfo result;
+    info->GetGUID(&result.guid);
+    BSTR description = nullptr;
+    if (SUCCEEDED(info->GetDescription(&description)) && description)
+        result.description = description;
+    SysFreeString(description);
+    info->Release();
+    return result;
+}
+
+void registerTestTypeLib()
+{
+    static const HRESULT registered = ATL::registerTypeLib(ATL::moduleFileName(nullptr));
+    (void)registered;
+}
+
+} // namespace servertest
