@@ -1,4 +1,7 @@
 // CKavrel.exe as a process: its registration, its command line and the objects it serves.
+#include <windows.h>
+#include <tlhelp32.h>
+
 #include "CKavrel7.h"
 #include "CKavrelExe7.h"
 #include "ServerTestSupport.h"
@@ -129,6 +132,75 @@ TEST(ServerProcess, ServesAnotherProcessAndLeavesWhenIdle)
     // The idle time-out, then the pause after revoking.
     EXPECT_GE(GetTickCount64() - released, 4000u);
     CloseHandle(server);
+}
+
+int runningServerCount()
+{
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE)
+        return -1;
+    int count = 0;
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof(entry);
+    for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry))
+        count += _wcsicmp(entry.szExeFile, L"CKavrel.exe") == 0;
+    CloseHandle(snapshot);
+    return count;
+}
+
+std::wstring tempPath(const wchar_t* name)
+{
+    wchar_t folder[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, folder);
+    return std::wstring(folder) + name;
+}
+
+// A script client in its own process that holds a server object until the marker file goes.
+const char kHoldingClient[] =
+    "Set number = CreateObject(\"CKavrel7.BigInteger\")\r\n"
+    "number.Create 8\r\n"
+    "Set fs = CreateObject(\"Scripting.FileSystemObject\")\r\n"
+    "fs.CreateTextFile(WScript.Arguments(0)).Close\r\n"
+    "Do While fs.FileExists(WScript.Arguments(0))\r\n"
+    "    WScript.Sleep 100\r\n"
+    "Loop\r\n";
+
+TEST(ServerProcess, TwoClientProcessesShareOneServer)
+{
+    comsupp::ScopedComInit com(COINIT_MULTITHREADED);
+    IKV_BigInteger* number = nullptr;
+    ASSERT_EQ(S_OK, CoCreateInstance(CLSID_BigInteger, nullptr, CLSCTX_LOCAL_SERVER, IID_IKV_BigInteger,
+                                     reinterpret_cast<void**>(&number)));
+
+    const std::wstring script = tempPath(L"kv_holding_client.vbs");
+    const std::wstring marker = tempPath(L"kv_holding_client.ready");
+    DeleteFileW(marker.c_str());
+    HANDLE file = CreateFileW(script.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, file);
+    DWORD written = 0;
+    WriteFile(file, kHoldingClient, sizeof kHoldingClient - 1, &written, nullptr);
+    CloseHandle(file);
+
+    std::wstring command = L"cscript.exe //nologo \"" + script + L"\" \"" + marker + L"\"";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION client{};
+    ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &client));
+    bool ready = false;
+    for (int i = 0; i < 300 && !ready; ++i) {
+        ready = GetFileAttributesW(marker.c_str()) != INVALID_FILE_ATTRIBUTES;
+        if (!ready)
+            Sleep(100);
+    }
+    EXPECT_TRUE(ready) << "the script client did not get its object";
+    EXPECT_EQ(1, runningServerCount());
+
+    DeleteFileW(marker.c_str()); // lets the script client release and end
+    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(client.hProcess, 30000));
+    CloseHandle(client.hThread);
+    CloseHandle(client.hProcess);
+    DeleteFileW(script.c_str());
+    number->Release();
 }
 
 } // namespace
