@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -156,27 +157,45 @@ protected:
         g_journal = Journal();
         ASSERT_EQ(S_OK, CoRegisterClassObject(kFakeInterpreterClass, &m_factory, CLSCTX_INPROC_SERVER,
                                               REGCLS_MULTIPLEUSE, &m_registration));
+        m_registeredClass = registeredClass();
         registerProgId();
     }
     void TearDown() override
     {
         CoRevokeClassObject(m_registration);
-        unregisterProgId();
+        // Put back a real interpreter's registration that the fake shadowed.
+        if (m_registeredClass)
+            setClass(*m_registeredClass);
+        else
+            RegDeleteTreeW(HKEY_CLASSES_ROOT, kProgIdKey);
     }
 
+    static std::wstring classKey() { return std::wstring(kProgIdKey) + L"\\CLSID"; }
+    static std::optional<std::wstring> registeredClass()
+    {
+        wchar_t text[64] = {};
+        LONG size = sizeof text;
+        if (RegQueryValueW(HKEY_CLASSES_ROOT, classKey().c_str(), text, &size) != ERROR_SUCCESS)
+            return std::nullopt;
+        return std::wstring(text);
+    }
+    static void setClass(const std::wstring& classText)
+    {
+        ASSERT_EQ(ERROR_SUCCESS, RegSetValueW(HKEY_CLASSES_ROOT, classKey().c_str(), REG_SZ, classText.c_str(),
+                                              static_cast<DWORD>(classText.size() * sizeof(wchar_t))));
+    }
     static void registerProgId()
     {
         wchar_t classText[40];
         StringFromGUID2(kFakeInterpreterClass, classText, 40);
-        const std::wstring key = std::wstring(kProgIdKey) + L"\\CLSID";
-        ASSERT_EQ(ERROR_SUCCESS, RegSetValueW(HKEY_CLASSES_ROOT, key.c_str(), REG_SZ, classText,
-                                              static_cast<DWORD>(wcslen(classText) * sizeof(wchar_t))));
+        setClass(classText);
     }
-    static void unregisterProgId() { RegDeleteTreeW(HKEY_CLASSES_ROOT, kProgIdKey); }
+    static void unregisterProgId() { RegDeleteTreeW(HKEY_CLASSES_ROOT, classKey().c_str()); }
 
     kcl::ScopedCoInitialize m_com{COINIT_MULTITHREADED};
     FakeInterpreterFactory m_factory;
     DWORD m_registration = 0;
+    std::optional<std::wstring> m_registeredClass;
 };
 
 HRESULT failureOf(const std::function<void()>& call, std::wstring* description = nullptr)
