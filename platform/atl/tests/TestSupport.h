@@ -1,6 +1,8 @@
 // Helpers of the ATL layer's tests: registry reads under HKEY_CLASSES_ROOT and file locations.
 #pragma once
 
+#include "ClassesRegistry.h"
+
 #include <windows.h>
 
 #include <optional>
@@ -10,8 +12,8 @@
 namespace atltest {
 
 // A text value (the default value when name is null), or nothing when key or value is missing.
-std::optional<std::wstring> registryText(const std::wstring& key, const wchar_t* name = nullptr);
-bool registryKeyExists(const std::wstring& key);
+using kvtest::registryKeyExists;
+using kvtest::registryText;
 
 // The folder of the test binaries, with a trailing backslash.
 std::wstring binFolder();

@@ -1,6 +1,8 @@
 // Helpers of the core server's tests: registry reads, the server exe and its processes.
 #pragma once
 
+#include "ClassesRegistry.h"
+
 #include <windows.h>
 
 #include <optional>
@@ -9,8 +11,8 @@
 namespace servertest {
 
 // A text value (the default value when name is null), or nothing when key or value is missing.
-std::optional<std::wstring> registryText(const std::wstring& key, const wchar_t* name = nullptr);
-bool registryKeyExists(const std::wstring& key);
+using kvtest::registryKeyExists;
+using kvtest::registryText;
 
 // The full path of CKavrel.exe, next to the test executable.
 std::wstring serverPath();
