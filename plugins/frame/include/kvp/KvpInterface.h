@@ -64,6 +64,8 @@ KVP_API int KVP_DDCReceive(int connection, unsigned char* reply, int length, int
 KVP_API int KVP_StreamWrite(int connection, const unsigned char* data, int length, int timeoutMs);
 KVP_API int KVP_StreamRead(int connection, unsigned char* data, int length, int* received,
                            int timeoutMs);
+KVP_API int KVP_MemoryWrite(int connection, const unsigned char* data, unsigned address, int length);
+KVP_API int KVP_MemoryRead(int connection, unsigned char* data, unsigned address, int length);
 
 // The host's pointer types, one per export.
 typedef int (*KVP_SetLoggerFunction)(KVP_LoggerFunction, intptr_t);
@@ -89,3 +91,5 @@ typedef int (*KVP_WriteThenReadFunction)(int, const unsigned char*, int, unsigne
 typedef int (*KVP_DDCReceiveFunction)(int, unsigned char*, int, int*);
 typedef int (*KVP_StreamWriteFunction)(int, const unsigned char*, int, int);
 typedef int (*KVP_StreamReadFunction)(int, unsigned char*, int, int*, int);
+typedef int (*KVP_MemoryWriteFunction)(int, const unsigned char*, unsigned, int);
+typedef int (*KVP_MemoryReadFunction)(int, unsigned char*, unsigned, int);

@@ -52,6 +52,8 @@ public:
     virtual int ddcReceive(int, unsigned char*, int, int*) { return NotImplemented; }
     virtual int streamWrite(int, const unsigned char*, int, int) { return NotImplemented; }
     virtual int streamRead(int, unsigned char*, int, int*, int) { return NotImplemented; }
+    virtual int memoryWrite(int, const unsigned char*, unsigned, int) { return NotImplemented; }
+    virtual int memoryRead(int, unsigned char*, unsigned, int) { return NotImplemented; }
 
     virtual int setStdOutLogger(KVP_LoggerFunction, intptr_t) { return NotImplemented; }
     virtual int setStdErrLogger(KVP_LoggerFunction, intptr_t) { return NotImplemented; }
