@@ -291,30 +291,38 @@ int AuxPlugin::ddcReceive(int connection, unsigned char* reply, int length, int*
     return Success;
 }
 
-int AuxPlugin::transferMemory(int connection, bool write, unsigned char* data, unsigned address, int length)
+int AuxPlugin::transferMemory(int connection, const unsigned char* source, unsigned char* destination,
+                              unsigned address, int length)
 {
     std::lock_guard<std::mutex> hold(tableLock());
     const AuxConnection* entry = usable(connection);
-    if (entry == nullptr || data == nullptr || length <= 0 || address > HighestMemoryAddress)
+    const bool write = source != nullptr;
+    if (entry == nullptr || (write ? source : destination) == nullptr || length <= 0 || address > HighestMemoryAddress)
         return NullArgument;
     for (int offset = 0; offset < length; offset += MemoryPiece) {
         const int count = std::min(MemoryPiece, length - offset);
-        const int status = memoryPiece(entry->target, write, address + offset, data + offset, count);
+        unsigned char piece[MemoryPiece] = {};
+        if (write)
+            std::copy(source + offset, source + offset + count, piece);
+        const int status = memoryPiece(entry->target, write, address + offset, piece, count);
         if (status != Success)
             return status;
+        if (!write)
+            std::copy(piece, piece + count, destination + offset);
     }
     return Success;
 }
 
 int AuxPlugin::memoryWrite(int connection, const unsigned char* data, unsigned address, int length)
 {
-    // A write piece only reads the caller's bytes.
-    return transferMemory(connection, true, const_cast<unsigned char*>(data), address, length);
+    if (data == nullptr)
+        return NullArgument;
+    return transferMemory(connection, data, nullptr, address, length);
 }
 
 int AuxPlugin::memoryRead(int connection, unsigned char* data, unsigned address, int length)
 {
-    return transferMemory(connection, false, data, address, length);
+    return transferMemory(connection, nullptr, data, address, length);
 }
 
 int AuxPlugin::setStdOutLogger(KVP_LoggerFunction logger, intptr_t)

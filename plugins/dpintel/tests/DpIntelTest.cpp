@@ -248,6 +248,7 @@ TEST_F(DpIntel, I2cAndDdcInPiecesOfOneTransaction)
     int i2c = -1;
     ASSERT_EQ(0, kvp().AllocateConnection(0, I2c, &i2c));
     ASSERT_EQ(0, kvp().SetProperty(i2c, 0, L"I2CAddress", L"0xA0"));
+    EXPECT_EQ(0, kvp().I2CWrite(i2c, write.data(), 2));
     EXPECT_EQ(0, kvp().I2CRead(i2c, read.data(), 1));
     EXPECT_EQ(8, kvp().DDCSend(i2c, write.data(), 1));
 

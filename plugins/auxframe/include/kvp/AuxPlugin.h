@@ -90,7 +90,7 @@ protected:
     // Runs after the device table was rebuilt, outside the table lock.
     virtual void enumerated() {}
 
-    // One DPCD transaction of 1 to 16 bytes.
+    // One DPCD transaction of 1 to 16 bytes; a read fills `data` only when it succeeds.
     virtual int memoryPiece(const AuxTarget& target, bool write, unsigned address, unsigned char* data,
                             int count) = 0;
     // One piece of an I2C transaction to the connection's address; `last` ends the transaction.
@@ -109,7 +109,9 @@ private:
     // Under the table lock, the connection checked.
     int writeI2c(const AuxConnection& connection, const unsigned char* data, int length);
     int readI2c(const AuxConnection& connection, unsigned char* data, int length, bool endsTransaction = true);
-    int transferMemory(int connection, bool write, unsigned char* data, unsigned address, int length);
+    // Writes from `source` when it is given, else reads into `destination`.
+    int transferMemory(int connection, const unsigned char* source, unsigned char* destination, unsigned address,
+                       int length);
     // The checks of the I2C and DDC exports: NullArgument, or InvalidProtocol unless the
     // connection is of one of the protocols.
     int busChecks(AuxConnection* connection, const void* data, int length, bool i2cAllowed) const;

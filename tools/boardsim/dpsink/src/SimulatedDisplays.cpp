@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace boardsim {
 
@@ -58,6 +59,11 @@ const DisplayOutput* SimulatedDisplays::output(unsigned id) const
     return found == m_outputs.end() ? nullptr : &*found;
 }
 
+DisplayOutput* SimulatedDisplays::output(unsigned id)
+{
+    return const_cast<DisplayOutput*>(std::as_const(*this).output(id));
+}
+
 AuxResult SimulatedDisplays::transact(unsigned id, const AuxRequest& request)
 {
     const DisplayOutput* found = output(id);
@@ -84,10 +90,10 @@ void SimulatedDisplays::addCommand(const std::string& command, ControlInterprete
 
 DisplayOutput& SimulatedDisplays::existing(const std::string& word)
 {
-    const auto* found = output(static_cast<unsigned>(parseDecimal(word)));
+    DisplayOutput* found = output(static_cast<unsigned>(parseDecimal(word)));
     if (found == nullptr)
         throw CommandError("no such display: " + word);
-    return const_cast<DisplayOutput&>(*found);
+    return *found;
 }
 
 std::string SimulatedDisplays::displayCommand(const Words& words)

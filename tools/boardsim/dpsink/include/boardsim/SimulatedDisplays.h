@@ -41,6 +41,7 @@ public:
     // Under lock(): the outputs in the order they were added, and the sink.
     const std::vector<DisplayOutput>& outputs() const { return m_outputs; }
     const DisplayOutput* output(unsigned id) const;
+    DisplayOutput* output(unsigned id);
     DisplayPortSink& sink() { return m_sink; }
     // An AUX request on an output: a DisplayPort output that exists reaches the sink; any
     // other times out.
