@@ -55,26 +55,17 @@ std::vector<std::string> readPaths(SAFEARRAY* files)
     return paths;
 }
 
-// The VT_DISPATCH elements of a returned array whose object's uid is in `uids`.
-std::vector<IDispatch*> objectsAmong(SAFEARRAY* objects, const std::set<std::wstring>& uids)
+// The objects whose uid is in `uids`, in their order.
+std::vector<IDispatch*> objectsAmong(const std::vector<ATL::CComPtr<IDispatch>>& objects,
+                                     const std::set<std::wstring>& uids)
 {
     std::vector<IDispatch*> kept;
-    VARIANT* elements = nullptr;
-    _com_util::CheckError(SafeArrayAccessData(objects, reinterpret_cast<void**>(&elements)));
-    const ULONG count = objects->rgsabound[0].cElements;
-    try {
-        for (ULONG i = 0; i < count; ++i) {
-            ATL::CComQIPtr<IKV_DatabaseObject> object(elements[i].pdispVal);
-            BSTR uid = nullptr;
-            if (object && SUCCEEDED(object->get_Uid(&uid)) && uids.count(wide(uid)))
-                kept.push_back(elements[i].pdispVal);
-            SysFreeString(uid);
-        }
-    } catch (...) {
-        SafeArrayUnaccessData(objects);
-        throw;
+    for (const ATL::CComPtr<IDispatch>& element : objects) {
+        ATL::CComQIPtr<IKV_DatabaseObject> object(element);
+        ATL::CComBSTR uid;
+        if (object && SUCCEEDED(object->get_Uid(&uid)) && uids.count(wide(uid)))
+            kept.push_back(element);
     }
-    SafeArrayUnaccessData(objects);
     return kept;
 }
 
@@ -119,11 +110,7 @@ STDMETHODIMP DatabaseImp::FindObjectsAmong(SAFEARRAY* uids, SAFEARRAY* filter, S
         SAFEARRAY* found = nullptr;
         if (FAILED(GetObjects(filter, &found)) || !found)
             throw std::runtime_error("failed to find preloaded objects");
-        struct Destroy {
-            SAFEARRAY* array;
-            ~Destroy() { SafeArrayDestroy(array); }
-        } destroyFound{found};
-        *objects = dispatchArray(objectsAmong(found, wanted));
+        *objects = dispatchArray(objectsAmong(takeDispatchArray(found), wanted));
     });
 }
 

@@ -46,9 +46,9 @@ SAFEARRAY* DatabaseObjectImp::createArray(const std::vector<vod::Record>& record
 }
 
 template <class Read>
-HRESULT DatabaseObjectImp::read(Read&& read) noexcept
+HRESULT DatabaseObjectImp::read(Read&& body) noexcept
 {
-    return comCall(CLSID_DatabaseObject, [&] { read(getDatabase()); });
+    return comCall(CLSID_DatabaseObject, [&] { body(getDatabase()); });
 }
 
 STDMETHODIMP DatabaseObjectImp::get_Uid(BSTR* uid)

@@ -45,7 +45,7 @@ public:
 private:
     // Runs `read(base)` with the mapping's base and reports failures with this class's CLSID.
     template <class Read>
-    HRESULT read(Read&& read) noexcept;
+    HRESULT read(Read&& body) noexcept;
 
     vod::Record m_record = nullptr;
 };

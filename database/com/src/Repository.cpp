@@ -73,6 +73,12 @@ std::string moveAside(const std::string& path)
     return MoveFileExA(path.c_str(), aside.c_str(), 0) ? aside : std::string();
 }
 
+void deleteMovedAside(const std::string& aside)
+{
+    SetFileAttributesA(aside.c_str(), FILE_ATTRIBUTE_NORMAL);
+    DeleteFileA(aside.c_str());
+}
+
 } // namespace
 
 const std::string& getRepositoryFolder()
@@ -118,7 +124,7 @@ void generateDatabase()
         throw;
     }
     if (!aside.empty())
-        DeleteFileA(aside.c_str());
+        deleteMovedAside(aside);
 }
 
 void generateDatabaseIfStale()
@@ -144,7 +150,7 @@ void removeDatabaseFile()
         SetFileAttributesA(path.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
     const std::string aside = moveAside(path);
     if (!aside.empty())
-        DeleteFileA(aside.c_str());
+        deleteMovedAside(aside);
     else if (!DeleteFileA(path.c_str()))
         throw std::runtime_error("failed to remove old database.");
 }

@@ -34,6 +34,7 @@ private:
 struct ArrayDestroyer {
     void operator()(SAFEARRAY* array) const { SafeArrayDestroy(array); }
 };
+// An array this code owns until it is handed over.
 using NewArray = std::unique_ptr<SAFEARRAY, ArrayDestroyer>;
 
 NewArray newArray(size_t count)
@@ -104,6 +105,21 @@ SAFEARRAY* dispatchArray(const std::vector<IDispatch*>& objects)
         if (objects[i])
             objects[i]->AddRef();
     });
+}
+
+std::vector<ATL::CComPtr<IDispatch>> takeDispatchArray(SAFEARRAY* array)
+{
+    const NewArray owned(array);
+    std::vector<ATL::CComPtr<IDispatch>> objects;
+    const ULONG count = array->rgsabound[0].cElements;
+    if (count) {
+        ArrayData data(array);
+        for (ULONG i = 0; i < count; ++i) {
+            if (data.elements()[i].vt == VT_DISPATCH)
+                objects.emplace_back(data.elements()[i].pdispVal);
+        }
+    }
+    return objects;
 }
 
 } // namespace dbo

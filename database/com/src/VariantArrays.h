@@ -5,6 +5,8 @@
 #include <windows.h>
 #include <oleauto.h>
 
+#include <atlbase.h>
+
 #include <string>
 #include <vector>
 
@@ -20,5 +22,9 @@ SAFEARRAY* textArray(const std::vector<const char*>& texts);
 
 // A new array of VT_DISPATCH elements, each holding a further reference (or null).
 SAFEARRAY* dispatchArray(const std::vector<IDispatch*>& objects);
+
+// The VT_DISPATCH elements of an array that a call returned, which this destroys; elements of
+// other types are left out.
+std::vector<ATL::CComPtr<IDispatch>> takeDispatchArray(SAFEARRAY* array);
 
 } // namespace dbo
