@@ -1,7 +1,8 @@
 // A client process of the chip database library for the tests that need several processes or
 // a fresh process-wide database: it runs its steps in order and prints one line per step.
 //   database_probe <application data folder> step...
-//   steps: get <uid> | copy <from> <to> | install <path> | rebuild
+//   steps: get <uid> | copy <from> <to> | install <path> | rebuild | threads <uid>
+// "threads" asks for the uid from several threads at once, each with its own Database object.
 // A line reads "<step> <argument>: ok" or "<step> <argument>: fail 0x<code> <description>".
 #include <CKavrel7.h>
 
@@ -10,9 +11,12 @@
 #include <atlbase.h>
 #include <comdef.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -44,12 +48,41 @@ SAFEARRAY* oneText(const std::string& text)
     return array;
 }
 
-int run(int count, char** arguments)
+ATL::CComPtr<IKV_Database> createDatabase()
 {
     CLSID classId;
     ATL::CComPtr<IKV_Database> database;
-    if (FAILED(CLSIDFromProgID(L"CKavrelDatabase7.Database", &classId)) ||
-        FAILED(database.CoCreateInstance(classId, nullptr, CLSCTX_INPROC_SERVER))) {
+    if (SUCCEEDED(CLSIDFromProgID(L"CKavrelDatabase7.Database", &classId)))
+        database.CoCreateInstance(classId, nullptr, CLSCTX_INPROC_SERVER);
+    return database;
+}
+
+// The first failure of the threads, or S_OK.
+HRESULT getFromThreads(const std::string& uid)
+{
+    constexpr int kThreads = 4;
+    std::atomic<HRESULT> result{S_OK};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kThreads; ++i) {
+        threads.emplace_back([&] {
+            comsupp::ScopedComInit com;
+            ATL::CComPtr<IKV_Database> database = createDatabase();
+            ATL::CComPtr<IKV_DatabaseObject> object;
+            const HRESULT hr = database ? database->GetObject(ATL::CComBSTR(uid.c_str()), &object) : E_NOINTERFACE;
+            HRESULT expected = S_OK;
+            if (FAILED(hr))
+                result.compare_exchange_strong(expected, hr);
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    return result;
+}
+
+int run(int count, char** arguments)
+{
+    ATL::CComPtr<IKV_Database> database = createDatabase();
+    if (!database) {
         std::printf("cannot create CKavrelDatabase7.Database\n");
         return 2;
     }
@@ -68,6 +101,9 @@ int run(int count, char** arguments)
             SAFEARRAY* files = oneText(path);
             report(step, path, database->InstallDatabases(files));
             SafeArrayDestroy(files);
+        } else if (step == "threads" && i + 1 < count) {
+            const std::string uid = arguments[++i];
+            report(step, uid, getFromThreads(uid));
         } else if (step == "rebuild") {
             report(step, "", database->Rebuild());
         } else {

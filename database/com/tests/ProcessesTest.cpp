@@ -206,10 +206,12 @@ TEST_F(ProcessesTest, ProcessesOpeningTogetherWaitForOneCompile)
     }
     writeFile(repository() + "\\big.xml", vod::testing::database("DbBig", body));
 
+    // Two processes, and two more whose threads ask at once.
     const std::vector<std::string> steps{"get", "obj0", "get", "obj2999"};
-    const std::vector<std::string> outputs = runTogether({steps, steps, steps, steps});
-    for (const std::string& output : outputs)
-        EXPECT_EQ(output, "get obj0: ok\nget obj2999: ok\n");
+    const std::vector<std::string> threadSteps{"threads", "obj2999", "get", "obj0"};
+    const std::vector<std::string> outputs = runTogether({steps, threadSteps, steps, threadSteps});
+    for (size_t i = 0; i < outputs.size(); ++i)
+        EXPECT_EQ(outputs[i], i % 2 ? "threads obj2999: ok\nget obj0: ok\n" : "get obj0: ok\nget obj2999: ok\n");
     EXPECT_EQ(compiles(), 1u);
     EXPECT_TRUE(vod::is_valid_file(databaseFile()));
     EXPECT_TRUE(temporaryFiles().empty());
