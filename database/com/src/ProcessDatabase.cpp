@@ -1,0 +1,70 @@
+#include "ProcessDatabase.h"
+
+#include "LibraryMutex.h"
+#include "Repository.h"
+
+#include "cmn/MemoryMappedFile.h"
+#include "vod/VodReader.h"
+
+#include <atomic>
+#include <mutex>
+#include <stdexcept>
+
+namespace dbo {
+
+namespace {
+
+class MappedDatabase {
+public:
+    ~MappedDatabase()
+    {
+        if (const uint8_t* base = m_base.load())
+            vod::release_caches(base);
+    }
+
+    const uint8_t* base()
+    {
+        if (const uint8_t* base = m_base.load(std::memory_order_acquire))
+            return base;
+        std::lock_guard<std::mutex> guard(m_opening);
+        if (!m_base.load(std::memory_order_relaxed))
+            open();
+        return m_base.load(std::memory_order_relaxed);
+    }
+
+private:
+    void open()
+    {
+        try {
+            // Another process may be regenerating the file: check and map it only between
+            // complete writes.
+            LibraryMutex::Lock lock;
+            generateDatabaseIfStale();
+            m_file.open(getDatabaseFilePath(), cmn::MemoryMappedFile::ReadOnly, 0);
+        } catch (const std::exception& failure) {
+            throw std::runtime_error(failure.what());
+        } catch (...) {
+            throw std::runtime_error("Unknown exception while generating database");
+        }
+        m_base.store(m_file.data(), std::memory_order_release);
+    }
+
+    std::mutex m_opening;
+    cmn::MemoryMappedFile m_file;
+    std::atomic<const uint8_t*> m_base{nullptr};
+};
+
+MappedDatabase& processDatabase()
+{
+    static MappedDatabase database;
+    return database;
+}
+
+} // namespace
+
+const uint8_t* getDatabase()
+{
+    return processDatabase().base();
+}
+
+} // namespace dbo

@@ -1,0 +1,176 @@
+#include "Repository.h"
+
+#include "InstallTarget.h"
+#include "LibraryMutex.h"
+
+#include "cmn/ApplicationFolders.h"
+#include "vod/VodCompiler.h"
+#include "vod/VodFormat.h"
+#include "vod/XmlFileList.h"
+
+#include <windows.h>
+#include <shlwapi.h>
+
+#include <direct.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <stdexcept>
+
+namespace dbo {
+
+namespace {
+
+std::string makeRepositoryFolder()
+{
+    const std::string folder = cmn::getKavrelApplicationDataFolderPath() + "\\Repository";
+    struct _stat status;
+    if (_stat(folder.c_str(), &status) != 0 && _mkdir(folder.c_str()) != 0)
+        throw std::runtime_error("Couln't create Repository folder");
+    return folder;
+}
+
+uint64_t ticks(const FILETIME& time)
+{
+    return (static_cast<uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+}
+
+// The later of creation and last write: a file copied into the folder keeps the write time of
+// its source but is created now. Zero for a file that cannot be read.
+uint64_t lastChange(const std::string& path)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data))
+        return 0;
+    return std::max(ticks(data.ftCreationTime), ticks(data.ftLastWriteTime));
+}
+
+bool isNewerThanDatabase(const std::vector<std::string>& files)
+{
+    WIN32_FILE_ATTRIBUTE_DATA database;
+    if (!GetFileAttributesExA(getDatabaseFilePath().c_str(), GetFileExInfoStandard, &database))
+        return true;
+    const uint64_t written = ticks(database.ftLastWriteTime);
+    for (const std::string& file : files) {
+        if (lastChange(file) > written)
+            return true;
+    }
+    return false;
+}
+
+// A compiled file that some process has mapped keeps its name taken until the last mapping
+// closes: it can be neither deleted nor replaced in place, but it can be renamed. So it is moved
+// to a name of its own first; the moved file is deleted, which takes effect when it is unmapped.
+// Empty when there was nothing to move.
+std::string moveAside(const std::string& path)
+{
+    static std::atomic<unsigned> counter{0};
+    const std::string aside = path + "." + std::to_string(GetCurrentProcessId()) + "." +
+                              std::to_string(++counter) + ".old";
+    return MoveFileExA(path.c_str(), aside.c_str(), 0) ? aside : std::string();
+}
+
+void deleteMovedAside(const std::string& aside)
+{
+    SetFileAttributesA(aside.c_str(), FILE_ATTRIBUTE_NORMAL);
+    DeleteFileA(aside.c_str());
+}
+
+} // namespace
+
+const std::string& getRepositoryFolder()
+{
+    // Kept once made; a failed first call is tried again by the next.
+    static std::mutex lock;
+    static std::string folder;
+    std::lock_guard<std::mutex> guard(lock);
+    if (folder.empty())
+        folder = makeRepositoryFolder();
+    return folder;
+}
+
+const std::string& getDatabaseFilePath()
+{
+    static const std::string path = getRepositoryFolder() + "\\databases.vod";
+    return path;
+}
+
+bool isDatabaseUpToDate()
+{
+    if (!vod::is_valid_file(getDatabaseFilePath()))
+        return false;
+    std::vector<std::string> files;
+    vod::list_xml_files(getRepositoryFolder(), files);
+    return !isNewerThanDatabase(files);
+}
+
+void generateDatabase()
+{
+    LibraryMutex::Lock lock;
+    std::vector<std::string> files;
+    vod::list_xml_files(getRepositoryFolder(), files);
+    if (files.empty())
+        throw std::runtime_error("Generating VOD database: No database XML fles found");
+    const std::string& path = getDatabaseFilePath();
+    const std::string aside = moveAside(path);
+    try {
+        vod::xml_to_vod(files, path);
+    } catch (...) {
+        if (!aside.empty())
+            MoveFileExA(aside.c_str(), path.c_str(), 0);
+        throw;
+    }
+    if (!aside.empty())
+        deleteMovedAside(aside);
+}
+
+void generateDatabaseIfStale()
+{
+    if (!isDatabaseUpToDate())
+        generateDatabase();
+}
+
+void removeDatabaseFile()
+{
+    LibraryMutex::Lock lock;
+    const std::string& path = getDatabaseFilePath();
+    struct _stat status;
+    if (_stat(path.c_str(), &status) != 0) {
+        if (errno == ENOENT)
+            return;
+        throw std::runtime_error("failed to access database.");
+    }
+    if (status.st_mode & _S_IFDIR)
+        return;
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
+        SetFileAttributesA(path.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
+    const std::string aside = moveAside(path);
+    if (!aside.empty())
+        deleteMovedAside(aside);
+    else if (!DeleteFileA(path.c_str()))
+        throw std::runtime_error("failed to remove old database.");
+}
+
+void installDatabaseFiles(const std::vector<std::string>& paths)
+{
+    std::vector<std::string> targets;
+    for (const std::string& path : paths) {
+        if (!PathFileExistsA(path.c_str()))
+            throw std::runtime_error("input database file does not exist");
+        targets.push_back(installTarget(getRepositoryFolder(), path));
+    }
+
+    LibraryMutex::Lock lock;
+    removeDatabaseFile();
+    for (size_t i = 0; i < paths.size(); ++i) {
+        if (!CopyFileA(paths[i].c_str(), targets[i].c_str(), FALSE))
+            throw std::runtime_error("failed to copy new database file.");
+    }
+    generateDatabase();
+}
+
+} // namespace dbo

@@ -1,0 +1,32 @@
+// The repository folder and its database files: the chip database XML files and the compiled
+// "databases.vod" made from them. Every function that writes a file holds the library mutex.
+// Paths are 8-bit text in the ANSI code page.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace dbo {
+
+// "<application data folder>\Repository", created (one level) on the first call.
+const std::string& getRepositoryFolder();
+// "<repository folder>\databases.vod".
+const std::string& getDatabaseFilePath();
+
+// True when the compiled file exists, passes the opening check (format identifier, size word)
+// and is not older than any XML file of the folder.
+bool isDatabaseUpToDate();
+
+// Compiles every XML file of the folder into the compiled file, which is replaced only by a
+// complete file.
+void generateDatabase();
+// Regenerates unless the compiled file is up to date; the caller holds the library mutex.
+void generateDatabaseIfStale();
+
+void removeDatabaseFile();
+
+// Copies the files into the folder under their own names and regenerates. Nothing changes
+// when a file is missing or its name would not stay inside the folder.
+void installDatabaseFiles(const std::vector<std::string>& paths);
+
+} // namespace dbo

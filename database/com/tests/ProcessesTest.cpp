@@ -1,0 +1,252 @@
+// The process-wide database seen from fresh client processes (database_probe): regeneration of
+// a missing, damaged or stale compiled file, a first failure that later requests recover from,
+// processes that open the database at once while it is compiled, a malformed XML file, and
+// installation and rebuilding.
+#include "DatabaseTestSupport.h"
+
+#include <chrono>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <thread>
+
+using namespace dbo::testing;
+using vod::testing::readBytes;
+using vod::testing::writeFile;
+
+namespace {
+
+constexpr DWORD kProbeTimeLimitMs = 120000;
+
+std::string probePath()
+{
+    char path[MAX_PATH];
+    GetModuleFileNameA(nullptr, path, MAX_PATH);
+    std::string folder(path);
+    return folder.substr(0, folder.find_last_of('\\')) + "\\database_probe.exe";
+}
+
+std::string quoted(const std::string& argument)
+{
+    return "\"" + argument + "\"";
+}
+
+// One probe process; its output goes to a file, read when it has ended.
+class Probe {
+public:
+    Probe(const std::string& appData, const std::vector<std::string>& steps, const std::string& workFolder,
+          const std::string& outputPath)
+        : m_outputPath(outputPath)
+    {
+        SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+        HANDLE output = CreateFileA(outputPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+        std::string command = quoted(probePath()) + " " + quoted(appData);
+        for (const std::string& step : steps)
+            command += " " + quoted(step);
+        STARTUPINFOA startup{};
+        startup.cb = sizeof startup;
+        startup.dwFlags = STARTF_USESTDHANDLES;
+        startup.hStdOutput = output;
+        startup.hStdError = output;
+        startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+        m_started = CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, workFolder.c_str(),
+                                   &startup, &m_process);
+        CloseHandle(output);
+    }
+    ~Probe()
+    {
+        if (m_started) {
+            if (WaitForSingleObject(m_process.hProcess, 0) != WAIT_OBJECT_0)
+                TerminateProcess(m_process.hProcess, 3);
+            CloseHandle(m_process.hThread);
+            CloseHandle(m_process.hProcess);
+        }
+    }
+    Probe(const Probe&) = delete;
+    Probe& operator=(const Probe&) = delete;
+
+    // The probe's lines, once it ended within the limit.
+    std::string output() const
+    {
+        if (!m_started)
+            return "probe not started";
+        if (WaitForSingleObject(m_process.hProcess, kProbeTimeLimitMs) != WAIT_OBJECT_0)
+            return "probe did not end in time";
+        std::ifstream file(m_outputPath, std::ios::binary);
+        std::ostringstream text;
+        text << file.rdbuf();
+        std::string lines = text.str();
+        lines.erase(std::remove(lines.begin(), lines.end(), '\r'), lines.end());
+        return lines;
+    }
+
+private:
+    std::string m_outputPath;
+    PROCESS_INFORMATION m_process{};
+    BOOL m_started = FALSE;
+};
+
+class ProcessesTest : public ::testing::Test {
+protected:
+    void SetUp() override { CreateDirectoryA(repository().c_str(), nullptr); }
+
+    std::string repository() const { return appData.file("Repository"); }
+    std::string databaseFile() const { return repository() + "\\databases.vod"; }
+
+    // Runs probes at once, each with its own steps, and returns their outputs in order.
+    std::vector<std::string> runTogether(const std::vector<std::vector<std::string>>& stepLists)
+    {
+        std::vector<std::unique_ptr<Probe>> probes;
+        for (const auto& steps : stepLists)
+            probes.push_back(std::make_unique<Probe>(appData.path(), steps, work.path(),
+                                                     work.file("probe" + std::to_string(++m_probes) + ".txt")));
+        std::vector<std::string> outputs;
+        for (const auto& probe : probes)
+            outputs.push_back(probe->output());
+        return outputs;
+    }
+    std::string run(const std::vector<std::string>& steps) { return runTogether({steps}).front(); }
+
+    // The compiles of every probe so far, from the compiler's timing report in their folder.
+    unsigned compiles() const
+    {
+        std::ifstream report(work.file("vodCompiler__xml_to_vod.txt"));
+        const std::regex hits("vodCompiler__xml_to_vod\\.txt: ([0-9]+) hit\\(s\\)");
+        unsigned total = 0;
+        for (std::string line; std::getline(report, line);) {
+            std::smatch match;
+            if (std::regex_search(line, match, hits))
+                total += static_cast<unsigned>(std::stoul(match[1]));
+        }
+        return total;
+    }
+
+    void ageDatabaseFile() const
+    {
+        HANDLE file = CreateFileA(databaseFile().c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                                  nullptr, OPEN_EXISTING, 0, nullptr);
+        FILETIME now;
+        GetSystemTimeAsFileTime(&now);
+        ULARGE_INTEGER time{{now.dwLowDateTime, now.dwHighDateTime}};
+        time.QuadPart -= 3600ull * 10000000ull; // an hour ago
+        const FILETIME past{time.LowPart, time.HighPart};
+        SetFileTime(file, nullptr, nullptr, &past);
+        CloseHandle(file);
+    }
+
+    std::vector<std::string> temporaryFiles() const
+    {
+        std::vector<std::string> names;
+        WIN32_FIND_DATAA found;
+        HANDLE search = FindFirstFileA((repository() + "\\*.tmp").c_str(), &found);
+        if (search != INVALID_HANDLE_VALUE) {
+            do
+                names.push_back(found.cFileName);
+            while (FindNextFileA(search, &found));
+            FindClose(search);
+        }
+        return names;
+    }
+
+    cmn::testing::TempFolder appData;
+    cmn::testing::TempFolder work;
+    unsigned m_probes = 0;
+};
+
+TEST_F(ProcessesTest, CompiledOnceThenMappedByLaterProcesses)
+{
+    writeFile(repository() + "\\scaler.xml", scalerDatabase());
+    EXPECT_EQ(run({"get", "chip1", "get", "reg2"}), "get chip1: ok\nget reg2: ok\n");
+    EXPECT_EQ(compiles(), 1u);
+    EXPECT_EQ(run({"get", "chip1"}), "get chip1: ok\n");
+    EXPECT_EQ(compiles(), 1u);
+}
+
+TEST_F(ProcessesTest, DamagedOrStaleFilesAreRegenerated)
+{
+    writeFile(repository() + "\\scaler.xml", scalerDatabase());
+    ASSERT_EQ(run({"get", "chip1"}), "get chip1: ok\n");
+
+    // A size word one off.
+    std::vector<uint8_t> bytes = readBytes(databaseFile());
+    bytes[16] ^= 1;
+    writeFile(databaseFile(), std::string(bytes.begin(), bytes.end()));
+    EXPECT_EQ(run({"get", "chip1"}), "get chip1: ok\n");
+    EXPECT_EQ(compiles(), 2u);
+    EXPECT_TRUE(vod::is_valid_file(databaseFile()));
+
+    // An XML file newer than the compiled file.
+    writeFile(repository() + "\\timer.xml", timerDatabase());
+    ageDatabaseFile();
+    EXPECT_EQ(run({"get", "chip2", "get", "chip1"}), "get chip2: ok\nget chip1: ok\n");
+    EXPECT_EQ(compiles(), 3u);
+}
+
+TEST_F(ProcessesTest, AFailedFirstRequestIsTriedAgainByTheNext)
+{
+    const std::string source = work.file("scaler.xml");
+    writeFile(source, scalerDatabase());
+    EXPECT_EQ(run({"get", "chip1", "get", "chip1", "copy", source, repository() + "\\scaler.xml", "get", "chip1"}),
+              "get chip1: fail 0x80004005 Generating VOD database: No database XML fles found\n"
+              "get chip1: fail 0x80004005 Generating VOD database: No database XML fles found\n"
+              "copy " + repository() + "\\scaler.xml: ok\n"
+              "get chip1: ok\n");
+}
+
+TEST_F(ProcessesTest, ProcessesOpeningTogetherWaitForOneCompile)
+{
+    // Big enough that the compile lasts while the other processes start.
+    std::string body;
+    for (int i = 0; i < 3000; ++i) {
+        const std::string n = std::to_string(i);
+        body += "<object uid=\"obj" + n + "\" index=\"G" + std::to_string(i % 7) +
+                "\"><property name=\"ObjectType\">Register</property><property name=\"Name\">R" + n +
+                "</property><property name=\"Address\">0x" + n + "</property></object>";
+    }
+    writeFile(repository() + "\\big.xml", vod::testing::database("DbBig", body));
+
+    // Two processes, and two more whose threads ask at once.
+    const std::vector<std::string> steps{"get", "obj0", "get", "obj2999"};
+    const std::vector<std::string> threadSteps{"threads", "obj2999", "get", "obj0"};
+    const std::vector<std::string> outputs = runTogether({steps, threadSteps, steps, threadSteps});
+    for (size_t i = 0; i < outputs.size(); ++i)
+        EXPECT_EQ(outputs[i], i % 2 ? "threads obj2999: ok\nget obj0: ok\n" : "get obj0: ok\nget obj2999: ok\n");
+    EXPECT_EQ(compiles(), 1u);
+    EXPECT_TRUE(vod::is_valid_file(databaseFile()));
+    EXPECT_TRUE(temporaryFiles().empty());
+}
+
+TEST_F(ProcessesTest, MalformedXmlFailsTheCompileAndLeavesTheCompiledFileWhole)
+{
+    writeFile(repository() + "\\scaler.xml", scalerDatabase());
+    ASSERT_EQ(run({"get", "chip1"}), "get chip1: ok\n");
+    const std::vector<uint8_t> before = readBytes(databaseFile());
+
+    writeFile(repository() + "\\broken.xml", "<database uid=\"x\" version=\"1\" file_version=\"1\" "
+                                             "ckavrel_version=\"7\"><object uid=\"a\"></database>");
+    ageDatabaseFile();
+    const std::string output = run({"get", "chip1"});
+    EXPECT_EQ(output.rfind("get chip1: fail 0x80004005 ", 0), 0u) << output;
+    EXPECT_NE(output.find("broken.xml"), std::string::npos) << output;
+    EXPECT_EQ(readBytes(databaseFile()), before);
+    EXPECT_TRUE(temporaryFiles().empty());
+}
+
+TEST_F(ProcessesTest, InstallAndRebuildAreSeenByLaterProcesses)
+{
+    writeFile(repository() + "\\scaler.xml", scalerDatabase());
+    const std::string source = work.file("timer.xml");
+    writeFile(source, timerDatabase());
+    // The process's own mapping stays as it was opened.
+    EXPECT_EQ(run({"get", "chip1", "install", source, "get", "chip2"}),
+              "get chip1: ok\ninstall " + source + ": ok\nget chip2: fail 0x80004005 invalid object uid\n");
+    EXPECT_EQ(run({"get", "chip2"}), "get chip2: ok\n");
+    EXPECT_TRUE(vod::testing::readBytes(repository() + "\\timer.xml") == readBytes(source));
+
+    DeleteFileA((repository() + "\\timer.xml").c_str());
+    EXPECT_EQ(run({"rebuild", "get", "chip2", "get", "chip1"}),
+              "rebuild : ok\nget chip2: fail 0x80004005 invalid object uid\nget chip1: ok\n");
+}
+
+} // namespace
