@@ -9,6 +9,7 @@
 #include <mutex>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -86,7 +87,18 @@ private:
 
 class ThrowingTask : public kcl::Task {
 public:
-    void run() override { throw std::runtime_error("task failure"); }
+    ThrowingTask() : m_release(true, true) {}
+    // Keeps run from ending until release, so that a waiter can be in place first.
+    void holdUntilReleased() { m_release.reset(); }
+    void release() { m_release.set(); }
+    void run() override
+    {
+        m_release.lock(10000);
+        throw std::runtime_error("task failure");
+    }
+
+private:
+    ztk::event m_release;
 };
 
 class ApartmentTask : public kcl::Task {
@@ -183,8 +195,16 @@ TEST(TaskGroup, WaitsStopAndRefusals)
     EXPECT_FALSE(group->addTask(ztk::auto_ptr<kcl::Task>()));
 
     ztk::auto_ptr<ThrowingTask> throwing(new ThrowingTask);
+    throwing->holdUntilReleased();
     group->addTask(throwing);
+    // A task that ends before waitTask looks is no longer in the group: hold it until the wait
+    // has had time to begin.
+    std::thread releaser([&] {
+        Sleep(200);
+        throwing->release();
+    });
     group->waitTask(throwing);
+    releaser.join();
     EXPECT_TRUE(throwing->isCompleted());
     // The finished signal went to waitTask.
     EXPECT_FALSE(throwing->isFinished());
