@@ -13,13 +13,13 @@
 namespace CKavrel {
 namespace {
 
-// The externally creatable classes, in registration order. The application class joins as it
-// is built.
+// The externally creatable classes, in registration order. The application class joins, first,
+// as it is built.
 BEGIN_OBJECT_MAP(ObjectMap)
+    OBJECT_ENTRY(CLSID_PropertyRef, PropertyRefImp)
     OBJECT_ENTRY(CLSID_ValueDescription, ValueDescriptionImp)
     OBJECT_ENTRY(CLSID_VbsHelper, CVbsHelper)
     OBJECT_ENTRY(CLSID_BigInteger, BigIntegerImp)
-    OBJECT_ENTRY(CLSID_PropertyRef, PropertyRefImp)
 END_OBJECT_MAP()
 
 constexpr ATL::AppIdRegistration kAppIdRegistration{&kAppId, kAppName, kExecutableKey};

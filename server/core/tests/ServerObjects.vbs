@@ -141,5 +141,7 @@ Dim reference
 Set reference = CreateObject("CKavrel.PropertyRef")
 Check reference.Name = "", "a new reference has no name"
 Check reference.Owner Is Nothing, "a new reference has no owner"
+Set reference = CreateObject("CKavrel.PropertyRef.1")
+Check reference.Name = "", "the versioned ProgID"
 
 If failures = 0 Then WScript.Echo "VBS-TEST-PASSED"

@@ -159,6 +159,19 @@ TEST(PropertyRef, NamesOnePropertyOfOneObject)
     EXPECT_EQ(E_INVALIDARG, reference->get_Name(nullptr));
 }
 
+TEST(PropertyRef, IsRegisteredForCreationByClientsWithoutTheAppId)
+{
+    const std::wstring clsidKey = L"CLSID\\{7CA66235-2A58-4E31-B8F2-C917E4D28A01}";
+    EXPECT_EQ(L"PropertyRef Class", servertest::registryText(clsidKey));
+    EXPECT_EQ(L"CKavrel.PropertyRef.1", servertest::registryText(clsidKey + L"\\ProgID"));
+    EXPECT_EQ(L"CKavrel.PropertyRef", servertest::registryText(clsidKey + L"\\VersionIndependentProgID"));
+    EXPECT_TRUE(servertest::registryKeyExists(clsidKey + L"\\Programmable"));
+    EXPECT_TRUE(servertest::registryKeyExists(clsidKey + L"\\LocalServer32"));
+    EXPECT_EQ(std::nullopt, servertest::registryText(clsidKey, L"AppID"));
+    EXPECT_EQ(L"CKavrel.PropertyRef.1", servertest::registryText(L"CKavrel.PropertyRef\\CurVer"));
+    EXPECT_EQ(L"{7CA66235-2A58-4E31-B8F2-C917E4D28A01}", servertest::registryText(L"CKavrel.PropertyRef.1\\CLSID"));
+}
+
 struct TextCase {
     const wchar_t* text;
     Texts names;
