@@ -4,6 +4,7 @@
 #include "ServerObjectFakes.h"
 #include "features/ElectronicComponentImp.h"
 
+#include <RecordingLog.h>
 #include <kcl/StringPool.h>
 
 namespace {
@@ -59,8 +60,18 @@ TEST_F(ElectronicComponent, AddedFeaturesJoinTheComponentsProjectAndKnowTheirOwn
     EXPECT_EQ(E_NOTIMPL, m_component->AddFeature(_bstr_t(L"{F2}"), feature));
 }
 
+bool logged(kcl::testing::RecordingLog& log, bool isError, const std::wstring& text)
+{
+    for (const kcl::testing::LoggedLine& line : log.lines())
+        if (line.isError == isError && line.severity == 5 && line.text == text)
+            return true;
+    return false;
+}
+
 TEST_F(ElectronicComponent, ADuplicateUidIsRefusedAndTheRefusedFeatureDisposed)
 {
+    kcl::testing::RecordingLog log(5, 5);
+    ASSERT_EQ(S_OK, m_component->put_InstanceId(_bstr_t(L"{chip}")));
     ASSERT_EQ(S_OK, IKV_ProjectObjectPtr(m_component)->putref_Project(m_project));
     const IKV_ElectronicComponentFeaturePtr first = add(L"{F1}");
     const IKV_ElectronicComponentFeaturePtr second = FakeFeature::create(L"{F1}");
@@ -68,6 +79,8 @@ TEST_F(ElectronicComponent, ADuplicateUidIsRefusedAndTheRefusedFeatureDisposed)
     EXPECT_EQ(static_cast<HRESULT>(0x80045F3E), refused.code);
     EXPECT_EQ(L"Duplicated feature UID: {F1}", refused.description);
     EXPECT_EQ(CLSID_ElectronicComponent, refused.guid);
+    EXPECT_TRUE(logged(log, true,
+                       L"Cannot add a new feature to electronic component with UID={chip}: duplicated feature UID {F1}"));
     EXPECT_EQ(2, FakeProject::of(m_project).weakReferences()) << "the refused feature left the project";
     IKV_ElectronicComponentFeaturePtr found;
     ASSERT_EQ(S_OK, m_component->GetFeature(_bstr_t(L"{F1}"), &found));
@@ -210,6 +223,7 @@ TEST_F(ElectronicComponent, JoiningATransactionJoinsEveryResourceUntilOneFails)
 
 TEST_F(ElectronicComponent, DisposeDisposesTheFeaturesForgetsThemAndDropsTheProject)
 {
+    kcl::testing::RecordingLog log(5, 5);
     ASSERT_EQ(S_OK, IKV_ProjectObjectPtr(m_component)->putref_Project(m_project));
     const IKV_ElectronicComponentFeaturePtr feature = add(L"{F1}");
     ASSERT_EQ(S_OK, addFeature(m_component, BareFeature::create(L"{bare}")));
@@ -217,6 +231,7 @@ TEST_F(ElectronicComponent, DisposeDisposesTheFeaturesForgetsThemAndDropsTheProj
 
     ASSERT_EQ(S_OK, IKV_DisposablePtr(m_component)->Dispose());
     EXPECT_EQ(1, FakeProject::of(m_project).weakReferences()) << "the bare feature keeps its own link";
+    EXPECT_TRUE(logged(log, false, L"feature with uid='{bare}' does not implement Disposable"));
     SAFEARRAY* features = nullptr;
     ASSERT_EQ(S_OK, m_component->GetFeatures(&features));
     EXPECT_TRUE(takeObjects(features).empty());
