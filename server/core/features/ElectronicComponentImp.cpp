@@ -222,7 +222,10 @@ STDMETHODIMP ElectronicComponentImp::Dispose()
         kcl::Log::trace(5, kcl::format(L"starting electronic component 0x%llx Dispose(); feature num %d",
                                        addressOf(this), static_cast<int>(m_features.size()))
                                .c_str());
-        m_features.forEach([&](BSTR uid, const IKV_ElectronicComponentFeaturePtr& feature) {
+        // A feature's disposal may release the last reference of the project, which disposes
+        // its components again: walk a copy.
+        const FeatureMap features = m_features;
+        features.forEach([&](BSTR uid, const IKV_ElectronicComponentFeaturePtr& feature) {
             if (const IKV_DisposablePtr disposable = queried<IKV_Disposable>(feature))
                 dispose(disposable);
             else
