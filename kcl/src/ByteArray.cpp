@@ -1,6 +1,6 @@
 #include "kcl/ByteArray.h"
 
-#include "VariantArray.h"
+#include "kcl/VariantArray.h"
 
 namespace kcl {
 

@@ -1,7 +1,7 @@
 #include "kcl/PropertyHelper.h"
 
 #include "kcl/Exception.h"
-#include "VariantArray.h"
+#include "kcl/VariantArray.h"
 
 #include <cstdarg>
 #include <cwchar>

@@ -1,7 +1,7 @@
 #include "kcl/ScriptWrapper.h"
 
 #include "ComPointers.h"
-#include "VariantArray.h"
+#include "kcl/VariantArray.h"
 
 #include <memory>
 

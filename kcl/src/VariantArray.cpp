@@ -1,4 +1,4 @@
-#include "VariantArray.h"
+#include "kcl/VariantArray.h"
 
 namespace kcl::detail {
 namespace {

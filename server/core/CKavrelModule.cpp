@@ -4,6 +4,7 @@
 #include "CKavrelExe7.h"
 #include "CVbsHelper.h"
 #include "PluginProxy.h"
+#include "properties/PropertyRefImp.h"
 #include "ProcessSetup.h"
 #include "ServerIdentity.h"
 #include "TrayWindowHandle.h"
@@ -12,9 +13,10 @@
 namespace CKavrel {
 namespace {
 
-// The externally creatable classes, in registration order. The application and property
-// reference classes join as they are built.
+// The externally creatable classes, in registration order. The application class joins, first,
+// as it is built.
 BEGIN_OBJECT_MAP(ObjectMap)
+    OBJECT_ENTRY(CLSID_PropertyRef, PropertyRefImp)
     OBJECT_ENTRY(CLSID_ValueDescription, ValueDescriptionImp)
     OBJECT_ENTRY(CLSID_VbsHelper, CVbsHelper)
     OBJECT_ENTRY(CLSID_BigInteger, BigIntegerImp)

@@ -51,6 +51,7 @@ using EBaseConnector = ServerError<struct EBaseConnectorTag>;
 using EConnector = ServerError<struct EConnectorTag>;
 using PropertyImpException = ServerError<struct PropertyImpExceptionTag>;
 using EProperty = ServerError<struct EPropertyTag>;
+using EFeatureChain = ServerError<struct EFeatureChainTag>;
 
 // Codes that many classes share, each with texts of their own.
 inline constexpr HRESULT kTimeOutCode = static_cast<HRESULT>(0x800455F0);
@@ -111,6 +112,7 @@ inline constexpr EThread::Text threadNotStarted{code(0x800456C4), L"The thread i
 inline constexpr EEC::Text ecFeatureNotFound{code(0x80045F30), L"Feature not found"}; // detail
 inline constexpr EEC::Text ecFeatureNoPropertiesInterfaces{code(0x80045F3C), L"Feature does not support properties interfaces"};
 inline constexpr EEC::Text ecPropertyNotFound{code(0x80045623), L"Property noty found"}; // detail
+inline constexpr EEC::Text ecDuplicatedFeature{code(0x80045F3E), L"Duplicated feature UID"}; // detail
 
 inline constexpr EActive::Text activeNullParameter{code(0x80070057), L"The passed parameter is null"}; // detail
 
@@ -121,6 +123,9 @@ inline constexpr PropertyImpException::Text propertyImpNotFound{code(0x80045623)
 inline constexpr PropertyImpException::Text propertyImpReadOnly{code(0x80045624), L"Property is read only"}; // detail
 
 inline constexpr EProperty::Text propertyNotFound{code(0x80045623), L"Property not found\n"}; // detail
+
+inline constexpr EFeatureChain::Text featureChainNotConnector{code(0x80004005), L"The physical connector is not a connector: "}; // detail
+inline constexpr EFeatureChain::Text featureChainCircular{code(0x80004005), L"The feature dependencies form a circle at "};      // detail
 
 } // namespace errors
 

@@ -1,5 +1,5 @@
 // Reading and building the one-dimensional SAFEARRAYs of VARIANT that cross every COM
-// boundary of the system. Failures raise _com_error.
+// boundary of the system. Failures raise _com_error. Shared with the servers built on kcl.
 #pragma once
 
 #include <windows.h>
