@@ -1,5 +1,7 @@
 #include "ResourceOwner.h"
 
+#include "ServerErrors.h"
+
 #include <comdef.h>
 #include <ztk/single_lock.h>
 
@@ -14,6 +16,15 @@ bool ResourceOwner::ownerIsSameAs(IKV_Transaction* owner, IKV_Transaction* trans
     return same != VARIANT_FALSE;
 }
 
+// A nested owner whose creator ended has been disposed with it: it is complete, although it
+// answers the wait with "The object is not initialized properly" in place of returning.
+void ResourceOwner::waitForCompletion(IKV_Transaction* owner)
+{
+    const HRESULT hr = owner->WaitForCompletion();
+    if (FAILED(hr) && hr != errors::transactionNotInitialized.code)
+        _com_issue_errorex(hr, owner, IID_IKV_Transaction);
+}
+
 ResourceOwner::Join ResourceOwner::takeOver(IKV_Transaction* transaction)
 {
     ztk::single_lock lock(m_lock, true);
@@ -26,9 +37,7 @@ ResourceOwner::Join ResourceOwner::takeOver(IKV_Transaction* transaction)
         if (ownerIsSameAs(owner, transaction))
             return Join::alreadyOwner;
         lock.unlock();
-        const HRESULT hr = owner->WaitForCompletion();
-        if (FAILED(hr))
-            _com_issue_errorex(hr, owner, IID_IKV_Transaction);
+        waitForCompletion(owner);
         lock.lock();
         if (ownerIsSameAs(m_owner, owner)) {
             m_owner = transaction;

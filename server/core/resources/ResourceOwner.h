@@ -26,6 +26,7 @@ public:
 
 private:
     bool ownerIsSameAs(IKV_Transaction* owner, IKV_Transaction* transaction);
+    static void waitForCompletion(IKV_Transaction* owner);
 
     ztk::crit_sect m_lock;
     ATL::CComPtr<IKV_Transaction> m_owner;

@@ -26,21 +26,29 @@ bool TransactionMonitorThread::stopRequested()
 
 unsigned TransactionMonitorThread::run()
 {
-    kcl::ScopedCoInitialize com(COINIT_MULTITHREADED);
-    kcl::Log::trace(5, L"[project transaction monitor thread proc] starting thread proc");
-    while (!stopRequested()) {
-        ATL::CComPtr<IKV_Transaction> changed = m_changes.pop();
-        if (changed) {
-            try {
-                m_callbacks.tellAll(changed);
-            } catch (...) {
-                // no memory for the copy of the set: this change goes unheard, the next ones not
-            }
-        } else
-            m_changes.waitForEntry(kIdleWaitMs);
+    {
+        kcl::ScopedCoInitialize com(COINIT_MULTITHREADED);
+        kcl::Log::trace(5, L"[project transaction monitor thread proc] starting thread proc");
+        announceChanges();
     }
     kcl::Log::trace(5, L"[project transaction monitor thread proc] ending thread proc");
     return 0;
+}
+
+void TransactionMonitorThread::announceChanges()
+{
+    while (!stopRequested()) {
+        ATL::CComPtr<IKV_Transaction> changed = m_changes.pop();
+        if (!changed) {
+            m_changes.waitForEntry(kIdleWaitMs);
+            continue;
+        }
+        try {
+            m_callbacks.tellAll(changed);
+        } catch (...) {
+            // no memory for the copy of the set: this change goes unheard, the next ones not
+        }
+    }
 }
 
 } // namespace CKavrel

@@ -27,6 +27,8 @@ protected:
 
 private:
     bool stopRequested();
+    // Until the stop flag is set: tells the callbacks of each changed transaction in turn.
+    void announceChanges();
 
     TransactionChangeQueue& m_changes;
     TransactionCallbacks& m_callbacks;

@@ -135,16 +135,29 @@ TEST_F(ResourceTest, ClosedOrExpiredOwnerIsTakenOverAtItsEnd)
     EXPECT_TRUE(same(m_connection->owner(), next));
 
     // An owner that nobody ends holds the link to its deadline, which the waiter closes.
-    ATL::CComPtr<IKV_Transaction> abandoned = open(300);
     ATL::CComPtr<IKV_Resource> otherLink;
     auto other = make<FakeConnection>(otherLink);
+    const ULONGLONG opened = GetTickCount64();
+    ATL::CComPtr<IKV_Transaction> abandoned = open(300);
     ASSERT_EQ(S_OK, otherLink->JoinTransaction(abandoned));
     ATL::CComPtr<IKV_Transaction> waiter = open(20000);
-    const ULONGLONG start = GetTickCount64();
     EXPECT_EQ(S_OK, otherLink->JoinTransaction(waiter));
-    EXPECT_GE(GetTickCount64() - start, 200u);
+    EXPECT_GE(GetTickCount64() - opened, 280u);
     EXPECT_EQ(2, status(abandoned));
     EXPECT_TRUE(same(other->owner(), waiter));
+}
+
+TEST_F(ResourceTest, NestedOwnerIsCompleteWhenItsCreatorEnded)
+{
+    // The nested transaction is disposed with its creator; the next transaction takes over.
+    ATL::CComPtr<IKV_Transaction> creator = open();
+    ATL::CComPtr<IKV_Transaction> child = nested(creator);
+    ASSERT_EQ(S_OK, m_commandLink->JoinTransaction(child));
+    ASSERT_EQ(S_OK, creator->Close());
+    ATL::CComPtr<IKV_Transaction> next = open();
+    EXPECT_EQ(S_OK, m_commandLink->JoinTransaction(next));
+    EXPECT_TRUE(same(m_holder->owner(), next));
+    EXPECT_TRUE(same(m_connection->owner(), next));
 }
 
 TEST_F(ResourceTest, RefusedJoins)

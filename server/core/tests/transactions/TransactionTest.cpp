@@ -49,10 +49,10 @@ TEST_F(TransactionTest, WaitForCompletionEndsWithTheTransactionOrAtItsDeadline)
     EXPECT_EQ(3, status(closedByOther));
 
     // Nobody ends it: the wait lasts to the deadline and leaves it closed, not cancelled.
+    const ULONGLONG opened = GetTickCount64();
     ATL::CComPtr<IKV_Transaction> abandoned = open(300);
-    const ULONGLONG waitStart = GetTickCount64();
     EXPECT_EQ(S_OK, abandoned->WaitForCompletion());
-    EXPECT_GE(GetTickCount64() - waitStart, 250u);
+    EXPECT_GE(GetTickCount64() - opened, 280u);
     EXPECT_EQ(2, status(abandoned));
 }
 
@@ -71,7 +71,7 @@ TEST_F(TransactionTest, ExpiredGroupRefusesNestedTransactions)
 
 TEST_F(TransactionTest, GroupMakesIndependentTransactionsWithItsRemainingLifespan)
 {
-    ATL::CComPtr<IKV_Transaction> group = openGroup(400);
+    ATL::CComPtr<IKV_Transaction> group = openGroup(2000);
     ATL::CComPtr<IKV_Transaction> made = nested(group);
     ASSERT_TRUE(made);
     EXPECT_FALSE(same(group, made));
@@ -79,6 +79,7 @@ TEST_F(TransactionTest, GroupMakesIndependentTransactionsWithItsRemainingLifespa
     EXPECT_NE(transactionId(group), transactionId(made));
     // Ending it leaves the group open; it expires with what was left of the group's lifespan.
     ATL::CComPtr<IKV_Transaction> second = nested(group);
+    ASSERT_TRUE(second);
     EXPECT_EQ(S_OK, made->Close());
     EXPECT_EQ(1, status(group));
     ATL::CComPtr<IKV_Transaction2> timed;
@@ -86,8 +87,8 @@ TEST_F(TransactionTest, GroupMakesIndependentTransactionsWithItsRemainingLifespa
     double estimate = 0.0;
     EXPECT_EQ(S_OK, timed->get_EstimatedRemainingTime(&estimate));
     EXPECT_GT(estimate, 0.0);
-    EXPECT_LE(estimate, 0.4);
-    Sleep(500);
+    EXPECT_LE(estimate, 2.0);
+    Sleep(2200);
     EXPECT_EQ(2, status(second));
 }
 

@@ -6,7 +6,7 @@ std::wstring errorDescription()
 {
     IErrorInfo* info = nullptr;
     if (GetErrorInfo(0, &info) != S_OK || !info)
-        return L"";
+        return {};
     BSTR description = nullptr;
     info->GetDescription(&description);
     std::wstring text = description ? description : L"";
