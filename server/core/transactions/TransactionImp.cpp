@@ -3,7 +3,6 @@
 #include "ComObjectCreation.h"
 #include "ServerErrors.h"
 
-#include <ztk/single_lock.h>
 
 namespace CKavrel {
 
