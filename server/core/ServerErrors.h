@@ -47,6 +47,7 @@ using ETransaction = ServerError<struct ETransactionTag>;
 using EThread = ServerError<struct EThreadTag>;
 using EEC = ServerError<struct EECTag>;
 using EActive = ServerError<struct EActiveTag>;
+using EChainable = ServerError<struct EChainableTag>;
 using EBaseConnector = ServerError<struct EBaseConnectorTag>;
 using EConnector = ServerError<struct EConnectorTag>;
 using PropertyImpException = ServerError<struct PropertyImpExceptionTag>;
@@ -115,6 +116,8 @@ inline constexpr EEC::Text ecPropertyNotFound{code(0x80045623), L"Property noty 
 inline constexpr EEC::Text ecDuplicatedFeature{code(0x80045F3E), L"Duplicated feature UID"}; // detail
 
 inline constexpr EActive::Text activeNullParameter{code(0x80070057), L"The passed parameter is null"}; // detail
+
+inline constexpr EChainable::Text chainableNoInnerStream{code(0x800455F8), L"No inner stream"};
 
 inline constexpr EBaseConnector::Text connectorMissing{code(0x80045F72), L"Invalid call on a missing connector"};
 inline constexpr EConnector::Text connectorBusIdNotSet{code(0x80045F31), L"Cannot connect: BusId not set"};
