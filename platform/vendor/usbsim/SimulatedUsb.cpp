@@ -118,16 +118,21 @@ std::string SimulatedUsb::ezUsbCommand(const Words& words)
 
 std::string SimulatedUsb::usbCommand(const Words& words)
 {
-    if (words.size() < 2)
+    if (words.empty() || (words.size() < 2 && words[0] != "clear"))
         throw boardsim::CommandError("missing arguments");
     const std::string& what = words[0];
+    if (what == "clear") {
+        m_handles.clear();
+        m_devices.clear();
+        return {};
+    }
     if (what == "add") {
         if (words.size() < 3)
             throw boardsim::CommandError("expected: usb add <serial> ready|unconfigured [scans]");
         Device& device = m_devices.emplace_back(words[1], m_board);
         device.product = words[2] == "ready" ? 3 : 2;
         if (words.size() > 3)
-            device.loadingScans = static_cast<int>(boardsim::parseDecimal(words[3]));
+            device.loadingScans = words[3] == "never" ? -1 : static_cast<int>(boardsim::parseDecimal(words[3]));
         return {};
     }
     Device& device = deviceNamed(words[1]);
@@ -276,10 +281,11 @@ int SimulatedUsb::queryPipes(intptr_t handle, uint8_t* ids, int capacity)
     std::lock_guard<std::mutex> hold(m_board.lock());
     if (deviceOf(handle) == nullptr)
         return 0;
-    const uint8_t pipes[] = {writePipeId, readPipeId};
-    for (int i = 0; i < 2 && i < capacity; ++i)
+    // A second in pipe, on which the bridge never sends.
+    const uint8_t pipes[] = {writePipeId, readPipeId, 0x86};
+    for (int i = 0; i < 3 && i < capacity; ++i)
         ids[i] = pipes[i];
-    return 2;
+    return 3;
 }
 
 bool SimulatedUsb::controlTransfer(intptr_t handle, uint8_t requestType, uint8_t request,
@@ -295,7 +301,8 @@ bool SimulatedUsb::controlTransfer(intptr_t handle, uint8_t requestType, uint8_t
     const bool resetReleased = request == firmwareRequest && value == cpuResetAddress &&
                                length == 1 && data[0] == 0;
     // The loader's and then the firmware's run: the bridge leaves the bus and comes back ready.
-    if (resetReleased && device->product == 2 && ++device->resetReleases == 2) {
+    if (resetReleased && device->product == 2 && device->loadingScans >= 0 &&
+        ++device->resetReleases == 2) {
         device->present = false;
         device->scansUntilReady = device->loadingScans;
     }

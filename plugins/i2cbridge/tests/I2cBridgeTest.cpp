@@ -153,8 +153,9 @@ TEST_F(I2cBridge, ConnectionHandlesAndProperties)
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.status, kvp().SetProperty(first, c.index, c.name, c.value)) << c.value;
-        if (c.stored != nullptr)
+        if (c.stored != nullptr) {
             EXPECT_EQ(c.stored, kvp().property(first, c.index).second) << c.value;
+        }
     }
 
     // A released handle stays taken and answers 13, but for a second release.

@@ -11,11 +11,13 @@
 //   ezusb speeds <kHz>...          the speeds the bridge reports
 //   ezusb commands                 the command buffers received (and clear), ';'-separated
 //   ezusb selected                 the speed index last selected (-1 for none)
-//   usb add <serial> ready|unconfigured [scans]
+//   usb add <serial> ready|unconfigured [scans|never]
 //                                  a bridge as product 0x0003 or 0x0002; an unconfigured one
 //                                  re-enumerates as ready <scans> device listings after its
-//                                  firmware download ended
+//                                  firmware download ended (or never: it stays unconfigured)
+//                                  Its bulk pipes: out 0x02, in 0x81 and in 0x86 (silent).
 //   usb remove <serial>            unplugged: its handles fail
+//   usb clear                      no devices at all
 //   usb silent|speeds|commands|selected <serial> ...   as for ezusb
 //   usb controls <serial>          the vendor control transfers received (and clear)
 #pragma once
