@@ -50,8 +50,10 @@ size_t readReply(BridgeChannel& channel, size_t capacity, uint8_t* destination)
         const size_t count = payloadCount(packet[0]);
         if (received - 1 > capacity || received - 1 != count)
             throw EUSB(UsbReadFailed);
-        std::memcpy(destination, packet + 1, count);
-        destination += count;
+        if (count > 0) {
+            std::memcpy(destination, packet + 1, count);
+            destination += count;
+        }
         total += count;
         capacity -= count;
         if (kind == PacketKind::Last)
