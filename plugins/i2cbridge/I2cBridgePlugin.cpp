@@ -11,20 +11,7 @@ I2cBridgePlugin::I2cBridgePlugin() : UsbBridgePlugin(L"USB_I2C_PLUGIN")
 
 const kvp::ErrorTexts& I2cBridgePlugin::errorTexts() const
 {
-    static const kvp::ErrorTexts texts(kvp::CommonTexts::Table,
-                                       {
-                                           {UsbReadFailed, L"Failed to perform usb read"},
-                                           {UsbNack, L"Received NACK from the USB board"},
-                                           {UsbWriteFailed, L"Failed to perform usb write"},
-                                           {UsbOpenFailed, L"Failed to open usb port"},
-                                           {PipeInfoFailed, L"Failed to get usb device pipe info"},
-                                           {NoFreePipe, L"Failed to get a usb free pipe"},
-                                           {InvalidPipeInfo, L"Invalid pipe info"},
-                                           {SpeedQueryFailed, L"Failed to retrieve usb I2C speeds"},
-                                           {InvalidSpeedIndex, L"Invalid USB I2C speed index"},
-                                           {DriverInitializationError, L"USB driver initialization error"},
-                                           {PortNotOpen, L"Port not open"},
-                                       });
+    static const kvp::ErrorTexts texts(kvp::CommonTexts::Table, bridgeStatusTexts());
     return texts;
 }
 

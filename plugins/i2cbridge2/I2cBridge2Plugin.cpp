@@ -42,21 +42,11 @@ void waitForLoadingBridges()
 
 const kvp::ErrorTexts& I2cBridge2Plugin::errorTexts() const
 {
-    static const kvp::ErrorTexts texts(kvp::CommonTexts::Table,
-                                       {
-                                           {UsbReadFailed, L"Failed to perform usb read"},
-                                           {UsbNack, L"Received NACK from the USB board"},
-                                           {UsbWriteFailed, L"Failed to perform usb write"},
-                                           {UsbOpenFailed, L"Failed to open usb port"},
-                                           {PipeInfoFailed, L"Failed to get usb device pipe info"},
-                                           {NoFreePipe, L"Failed to get a usb free pipe"},
-                                           {InvalidPipeInfo, L"Invalid pipe info"},
-                                           {SpeedQueryFailed, L"Failed to retrieve usb I2C speeds"},
-                                           {InvalidSpeedIndex, L"Invalid USB I2C speed index"},
-                                           {DriverInitializationError, L"USB driver initialization error"},
-                                           {PortNotOpen, L"Port not open"},
-                                           {ConnectFailed, L"Failed to connect"},
-                                       });
+    static const kvp::ErrorTexts texts(kvp::CommonTexts::Table, [] {
+        auto own = bridgeStatusTexts();
+        own.push_back({ConnectFailed, L"Failed to connect"});
+        return own;
+    }());
     return texts;
 }
 

@@ -111,6 +111,7 @@ TEST_F(I2cBridge, StatusTexts)
         {25, L"Failed to retrieve usb I2C speeds"},
         {26, L"Invalid USB I2C speed index"},
         {1004, L"Port not open"},
+        {1005, L"Unknown error code"},
     };
     for (const auto& [status, text] : texts)
         EXPECT_EQ(text, kvp().errorText(status)) << status;
@@ -332,4 +333,23 @@ TEST_F(I2cBridge, AfterFinalizeEverythingGives10)
     // The connection table stays.
     int count = 0;
     EXPECT_EQ(0, kvp().GetPropertyCount(handle, &count));
+}
+
+TEST(I2cBridgeFile, ExportsTheInterfaceAndFindsNoDriverUnderWine)
+{
+    // The delivered file, over the Windows driver: Wine has no EZ-USB device.
+    PluginLibrary library(L"I2cBridge.ckvp");
+    for (const char* name :
+         {"KVP_Initialize", "KVP_Finalize", "KVP_RefreshDeviceList", "KVP_GetErrorText",
+          "KVP_GetNumberOfDevices", "KVP_GetDeviceName", "KVP_GetDeviceBusType",
+          "KVP_GetNumberOfProtocols", "KVP_GetProtocolName", "KVP_GetProtocolType",
+          "KVP_AllocateConnection", "KVP_ReleaseConnection", "KVP_Connect", "KVP_Disconnect",
+          "KVP_Cancel", "KVP_GetPropertyCount", "KVP_GetProperty", "KVP_SetProperty",
+          "KVP_I2CWrite", "KVP_I2CRead", "KVP_I2CWriteThenRead", "KVP_DDCSend", "KVP_DDCReceive",
+          "KVP_StreamWrite", "KVP_StreamRead"})
+        EXPECT_TRUE(library.exports(name)) << name;
+    for (const char* name : {"KVP_SetStdOutLogger", "KVP_GetDevicePropertyCount", "KVP_MemoryRead"})
+        EXPECT_FALSE(library.exports(name)) << name;
+    const Kvp kvp(library);
+    EXPECT_EQ(1001, kvp.initialize());
 }

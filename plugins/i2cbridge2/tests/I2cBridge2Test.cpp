@@ -221,3 +221,20 @@ TEST_F(I2cBridge2, FailuresGiveTheirStatus)
     int count = 0;
     EXPECT_EQ(0, kvp().GetPropertyCount(handle, &count));
 }
+
+TEST(I2cBridge2File, InitializesWithoutBridgesUnderWine)
+{
+    // The delivered file, over UsbLink with SetupAPI and WinUSB: Wine lists no bridge.
+    PluginLibrary library(L"I2cBridge2.ckvp");
+    for (const char* name : {"KVP_Initialize", "KVP_I2CWriteThenRead", "KVP_DDCReceive", "KVP_StreamRead"})
+        EXPECT_TRUE(library.exports(name)) << name;
+    EXPECT_FALSE(library.exports("KVP_SetStdErrLogger"));
+    const Kvp kvp(library);
+    std::wstring name;
+    ASSERT_EQ(0, kvp.initialize(&name));
+    EXPECT_EQ(L"VRX_USB_I2C_PLUGIN", name);
+    int devices = -1;
+    EXPECT_EQ(0, kvp.GetNumberOfDevices(&devices));
+    EXPECT_EQ(0, devices);
+    EXPECT_EQ(0, kvp.Finalize());
+}

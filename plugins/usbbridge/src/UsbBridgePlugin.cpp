@@ -40,6 +40,23 @@ kvp::DeviceDescription UsbBridgePlugin::bridgeDevice(std::wstring name)
             {{L"ddc", kvp::protocol_type::ddc, {}}, {L"i2c", kvp::protocol_type::i2c, {}}}};
 }
 
+std::vector<kvp::OwnText> UsbBridgePlugin::bridgeStatusTexts()
+{
+    return {
+        {UsbReadFailed, L"Failed to perform usb read"},
+        {UsbNack, L"Received NACK from the USB board"},
+        {UsbWriteFailed, L"Failed to perform usb write"},
+        {UsbOpenFailed, L"Failed to open usb port"},
+        {PipeInfoFailed, L"Failed to get usb device pipe info"},
+        {NoFreePipe, L"Failed to get a usb free pipe"},
+        {InvalidPipeInfo, L"Invalid pipe info"},
+        {SpeedQueryFailed, L"Failed to retrieve usb I2C speeds"},
+        {InvalidSpeedIndex, L"Invalid USB I2C speed index"},
+        {DriverInitializationError, L"USB driver initialization error"},
+        {PortNotOpen, L"Port not open"},
+    };
+}
+
 UsbBridgePlugin::ConnectionEntry* UsbBridgePlugin::usableEntry(int connection)
 {
     if (connection < 0 || static_cast<size_t>(connection) >= m_connections.size())

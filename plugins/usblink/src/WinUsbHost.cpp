@@ -4,6 +4,8 @@
 
 #include "DebugText.h"
 
+#include <new>
+
 #include <setupapi.h>
 #include <winusb.h>
 
@@ -77,11 +79,11 @@ private:
 };
 
 // The device path of one listed device, or nullopt after a debug text.
-std::optional<std::wstring> devicePath(HDEVINFO list, DWORD index)
+std::optional<std::wstring> devicePath(HDEVINFO list, SP_DEVINFO_DATA& device)
 {
     SP_DEVICE_INTERFACE_DATA interfaceData = {};
     interfaceData.cbSize = sizeof interfaceData;
-    if (!SetupDiEnumDeviceInterfaces(list, nullptr, &bridgeInterface, index, &interfaceData)) {
+    if (!SetupDiEnumDeviceInterfaces(list, &device, &bridgeInterface, 0, &interfaceData)) {
         debugText("ScanAllDevices(): ERROR: SetupDiEnumDeviceInterfaces() fails\n");
         return std::nullopt;
     }
@@ -91,7 +93,13 @@ std::optional<std::wstring> devicePath(HDEVINFO list, DWORD index)
         return std::nullopt;
     if (size == 0)
         return std::nullopt;
-    std::vector<uint8_t> storage(size);
+    std::vector<uint8_t> storage;
+    try {
+        storage.resize(size);
+    } catch (const std::bad_alloc&) {
+        debugText("ScanAllDevices(): ERROR: SetupDiGetDeviceInterfaceDetail(get length) fails\n");
+        return std::nullopt;
+    }
     auto* detail = reinterpret_cast<SP_DEVICE_INTERFACE_DETAIL_DATA_W*>(storage.data());
     detail->cbSize = sizeof(SP_DEVICE_INTERFACE_DETAIL_DATA_W);
     if (!SetupDiGetDeviceInterfaceDetailW(list, &interfaceData, detail, size, &size, nullptr)) {
@@ -113,7 +121,7 @@ public:
         SP_DEVINFO_DATA info = {};
         info.cbSize = sizeof info;
         for (DWORD index = 0; SetupDiEnumDeviceInfo(list, index, &info); ++index)
-            if (auto path = devicePath(list, index))
+            if (auto path = devicePath(list, info))
                 paths.push_back(std::move(*path));
         SetupDiDestroyDeviceInfoList(list);
         return paths;

@@ -52,6 +52,8 @@ protected:
 
     // A device of the bridge plug-ins: "ddc" and "i2c" on the I2C bus.
     static kvp::DeviceDescription bridgeDevice(std::wstring name);
+    // The texts of the codes both bridge plug-ins know.
+    static std::vector<kvp::OwnText> bridgeStatusTexts();
 
     // Under tableLock(): the entry of a handle that is in use, or null.
     ConnectionEntry* usableEntry(int connection);
