@@ -32,6 +32,12 @@ bool knownProtocol(int protocol)
     return protocol == 0 || protocol == 1;
 }
 
+// A reply that came whole, or ShortReply.
+int replyStatus(bool complete)
+{
+    return complete ? static_cast<int>(kvp::Success) : static_cast<int>(ShortReply);
+}
+
 } // namespace
 
 kvp::DeviceDescription UsbBridgePlugin::bridgeDevice(std::wstring name)
@@ -191,7 +197,7 @@ int UsbBridgePlugin::i2cRead(int connection, unsigned char* data, int length)
                             buildRead(buffer, entry.address, count);
                             bridge.sendCommand(buffer);
                             if (readReply(bridge, count, data + done) != count)
-                                return static_cast<int>(ShortReply);
+                                return replyStatus(false);
                             done += static_cast<int>(count);
                         }
                         return static_cast<int>(kvp::Success);
@@ -208,7 +214,7 @@ int UsbBridgePlugin::i2cWriteThenRead(int connection, const unsigned char* write
                            static_cast<size_t>(readLength));
         bridge.sendCommand(buffer);
         const size_t count = static_cast<size_t>(readLength);
-        return static_cast<int>(readReply(bridge, count, readData) == count ? kvp::Success : ShortReply);
+        return replyStatus(readReply(bridge, count, readData) == count);
     });
 }
 
@@ -223,7 +229,7 @@ int UsbBridgePlugin::ddcReceive(int connection, unsigned char* reply, int length
                         bridge.sendCommand(buffer);
                         const size_t count = readReply(bridge, static_cast<size_t>(length), reply);
                         *received = static_cast<int>(count);
-                        return static_cast<int>(isDdcReply(reply, count) ? kvp::Success : ShortReply);
+                        return replyStatus(isDdcReply(reply, count));
                     });
 }
 

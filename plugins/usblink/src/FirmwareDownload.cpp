@@ -40,7 +40,7 @@ bool loadFile(UsbDeviceLink& device, const std::wstring& path, const char* doneT
     setCpuReset(device, true);
     downloadRecords(device, *records);
     setCpuReset(device, false);
-    debugText(doneText);
+    debugText("%s", doneText);
     return true;
 }
 
