@@ -39,12 +39,33 @@ volatile LONG* ownerOf(DeviceSlot& slot)
     return reinterpret_cast<volatile LONG*>(&slot.owner);
 }
 
+bool processRunning(DWORD processId)
+{
+    const HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, processId);
+    if (process == nullptr)
+        return GetLastError() != ERROR_INVALID_PARAMETER;   // no such process
+    const bool running = WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
+    CloseHandle(process);
+    return running;
+}
+
+// A process that ended with a device open never closed it: the slot is free again.
+void releaseIfOwnerGone(DeviceSlot& slot)
+{
+    const DWORD owner = slot.owner;
+    if (owner == 0 || processRunning(owner))
+        return;
+    if (InterlockedCompareExchange(ownerOf(slot), 0, static_cast<LONG>(owner)) == static_cast<LONG>(owner))
+        slot.fileHandle = slot.interfaceHandle = -1;
+}
+
 // A negative id: the first free ready slot, else the last free one being loaded.
 int pickSlot(SharedData& data)
 {
     int loading = -1;
     for (int id = 0; id < slotCount; ++id) {
-        const DeviceSlot& slot = data.slots[id];
+        DeviceSlot& slot = data.slots[id];
+        releaseIfOwnerGone(slot);
         if (slot.owner != 0)
             continue;
         if (slot.state == Ready)
@@ -135,7 +156,10 @@ VRXUSB_API int VRXUsb_OpenDevice(int id)
     if (id < 0)
         id = pickSlot(state.table.data());
     DeviceSlot* slot = slotOf(id);
-    if (slot == nullptr || slot->state == Absent || slot->owner != 0)
+    if (slot == nullptr || slot->state == Absent)
+        return VRXUsb_NoDevice;
+    releaseIfOwnerGone(*slot);
+    if (slot->owner != 0)
         return VRXUsb_NoDevice;
     if (slot->state == Loading) {
         debugText("set DeviceID = loadingDeviceID\n");

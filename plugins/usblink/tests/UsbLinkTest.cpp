@@ -256,3 +256,21 @@ TEST_F(UsbLink, TwoProcessesShareTheTable)
     EXPECT_EQ(a, VRXUsb_OpenDevice(a));
     EXPECT_EQ(-5, peer.value("status " + std::to_string(a)));
 }
+
+TEST_F(UsbLink, ADeviceLeftOpenByAProcessThatEndedCanBeOpenedAgain)
+{
+    sim("usb add A ready");
+    ASSERT_EQ(1, VRXUsb_InitDriver());
+    const int a = idOf("A");
+    ASSERT_GE(a, 0);
+    {
+        Peer peer;
+        ASSERT_TRUE(peer.started());
+        peer.call("sim usb add A ready");
+        EXPECT_EQ(1, peer.value("init"));
+        EXPECT_EQ(a, peer.value("open " + std::to_string(a)));
+        EXPECT_EQ(VRXUsb_OpenElsewhere, VRXUsb_GetDeviceStatus(a));
+    }   // the peer ends without closing
+    EXPECT_EQ(a, VRXUsb_OpenDevice(a));
+    EXPECT_EQ(VRXUsb_OpenHere, VRXUsb_GetDeviceStatus(a));
+}
