@@ -37,6 +37,11 @@ constexpr const wchar_t* unknownText = L"Unknown error code";
 } // namespace
 
 ErrorTexts::ErrorTexts(CommonTexts common, std::initializer_list<OwnText> own, bool systemTexts)
+    : ErrorTexts(common, std::vector<OwnText>(own), systemTexts)
+{
+}
+
+ErrorTexts::ErrorTexts(CommonTexts common, const std::vector<OwnText>& own, bool systemTexts)
     : m_systemTexts(systemTexts)
 {
     for (const OwnText& entry : sharedTexts)

@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace kvp {
 
@@ -22,6 +23,8 @@ class ErrorTexts {
 public:
     // `systemTexts`: whether a status above 2000 reads as the system's text of status - 2000.
     ErrorTexts(CommonTexts common, std::initializer_list<OwnText> own, bool systemTexts = true);
+    // For plug-ins that share a table of their own texts.
+    ErrorTexts(CommonTexts common, const std::vector<OwnText>& own, bool systemTexts = true);
 
     std::wstring textOf(int status) const;
 

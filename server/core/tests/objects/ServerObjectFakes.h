@@ -91,7 +91,7 @@ public:
     STDMETHODIMP Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS*, VARIANT* result, EXCEPINFO*, UINT*) override;
 };
 
-// A transaction: only passed along to the features that join it.
+// A transaction: only passed along to the features that join it; it does nothing itself.
 class ATL_NO_VTABLE FakeTransaction : public NamedMethods, public IKV_Transaction {
 public:
     BEGIN_COM_MAP(FakeTransaction)
@@ -100,6 +100,21 @@ public:
     END_COM_MAP()
 
     static IKV_TransactionPtr create();
+
+    STDMETHODIMP Close() override { return E_NOTIMPL; }
+    STDMETHODIMP CloseWithError() override { return E_NOTIMPL; }
+    STDMETHODIMP Cancel() override { return E_NOTIMPL; }
+    STDMETHODIMP WaitForCompletion() override { return E_NOTIMPL; }
+    STDMETHODIMP GetName(long, BSTR*) override { return E_NOTIMPL; }
+    STDMETHODIMP CreateNestedTransaction(double, IKV_Transaction**) override { return E_NOTIMPL; }
+    STDMETHODIMP IsSameTransaction(IUnknown*, VARIANT_BOOL*) override { return E_NOTIMPL; }
+    STDMETHODIMP get_Progress(double*) override { return E_NOTIMPL; }
+    STDMETHODIMP put_Progress(double) override { return E_NOTIMPL; }
+    STDMETHODIMP get_Name(BSTR*) override { return E_NOTIMPL; }
+    STDMETHODIMP put_Name(BSTR) override { return E_NOTIMPL; }
+    STDMETHODIMP get_Status(long*) override { return E_NOTIMPL; }
+    STDMETHODIMP get_CloseOnError(VARIANT_BOOL*) override { return E_NOTIMPL; }
+    STDMETHODIMP DisableCloseOnError() override { return E_NOTIMPL; }
 
     STDMETHODIMP GetTypeInfoCount(UINT* count) override;
     STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
