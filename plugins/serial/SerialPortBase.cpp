@@ -35,6 +35,16 @@ private:
     bool m_initialized;
 };
 
+// Names the calling thread for debuggers, where the system can.
+void nameThisThread(const std::wstring& name)
+{
+    using SetDescription = HRESULT(WINAPI*)(HANDLE, PCWSTR);
+    const auto setDescription = reinterpret_cast<SetDescription>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "SetThreadDescription")));
+    if (setDescription != nullptr)
+        setDescription(GetCurrentThread(), name.c_str());
+}
+
 } // namespace
 
 class SerialPortBase::ReadThread : public cmn::Thread {
@@ -104,6 +114,7 @@ bool SerialPortBase::running() const
 
 void SerialPortBase::runReader()
 {
+    nameThisThread(L"serial port " + m_portName);
     ApartmentScope apartment;
     try {
         readerLoop();
