@@ -1,7 +1,6 @@
 #include "FTDISerialPort.h"
 
 #include "SerialErrors.h"
-#include "SerialPort.h"
 #include "TextConversion.h"
 
 namespace CKavrel {
@@ -33,12 +32,8 @@ void FTDISerialPort::openDevice()
 {
     if (isOpen())
         return;
-    m_readEvent = createEvent(true);
-    m_writeEvent = createEvent(true);
-    m_read = OVERLAPPED{};
-    m_read.hEvent = m_readEvent.get();
-    m_write = OVERLAPPED{};
-    m_write.hEvent = m_writeEvent.get();
+    m_read.create();
+    m_write.create();
     buffer().clear();
     const std::string serialNumber = toUtf8(m_serialNumber);
     const FT_HANDLE opened = FT_W32_CreateFile(serialNumber.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
@@ -49,7 +44,7 @@ void FTDISerialPort::openDevice()
         throwSystemError("Cannot open serial port " + toUtf8(portName()), GetLastError());
     m_device = opened;
     m_savedState = currentState();
-    writeState(m_settingsCache);
+    writeSettings(m_settingsCache);
     if (!FT_W32_GetCommTimeouts(device(), &m_savedTimeouts))
         fail("Cannot retrieve the timeouts for the serial port " + toUtf8(portName()));
     COMMTIMEOUTS none{};
@@ -65,8 +60,8 @@ void FTDISerialPort::closeAdapter()
     if (isOpen())
         FT_W32_CloseHandle(device());
     m_device = INVALID_HANDLE_VALUE;
-    m_readEvent.reset();
-    m_writeEvent.reset();
+    m_read.release();
+    m_write.release();
 }
 
 void FTDISerialPort::releaseHandles()
@@ -91,48 +86,28 @@ DCB FTDISerialPort::currentState() const
     return state;
 }
 
-void FTDISerialPort::writeState(const SerialSettings& settings)
+void FTDISerialPort::writeState(const DCB& state)
 {
-    DCB state = currentState();
-    setLineSettings(state, settings);
-    if (!FT_W32_SetCommState(device(), &state))
+    DCB written = state;
+    if (!FT_W32_SetCommState(device(), &written))
         fail("Cannot set the state for the serial port " + toUtf8(portName()));
-}
-
-void FTDISerialPort::readSettings()
-{
-    m_settingsCache = lineSettingsOf(currentState());
-}
-
-void FTDISerialPort::applySettings(const SerialSettings& settings)
-{
-    if (settings == m_settingsCache)
-        return;
-    writeState(settings);
-    m_settingsCache = settings;
-}
-
-int FTDISerialPort::transmissionTime(size_t n)
-{
-    const DCB state = currentState();
-    return framesTime(n, state.ByteSize, state.StopBits, state.BaudRate);
 }
 
 void FTDISerialPort::write(const unsigned char* data, size_t count)
 {
     DWORD written = 0;
-    if (FT_W32_WriteFile(device(), data, static_cast<DWORD>(count), &written, &m_write))
+    if (FT_W32_WriteFile(device(), data, static_cast<DWORD>(count), &written, m_write.get()))
         return;
     DWORD error = FT_W32_GetLastError(device());
     if (error == ERROR_IO_PENDING) {
-        if (FT_W32_GetOverlappedResult(device(), &m_write, &written, TRUE))
+        if (FT_W32_GetOverlappedResult(device(), m_write.get(), &written, TRUE))
             return;
         error = FT_W32_GetLastError(device());
     }
     DWORD errors = 0;
     FT_W32_ClearCommError(device(), &errors, nullptr);
     FT_W32_PurgeComm(device(), purgeTransmit);
-    ResetEvent(m_writeEvent.get());
+    ResetEvent(m_write.event());
     throwSystemError("Serial WriteFile call error", error);
 }
 
@@ -144,7 +119,7 @@ void FTDISerialPort::readerLoop()
             if (!pending) {
                 unsigned char* room = buffer().makeRoom(1);
                 DWORD transferred = 0;
-                if (FT_W32_ReadFile(device(), room, 1, &transferred, &m_read)) {
+                if (FT_W32_ReadFile(device(), room, 1, &transferred, m_read.get())) {
                     received(transferred);
                     continue;
                 }
@@ -152,14 +127,14 @@ void FTDISerialPort::readerLoop()
                     fail("Serial communication error");
                 pending = true;
             }
-            const DWORD result = WaitForSingleObject(m_read.hEvent, readerSliceMs);
+            const DWORD result = WaitForSingleObject(m_read.event(), readerSliceMs);
             if (result == WAIT_TIMEOUT)
                 continue;
             if (result != WAIT_OBJECT_0)
                 throwSystemError("Serial communication error", GetLastError());
             pending = false;
             DWORD transferred = 0;
-            if (!FT_W32_GetOverlappedResult(device(), &m_read, &transferred, FALSE))
+            if (!FT_W32_GetOverlappedResult(device(), m_read.get(), &transferred, FALSE))
                 fail("Serial communication error");
             received(transferred);
         }
@@ -171,7 +146,7 @@ void FTDISerialPort::readerLoop()
         // The read must end before the buffer it fills can move or go.
         FT_W32_CancelIo(device());
         DWORD transferred = 0;
-        FT_W32_GetOverlappedResult(device(), &m_read, &transferred, TRUE);
+        FT_W32_GetOverlappedResult(device(), m_read.get(), &transferred, TRUE);
     }
 }
 

@@ -1,6 +1,7 @@
 // An FTDI USB-serial adapter through the D2XX library, opened by its serial number.
 #pragma once
 
+#include "OverlappedOperation.h"
 #include "SerialPortBase.h"
 #include "ftd2xx.h"
 
@@ -14,12 +15,11 @@ public:
     const std::wstring& serialNumber() const { return m_serialNumber; }
 
     void write(const unsigned char* data, size_t count) override;
-    void applySettings(const SerialSettings& settings) override;
 
 protected:
     void readerLoop() override;
-    void readSettings() override;
-    int transmissionTime(size_t n) override;
+    DCB currentState() const override;
+    void writeState(const DCB& state) override;
     void openDevice() override;
     void closeDevice() override;
     void releaseHandles() override;
@@ -27,15 +27,11 @@ protected:
 private:
     FT_HANDLE device() const { return static_cast<FT_HANDLE>(m_device); }
     [[noreturn]] void fail(const std::string& what) const;
-    DCB currentState() const;
-    void writeState(const SerialSettings& settings);
     void closeAdapter();
 
     const std::wstring m_serialNumber;
-    OVERLAPPED m_read{};
-    OVERLAPPED m_write{};
-    WinHandle m_readEvent;
-    WinHandle m_writeEvent;
+    OverlappedOperation m_read;
+    OverlappedOperation m_write;
     DCB m_savedState{};
     COMMTIMEOUTS m_savedTimeouts{};
 };

@@ -152,7 +152,8 @@ int SerialPlugin::releaseConnection(int connection)
     return kvp::Success;
 }
 
-int SerialPlugin::connect(int connection)
+template <class Change>
+int SerialPlugin::changeDevice(int connection, const char* function, int failure, Change&& change)
 {
     std::lock_guard<std::mutex> hold(tableLock());
     ConnectionEntry* entry = usableEntry(connection);
@@ -161,36 +162,34 @@ int SerialPlugin::connect(int connection)
     DeviceState& device = m_states[entry->device];
     try {
         std::lock_guard<std::mutex> port(device.port->portLock());
+        return change(*entry, device);
+    } catch (const std::exception& e) {
+        logError(function, e);
+        return failure;
+    }
+}
+
+int SerialPlugin::connect(int connection)
+{
+    return changeDevice(connection, "KVP_Connect", ConnectFailed, [](ConnectionEntry& entry, DeviceState& device) {
         if (!device.port->isOpen()) {
             device.port->open();
-            device.port->applySettings(entry->settings);
+            device.port->applySettings(entry.settings);
         }
-    } catch (const std::exception& e) {
-        logError("KVP_Connect", e);
-        return ConnectFailed;
-    }
-    ++device.openCount;
-    return kvp::Success;
+        ++device.openCount;
+        return kvp::Success;
+    });
 }
 
 int SerialPlugin::disconnect(int connection)
 {
-    std::lock_guard<std::mutex> hold(tableLock());
-    ConnectionEntry* entry = usableEntry(connection);
-    if (entry == nullptr)
-        return kvp::NullArgument;
-    DeviceState& device = m_states[entry->device];
-    try {
-        std::lock_guard<std::mutex> port(device.port->portLock());
+    return changeDevice(connection, "KVP_Disconnect", DisconnectFailed, [](ConnectionEntry&, DeviceState& device) {
         if (!device.port->isOpen() || device.openCount <= 0)
             return kvp::NotConnected;
         if (--device.openCount == 0)
             device.port->close();
-    } catch (const std::exception& e) {
-        logError("KVP_Disconnect", e);
-        return DisconnectFailed;
-    }
-    return kvp::Success;
+        return kvp::Success;
+    });
 }
 
 int SerialPlugin::getPropertyCount(int connection, int* count)

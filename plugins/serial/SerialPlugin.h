@@ -64,6 +64,10 @@ private:
 
     // Under the table lock: the entry of a handle in use whose device exists, or null.
     ConnectionEntry* usableEntry(int connection);
+    // KVP_Connect and KVP_Disconnect: the change runs on the device of a usable handle under
+    // the table lock and the port's lock; a port failure is logged and gives `failure`.
+    template <class Change>
+    int changeDevice(int connection, const char* function, int failure, Change&& change);
     // The connection's port and settings, or null port for an unusable handle.
     Transfer transferFor(int connection);
     void buildDevices();

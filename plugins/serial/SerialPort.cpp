@@ -14,24 +14,6 @@ constexpr DWORD writeRecoveryMs = 100;
 
 } // namespace
 
-void setLineSettings(DCB& state, const SerialSettings& settings)
-{
-    state.BaudRate = static_cast<DWORD>(settings.baudRate);
-    state.ByteSize = settings.dataBits;
-    state.Parity = settings.parity;
-    state.fParity = settings.parity != NOPARITY ? TRUE : FALSE;
-    state.StopBits = settings.stopBits;
-    state.fOutxCtsFlow = FALSE;
-    state.fOutxDsrFlow = FALSE;
-    state.fDtrControl = DTR_CONTROL_DISABLE;
-    state.fRtsControl = RTS_CONTROL_DISABLE;
-}
-
-SerialSettings lineSettingsOf(const DCB& state)
-{
-    return {static_cast<int32_t>(state.BaudRate), state.ByteSize, state.Parity, state.StopBits};
-}
-
 SerialPort::SerialPort(std::wstring portName, const kvp::Loggers& loggers)
     : SerialPortBase(std::move(portName), loggers)
 {
@@ -51,12 +33,8 @@ void SerialPort::openDevice()
 {
     if (isOpen())
         return;
-    m_readEvent = createEvent(true);
-    m_writeEvent = createEvent(true);
-    m_read = OVERLAPPED{};
-    m_read.hEvent = m_readEvent.get();
-    m_write = OVERLAPPED{};
-    m_write.hEvent = m_writeEvent.get();
+    m_read.create();
+    m_write.create();
     buffer().clear();
     m_device = CreateFileW((L"\\\\.\\" + portName()).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                            OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr);
@@ -74,10 +52,7 @@ void SerialPort::openDevice()
         fail("Cannot set the comm timeouts for the serial port ");
     if (!SetCommMask(m_device, 0))
         fail("Cannot set the comm mask for the serial port ");
-    DCB state = m_savedState;
-    setLineSettings(state, m_settingsCache);
-    if (!SetCommState(m_device, &state))
-        fail("Cannot set the state for the serial port ");
+    writeSettings(m_settingsCache);
 }
 
 void SerialPort::releaseHandles()
@@ -85,8 +60,8 @@ void SerialPort::releaseHandles()
     if (m_device != INVALID_HANDLE_VALUE)
         CloseHandle(m_device);
     m_device = INVALID_HANDLE_VALUE;
-    m_readEvent.reset();
-    m_writeEvent.reset();
+    m_read.release();
+    m_write.release();
 }
 
 void SerialPort::closeDevice()
@@ -116,35 +91,20 @@ DCB SerialPort::currentState() const
     return state;
 }
 
-void SerialPort::readSettings()
+void SerialPort::writeState(const DCB& state)
 {
-    m_settingsCache = lineSettingsOf(currentState());
-}
-
-void SerialPort::applySettings(const SerialSettings& settings)
-{
-    if (settings == m_settingsCache)
-        return;
-    DCB state = currentState();
-    setLineSettings(state, settings);
-    if (!SetCommState(m_device, &state))
+    DCB written = state;
+    if (!SetCommState(m_device, &written))
         fail("Cannot set the state for the serial port ");
-    m_settingsCache = settings;
-}
-
-int SerialPort::transmissionTime(size_t n)
-{
-    const DCB state = currentState();
-    return framesTime(n, state.ByteSize, state.StopBits, state.BaudRate);
 }
 
 void SerialPort::write(const unsigned char* data, size_t count)
 {
     DWORD written = 0;
-    if (WriteFile(m_device, data, static_cast<DWORD>(count), &written, &m_write))
+    if (WriteFile(m_device, data, static_cast<DWORD>(count), &written, m_write.get()))
         return;
     if (GetLastError() == ERROR_IO_PENDING) {
-        if (!GetOverlappedResult(m_device, &m_write, &written, TRUE))
+        if (!GetOverlappedResult(m_device, m_write.get(), &written, TRUE))
             throwSystemError("Serial write GetOverlappedResult call error", GetLastError());
         return;
     }
@@ -154,7 +114,7 @@ void SerialPort::write(const unsigned char* data, size_t count)
     DWORD errors = 0;
     ClearCommError(m_device, &errors, nullptr);
     PurgeComm(m_device, PURGE_TXCLEAR | PURGE_TXABORT);
-    ResetEvent(m_writeEvent.get());
+    ResetEvent(m_write.event());
     throwSystemError("Serial WriteFile call error", error);
 }
 
@@ -234,8 +194,8 @@ void SerialPort::drainQueue()
         const DWORD queued = status.cbInQue;
         unsigned char* room = buffer().makeRoom(queued);
         DWORD read = 0;
-        if (!ReadFile(m_device, room, queued, &read, &m_read)) {
-            if (GetLastError() != ERROR_IO_PENDING || !GetOverlappedResult(m_device, &m_read, &read, TRUE))
+        if (!ReadFile(m_device, room, queued, &read, m_read.get())) {
+            if (GetLastError() != ERROR_IO_PENDING || !GetOverlappedResult(m_device, m_read.get(), &read, TRUE))
                 throwSystemError("Serial communication error", GetLastError());
         }
         received(read);

@@ -181,14 +181,24 @@ void SerialPortBase::read(unsigned char* destination, size_t n, int timeoutMs)
     throw SerialTimeout();
 }
 
-int SerialPortBase::framesTime(size_t n, unsigned dataBits, unsigned stopBitsCode, unsigned long baudRate)
+void SerialPortBase::readSettings()
 {
-    static constexpr double stopBits[] = {1.0, 1.5, 2.0};
-    if (baudRate == 0)
-        return 0;
-    const double bitsPerCharacter = dataBits + stopBits[stopBitsCode <= 2 ? stopBitsCode : 0];
-    return static_cast<int>(std::trunc(static_cast<double>(n) * bitsPerCharacter * 1000.0 /
-                                       static_cast<double>(baudRate))) * 2;
+    m_settingsCache = lineSettingsOf(currentState());
+}
+
+void SerialPortBase::writeSettings(const SerialSettings& settings)
+{
+    DCB state = currentState();
+    setLineSettings(state, settings);
+    writeState(state);
+}
+
+void SerialPortBase::applySettings(const SerialSettings& settings)
+{
+    if (settings == m_settingsCache)
+        return;
+    writeSettings(settings);
+    m_settingsCache = settings;
 }
 
 } // namespace CKavrel

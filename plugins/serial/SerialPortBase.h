@@ -5,6 +5,7 @@
 // the buffer cannot satisfy report it instead of waiting into a time-out.
 #pragma once
 
+#include "LineSettings.h"
 #include "ReceiveBuffer.h"
 #include "SerialSettings.h"
 #include "WinHandle.h"
@@ -34,7 +35,7 @@ public:
     void close();
     virtual void write(const unsigned char* data, size_t count) = 0;
     // Applies a connection's settings when they differ from the device's (the cache).
-    virtual void applySettings(const SerialSettings& settings) = 0;
+    void applySettings(const SerialSettings& settings);
 
     // Exactly n bytes within timeoutMs plus the transmission time of n: SerialTimeout when they
     // do not arrive (what did arrive stays buffered), SerialError when the reader has failed.
@@ -48,10 +49,10 @@ protected:
 
     // The reader thread's body: fills the buffer until running() turns false.
     virtual void readerLoop() = 0;
-    // The device's current settings into the cache.
-    virtual void readSettings() = 0;
-    // Milliseconds to send n characters with the device's current settings.
-    virtual int transmissionTime(size_t n) = 0;
+    // The device's state, and a new one for it; they throw "Cannot retrieve the state for the
+    // serial port " and "Cannot set the state for the serial port ".
+    virtual DCB currentState() const = 0;
+    virtual void writeState(const DCB& state) = 0;
     virtual void openDevice() = 0;
     virtual void closeDevice() = 0;
     // Closes the events and the device after a failed open.
@@ -66,9 +67,12 @@ protected:
     void received(size_t count);
     const kvp::Loggers& loggers() const { return m_loggers; }
 
-    // Milliseconds for n characters: the frame of data bits plus stop bits (code 0, 1, 2 for
-    // 1, 1.5, 2), truncated, doubled for margin.
-    static int framesTime(size_t n, unsigned dataBits, unsigned stopBitsCode, unsigned long baudRate);
+    // The device's current settings into the cache.
+    void readSettings();
+    // The settings into the device's current state.
+    void writeSettings(const SerialSettings& settings);
+    // Milliseconds to send n characters with the device's current settings.
+    int transmissionTime(size_t n) { return transmissionTimeOf(currentState(), n); }
 
     // The open device (each derived class closes its own kind); INVALID_HANDLE_VALUE when closed.
     HANDLE m_device = INVALID_HANDLE_VALUE;

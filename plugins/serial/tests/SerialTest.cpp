@@ -155,6 +155,26 @@ protected:
         waitFor([] { return board().query("pipe connected") == "1"; });
         return handle;
     }
+    // COM7 joined to the board, and a connected connection on it; no bridge when it cannot be
+    // made (the failure says why).
+    struct BridgedPort {
+        std::unique_ptr<serial_test::ComBridge> bridge;
+        int handle = -1;
+    };
+    static BridgedPort connectedComPort()
+    {
+        BridgedPort port;
+        try {
+            port.bridge = std::make_unique<serial_test::ComBridge>(L"COM7", board());
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << e.what();
+            return port;
+        }
+        waitFor([] { return board().query("pipe connected") == "1"; });
+        port.handle = allocate(L"COM7");
+        EXPECT_EQ(0, kvp().Connect(port.handle));
+        return port;
+    }
     static std::string adapterState(const char* serialNumber = "SIM0001")
     {
         char text[512];
@@ -187,6 +207,25 @@ protected:
     static int write(int handle, const Bytes& bytes)
     {
         return kvp().StreamWrite(handle, bytes.data(), static_cast<int>(bytes.size()), 0);
+    }
+    // The board closes the pipe after 3 of 5 bytes. The port's reader thread ends on the failure;
+    // reads report it at once instead of waiting out their time, what arrived before stays
+    // readable, and writes fail.
+    static void expectVanishingIsAReadError(int handle)
+    {
+        board().query("pipe close-after 3");
+        board().query("pipe send 01 02 03 04 05");
+        Bytes eight(8);
+        const auto started = Clock::now();
+        EXPECT_EQ(15, read(handle, eight, 8000));
+        EXPECT_LT(since(started), milliseconds(6000));
+        EXPECT_TRUE(s_err.containsPrefix("Error executing KVP_StreamRead: the port's reader has stopped"));
+        Bytes three(3);
+        EXPECT_EQ(0, read(handle, three, 100));
+        EXPECT_EQ(Bytes({1, 2, 3}), three);
+        Bytes one(1);
+        EXPECT_EQ(15, read(handle, one, 5000));
+        EXPECT_EQ(16, write(handle, {0x01}));
     }
     static milliseconds since(Clock::time_point start)
     {
@@ -483,24 +522,10 @@ TEST_F(Serial, BufferGrowsBeyondItsFirstSizeWithoutLosingAByte)
 TEST_F(Serial, AdapterVanishingMidTransferIsAReadErrorNotATimeout)
 {
     const int handle = connectedAdapter();
-    board().query("pipe close-after 3");
-    board().query("pipe send 01 02 03 04 05");
-    Bytes eight(8);
-    const auto started = Clock::now();
-    // The reader thread ends on the failure; the read reports it at once instead of waiting out
-    // its time.
-    EXPECT_EQ(15, read(handle, eight, 8000));
-    EXPECT_LT(since(started), milliseconds(6000));
+    expectVanishingIsAReadError(handle);
     EXPECT_TRUE(s_err.containsPrefix("Serial communication error"));
-    EXPECT_TRUE(s_err.containsPrefix("Error executing KVP_StreamRead: the port's reader has stopped"));
-    // What arrived before stays readable; nothing more comes from a dead reader.
-    Bytes three(3);
-    ASSERT_EQ(0, read(handle, three, 100));
-    EXPECT_EQ(Bytes({1, 2, 3}), three);
-    Bytes one(1);
-    EXPECT_EQ(15, read(handle, one, 5000));
-    EXPECT_EQ(16, write(handle, {0x01}));
     EXPECT_TRUE(s_err.containsPrefix("Error executing KVP_StreamWrite: Serial WriteFile call error"));
+    Bytes one(1);
 
     // Closing and opening again reaches the board anew.
     ASSERT_EQ(0, kvp().Disconnect(handle));
@@ -550,15 +575,9 @@ TEST_F(Serial, StreamArguments)
 // A Wine COM port: the plug-in's Win32 comm code over a pseudo-terminal joined to the board.
 TEST_F(Serial, ComPortWriteReadAndTimeOut)
 {
-    std::unique_ptr<serial_test::ComBridge> bridge;
-    try {
-        bridge = std::make_unique<serial_test::ComBridge>(L"COM7", board());
-    } catch (const std::exception& e) {
-        FAIL() << e.what();
-    }
-    waitFor([] { return board().query("pipe connected") == "1"; });
-    const int handle = allocate(L"COM7");
-    ASSERT_EQ(0, kvp().Connect(handle));
+    const BridgedPort port = connectedComPort();
+    ASSERT_TRUE(port.bridge);
+    const int handle = port.handle;
     ASSERT_EQ(0, kvp().SetProperty(handle, 2, L"Parity", L"even"));
 
     ASSERT_EQ(0, write(handle, {0x10, 0x20, 0x30}));
@@ -584,29 +603,14 @@ TEST_F(Serial, ComPortWriteReadAndTimeOut)
 
 TEST_F(Serial, ComPortVanishingMidTransferIsAReadErrorNotATimeout)
 {
-    std::unique_ptr<serial_test::ComBridge> bridge;
-    try {
-        bridge = std::make_unique<serial_test::ComBridge>(L"COM7", board());
-    } catch (const std::exception& e) {
-        FAIL() << e.what();
-    }
-    waitFor([] { return board().query("pipe connected") == "1"; });
-    const int handle = allocate(L"COM7");
-    ASSERT_EQ(0, kvp().Connect(handle));
-    board().query("pipe close-after 3");
-    board().query("pipe send 01 02 03 04 05");
-    Bytes eight(8);
-    const auto started = Clock::now();
-    EXPECT_EQ(15, read(handle, eight, 8000));
-    EXPECT_LT(since(started), milliseconds(6000));
-    Bytes three(3);
-    ASSERT_EQ(0, read(handle, three, 100));
-    EXPECT_EQ(Bytes({1, 2, 3}), three);
-    EXPECT_EQ(16, write(handle, {0x01}));
+    const BridgedPort port = connectedComPort();
+    ASSERT_TRUE(port.bridge);
+    const int handle = port.handle;
+    expectVanishingIsAReadError(handle);
 
     // Closing a port whose device has gone may report the failure, and closes it all the same;
     // with the terminal gone the port no longer opens.
-    ASSERT_TRUE(bridge->waitUntilGone());
+    ASSERT_TRUE(port.bridge->waitUntilGone());
     const int disconnected = kvp().Disconnect(handle);
     EXPECT_TRUE(disconnected == 0 || disconnected == 101) << disconnected;
     EXPECT_EQ(11, kvp().Disconnect(handle));
