@@ -75,7 +75,8 @@ ComBridge::ComBridge(const std::wstring& portName, boardsim::BoardSimProcess& bo
     if (prefix.empty())
         throw std::runtime_error("WINEPREFIX is not set: COM ports are bridged under Wine only");
     m_link = prefix + "/dosdevices/" + lowerNarrow(portName);
-    m_status = "/tmp/kv-com-bridge-" + std::to_string(GetCurrentProcessId()) + ".status";
+    // In the prefix, which belongs to this build alone.
+    m_status = prefix + "/com-bridge-" + lowerNarrow(portName) + ".status";
     DeleteFileW(windowsPath(m_status).c_str());
     startScript(m_link + " " + std::to_string(board.dataPort()) + " " + m_status);
     const ULONGLONG deadline = GetTickCount64() + startWaitMs;
