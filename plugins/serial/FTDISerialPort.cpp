@@ -40,8 +40,10 @@ void FTDISerialPort::openDevice()
                                                OPEN_EXISTING,
                                                FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OVERLAPPED | FT_OPEN_BY_SERIAL_NUMBER,
                                                nullptr);
-    if (opened == INVALID_HANDLE_VALUE)
-        throwSystemError("Cannot open serial port " + toUtf8(portName()), GetLastError());
+    if (opened == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        throwSystemError("Cannot open serial port " + toUtf8(portName()), error);
+    }
     m_device = opened;
     m_savedState = currentState();
     writeSettings(m_settingsCache);

@@ -26,7 +26,8 @@ SerialPort::~SerialPort()
 
 void SerialPort::fail(const char* what) const
 {
-    throwSystemError(what + toUtf8(portName()), GetLastError());
+    const DWORD error = GetLastError();
+    throwSystemError(what + toUtf8(portName()), error);
 }
 
 void SerialPort::openDevice()
@@ -122,9 +123,7 @@ void SerialPort::readerLoop()
 {
     if (!SetCommMask(m_device, EV_RXCHAR))
         throwSystemError("SetCommMask", GetLastError());
-    WinHandle waitEvent(CreateEventW(nullptr, TRUE, FALSE, nullptr));
-    if (!waitEvent.valid())
-        throwSystemError("CreateEvent", GetLastError());
+    const WinHandle waitEvent = createEvent(true);
     OVERLAPPED wait{};
     wait.hEvent = waitEvent.get();
     bool pending = false;
