@@ -167,9 +167,7 @@ void SerialPortBase::read(unsigned char* destination, size_t n, int timeoutMs)
         const DWORD waitMs = remainingMs > 0 ? static_cast<DWORD>(std::ceil(remainingMs)) : 0;
         if (WaitForSingleObject(m_dataArrived.get(), waitMs) == WAIT_FAILED)
             throwSystemError("Serial stream read", GetLastError());
-        if (m_buffer.unread() >= n || remainingMs <= 0)
-            break;
-        if (readerFailure())
+        if (m_buffer.unread() >= n || remainingMs <= 0 || readerFailure())
             break;
     }
     if (takeAndLog(destination, n))
