@@ -1,0 +1,32 @@
+// The serial plug-in's own status codes, and the failures inside it that exports turn into them.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace CKavrel {
+
+enum SerialStatus : int {
+    ReadError = 15,
+    WriteError = 16,
+    OperationCancelled = 17,
+    ConnectFailed = 100,
+    DisconnectFailed = 101,
+};
+
+// A failure of a port or of its reader thread, with its text.
+class SerialError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A timed read that ran out of time with fewer bytes than asked for.
+class SerialTimeout : public SerialError {
+public:
+    SerialTimeout() : SerialError("timeout") {}
+};
+
+// A Win32 or D2XX call that failed: the text, then the system error number.
+[[noreturn]] void throwSystemError(const std::string& what, unsigned long error);
+
+} // namespace CKavrel

@@ -1,0 +1,204 @@
+#include "SerialPort.h"
+
+#include "SerialErrors.h"
+#include "TextConversion.h"
+
+#include <exception>
+
+namespace CKavrel {
+
+namespace {
+
+constexpr DWORD readerSliceMs = 100;
+constexpr DWORD writeRecoveryMs = 100;
+
+} // namespace
+
+SerialPort::SerialPort(std::wstring portName, const kvp::Loggers& loggers)
+    : SerialPortBase(std::move(portName), loggers)
+{
+}
+
+SerialPort::~SerialPort()
+{
+    closeQuietly();
+}
+
+void SerialPort::fail(const char* what) const
+{
+    const DWORD error = GetLastError();
+    throwSystemError(what + toUtf8(portName()), error);
+}
+
+void SerialPort::openDevice()
+{
+    if (isOpen())
+        return;
+    m_read.create();
+    m_write.create();
+    buffer().clear();
+    m_device = CreateFileW((L"\\\\.\\" + portName()).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                           OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr);
+    if (m_device == INVALID_HANDLE_VALUE)
+        fail("Cannot open serial port ");
+    m_savedState = DCB{};
+    m_savedState.DCBlength = sizeof m_savedState;
+    if (!GetCommState(m_device, &m_savedState))
+        fail("Cannot retrieve the state for the serial port ");
+    if (!GetCommTimeouts(m_device, &m_savedTimeouts))
+        fail("Cannot retrieve the timeouts for the serial port ");
+    // Reads return at once with whatever is there.
+    COMMTIMEOUTS immediate{MAXDWORD, 0, 0, 0, 0};
+    if (!SetCommTimeouts(m_device, &immediate))
+        fail("Cannot set the comm timeouts for the serial port ");
+    if (!SetCommMask(m_device, 0))
+        fail("Cannot set the comm mask for the serial port ");
+    writeSettings(m_settingsCache);
+}
+
+void SerialPort::releaseHandles()
+{
+    if (m_device != INVALID_HANDLE_VALUE)
+        CloseHandle(m_device);
+    m_device = INVALID_HANDLE_VALUE;
+    m_read.release();
+    m_write.release();
+}
+
+void SerialPort::closeDevice()
+{
+    // The handles go even when the device no longer answers; the failure is reported after.
+    std::exception_ptr failure;
+    try {
+        readSettings();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    SetCommTimeouts(m_device, &m_savedTimeouts);
+    SetCommState(m_device, &m_savedState);
+    CancelIo(m_device);
+    PurgeComm(m_device, PURGE_RXCLEAR | PURGE_TXCLEAR | PURGE_RXABORT | PURGE_TXABORT);
+    releaseHandles();
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+DCB SerialPort::currentState() const
+{
+    DCB state{};
+    state.DCBlength = sizeof state;
+    if (!GetCommState(m_device, &state))
+        fail("Cannot retrieve the state for the serial port ");
+    return state;
+}
+
+void SerialPort::writeState(const DCB& state)
+{
+    DCB written = state;
+    if (!SetCommState(m_device, &written))
+        fail("Cannot set the state for the serial port ");
+}
+
+void SerialPort::write(const unsigned char* data, size_t count)
+{
+    DWORD written = 0;
+    if (WriteFile(m_device, data, static_cast<DWORD>(count), &written, m_write.get()))
+        return;
+    if (GetLastError() == ERROR_IO_PENDING) {
+        if (!GetOverlappedResult(m_device, m_write.get(), &written, TRUE))
+            throwSystemError("Serial write GetOverlappedResult call error", GetLastError());
+        return;
+    }
+    const DWORD error = GetLastError();
+    CancelIo(m_device);
+    Sleep(writeRecoveryMs);
+    DWORD errors = 0;
+    ClearCommError(m_device, &errors, nullptr);
+    PurgeComm(m_device, PURGE_TXCLEAR | PURGE_TXABORT);
+    ResetEvent(m_write.event());
+    throwSystemError("Serial WriteFile call error", error);
+}
+
+void SerialPort::readerLoop()
+{
+    if (!SetCommMask(m_device, EV_RXCHAR))
+        throwSystemError("SetCommMask", GetLastError());
+    const WinHandle waitEvent = createEvent(true);
+    OVERLAPPED wait{};
+    wait.hEvent = waitEvent.get();
+    bool pending = false;
+    // A wait still pending when the loop ends must end before its event goes.
+    struct PendingWaitEnd {
+        HANDLE device;
+        const OVERLAPPED& wait;
+        const bool& pending;
+        ~PendingWaitEnd()
+        {
+            if (pending) {
+                CancelIo(device);
+                WaitForSingleObject(wait.hEvent, readerSliceMs);
+            }
+        }
+    } pendingWaitEnd{m_device, wait, pending};
+    while (running()) {
+        waitForCharacter(wait, pending);
+        drainQueue();
+    }
+}
+
+void SerialPort::waitForCharacter(OVERLAPPED& wait, bool& pending)
+{
+    const ULONGLONG sliceStart = GetTickCount64();
+    DWORD events = 0;
+    if (!pending) {
+        ResetEvent(wait.hEvent);
+        if (WaitCommEvent(m_device, &events, &wait))
+            return;
+        if (GetLastError() != ERROR_IO_PENDING)
+            throwSystemError("WaitCommError", GetLastError());
+        pending = true;
+    }
+    const DWORD result = WaitForSingleObject(wait.hEvent, readerSliceMs);
+    if (result == WAIT_TIMEOUT)
+        return;
+    if (result != WAIT_OBJECT_0)
+        throwSystemError("WaitForSingleObject", GetLastError());
+    pending = false;
+    DWORD transferred = 0;
+    if (GetOverlappedResult(m_device, &wait, &transferred, FALSE))
+        return;
+    if (GetLastError() != ERROR_OPERATION_ABORTED)
+        throwSystemError("GetOverlappedResult", GetLastError());
+    // An aborted wait is a slice without an event. Wine's serial driver aborts every wait on a
+    // pseudo-terminal that finds no data: the slice is kept, so the loop does not spin.
+    const ULONGLONG spent = GetTickCount64() - sliceStart;
+    if (spent < readerSliceMs)
+        Sleep(static_cast<DWORD>(readerSliceMs - spent));
+}
+
+COMSTAT SerialPort::clearError()
+{
+    DWORD errors = 0;
+    COMSTAT status{};
+    if (!ClearCommError(m_device, &errors, &status))
+        throwSystemError("ClearCommError", GetLastError());
+    if (errors & CE_RXOVER)
+        throw SerialError("input buffer overflow");
+    return status;
+}
+
+void SerialPort::drainQueue()
+{
+    for (COMSTAT status = clearError(); status.cbInQue > 0; status = clearError()) {
+        const DWORD queued = status.cbInQue;
+        unsigned char* room = buffer().makeRoom(queued);
+        DWORD read = 0;
+        if (!ReadFile(m_device, room, queued, &read, m_read.get())) {
+            if (GetLastError() != ERROR_IO_PENDING || !GetOverlappedResult(m_device, m_read.get(), &read, TRUE))
+                throwSystemError("Serial communication error", GetLastError());
+        }
+        received(read);
+    }
+}
+
+} // namespace CKavrel
