@@ -15,6 +15,8 @@ public:
     DECLARE_WND_CLASS(L"ShellIconHiddenWindow")
 
     static constexpr UINT kIconMessage = WM_USER;
+    // Characters of the tooltip that reach the shell, the terminating null included.
+    static constexpr size_t kTooltipLimit = 64;
     static constexpr wchar_t kWindowText[] = L"ShellIconHiddenWindow";
 
     virtual ~CShellIconHelper() = default;
@@ -71,7 +73,7 @@ private:
         data.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
         data.uCallbackMessage = kIconMessage;
         data.hIcon = LoadIconW(ATL::resourceInstance(), MAKEINTRESOURCEW(m_iconId));
-        wcsncpy_s(data.szTip, _countof(data.szTip), m_tooltip.c_str(), _TRUNCATE);
+        wcsncpy_s(data.szTip, kTooltipLimit, m_tooltip.c_str(), _TRUNCATE);
         Shell_NotifyIconW(action, &data);
     }
 

@@ -4,6 +4,7 @@
 #include "InfoDlg.h"
 #include "InfoText.h"
 #include "ObjectModelAccess.h"
+#include "TrayTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -37,12 +38,7 @@ template <class Dialog>
 INT_PTR showAndClose(Dialog& dialog, const wchar_t* caption, int id, DialogSeen& seen)
 {
     std::thread driver([&] {
-        HWND window = nullptr;
-        for (int i = 0; i < 400 && !window; ++i) {
-            window = FindWindowW(L"#32770", caption);
-            if (!window)
-                Sleep(50);
-        }
+        HWND window = findWindowOf(GetCurrentProcessId(), L"#32770", caption);
         if (!window)
             return;
         seen.text = controlText(window, id);

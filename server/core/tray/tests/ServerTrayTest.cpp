@@ -14,21 +14,32 @@ using traytest::pumpUntil;
 using traytest::readValue;
 using traytest::writeEnabledSettings;
 
-// The server's hidden tray window, once it exists.
-HWND waitForTrayWindow()
+// The newest server's hidden tray window, once it exists (at most `timeoutMs`).
+HWND trayWindowOf(DWORD serverId, DWORD timeoutMs = 20000)
 {
-    HWND window = nullptr;
-    pumpUntil([&] { return (window = FindWindowW(L"ShellIconHiddenWindow", L"ShellIconHiddenWindow")) != nullptr; },
-              20000);
-    return window;
+    return traytest::findWindowOf(serverId, L"ShellIconHiddenWindow", L"ShellIconHiddenWindow", timeoutMs);
+}
+
+// The id of the newest running server, waiting for it to appear.
+DWORD newestServerId()
+{
+    HANDLE server = nullptr;
+    pumpUntil([&] { return (server = servertest::openNewestServer()) != nullptr; });
+    if (!server)
+        return 0;
+    const DWORD id = GetProcessId(server);
+    CloseHandle(server);
+    return id;
 }
 
 TEST(ServerTray, AFirstStartShowsTheTrayAndWritesTheLogDefaults)
 {
     LogEnvironment environment;
+    DWORD serverId = 0;
     {
         ServerProcess server(L"-Embedding");
-        HWND tray = waitForTrayWindow();
+        serverId = newestServerId();
+        HWND tray = trayWindowOf(serverId);
         ASSERT_TRUE(tray);
         EXPECT_FALSE(IsWindowVisible(tray));
         // The window takes the connection messages that projects post.
@@ -38,7 +49,7 @@ TEST(ServerTray, AFirstStartShowsTheTrayAndWritesTheLogDefaults)
         EXPECT_EQ(0u, readValue(L"TraceLevel")->number());
         EXPECT_EQ(L"ckavrellog.txt", readValue(L"LogFileName")->text());
     }
-    EXPECT_FALSE(FindWindowW(L"ShellIconHiddenWindow", L"ShellIconHiddenWindow"));
+    EXPECT_FALSE(trayWindowOf(serverId, 0));
     EXPECT_TRUE(fileLines(environment.logFile()).empty());
 }
 
@@ -48,7 +59,7 @@ TEST(ServerTray, AnEnabledLogIsOpenedAtStartAndClosedAtTheEnd)
     writeEnabledSettings(1, 1);
     {
         ServerProcess server(L"-Embedding");
-        ASSERT_TRUE(waitForTrayWindow());
+        ASSERT_TRUE(trayWindowOf(newestServerId()));
         const auto lines = fileLines(environment.logFile());
         ASSERT_EQ(1u, lines.size());
         EXPECT_NE(std::string::npos, lines[0].find(" Log started (all error messages, all trace messages)"));

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace {
 
 using CKavrel::CKTrayIconWindow;
@@ -44,7 +46,8 @@ TEST_F(TrayWindow, StartsDisconnectedWithAHiddenPopupWindow)
     EXPECT_EQ(L"", m_window->tooltip());
     EXPECT_FALSE(IsWindowVisible(m_window->m_hWnd));
     EXPECT_EQ(WS_POPUP, GetWindowLongW(m_window->m_hWnd, GWL_STYLE) & (WS_POPUP | WS_CHILD));
-    EXPECT_EQ(m_window->m_hWnd, FindWindowW(L"ShellIconHiddenWindow", L"ShellIconHiddenWindow"));
+    EXPECT_EQ(m_window->m_hWnd, traytest::findWindowOf(GetCurrentProcessId(), L"ShellIconHiddenWindow",
+                                                       L"ShellIconHiddenWindow", 0));
     ASSERT_TRUE(m_window->commands());
     EXPECT_FALSE(m_window->commands()->logOpen());
 }
@@ -79,6 +82,26 @@ TEST_F(TrayWindow, HidingRemovesTheWindow)
     m_window->SetVisible(true);
     EXPECT_TRUE(m_window->IsWindow());
     EXPECT_EQ(IDI_PROJECT_DISCONNECTED, m_window->iconId());
+}
+
+// Opens the menu with a right click over the icon while another thread walks it with keys:
+// from the first item, up to "Log", into it, down to "Enable", Return.
+TEST_F(TrayWindow, TheRightButtonMenuRunsTheChosenCommand)
+{
+    ASSERT_FALSE(m_window->commands()->logOpen());
+    std::thread driver([] {
+        HWND menu = traytest::findWindowOf(GetCurrentProcessId(), L"#32768", nullptr);
+        if (!menu)
+            return;
+        for (WPARAM key : {VK_DOWN, VK_UP, VK_RIGHT, VK_DOWN, VK_RETURN}) {
+            PostMessageW(menu, WM_KEYDOWN, key, 0);
+            Sleep(100);
+        }
+    });
+    mouse(WM_RBUTTONUP);
+    driver.join();
+    EXPECT_TRUE(m_window->commands()->logOpen());
+    EXPECT_EQ(L"CKavrel7 is disconnected", m_window->tooltip());
 }
 
 TEST(TrayWindowStatus, Texts)

@@ -143,6 +143,40 @@ inline int countLines(const std::vector<std::string>& lines, const std::string& 
     return count;
 }
 
+// A top-level window of the process with the class (and the caption, unless null), waiting
+// for it at most `timeoutMs` without dispatching messages; null when none showed.
+inline HWND findWindowOf(DWORD processId, const wchar_t* className, const wchar_t* caption, DWORD timeoutMs = 20000)
+{
+    struct Search {
+        DWORD processId;
+        const wchar_t* className;
+        const wchar_t* caption;
+        HWND found = nullptr;
+    } search{processId, className, caption};
+    const ULONGLONG deadline = GetTickCount64() + timeoutMs;
+    for (;;) {
+        EnumWindows(
+            [](HWND window, LPARAM data) -> BOOL {
+                auto& search = *reinterpret_cast<Search*>(data);
+                DWORD owner = 0;
+                GetWindowThreadProcessId(window, &owner);
+                wchar_t text[256] = {};
+                if (owner != search.processId || !GetClassNameW(window, text, 256) ||
+                    std::wstring(text) != search.className)
+                    return TRUE;
+                GetWindowTextW(window, text, 256);
+                if (search.caption && std::wstring(text) != search.caption)
+                    return TRUE;
+                search.found = window;
+                return FALSE;
+            },
+            reinterpret_cast<LPARAM>(&search));
+        if (search.found || GetTickCount64() >= deadline)
+            return search.found;
+        Sleep(50);
+    }
+}
+
 // Dispatches this thread's messages until `done` holds or `timeoutMs` passed; the final state.
 inline bool pumpUntil(const std::function<bool()>& done, DWORD timeoutMs = 10000)
 {
