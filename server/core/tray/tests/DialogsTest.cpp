@@ -24,14 +24,6 @@ struct DialogSeen {
     bool keptOpen = false;    // after Escape and the close request
 };
 
-std::wstring controlText(HWND dialog, int id)
-{
-    HWND control = GetDlgItem(dialog, id);
-    std::wstring text(static_cast<size_t>(GetWindowTextLengthW(control)) + 1, L'\0');
-    text.resize(static_cast<size_t>(GetWindowTextW(control, text.data(), static_cast<int>(text.size()))));
-    return text;
-}
-
 // Shows the dialog without owner; another thread waits for it (at most 20 s), reads control
 // `id`, asks it to close without OK, then presses OK. DoModal's result.
 template <class Dialog>
@@ -41,7 +33,7 @@ INT_PTR showAndClose(Dialog& dialog, const wchar_t* caption, int id, DialogSeen&
         HWND window = findWindowOf(GetCurrentProcessId(), L"#32770", caption);
         if (!window)
             return;
-        seen.text = controlText(window, id);
+        seen.text = ATL::CWindow(window).GetDlgItemText(id);
         GetWindowRect(window, &seen.place);
         SendMessageW(window, WM_COMMAND, IDCANCEL, 0);
         SendMessageW(window, WM_CLOSE, 0, 0);
