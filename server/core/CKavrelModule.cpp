@@ -7,6 +7,7 @@
 #include "properties/PropertyRefImp.h"
 #include "ProcessSetup.h"
 #include "ServerIdentity.h"
+#include "ServerTray.h"
 #include "TrayWindowHandle.h"
 #include "ValueDescriptionImp.h"
 
@@ -28,11 +29,16 @@ constexpr ATL::AppIdRegistration kAppIdRegistration{&kAppId, kAppName, kExecutab
 
 CCKavrel6Module::CCKavrel6Module() : CAtlExeModuleT({ObjectMap, &LIBID_CKavrelExe7, &kAppIdRegistration}) {}
 
+CCKavrel6Module::~CCKavrel6Module()
+{
+    // Still held when the steps before the loop failed.
+    removeTrayIcon();
+}
+
 HRESULT CCKavrel6Module::PreMessageLoop(int showCommand) noexcept
 {
     createPresenceMutex();
-    // The tray icon is not shown yet: its handle stays null for the objects that read it.
-    publishTrayWindow(nullptr);
+    showTrayIcon();
     PluginProxy::loadAll();
     switchHeapsToLowFragmentation();
     return CAtlExeModuleT::PreMessageLoop(showCommand);
@@ -42,6 +48,7 @@ HRESULT CCKavrel6Module::PostMessageLoop() noexcept
 {
     PluginProxy::unloadAll();
     publishTrayWindow(nullptr);
+    removeTrayIcon();
     return CAtlExeModuleT::PostMessageLoop();
 }
 

@@ -10,6 +10,7 @@ namespace CKavrel {
 class CCKavrel6Module : public ATL::CAtlExeModuleT<CCKavrel6Module> {
 public:
     CCKavrel6Module();
+    ~CCKavrel6Module();
 
     HRESULT PreMessageLoop(int showCommand) noexcept;
     HRESULT PostMessageLoop() noexcept;

@@ -1,0 +1,101 @@
+#include "atl/AtlWindow.h"
+
+#include <cwchar>
+#include <mutex>
+#include <set>
+
+namespace ATL {
+
+BOOL CWindow::DestroyWindow() noexcept
+{
+    if (!::DestroyWindow(m_hWnd))
+        return FALSE;
+    m_hWnd = nullptr;
+    return TRUE;
+}
+
+std::wstring CWindow::GetDlgItemText(int id) const
+{
+    HWND item = GetDlgItem(id);
+    const int length = item ? ::GetWindowTextLengthW(item) : 0;
+    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+    const int copied = item ? ::GetWindowTextW(item, text.data(), length + 1) : 0;
+    text.resize(static_cast<size_t>(copied));
+    return text;
+}
+
+namespace {
+
+RECT workAreaOf(HWND window)
+{
+    RECT area{};
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    if (GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTOPRIMARY), &monitor))
+        area = monitor.rcWork;
+    else
+        SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
+    return area;
+}
+
+// The start of a span of `size` centred on [low, high), moved inside [areaLow, areaHigh).
+LONG centredStart(LONG low, LONG high, LONG size, LONG areaLow, LONG areaHigh)
+{
+    LONG start = low + (high - low - size) / 2;
+    if (start + size > areaHigh)
+        start = areaHigh - size;
+    if (start < areaLow)
+        start = areaLow;
+    return start;
+}
+
+} // namespace
+
+BOOL CWindow::CenterWindow(HWND centre) noexcept
+{
+    if (!centre)
+        centre = ::GetWindow(m_hWnd, GW_OWNER);
+    const RECT area = workAreaOf(m_hWnd);
+    RECT target = area;
+    if (centre && ::IsWindowVisible(centre) && !::IsIconic(centre))
+        ::GetWindowRect(centre, &target);
+    RECT own{};
+    if (!::GetWindowRect(m_hWnd, &own))
+        return FALSE;
+    const LONG width = own.right - own.left;
+    const LONG height = own.bottom - own.top;
+    const LONG x = centredStart(target.left, target.right, width, area.left, area.right);
+    const LONG y = centredStart(target.top, target.bottom, height, area.top, area.bottom);
+    return ::SetWindowPos(m_hWnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+namespace detail {
+
+ATOM registerWindowClass(LPCWSTR className, WNDPROC procedure) noexcept
+{
+    static std::mutex lock;
+    std::lock_guard guard(lock);
+    WNDCLASSEXW existing{};
+    existing.cbSize = sizeof existing;
+    if (ATOM atom = static_cast<ATOM>(::GetClassInfoExW(resourceInstance(), className, &existing)))
+        return atom;
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = procedure;
+    windowClass.hInstance = resourceInstance();
+    windowClass.hCursor = ::LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)); // IDC_ARROW
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+    windowClass.lpszClassName = className;
+    return ::RegisterClassExW(&windowClass);
+}
+
+std::wstring generatedClassName(const void* procedure)
+{
+    wchar_t name[40];
+    std::swprintf(name, 40, L"ATL:%p", procedure);
+    return name;
+}
+
+} // namespace detail
+
+} // namespace ATL
