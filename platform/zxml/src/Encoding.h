@@ -7,7 +7,7 @@
 namespace ZXml {
 
 // A byte-order mark or the declaration decides: UTF-16 (also without a mark, by the first
-// character '<') and UTF-8 are converted, characters the code page lacks becoming '?';
+// character '<') and UTF-8 are converted, characters the code page lacks becoming '?' (never a look-alike);
 // another declared encoding passes through. Without either, bytes that are valid UTF-8 are
 // read as UTF-8 and any others pass through. The mark is removed. Text that is not valid in
 // its declared Unicode encoding throws Exception.

@@ -33,8 +33,9 @@ void expectSameTree(const Node& expected, const Node& actual)
     ASSERT_EQ(expected.getType(), actual.getType());
     EXPECT_EQ(expected.isCData(), actual.isCData());
     EXPECT_EQ(expected.getName(), actual.getName());
-    if (expected.getType() == Node::character_data_node)
+    if (expected.getType() == Node::character_data_node) {
         EXPECT_EQ(expected.getValue(), actual.getValue());
+    }
     EXPECT_EQ(expected.attributes(), actual.attributes()) << expected.getName();
     ASSERT_EQ(std::distance(expected.childBegin(), expected.childEnd()),
               std::distance(actual.childBegin(), actual.childEnd()))
@@ -267,6 +268,9 @@ TEST(ZXml, EncodingsReadAsAnsi)
         EXPECT_EQ("\xE9", document->root()->getValue()) << entry.what;
     }
 
+    // A character the code page lacks is no look-alike letter.
+    EXPECT_EQ("?", Document::makeFromString("<a>&#x101;</a>")->root()->getValue());
+
     expectThrowsZXml("<?xml version=\"1.0\" encoding=\"UTF-8\"?><a>\xE9</a>");
     expectThrowsZXml("<?xml version=\"1.0\" encoding=\"UTF-16\"?><a/>");
 
@@ -286,9 +290,10 @@ TEST(ZXml, FilesByAnsiPath)
     const std::string utf8Path = folder.file("utf8.xml");
     const std::string utf8 = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<n Name=\"caf\xC3\xA9\"/>\n";
     writeBytes(utf8Path, utf8);
-    if (GetACP() == 1252)
+    if (GetACP() == 1252) {
         EXPECT_EQ("caf\xE9", static_cast<ztk::string>(
                                  Document::makeFromFile(utf8Path)->root()->getAttribute("Name")));
+    }
 
     EXPECT_THROW(Document::makeFromFile(folder.file("missing.xml")), ZXml::Exception);
     EXPECT_THROW(written->saveToFile(folder.file("no\\such\\folder.xml")), ZXml::Exception);
