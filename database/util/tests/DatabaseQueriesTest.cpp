@@ -107,7 +107,7 @@ TEST_F(DatabaseQueries, ConnectorsOfAComponent)
 // A component description of this process: with or without the collection "Features" (one
 // member, "connA"); it needs no COM.
 class ATL_NO_VTABLE FakeComponentDescription : public ATL::CComObjectRootEx<ATL::CComMultiThreadModel>,
-                                               public IKV_DatabaseObject {
+                                               public utiltest::NoDispatch<IKV_DatabaseObject> {
 public:
     BEGIN_COM_MAP(FakeComponentDescription)
         COM_INTERFACE_ENTRY(IKV_DatabaseObject)
@@ -144,17 +144,6 @@ public:
     STDMETHODIMP GetCollectionObjects(BSTR, SAFEARRAY**) override { return E_NOTIMPL; }
     STDMETHODIMP GetCollectionNames(SAFEARRAY**) override { return E_NOTIMPL; }
     STDMETHODIMP GetConnectorFeatures(BSTR, BSTR, SAFEARRAY**) override { return E_NOTIMPL; }
-    STDMETHODIMP GetTypeInfoCount(UINT* count) override
-    {
-        *count = 0;
-        return S_OK;
-    }
-    STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-    STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
-    STDMETHODIMP Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override
-    {
-        return E_NOTIMPL;
-    }
 
 private:
     bool m_features = false;

@@ -14,26 +14,11 @@ namespace {
 using KavrelUtil::detail::createRunning;
 using KavrelUtil::detail::repositoryOf;
 using utiltest::comErrorOf;
+using utiltest::NoDispatch;
 
 // {3C1A7D52-8E0B-4F6A-9D21-6B5E0A4C7F19}
 constexpr CLSID kStandInClassId = {0x3c1a7d52, 0x8e0b, 0x4f6a, {0x9d, 0x21, 0x6b, 0x5e, 0x0a, 0x4c, 0x7f, 0x19}};
 constexpr HRESULT kIncompatibleVersion = static_cast<HRESULT>(0x80045F5C);
-
-template <class Interface>
-class ATL_NO_VTABLE NoDispatch : public Interface {
-public:
-    STDMETHODIMP GetTypeInfoCount(UINT* count) override
-    {
-        *count = 0;
-        return S_OK;
-    }
-    STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-    STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
-    STDMETHODIMP Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override
-    {
-        return E_NOTIMPL;
-    }
-};
 
 class ATL_NO_VTABLE StandInRepository : public ATL::CComObjectRootEx<ATL::CComMultiThreadModel>,
                                         public NoDispatch<IKV_ProjectRepository> {

@@ -1,4 +1,5 @@
-// Helpers of the KavrelUtil tests: texts of _bstr_t values and the _com_error of a call.
+// Helpers of the KavrelUtil tests: texts of _bstr_t values, the _com_error of a call, and
+// the IDispatch of the stand-ins, which nobody calls by name.
 #pragma once
 
 #include <comdef.h>
@@ -29,5 +30,21 @@ inline HRESULT codeOf(const std::optional<_com_error>& error)
 {
     return error ? error->Error() : S_OK;
 }
+
+template <class Interface>
+class NoDispatch : public Interface {
+public:
+    STDMETHODIMP GetTypeInfoCount(UINT* count) override
+    {
+        *count = 0;
+        return S_OK;
+    }
+    STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+    STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+    STDMETHODIMP Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override
+    {
+        return E_NOTIMPL;
+    }
+};
 
 } // namespace utiltest
