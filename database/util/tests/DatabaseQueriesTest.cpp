@@ -44,9 +44,6 @@ public:
         CreateDirectoryA(repository.c_str(), nullptr);
         vod::testing::writeFile(repository + "\\util.xml", vod::testing::database("DbUtil", utiltest::kChipDatabase));
         _putenv_s("KAVREL_APPDATA_FOLDER", appData->path().c_str());
-        // Held for the process: COM unloads Database.dll when the tests' last apartment ends,
-        // and after a search the library loaded a second time corrupts the heap here.
-        LoadLibraryW(L"Database.dll");
     }
 };
 
