@@ -6,16 +6,19 @@ namespace vod {
 
 namespace {
 
+// Both are never destroyed: the owner of a mapping releases its caches from its own static
+// destructor, which may run after these statics' destructors would have (at the library's
+// unload, at the process's end).
 std::mutex& cacheLock()
 {
-    static std::mutex lock;
-    return lock;
+    static auto* lock = new std::mutex;
+    return *lock;
 }
 
 std::map<const uint8_t*, std::shared_ptr<ReaderCache>>& cachesByBase()
 {
-    static std::map<const uint8_t*, std::shared_ptr<ReaderCache>> caches;
-    return caches;
+    static auto* caches = new std::map<const uint8_t*, std::shared_ptr<ReaderCache>>;
+    return *caches;
 }
 
 template <typename Key>

@@ -1,7 +1,7 @@
 #include "kcl/Conversions.h"
 
 #include "kcl/Exception.h"
-#include "FormatText.h"
+#include "kcl/FormatText.h"
 
 #include <windows.h>
 #include <rpc.h>

@@ -1,6 +1,6 @@
 #include "kcl/Exception.h"
 
-#include "FormatText.h"
+#include "kcl/FormatText.h"
 
 #include <initializer_list>
 

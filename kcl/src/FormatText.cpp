@@ -1,4 +1,4 @@
-#include "FormatText.h"
+#include "kcl/FormatText.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -2,7 +2,7 @@
 
 #include "kcl/Exception.h"
 #include "kcl/PreciseTime.h"
-#include "FormatText.h"
+#include "kcl/FormatText.h"
 
 #include <ztk/mutex.h>
 #include <ztk/single_lock.h>

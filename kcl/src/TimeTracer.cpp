@@ -3,7 +3,7 @@
 #include "kcl/Conversions.h"
 #include "kcl/Log.h"
 #include "kcl/PreciseTime.h"
-#include "FormatText.h"
+#include "kcl/FormatText.h"
 
 
 namespace kcl {

@@ -1,24 +1,4 @@
-// Smart pointers of the object model's shared interfaces (g++ has no #import). A failing call
-// made through one returns its HRESULT; pass it to _com_issue_errorex with the pointer so that
-// the _com_error carries the callee's error information.
+// Smart pointers of the object model's shared interfaces, as the server code uses them.
 #pragma once
 
-#include "CKavrel7.h"
-
-#include <comdef.h>
-
-_COM_SMARTPTR_TYPEDEF(IKV_BigInteger, IID_IKV_BigInteger);
-_COM_SMARTPTR_TYPEDEF(IKV_ValueDescription, IID_IKV_ValueDescription);
-_COM_SMARTPTR_TYPEDEF(IKV_Properties, IID_IKV_Properties);
-_COM_SMARTPTR_TYPEDEF(IKV_QueryProperty, IID_IKV_QueryProperty);
-_COM_SMARTPTR_TYPEDEF(IKV_QueryProperty2, IID_IKV_QueryProperty2);
-_COM_SMARTPTR_TYPEDEF(IKV_PropertyRef, IID_IKV_PropertyRef);
-_COM_SMARTPTR_TYPEDEF(IKV_Project, IID_IKV_Project);
-_COM_SMARTPTR_TYPEDEF(IKV_ProjectObject, IID_IKV_ProjectObject);
-_COM_SMARTPTR_TYPEDEF(IKV_DatabaseObject, IID_IKV_DatabaseObject);
-_COM_SMARTPTR_TYPEDEF(IKV_Transaction, IID_IKV_Transaction);
-_COM_SMARTPTR_TYPEDEF(IKV_Resource, IID_IKV_Resource);
-_COM_SMARTPTR_TYPEDEF(IKV_Connector, IID_IKV_Connector);
-_COM_SMARTPTR_TYPEDEF(IKV_ElectronicComponentFeature, IID_IKV_ElectronicComponentFeature);
-_COM_SMARTPTR_TYPEDEF(IKV_ElectronicComponent, IID_IKV_ElectronicComponent);
-_COM_SMARTPTR_TYPEDEF(IKV_Disposable, IID_IKV_Disposable);
+#include "CKavrel7Pointers.h"
