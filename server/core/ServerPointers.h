@@ -7,6 +7,8 @@
 
 #include <comdef.h>
 
+_COM_SMARTPTR_TYPEDEF(IUnknown, IID_IUnknown);
+_COM_SMARTPTR_TYPEDEF(IDispatch, IID_IDispatch);
 _COM_SMARTPTR_TYPEDEF(IKV_BigInteger, IID_IKV_BigInteger);
 _COM_SMARTPTR_TYPEDEF(IKV_ValueDescription, IID_IKV_ValueDescription);
 _COM_SMARTPTR_TYPEDEF(IKV_Properties, IID_IKV_Properties);
@@ -22,3 +24,6 @@ _COM_SMARTPTR_TYPEDEF(IKV_Connector, IID_IKV_Connector);
 _COM_SMARTPTR_TYPEDEF(IKV_ElectronicComponentFeature, IID_IKV_ElectronicComponentFeature);
 _COM_SMARTPTR_TYPEDEF(IKV_ElectronicComponent, IID_IKV_ElectronicComponent);
 _COM_SMARTPTR_TYPEDEF(IKV_Disposable, IID_IKV_Disposable);
+_COM_SMARTPTR_TYPEDEF(IKV_Project2, IID_IKV_Project2);
+_COM_SMARTPTR_TYPEDEF(IKV_ProjectRepository, IID_IKV_ProjectRepository);
+_COM_SMARTPTR_TYPEDEF(IKV_CKavrel, IID_IKV_CKavrel);
