@@ -107,9 +107,11 @@ TEST_F(ProjectServer, OtherClientProcessesSeeTheSameProjects)
         EXPECT_EQ(std::optional<DWORD>(0), first.exitCode());
         EXPECT_EQ(std::optional<DWORD>(0), second.exitCode());
     }
+    for (int i = 0; i < 100 && listedUids(m_repository).size() > 1; ++i)
+        Sleep(100);
     EXPECT_EQ(std::vector<std::wstring>{uid}, listedUids(m_repository)) << "the other clients' projects ended";
 
-    const ATL::CComQIPtr<IKV_TransactionManager2> manager(project.GetInterfacePtr());
+    ATL::CComQIPtr<IKV_TransactionManager2> manager(project.GetInterfacePtr());
     ASSERT_TRUE(manager);
     IKV_TransactionPtr transaction;
     EXPECT_EQ(static_cast<HRESULT>(0x80045F39), manager->CreateTransaction(1000, &transaction));
@@ -117,7 +119,10 @@ TEST_F(ProjectServer, OtherClientProcessesSeeTheSameProjects)
     ASSERT_TRUE(info);
     EXPECT_EQ(L"The project is not connected", info->description);
 
+    manager.Release();
     project = nullptr;
+    for (int i = 0; i < 100 && !listedUids(m_repository).empty(); ++i)
+        Sleep(100); // the release reaches the server on a thread of its own
     ClientProcess finder(L"find " + uid);
     EXPECT_EQ(std::optional<DWORD>(2), finder.exitCode()) << "a released project is not found";
     EXPECT_TRUE(listedUids(m_repository).empty());

@@ -40,6 +40,17 @@ bool isListed(const IKV_ProjectRepositoryPtr& repository, const std::wstring& ui
     return false;
 }
 
+// A release through COM reaches the server on a thread of its own: wait up to 10 s for it.
+bool leavesTheList(const IKV_ProjectRepositoryPtr& repository, const std::wstring& uid)
+{
+    for (int i = 0; i < 100; ++i) {
+        if (!isListed(repository, uid))
+            return true;
+        Sleep(100);
+    }
+    return false;
+}
+
 std::wstring errorDescription()
 {
     IErrorInfo* info = nullptr;
@@ -81,8 +92,8 @@ int create(const IKV_ProjectRepositoryPtr& repository, long count)
         if (uid.size() != 38 || !isListed(repository, uid))
             return 1;
         project = nullptr;
-        if (isListed(repository, uid))
-            return 1;
+        if (!leavesTheList(repository, uid))
+            return 3;
     }
     return 0;
 }

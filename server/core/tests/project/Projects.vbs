@@ -54,8 +54,22 @@ project.CreateTransaction 1000
 CheckError &H80045F39, "The project is not connected", "CreateTransaction while disconnected"
 On Error GoTo 0
 
-Set components(0) = Nothing
+' Every reference goes: the project ends. Releases reach the server on a thread of its own.
+components = Empty
+projects = Empty
 Set project = Nothing
+Dim tries
+For tries = 1 To 100
+    found = False
+    projects = repository.GetProjects()
+    For i = 0 To UBound(projects)
+        If projects(i).InstanceUid = uid Then found = True
+    Next
+    projects = Empty
+    If Not found Then Exit For
+    WScript.Sleep 100
+Next
+Check Not found, "a released project leaves the list"
 On Error Resume Next
 Set project = repository.GetProject(uid)
 CheckError &H80045F68, "Project not foundGetProject(" & uid & ")", "a released project"
