@@ -4,6 +4,7 @@
 #include "CKavrelExe7.h"
 #include "CVbsHelper.h"
 #include "PluginProxy.h"
+#include "project/CKavrelAppImp.h"
 #include "properties/PropertyRefImp.h"
 #include "ProcessSetup.h"
 #include "ServerIdentity.h"
@@ -14,9 +15,9 @@
 namespace CKavrel {
 namespace {
 
-// The externally creatable classes, in registration order. The application class joins, first,
-// as it is built.
+// The externally creatable classes, in registration order.
 BEGIN_OBJECT_MAP(ObjectMap)
+    OBJECT_ENTRY(CLSID_CKavrelApp, CKavrelAppImp)
     OBJECT_ENTRY(CLSID_PropertyRef, PropertyRefImp)
     OBJECT_ENTRY(CLSID_ValueDescription, ValueDescriptionImp)
     OBJECT_ENTRY(CLSID_VbsHelper, CVbsHelper)

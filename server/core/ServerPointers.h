@@ -2,3 +2,6 @@
 #pragma once
 
 #include "CKavrel7Pointers.h"
+
+_COM_SMARTPTR_TYPEDEF(IUnknown, IID_IUnknown);
+_COM_SMARTPTR_TYPEDEF(IDispatch, IID_IDispatch);

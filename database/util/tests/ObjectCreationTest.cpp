@@ -26,6 +26,11 @@ public:
     BEGIN_COM_MAP(StandInRepository)
         COM_INTERFACE_ENTRY(IKV_ProjectRepository)
     END_COM_MAP()
+
+    STDMETHODIMP CreateProject(IKV_Project**) override { return E_NOTIMPL; }
+    STDMETHODIMP LoadProject(SAFEARRAY*, SAFEARRAY*, IKV_Project**) override { return E_NOTIMPL; }
+    STDMETHODIMP GetProject(BSTR, IKV_Project**) override { return E_NOTIMPL; }
+    STDMETHODIMP GetProjects(SAFEARRAY**) override { return E_NOTIMPL; }
 };
 
 // Serves the versions 0x06030000 to 0x07040000, refusing others as the application does.

@@ -43,28 +43,18 @@ bool isSet(const IKV_PropertiesPtr& properties, const wchar_t* name)
     return text.length() == 4 && std::wcscmp(static_cast<const wchar_t*>(text), L"true") == 0;
 }
 
-// The caller's filter, or an empty one of its own for a null filter.
-class FilterOrEmpty {
-public:
-    explicit FilterOrEmpty(SAFEARRAY* filter)
-        : m_owned(filter ? nullptr : kcl::detail::NewVariantArray(0).release()), m_filter(filter ? filter : m_owned)
-    {
-    }
-    ~FilterOrEmpty()
-    {
-        if (m_owned)
-            SafeArrayDestroy(m_owned);
-    }
-    FilterOrEmpty(const FilterOrEmpty&) = delete;
-    FilterOrEmpty& operator=(const FilterOrEmpty&) = delete;
-    SAFEARRAY* get() const { return m_filter; }
-
-private:
-    SAFEARRAY* m_owned;
-    SAFEARRAY* m_filter;
-};
-
 } // namespace
+
+FilterOrEmpty::FilterOrEmpty(SAFEARRAY* filter)
+    : m_owned(filter ? nullptr : kcl::detail::NewVariantArray(0).release()), m_filter(filter ? filter : m_owned)
+{
+}
+
+FilterOrEmpty::~FilterOrEmpty()
+{
+    if (m_owned)
+        SafeArrayDestroy(m_owned);
+}
 
 FeatureMap::Features matchingFeatures(const FeatureMap::Features& features, SAFEARRAY* filter)
 {

@@ -6,6 +6,20 @@
 
 namespace CKavrel {
 
+// The caller's filter, or an empty one of its own for a null filter.
+class FilterOrEmpty {
+public:
+    explicit FilterOrEmpty(SAFEARRAY* filter);
+    ~FilterOrEmpty();
+    FilterOrEmpty(const FilterOrEmpty&) = delete;
+    FilterOrEmpty& operator=(const FilterOrEmpty&) = delete;
+    SAFEARRAY* get() const { return m_filter; }
+
+private:
+    SAFEARRAY* m_owned;
+    SAFEARRAY* m_filter;
+};
+
 // The features whose IKV_Properties::MatchProperties score for the filter (a null filter is
 // an empty one) is above 0, in the given order. EEC "Feature does not support properties
 // interfaces" for a feature without IKV_Properties, whether or not it would match.

@@ -1,7 +1,6 @@
 #include "ProjectObjectImp.h"
 
 #include "ComOperation.h"
-#include "LateBound.h"
 #include "properties/PropertyArrays.h"
 
 namespace CKavrel {
@@ -45,11 +44,12 @@ STDMETHODIMP ProjectObjectImp::get_Project(IKV_Project** project)
 
 void ProjectObjectImp::setProject(IKV_Project* project)
 {
-    if (m_project)
-        invokeByName(m_project, L"RemoveWeakReference", IID_IKV_Project);
+    HRESULT hr = S_OK;
+    if (m_project && FAILED(hr = m_project->RemoveWeakReference()))
+        _com_issue_errorex(hr, m_project, IID_IKV_Project);
     m_project = project;
-    if (m_project)
-        invokeByName(m_project, L"AddWeakReference", IID_IKV_Project);
+    if (m_project && FAILED(hr = m_project->AddWeakReference()))
+        _com_issue_errorex(hr, m_project, IID_IKV_Project);
 }
 
 void ProjectObjectImp::loadFromDatabaseObject(IKV_DatabaseObject* databaseObject, IKV_Properties* self)

@@ -1,11 +1,19 @@
-// How the server's own dialogs read the object model.
+// How the server's own dialogs read the object model: through an application object, its
+// repository, the projects, their components and the components' features.
 #pragma once
 
 #include "ObjectModelView.h"
+#include "ServerPointers.h"
+
+#include <functional>
 
 namespace CKavrel {
 
-// The application object's version and a reader over the server's projects.
+// The version and a reader over the projects of the application object that `application`
+// makes on each use (it throws when none can be made).
+info::ObjectModelSources objectModelOf(std::function<IKV_CKavrelPtr()> application);
+
+// Over the application object that COM makes by ProgID "CKavrel7.CKavrelApp".
 info::ObjectModelSources serverObjectModel();
 
 } // namespace CKavrel

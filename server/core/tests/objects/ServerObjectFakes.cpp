@@ -76,9 +76,20 @@ HRESULT NamedMethods::invoke(DISPID id, VARIANT* result)
 
 FakeProject::FakeProject()
 {
-    define(L"AddWeakReference", [this] { ++m_weak; return _variant_t(); });
-    define(L"RemoveWeakReference", [this] { --m_weak; ++m_removals; return _variant_t(); });
     define(L"WeakReferences", [this] { return _variant_t(static_cast<long>(m_weak)); });
+}
+
+STDMETHODIMP FakeProject::AddWeakReference()
+{
+    ++m_weak;
+    return S_OK;
+}
+
+STDMETHODIMP FakeProject::RemoveWeakReference()
+{
+    --m_weak;
+    ++m_removals;
+    return S_OK;
 }
 
 IKV_ProjectPtr FakeProject::create()

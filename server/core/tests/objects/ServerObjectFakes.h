@@ -33,7 +33,8 @@ private:
     std::vector<std::pair<std::wstring, Method>> m_methods;
 };
 
-// The project: counts AddWeakReference and RemoveWeakReference; "WeakReferences" reads the count.
+// The project: counts AddWeakReference and RemoveWeakReference; "WeakReferences" reads the count
+// (also by name, for scripts); the rest of the project is not implemented.
 class ATL_NO_VTABLE FakeProject : public NamedMethods, public IKV_Project {
 public:
     BEGIN_COM_MAP(FakeProject)
@@ -52,6 +53,21 @@ public:
     STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
     STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids) override;
     STDMETHODIMP Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS*, VARIANT* result, EXCEPINFO*, UINT*) override;
+
+    STDMETHODIMP AddWeakReference() override;
+    STDMETHODIMP RemoveWeakReference() override;
+    STDMETHODIMP CreateElectronicComponent(IKV_DatabaseObject*, IKV_ElectronicComponent**) override { return E_NOTIMPL; }
+    STDMETHODIMP RemoveElectronicComponent(IKV_ElectronicComponent*) override { return E_NOTIMPL; }
+    STDMETHODIMP GetElectronicComponent(BSTR, IKV_ElectronicComponent**) override { return E_NOTIMPL; }
+    STDMETHODIMP FindElectronicComponent(SAFEARRAY*, IKV_ElectronicComponent**) override { return E_NOTIMPL; }
+    STDMETHODIMP FindElectronicComponents(SAFEARRAY*, SAFEARRAY**) override { return E_NOTIMPL; }
+    STDMETHODIMP FindFeatures(SAFEARRAY*, SAFEARRAY**) override { return E_NOTIMPL; }
+    STDMETHODIMP Connect() override { return E_NOTIMPL; }
+    STDMETHODIMP Disconnect() override { return E_NOTIMPL; }
+    STDMETHODIMP Save(SAFEARRAY**, SAFEARRAY**) override { return E_NOTIMPL; }
+    STDMETHODIMP CreateObject(BSTR, IDispatch**) override { return E_NOTIMPL; }
+    STDMETHODIMP IsConnected(VARIANT_BOOL*) override { return E_NOTIMPL; }
+    STDMETHODIMP get_InstanceUid(BSTR*) override { return E_NOTIMPL; }
 
 private:
     std::atomic<long> m_weak{0};

@@ -7,6 +7,7 @@
 #include "TrayTestSupport.h"
 
 #include <gtest/gtest.h>
+#include <kcl/Exception.h>
 
 #include <atomic>
 #include <thread>
@@ -16,6 +17,14 @@ namespace {
 using CKavrel::AboutDlg;
 using CKavrel::InfoDlg;
 using namespace traytest;
+
+// The sources of a server whose application object cannot be made.
+CKavrel::info::ObjectModelSources withoutApplication()
+{
+    return CKavrel::objectModelOf([]() -> IKV_CKavrelPtr {
+        throw kcl::Exception(L"The application object is not available.", E_NOTIMPL);
+    });
+}
 
 // What the second thread saw of a dialog.
 struct DialogSeen {
@@ -67,7 +76,7 @@ TEST(AboutDialog, ShowsTheVersionCentredAndClosesOnlyOnOK)
 
 TEST(AboutDialog, WithoutAnApplicationObjectShowsTheErrorLine)
 {
-    AboutDlg dialog(CKavrel::serverObjectModel().serverVersion);
+    AboutDlg dialog(withoutApplication().serverVersion);
     DialogSeen seen;
     EXPECT_EQ(0, showAndClose(dialog, L"About CKavrel", IDC_VERSION_TEXT, seen));
     EXPECT_EQ(L"Cannot create CKavrel application object. No version available.", seen.text);
@@ -85,7 +94,7 @@ TEST(InfoDialog, ShowsTheTextOfTheObjectModel)
 
 TEST(InfoDialog, AnObjectModelThatCannotBeReadShowsAsText)
 {
-    InfoDlg dialog(CKavrel::serverObjectModel().objectModel);
+    InfoDlg dialog(withoutApplication().objectModel);
     DialogSeen seen;
     EXPECT_EQ(IDOK, showAndClose(dialog, L"CKavrel7 Information", IDC_INFO_TEXT, seen));
     EXPECT_EQ(0u, seen.text.find(L"Cannot read the object model: "));
