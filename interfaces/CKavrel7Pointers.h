@@ -32,3 +32,5 @@ _COM_SMARTPTR_TYPEDEF(IKV_Connector, IID_IKV_Connector);
 _COM_SMARTPTR_TYPEDEF(IKV_ElectronicComponentFeature, IID_IKV_ElectronicComponentFeature);
 _COM_SMARTPTR_TYPEDEF(IKV_ElectronicComponent, IID_IKV_ElectronicComponent);
 _COM_SMARTPTR_TYPEDEF(IKV_Disposable, IID_IKV_Disposable);
+_COM_SMARTPTR_TYPEDEF(IKV_Command, IID_IKV_Command);
+_COM_SMARTPTR_TYPEDEF(IKV_ParameterConvertor, IID_IKV_ParameterConvertor);

@@ -1,6 +1,7 @@
 #include "ElectronicComponentImp.h"
 
 #include "ComOperation.h"
+#include "CommandCall.h"
 #include "FeatureSearch.h"
 #include "ServerErrors.h"
 
@@ -282,6 +283,48 @@ _bstr_t ElectronicComponentImp::instanceIdText()
     return withProperties([](kcl::PropertyHelper& bag) {
         return bag.hasProperty(kInstanceId) ? bag.getProperty(kInstanceId) : _bstr_t(L"");
     });
+}
+
+void ElectronicComponentImp::registerCommand(const _bstr_t& name, IKV_Command* command)
+{
+    m_commands.add(name, command);
+}
+
+HRESULT ElectronicComponentImp::getCommandId(LPOLESTR* names, UINT count, DISPID* ids)
+{
+    if (count == 0 || !names || !ids)
+        return DISP_E_UNKNOWNNAME;
+    const std::wstring name = names[0] ? names[0] : L"";
+    return m_commands.idOf(name, ids[0]) ? S_OK : DISP_E_UNKNOWNNAME;
+}
+
+HRESULT ElectronicComponentImp::invokeCustom(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params,
+                                             VARIANT* result, EXCEPINFO* exception, UINT* argError)
+{
+    const ComponentCommandInfoPtr command = m_commands.find(id);
+    if (!command)
+        return DISP_E_MEMBERNOTFOUND;
+    return callCommand(*command, project(), flags, params, result, exception, argError);
+}
+
+HRESULT ElectronicComponentImp::DispatchNameFallback(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids) noexcept
+{
+    try {
+        return getCommandId(names, count, ids);
+    } catch (...) {
+        return E_OUTOFMEMORY;
+    }
+}
+
+HRESULT ElectronicComponentImp::DispatchInvokeFallback(DISPID id, REFIID iid, LCID lcid, WORD flags,
+                                                       DISPPARAMS* params, VARIANT* result, EXCEPINFO* exception,
+                                                       UINT* argError) noexcept
+{
+    try {
+        return invokeCustom(id, iid, lcid, flags, params, result, exception, argError);
+    } catch (...) {
+        return E_OUTOFMEMORY;
+    }
 }
 
 void ElectronicComponentImp::dump()

@@ -4,6 +4,7 @@
 
 #include "CKavrel7.h"
 #include "CKavrelExe7.h"
+#include "ComponentCommands.h"
 #include "DbgRefCounter.h"
 #include "FeatureMap.h"
 #include "MultiDispatch.h"
@@ -83,6 +84,18 @@ public:
 
     void dump() override;
 
+    // Commands reachable by name through IDispatch.
+    using CommandInfo = ComponentCommandInfo;
+    void registerCommand(const _bstr_t& name, IKV_Command* command);
+    HRESULT getCommandId(LPOLESTR* names, UINT count, DISPID* ids);
+    HRESULT invokeCustom(DISPID id, REFIID iid, LCID lcid, WORD flags, DISPPARAMS* params, VARIANT* result,
+                         EXCEPINFO* exception, UINT* argError);
+
+    // CMultiDispatch's fallbacks: names and ids that no interface serves are commands.
+    HRESULT DispatchNameFallback(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids) noexcept;
+    HRESULT DispatchInvokeFallback(DISPID id, REFIID iid, LCID lcid, WORD flags, DISPPARAMS* params, VARIANT* result,
+                                   EXCEPINFO* exception, UINT* argError) noexcept;
+
 private:
     template <class Operation>
     HRESULT guarded(Operation&& operation) noexcept;
@@ -91,6 +104,7 @@ private:
     ztk::crit_sect m_featureLock;
     ztk::crit_sect m_instanceLock;
     FeatureMap m_features;
+    ComponentCommands m_commands;
 };
 
 } // namespace CKavrel
