@@ -193,6 +193,11 @@ public:
     STDMETHODIMP Disconnect() override { return S_OK; }
     STDMETHODIMP LoadFromProperties() override { return S_OK; }
     STDMETHODIMP SaveToProperties() override { return S_OK; }
+    STDMETHODIMP get_BusId(BSTR*) override { return E_NOTIMPL; }
+    STDMETHODIMP put_BusId(BSTR) override { return E_NOTIMPL; }
+    STDMETHODIMP GetConnectedConnectors(VARIANT_BOOL, SAFEARRAY**) override { return E_NOTIMPL; }
+    STDMETHODIMP FindConnectedFeature(SAFEARRAY*, IKV_ElectronicComponentFeature**) override { return E_NOTIMPL; }
+    STDMETHODIMP FindConnectedFeatures(SAFEARRAY*, SAFEARRAY**) override { return E_NOTIMPL; }
 };
 
 // A feature with neither properties nor disposal: only a uid and a project link.
