@@ -87,7 +87,12 @@ public:
 
     static IKV_DatabaseObjectPtr create(std::vector<std::wstring> properties, std::vector<std::wstring> references);
 
-    STDMETHODIMP get_Uid(BSTR*) override { return E_NOTIMPL; }
+    // The empty uid.
+    STDMETHODIMP get_Uid(BSTR* uid) override
+    {
+        *uid = SysAllocString(L"");
+        return S_OK;
+    }
     STDMETHODIMP GetProperty(BSTR, BSTR*) override { return E_NOTIMPL; }
     STDMETHODIMP GetProperties(SAFEARRAY** pairs) override;
     STDMETHODIMP HasProperty(BSTR, VARIANT_BOOL*) override { return E_NOTIMPL; }
