@@ -10,7 +10,10 @@
 #include "objects/ObjectsTestSupport.h"
 #include "objects/ServerObjectFakes.h"
 
+#include <algorithm>
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace connecttest {
@@ -351,6 +354,39 @@ TEST_F(ConnectTest, TheTrayHearsWhetherAnyProjectIsConnected)
     EXPECT_EQ(L"", tray.lastMessage()) << "no change, no message";
     ASSERT_EQ(S_OK, other->Disconnect());
     EXPECT_EQ(L"disconnected", tray.lastMessage());
+}
+
+TEST_F(ConnectTest, TwoConnectedProjectsDisposingThemselvesAtOnceBothEnd)
+{
+    TrayStandIn tray;
+    for (int round = 0; round < 10; ++round) {
+        IKV_ProjectPtr projects[2];
+        std::wstring uids[2];
+        for (int index = 0; index < 2; ++index) {
+            ASSERT_EQ(S_OK, m_repository->CreateProject(&projects[index]));
+            uids[index] = projecttest::instanceUidOf(projects[index]);
+            IDispatchPtr created;
+            ASSERT_EQ(S_OK, projects[index]->CreateObject(_bstr_t(L"TestFeature"), &created));
+            IKV_ElectronicComponentFeaturePtr(created)->put_Uid(_bstr_t(L"Link"));
+            ASSERT_EQ(S_OK, servertest::addFeature(projecttest::componentsOf(projects[index]).front(),
+                                                   IKV_ElectronicComponentFeaturePtr(created)));
+            ASSERT_EQ(S_OK, projects[index]->Connect());
+        }
+        std::atomic<int> ready{0};
+        auto release = [&](IKV_ProjectPtr& project) {
+            ++ready;
+            while (ready < 2)
+                Sleep(0);
+            project = nullptr; // disconnects, posts the state and leaves the list
+        };
+        std::thread first(release, std::ref(projects[0]));
+        std::thread second(release, std::ref(projects[1]));
+        first.join();
+        second.join();
+        const std::vector<std::wstring> listed = projecttest::listedUids(m_repository);
+        for (const std::wstring& uid : uids)
+            EXPECT_EQ(listed.end(), std::find(listed.begin(), listed.end(), uid)) << "round " << round;
+    }
 }
 
 } // namespace
