@@ -6,6 +6,7 @@
 #include "PcElectronicComponent.h"
 #include "ProjectList.h"
 #include "features/ElectronicComponentImp.h"
+#include "factory/CreationStrings.h"
 #include "features/FeatureSearch.h"
 
 #include <kcl/Conversions.h>
@@ -349,18 +350,6 @@ STDMETHODIMP ProjectImp::FindFeatures(SAFEARRAY* filter, SAFEARRAY** features)
     });
 }
 
-// Joins with connecting and disconnecting the project.
-STDMETHODIMP ProjectImp::Connect()
-{
-    return E_NOTIMPL;
-}
-
-// Joins with connecting and disconnecting the project.
-STDMETHODIMP ProjectImp::Disconnect()
-{
-    return E_NOTIMPL;
-}
-
 // Joins with the project file format.
 STDMETHODIMP ProjectImp::Save(SAFEARRAY**, SAFEARRAY**)
 {
@@ -379,10 +368,13 @@ STDMETHODIMP ProjectImp::RemoveWeakReference()
     return S_OK;
 }
 
-// Joins with the creation-string factory.
-STDMETHODIMP ProjectImp::CreateObject(BSTR, IDispatch**)
+STDMETHODIMP ProjectImp::CreateObject(BSTR creationString, IDispatch** object)
 {
-    return E_NOTIMPL;
+    return guarded([&] {
+        requireArgument(object);
+        *object = nullptr;
+        *object = createByCreationString(creationString).Detach();
+    });
 }
 
 STDMETHODIMP ProjectImp::IsConnected(VARIANT_BOOL* connected)

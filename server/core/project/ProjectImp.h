@@ -90,6 +90,8 @@ public:
     void changeConnectedState(bool connected);
     // The first component whose "DBObjectUID" is the PC component's; null when there is none.
     IKV_ElectronicComponentPtr pcComponent();
+    // The connected flag, read without the project lock.
+    bool connectedFlag() const { return m_state && m_state->isConnected(); }
 
 private:
     template <class Operation>
@@ -103,6 +105,12 @@ private:
     // step failed unexpectedly.
     ULONG disposeSelf();
     void disposeComponents(const Components& components);
+
+    // Connecting and disconnecting (ProjectConnection.cpp): false when the state was already
+    // the wanted one.
+    bool connectUnderLock();
+    void runInitializers() noexcept;
+    bool disconnectUnderLock();
 
     Components m_components;
     std::unique_ptr<ProjectState> m_state;

@@ -130,6 +130,13 @@ std::wstring propertiesText(const PropertyList& properties)
     return text;
 }
 
+std::wstring projectText(ProjectView& project)
+{
+    std::wstring text;
+    appendProject(text, project);
+    return text;
+}
+
 std::wstring infoText(ObjectModelView& model)
 {
     std::wstring text;

@@ -14,6 +14,9 @@ std::wstring infoText(ObjectModelView& model);
 // The text of a reader that cannot be made: the failure line alone.
 std::wstring infoText(const std::function<std::unique_ptr<ObjectModelView>()>& source);
 
+// The text of one project, as the Info dialog shows it.
+std::wstring projectText(ProjectView& project);
+
 // One properties block: the count, then one line per property with its flags apart.
 std::wstring propertiesText(const PropertyList& properties);
 

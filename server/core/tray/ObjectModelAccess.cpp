@@ -188,6 +188,11 @@ IKV_CKavrelPtr applicationByProgId()
 
 } // namespace
 
+std::unique_ptr<info::ProjectView> projectViewOf(IKV_ProjectPtr project)
+{
+    return std::make_unique<ProjectReader>(std::move(project));
+}
+
 info::ObjectModelSources objectModelOf(std::function<IKV_CKavrelPtr()> application)
 {
     return {[application]() -> LONG { return versionOf(application()); },

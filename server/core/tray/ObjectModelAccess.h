@@ -13,6 +13,9 @@ namespace CKavrel {
 // makes on each use (it throws when none can be made).
 info::ObjectModelSources objectModelOf(std::function<IKV_CKavrelPtr()> application);
 
+// A reader over one project.
+std::unique_ptr<info::ProjectView> projectViewOf(IKV_ProjectPtr project);
+
 // Over the application object that COM makes by ProgID "CKavrel7.CKavrelApp".
 info::ObjectModelSources serverObjectModel();
 

@@ -87,7 +87,12 @@ public:
 
     static IKV_DatabaseObjectPtr create(std::vector<std::wstring> properties, std::vector<std::wstring> references);
 
-    STDMETHODIMP get_Uid(BSTR*) override { return E_NOTIMPL; }
+    // The empty uid.
+    STDMETHODIMP get_Uid(BSTR* uid) override
+    {
+        *uid = SysAllocString(L"");
+        return S_OK;
+    }
     STDMETHODIMP GetProperty(BSTR, BSTR*) override { return E_NOTIMPL; }
     STDMETHODIMP GetProperties(SAFEARRAY** pairs) override;
     STDMETHODIMP HasProperty(BSTR, VARIANT_BOOL*) override { return E_NOTIMPL; }
@@ -193,6 +198,11 @@ public:
     STDMETHODIMP Disconnect() override { return S_OK; }
     STDMETHODIMP LoadFromProperties() override { return S_OK; }
     STDMETHODIMP SaveToProperties() override { return S_OK; }
+    STDMETHODIMP get_BusId(BSTR*) override { return E_NOTIMPL; }
+    STDMETHODIMP put_BusId(BSTR) override { return E_NOTIMPL; }
+    STDMETHODIMP GetConnectedConnectors(VARIANT_BOOL, SAFEARRAY**) override { return E_NOTIMPL; }
+    STDMETHODIMP FindConnectedFeature(SAFEARRAY*, IKV_ElectronicComponentFeature**) override { return E_NOTIMPL; }
+    STDMETHODIMP FindConnectedFeatures(SAFEARRAY*, SAFEARRAY**) override { return E_NOTIMPL; }
 };
 
 // A feature with neither properties nor disposal: only a uid and a project link.
