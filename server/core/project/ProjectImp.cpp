@@ -7,6 +7,8 @@
 #include "ProjectList.h"
 #include "features/ElectronicComponentImp.h"
 #include "features/FeatureSearch.h"
+#include "projectfile/ProjectFileText.h"
+#include "projectfile/ProjectFileWriter.h"
 
 #include <kcl/Conversions.h>
 #include <kcl/Log.h>
@@ -361,10 +363,22 @@ STDMETHODIMP ProjectImp::Disconnect()
     return E_NOTIMPL;
 }
 
-// Joins with the project file format.
-STDMETHODIMP ProjectImp::Save(SAFEARRAY**, SAFEARRAY**)
+STDMETHODIMP ProjectImp::Save(SAFEARRAY** projectContent, SAFEARRAY** userContent)
 {
-    return E_NOTIMPL;
+    return guarded([&] {
+        requireArgument(projectContent);
+        requireArgument(userContent);
+        projectfile::ProjectFileWriter writer;
+        BSTR uid = nullptr;
+        projectfile::check(get_InstanceUid(&uid), static_cast<IKV_Project*>(this), IID_IKV_Project);
+        writer.writeProject(static_cast<IKV_Properties*>(this), projectfile::textOf(_bstr_t(uid, false)));
+        {
+            const ProjectLockHolder lock = m_state->lockAndCheck(ProjectState::Refusal::whileConnected);
+            for (const IKV_ElectronicComponentPtr& component : m_components)
+                writer.writeComponent(component);
+        }
+        writer.serialise(projectContent, userContent);
+    });
 }
 
 STDMETHODIMP ProjectImp::AddWeakReference()

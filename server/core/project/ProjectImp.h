@@ -18,7 +18,9 @@
 
 #include <atlcom.h>
 
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace CKavrel {
@@ -90,6 +92,11 @@ public:
     void changeConnectedState(bool connected);
     // The first component whose "DBObjectUID" is the PC component's; null when there is none.
     IKV_ElectronicComponentPtr pcComponent();
+    // A placeholder connector on the PC component for the connector `fileUid` that a project
+    // file names and no plug-in offers: "MissingConnector n", with the file's (flagged name,
+    // value) settings and "OriginalUID"; its properties.
+    IKV_PropertiesPtr addMissingConnector(const std::wstring& fileUid,
+                                          const std::map<std::wstring, std::wstring>& properties);
 
 private:
     template <class Operation>
