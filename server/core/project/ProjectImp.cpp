@@ -7,6 +7,7 @@
 #include "ProjectList.h"
 #include "features/ElectronicComponentImp.h"
 #include "features/FeatureSearch.h"
+#include "projectfile/ObjectProperties.h"
 #include "projectfile/ProjectFileText.h"
 #include "projectfile/ProjectFileWriter.h"
 
@@ -368,6 +369,8 @@ STDMETHODIMP ProjectImp::Save(SAFEARRAY** projectContent, SAFEARRAY** userConten
     return guarded([&] {
         requireArgument(projectContent);
         requireArgument(userContent);
+        *projectContent = nullptr;
+        *userContent = nullptr;
         projectfile::ProjectFileWriter writer;
         BSTR uid = nullptr;
         projectfile::check(get_InstanceUid(&uid), static_cast<IKV_Project*>(this), IID_IKV_Project);

@@ -23,6 +23,12 @@ std::vector<std::wstring> textsOf(SAFEARRAY* array)
 
 } // namespace
 
+void check(HRESULT hr, IUnknown* object, const IID& iid)
+{
+    if (FAILED(hr))
+        _com_issue_errorex(hr, object, iid);
+}
+
 IKV_PropertiesPtr propertiesOf(IUnknown* object)
 {
     IKV_PropertiesPtr properties;

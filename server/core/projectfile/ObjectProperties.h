@@ -9,6 +9,9 @@
 
 namespace CKavrel::projectfile {
 
+// A failed call of another object ends the operation with that object's own error.
+void check(HRESULT hr, IUnknown* object, const IID& iid);
+
 // The object's IKV_Properties; E_NOINTERFACE when it has none.
 IKV_PropertiesPtr propertiesOf(IUnknown* object);
 

@@ -60,12 +60,6 @@ bool hasFlag(const std::wstring& flaggedName, const wchar_t* flag)
     return std::find(flags.begin(), flags.end(), flag) != flags.end();
 }
 
-void check(HRESULT hr, IUnknown* object, const IID& iid)
-{
-    if (FAILED(hr))
-        _com_issue_errorex(hr, object, iid);
-}
-
 std::wstring textOf(const _bstr_t& text)
 {
     const wchar_t* characters = static_cast<const wchar_t*>(text);

@@ -27,9 +27,6 @@ std::wstring flaggedName(const std::wstring& name, std::vector<std::wstring> fla
 std::vector<std::wstring> flagsOf(const std::wstring& flaggedName);
 bool hasFlag(const std::wstring& flaggedName, const wchar_t* flag);
 
-// Failed calls of other objects end the operation with their own error.
-void check(HRESULT hr, IUnknown* object, const IID& iid);
-
 std::wstring textOf(const _bstr_t& text);
 
 } // namespace CKavrel::projectfile
