@@ -8,6 +8,9 @@
 #include "features/ElectronicComponentImp.h"
 #include "factory/CreationStrings.h"
 #include "features/FeatureSearch.h"
+#include "projectfile/ObjectProperties.h"
+#include "projectfile/ProjectFileText.h"
+#include "projectfile/ProjectFileWriter.h"
 
 #include <kcl/Conversions.h>
 #include <kcl/Log.h>
@@ -350,10 +353,24 @@ STDMETHODIMP ProjectImp::FindFeatures(SAFEARRAY* filter, SAFEARRAY** features)
     });
 }
 
-// Joins with the project file format.
-STDMETHODIMP ProjectImp::Save(SAFEARRAY**, SAFEARRAY**)
+STDMETHODIMP ProjectImp::Save(SAFEARRAY** projectContent, SAFEARRAY** userContent)
 {
-    return E_NOTIMPL;
+    return guarded([&] {
+        requireArgument(projectContent);
+        requireArgument(userContent);
+        *projectContent = nullptr;
+        *userContent = nullptr;
+        projectfile::ProjectFileWriter writer;
+        BSTR uid = nullptr;
+        projectfile::check(get_InstanceUid(&uid), static_cast<IKV_Project*>(this), IID_IKV_Project);
+        writer.writeProject(static_cast<IKV_Properties*>(this), projectfile::textOf(_bstr_t(uid, false)));
+        {
+            const ProjectLockHolder lock = m_state->lockAndCheck(ProjectState::Refusal::whileConnected);
+            for (const IKV_ElectronicComponentPtr& component : m_components)
+                writer.writeComponent(component);
+        }
+        writer.serialise(projectContent, userContent);
+    });
 }
 
 STDMETHODIMP ProjectImp::AddWeakReference()

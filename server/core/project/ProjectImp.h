@@ -18,7 +18,9 @@
 
 #include <atlcom.h>
 
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace CKavrel {
@@ -92,6 +94,11 @@ public:
     IKV_ElectronicComponentPtr pcComponent();
     // The connected flag, read without the project lock.
     bool connectedFlag() const { return m_state && m_state->isConnected(); }
+    // A placeholder connector on the PC component for the connector `fileUid` that a project
+    // file names and no plug-in offers: "MissingConnector n", with the file's (flagged name,
+    // value) settings and "OriginalUID"; its properties.
+    IKV_PropertiesPtr addMissingConnector(const std::wstring& fileUid,
+                                          const std::map<std::wstring, std::wstring>& properties);
 
 private:
     template <class Operation>

@@ -5,6 +5,7 @@
 #include "ProjectImp.h"
 #include "ProjectList.h"
 #include "ServerErrors.h"
+#include "projectfile/ProjectFileReader.h"
 
 #include <kcl/VariantArray.h>
 
@@ -48,10 +49,14 @@ STDMETHODIMP ProjectRepositoryImp::CreateProject(IKV_Project** project)
     });
 }
 
-// Joins with the project file format.
-STDMETHODIMP ProjectRepositoryImp::LoadProject(SAFEARRAY*, SAFEARRAY*, IKV_Project**)
+STDMETHODIMP ProjectRepositoryImp::LoadProject(SAFEARRAY* projectContent, SAFEARRAY* userContent,
+                                               IKV_Project** project)
 {
-    return E_NOTIMPL;
+    return comOperation(CLSID_ProjectRepository, [&] {
+        if (!project)
+            throw EProjectRepository(errors::repositoryInvalidParameter);
+        *project = projectfile::loadProject(projectContent, userContent).Detach();
+    });
 }
 
 STDMETHODIMP ProjectRepositoryImp::GetProject(BSTR instanceUid, IKV_Project** project)
