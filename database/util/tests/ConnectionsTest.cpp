@@ -89,6 +89,7 @@ protected:
         const IKV_ElectronicComponentFeaturePtr feature(created);
         feature->put_Uid(_bstr_t(uid));
         const IKV_PropertiesPtr properties(feature);
+        KavrelUtil::SetProperty(properties, L"ObjectType", L"Connector");
         KavrelUtil::SetProperty(properties, L"FeatureType", featureType);
         KavrelUtil::SetProperty(properties, L"Bus", bus);
         KavrelUtil::SetProperty(properties, L"IsMaster", master ? L"true" : L"false");
