@@ -31,20 +31,9 @@ SafeArrayHolder typeFilter(const _bstr_t& objectType)
     return SafeArrayHolder(CreateProperties({kObjectType, objectType}));
 }
 
-// The objects of an array that a call returned; a non-object element gives a null entry.
 DatabaseObjects objectsOf(SAFEARRAY* array)
 {
-    const SafeArrayHolder held(array);
-    const kcl::detail::VariantArrayReader reader(array);
-    DatabaseObjects objects;
-    for (long i = 0; i < reader.count(); ++i) {
-        const VARIANT& element = reader.at(i);
-        IKV_DatabaseObjectPtr object;
-        if ((V_VT(&element) == VT_DISPATCH || V_VT(&element) == VT_UNKNOWN) && V_UNKNOWN(&element))
-            V_UNKNOWN(&element)->QueryInterface(IID_IKV_DatabaseObject, reinterpret_cast<void**>(&object));
-        objects.push_back(object);
-    }
-    return objects;
+    return detail::objectsOf<IKV_DatabaseObjectPtr>(array);
 }
 
 DatabaseObjects objectsOfType(const _bstr_t& objectType)

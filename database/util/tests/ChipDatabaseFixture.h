@@ -10,7 +10,9 @@
 namespace utiltest {
 
 // Components "chipA" (features, in this order: connB, cache, connA) and "chipB" (no
-// features), connectors "connA", "connB", "connC" in that record order, and a cache feature.
+// features), connectors "connA", "connB", "connC" in that record order, a cache feature, and
+// the bus types "oneToOne" (1 master, 1 slave), "shared" (1 master, "many" slaves) and
+// "multiMaster" (2 masters behaving like slaves, 2 slaves).
 inline constexpr const char* kChipDatabase = R"(
     <object uid="chipA"><property name="ObjectType">ElectronicComponent</property>
       <collection name="Features">
@@ -21,7 +23,14 @@ inline constexpr const char* kChipDatabase = R"(
     <object uid="connA"><property name="ObjectType">Connector</property></object>
     <object uid="connB"><property name="ObjectType">Connector</property></object>
     <object uid="connC"><property name="ObjectType">Connector</property></object>
-    <object uid="cache"><property name="FeatureType">RegisterCache</property></object>)";
+    <object uid="cache"><property name="FeatureType">RegisterCache</property></object>
+    <object uid="oneToOne"><property name="ObjectType">Bus</property>
+      <property name="MasterCount">1</property><property name="SlaveCount">1</property></object>
+    <object uid="shared"><property name="ObjectType">Bus</property>
+      <property name="MasterCount">1</property><property name="SlaveCount">many</property></object>
+    <object uid="multiMaster"><property name="ObjectType">Bus</property>
+      <property name="MasterCount">2</property><property name="SlaveCount">2</property>
+      <property name="MasterBehavesLikeSlave">true</property></object>)";
 
 std::vector<std::wstring> uidsOf(const std::vector<IKV_DatabaseObjectPtr>& objects);
 
