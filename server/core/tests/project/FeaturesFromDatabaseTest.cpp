@@ -3,6 +3,8 @@
 // registered script interpreter, and the error-log lines of the entries that yield no feature.
 #include "ProjectTestSupport.h"
 
+#include "commands/CommandFakes.h"
+#include "factory/CreationStrings.h"
 #include "objects/ObjectsTestSupport.h"
 
 #include <RecordingLog.h>
@@ -14,6 +16,10 @@ namespace projecttest {
 namespace {
 
 using servertest::ObjectsTest;
+
+const CKavrel::CreationString kTestKeys[] = {
+    {L"TestCommand", &CKavrel::createComObject<commandstest::FakeCommand>},
+};
 using servertest::propertyOf;
 
 class DatabaseObject {
@@ -65,6 +71,7 @@ class FeaturesFromDatabase : public ObjectsTest {
 protected:
     void SetUp() override
     {
+        CKavrel::setTestCreationStrings(kTestKeys);
         ASSERT_EQ(S_OK, localRepository()->CreateProject(&m_project));
     }
 
@@ -194,6 +201,28 @@ TEST_F(FeaturesFromDatabase, EachEntryIsCreatedOrLoggedAndSkipped)
         EXPECT_EQ(identityOf(m_project), identityOf(project)) << uid;
         if (project)
             project->Release();
+    }
+}
+
+TEST_F(FeaturesFromDatabase, OnlyNamedCommandsAreCallableByName)
+{
+    DatabaseObject chip(L"{CHIP}");
+    chip.feature(DatabaseObject(L"{CMD1}").property(L"CoClass", L"TestCommand").property(L"Name", L"Reset"))
+        .feature(DatabaseObject(L"{CMD2}").property(L"CoClass", L"TestCommand"))
+        .feature(DatabaseObject(L"{P}").property(L"CoClass", L"Connector").property(L"Name", L"Port"));
+    const IKV_ElectronicComponentPtr component = componentFor(chip);
+    ASSERT_TRUE(component);
+    EXPECT_EQ((std::vector<std::wstring>{L"{CMD1}", L"{CMD2}", L"{P}"}), uidsOf(component));
+    EXPECT_TRUE(errorLines().empty());
+
+    struct Case {
+        const wchar_t* name;
+        HRESULT expected;
+    };
+    for (const Case& c : {Case{L"Reset", S_OK}, Case{L"Port", DISP_E_UNKNOWNNAME}}) {
+        LPOLESTR names[] = {const_cast<LPOLESTR>(c.name)};
+        DISPID id = DISPID_UNKNOWN;
+        EXPECT_EQ(c.expected, component->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id)) << c.name;
     }
 }
 
