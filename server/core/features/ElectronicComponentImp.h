@@ -82,6 +82,11 @@ public:
     // log line) when its uid is already here.
     bool addFeature(IKV_ElectronicComponentFeature* feature);
 
+    // Creates, configures and inserts the features that the chip's database object lists under
+    // "Features"; an entry that yields no feature is logged and skipped. Called once, when the
+    // component has its project and its "DBObjectUID".
+    void createFeatures(IKV_DatabaseObject* databaseObject);
+
     void dump() override;
 
     // Commands reachable by name through IDispatch.

@@ -242,8 +242,8 @@ STDMETHODIMP ProjectImp::CreateElectronicComponent(IKV_DatabaseObject* databaseO
             const _bstr_t databaseUid(uid, false);
             if (FAILED(step = created->SetProperty(_bstr_t(L"[readonly,private]DBObjectUID"), databaseUid)))
                 _com_issue_errorex(step, static_cast<IKV_Properties*>(created), IID_IKV_Properties);
+            created->createFeatures(databaseObject);
             *component = IKV_ElectronicComponentPtr(added).Detach();
-            // Its features from the database description join with the features-from-database code.
         }
         kcl::Log::trace(5, L"ending CreateElectronicComponent()");
     });
