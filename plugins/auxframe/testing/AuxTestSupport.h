@@ -6,6 +6,9 @@
 
 #include <windows.h>
 
+#include <gtest/gtest.h>
+
+#include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -86,6 +89,62 @@ private:
         static intptr_t c = -1;
         return c;
     }
+};
+
+// The fixture of an AUX plug-in's tests: the plug-in loaded as the server loads it and its
+// vendor stand-in, shared by the tests of one fixture class; each test starts from a reset
+// board and an initialised plug-in.
+template <class Fixture>
+class AuxPluginTest : public testing::Test {
+protected:
+    static void load(const wchar_t* plugin, const wchar_t* standIn)
+    {
+        s_library = std::make_unique<PluginLibrary>(plugin);
+        s_kvp = std::make_unique<Kvp>(*s_library);
+        s_memory = std::make_unique<MemoryExports>(*s_library);
+        s_control = std::make_unique<StandInControl>(standIn);
+        LogLines::install(*s_library);
+    }
+    static void TearDownTestSuite()
+    {
+        s_control.reset();
+        s_memory.reset();
+        s_kvp.reset();
+        s_library.reset();
+    }
+    void SetUp() override
+    {
+        ASSERT_EQ("ok", control("reset"));
+        ASSERT_EQ(0, kvp().initialize());
+    }
+    void TearDown() override { kvp().Finalize(); }
+
+    static const Kvp& kvp() { return *s_kvp; }
+    static const MemoryExports& memory() { return *s_memory; }
+    static std::string control(const std::string& command) { return (*s_control)(command); }
+
+    static int devices()
+    {
+        int count = -1;
+        EXPECT_EQ(0, kvp().GetNumberOfDevices(&count));
+        return count;
+    }
+    // A connected connection on the first device, after listing the devices.
+    static int connected(int protocol, int address)
+    {
+        EXPECT_GE(devices(), 1);
+        int handle = -1;
+        EXPECT_EQ(0, kvp().AllocateConnection(0, protocol, &handle));
+        EXPECT_EQ(0, kvp().SetProperty(handle, 0, L"I2CAddress", std::to_wstring(address).c_str()));
+        EXPECT_EQ(0, kvp().Connect(handle));
+        return handle;
+    }
+
+private:
+    inline static std::unique_ptr<PluginLibrary> s_library;
+    inline static std::unique_ptr<Kvp> s_kvp;
+    inline static std::unique_ptr<MemoryExports> s_memory;
+    inline static std::unique_ptr<StandInControl> s_control;
 };
 
 } // namespace kvp_test

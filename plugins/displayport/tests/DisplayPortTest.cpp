@@ -22,69 +22,27 @@ using Lines = std::vector<std::string>;
 
 enum { Ddc = 0, I2c = 1, Memory = 2 };
 
-class DisplayPort : public testing::Test {
+class DisplayPort : public kvp_test::AuxPluginTest<DisplayPort> {
 protected:
     static void SetUpTestSuite()
     {
-        s_library = std::make_unique<PluginLibrary>(L"DisplayPort.ckvp");
-        s_kvp = std::make_unique<Kvp>(*s_library);
-        s_memory = std::make_unique<MemoryExports>(*s_library);
-        s_control = std::make_unique<StandInControl>(L"nvapi64.dll");
-        LogLines::install(*s_library);
+        load(L"DisplayPort.ckvp", L"nvapi64.dll");
         // NVAPI starts once per process: its first start fails here, the next one succeeds.
         control("nvapi fail initialize -3");
-        s_firstStart = s_kvp->initialize();
-    }
-    static void TearDownTestSuite()
-    {
-        s_control.reset();
-        s_memory.reset();
-        s_kvp.reset();
-        s_library.reset();
-    }
-    void SetUp() override
-    {
-        ASSERT_EQ("ok", control("reset"));
-        ASSERT_EQ(0, kvp().initialize());
-    }
-    void TearDown() override { kvp().Finalize(); }
-
-    static const Kvp& kvp() { return *s_kvp; }
-    static const MemoryExports& memory() { return *s_memory; }
-    static std::string control(const std::string& command) { return (*s_control)(command); }
-
-    static int devices()
-    {
-        int count = -1;
-        EXPECT_EQ(0, kvp().GetNumberOfDevices(&count));
-        return count;
+        s_firstStart = kvp().initialize();
     }
     static int connection(int protocol, int address = 0x60)
     {
-        EXPECT_GE(devices(), 1);
-        int handle = -1;
-        EXPECT_EQ(0, kvp().AllocateConnection(0, protocol, &handle));
-        EXPECT_EQ(0, kvp().SetProperty(handle, 0, L"I2CAddress", std::to_wstring(address).c_str()));
-        EXPECT_EQ(0, kvp().Connect(handle));
+        const int handle = connected(protocol, address);
         control("aux log");
         LogLines::take();
         return handle;
     }
 
     static int s_firstStart;
-
-private:
-    static std::unique_ptr<PluginLibrary> s_library;
-    static std::unique_ptr<Kvp> s_kvp;
-    static std::unique_ptr<MemoryExports> s_memory;
-    static std::unique_ptr<StandInControl> s_control;
 };
 
 int DisplayPort::s_firstStart = 0;
-std::unique_ptr<PluginLibrary> DisplayPort::s_library;
-std::unique_ptr<Kvp> DisplayPort::s_kvp;
-std::unique_ptr<MemoryExports> DisplayPort::s_memory;
-std::unique_ptr<StandInControl> DisplayPort::s_control;
 
 } // namespace
 

@@ -22,63 +22,21 @@ using Bytes = std::vector<unsigned char>;
 
 enum { Ddc = 0, I2c = 1, Memory = 2 };
 
-class DpAmd : public testing::Test {
+class DpAmd : public kvp_test::AuxPluginTest<DpAmd> {
 protected:
     static void SetUpTestSuite()
     {
-        s_library = std::make_unique<PluginLibrary>(L"DpAmd.ckvp");
-        s_kvp = std::make_unique<Kvp>(*s_library);
-        s_memory = std::make_unique<MemoryExports>(*s_library);
-        s_control = std::make_unique<StandInControl>(L"atiadlxx.dll");
-        LogLines::install(*s_library);
-    }
-    static void TearDownTestSuite()
-    {
-        s_control.reset();
-        s_memory.reset();
-        s_kvp.reset();
-        s_library.reset();
-    }
-    void SetUp() override
-    {
-        ASSERT_EQ("ok", control("reset"));
-        ASSERT_EQ(0, kvp().initialize());
-    }
-    void TearDown() override { kvp().Finalize(); }
-
-    static const Kvp& kvp() { return *s_kvp; }
-    static const MemoryExports& memory() { return *s_memory; }
-    static std::string control(const std::string& command) { return (*s_control)(command); }
-
-    static int devices()
-    {
-        int count = -1;
-        EXPECT_EQ(0, kvp().GetNumberOfDevices(&count));
-        return count;
+        load(L"DpAmd.ckvp", L"atiadlxx.dll");
     }
     // A connection on the first device, after listing the devices.
     static int connection(int protocol, int address = 0x60)
     {
-        EXPECT_GE(devices(), 1);
-        int handle = -1;
-        EXPECT_EQ(0, kvp().AllocateConnection(0, protocol, &handle));
-        EXPECT_EQ(0, kvp().SetProperty(handle, 0, L"I2CAddress", std::to_wstring(address).c_str()));
-        EXPECT_EQ(0, kvp().Connect(handle));
+        const int handle = connected(protocol, address);
         LogLines::take();
         return handle;
     }
-
-private:
-    static std::unique_ptr<PluginLibrary> s_library;
-    static std::unique_ptr<Kvp> s_kvp;
-    static std::unique_ptr<MemoryExports> s_memory;
-    static std::unique_ptr<StandInControl> s_control;
 };
 
-std::unique_ptr<PluginLibrary> DpAmd::s_library;
-std::unique_ptr<Kvp> DpAmd::s_kvp;
-std::unique_ptr<MemoryExports> DpAmd::s_memory;
-std::unique_ptr<StandInControl> DpAmd::s_control;
 
 } // namespace
 

@@ -30,63 +30,21 @@ std::wstring firstDisplayDevice()
     return EnumDisplayDevicesW(nullptr, 0, &device, 0) ? device.DeviceName : L"";
 }
 
-class DpIntel : public testing::Test {
+class DpIntel : public kvp_test::AuxPluginTest<DpIntel> {
 protected:
     static void SetUpTestSuite()
     {
-        s_library = std::make_unique<PluginLibrary>(L"DpIntel.ckvp");
-        s_kvp = std::make_unique<Kvp>(*s_library);
-        s_memory = std::make_unique<MemoryExports>(*s_library);
-        s_control = std::make_unique<StandInControl>(L"IgfxExt.dll");
-        LogLines::install(*s_library);
-    }
-    static void TearDownTestSuite()
-    {
-        s_control.reset();
-        s_memory.reset();
-        s_kvp.reset();
-        s_library.reset();
-    }
-    void SetUp() override
-    {
-        ASSERT_EQ("ok", control("reset"));
-        ASSERT_EQ(0, kvp().initialize());
-    }
-    void TearDown() override { kvp().Finalize(); }
-
-    static const Kvp& kvp() { return *s_kvp; }
-    static const MemoryExports& memory() { return *s_memory; }
-    static std::string control(const std::string& command) { return (*s_control)(command); }
-
-    static int devices()
-    {
-        int count = -1;
-        EXPECT_EQ(0, kvp().GetNumberOfDevices(&count));
-        return count;
+        load(L"DpIntel.ckvp", L"IgfxExt.dll");
     }
     static int connection(int protocol, int address = 0x60)
     {
-        EXPECT_GE(devices(), 1);
-        int handle = -1;
-        EXPECT_EQ(0, kvp().AllocateConnection(0, protocol, &handle));
-        EXPECT_EQ(0, kvp().SetProperty(handle, 0, L"I2CAddress", std::to_wstring(address).c_str()));
-        EXPECT_EQ(0, kvp().Connect(handle));
+        const int handle = connected(protocol, address);
         control("aux log");
         LogLines::take();
         return handle;
     }
-
-private:
-    static std::unique_ptr<PluginLibrary> s_library;
-    static std::unique_ptr<Kvp> s_kvp;
-    static std::unique_ptr<MemoryExports> s_memory;
-    static std::unique_ptr<StandInControl> s_control;
 };
 
-std::unique_ptr<PluginLibrary> DpIntel::s_library;
-std::unique_ptr<Kvp> DpIntel::s_kvp;
-std::unique_ptr<MemoryExports> DpIntel::s_memory;
-std::unique_ptr<StandInControl> DpIntel::s_control;
 
 } // namespace
 
