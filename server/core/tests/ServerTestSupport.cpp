@@ -9,10 +9,50 @@
 
 namespace servertest {
 
-std::wstring serverPath()
+std::wstring besideTestProgram(const wchar_t* program)
 {
     std::wstring path = ATL::moduleFileName(nullptr);
-    return path.substr(0, path.find_last_of(L'\\') + 1) + L"CKavrel.exe";
+    return path.substr(0, path.find_last_of(L'\\') + 1) + program;
+}
+
+std::wstring serverPath()
+{
+    return besideTestProgram(L"CKavrel.exe");
+}
+
+ClientProcess::ClientProcess(const wchar_t* program, const std::wstring& arguments)
+{
+    std::wstring command = L"\"" + besideTestProgram(program) + L"\" " + arguments;
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &m_process))
+        m_process = PROCESS_INFORMATION{};
+}
+
+ClientProcess::~ClientProcess()
+{
+    if (!m_process.hProcess)
+        return;
+    kill();
+    CloseHandle(m_process.hThread);
+    CloseHandle(m_process.hProcess);
+}
+
+std::optional<DWORD> ClientProcess::waitForExit(DWORD timeoutMs)
+{
+    if (!m_process.hProcess || WaitForSingleObject(m_process.hProcess, timeoutMs) != WAIT_OBJECT_0)
+        return std::nullopt;
+    DWORD code = 0;
+    GetExitCodeProcess(m_process.hProcess, &code);
+    return code;
+}
+
+void ClientProcess::kill()
+{
+    if (m_process.hProcess && WaitForSingleObject(m_process.hProcess, 0) == WAIT_TIMEOUT) {
+        TerminateProcess(m_process.hProcess, 1);
+        WaitForSingleObject(m_process.hProcess, 10000);
+    }
 }
 
 ServerProcess::ServerProcess(const std::wstring& arguments)

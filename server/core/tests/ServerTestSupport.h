@@ -33,6 +33,28 @@ private:
     PROCESS_INFORMATION m_process{};
 };
 
+// The full path of a program next to the test executable.
+std::wstring besideTestProgram(const wchar_t* program);
+
+// A test client program (next to the test executable) started with the arguments; killed (if
+// still running) and closed when the holder goes.
+class ClientProcess {
+public:
+    ClientProcess(const wchar_t* program, const std::wstring& arguments);
+    ~ClientProcess();
+    ClientProcess(const ClientProcess&) = delete;
+    ClientProcess& operator=(const ClientProcess&) = delete;
+
+    bool started() const { return m_process.hProcess != nullptr; }
+    DWORD pid() const { return m_process.dwProcessId; }
+    // The exit code, or nothing when the process is not started or still runs after timeoutMs.
+    std::optional<DWORD> waitForExit(DWORD timeoutMs);
+    void kill();
+
+private:
+    PROCESS_INFORMATION m_process{};
+};
+
 // Opens the newest running CKavrel.exe for waiting; null when none runs.
 HANDLE openNewestServer();
 

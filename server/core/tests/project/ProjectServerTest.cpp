@@ -18,44 +18,14 @@ namespace {
 
 constexpr DWORD kClientMs = 60000;
 
-std::wstring clientPath()
-{
-    std::wstring path = ATL::moduleFileName(nullptr);
-    return path.substr(0, path.find_last_of(L'\\') + 1) + L"project_test_client.exe";
-}
-
-// A client process; killed (if still running) and closed when the holder goes.
-class ClientProcess {
+// A project client process: "find <uid>" or "create <n>".
+class ClientProcess : public servertest::ClientProcess {
 public:
     explicit ClientProcess(const std::wstring& arguments)
+        : servertest::ClientProcess(L"project_test_client.exe", arguments)
     {
-        std::wstring command = L"\"" + clientPath() + L"\" " + arguments;
-        STARTUPINFOW startup{};
-        startup.cb = sizeof startup;
-        CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &m_process);
     }
-    ~ClientProcess()
-    {
-        if (!m_process.hProcess)
-            return;
-        if (WaitForSingleObject(m_process.hProcess, 0) == WAIT_TIMEOUT) {
-            TerminateProcess(m_process.hProcess, 1);
-            WaitForSingleObject(m_process.hProcess, 10000);
-        }
-        CloseHandle(m_process.hThread);
-        CloseHandle(m_process.hProcess);
-    }
-    std::optional<DWORD> exitCode()
-    {
-        if (!m_process.hProcess || WaitForSingleObject(m_process.hProcess, kClientMs) != WAIT_OBJECT_0)
-            return std::nullopt;
-        DWORD code = 0;
-        GetExitCodeProcess(m_process.hProcess, &code);
-        return code;
-    }
-
-private:
-    PROCESS_INFORMATION m_process{};
+    std::optional<DWORD> exitCode() { return waitForExit(kClientMs); }
 };
 
 class ProjectServer : public ::testing::Test {

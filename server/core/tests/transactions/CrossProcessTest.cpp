@@ -3,6 +3,7 @@
 // client that dies holding a registered callback stops nobody else from hearing.
 #include "TransactionTestSupport.h"
 #include "TransactionsTestIdentity.h"
+#include "ServerTestSupport.h"
 
 #include <atlbase.h>
 #include <atl/AtlRegistrar.h>
@@ -15,50 +16,13 @@ namespace {
 
 constexpr DWORD kProcessMs = 60000;
 
-std::wstring clientPath()
-{
-    std::wstring path = ATL::moduleFileName(nullptr);
-    return path.substr(0, path.find_last_of(L'\\') + 1) + L"transactions_test_client.exe";
-}
-
-// A client process started with the arguments; killed and closed when the holder goes.
-class ClientProcess {
+// The transactions client process: "work <n>" or "listen".
+class ClientProcess : public servertest::ClientProcess {
 public:
     explicit ClientProcess(const std::wstring& arguments)
+        : servertest::ClientProcess(L"transactions_test_client.exe", arguments)
     {
-        std::wstring command = L"\"" + clientPath() + L"\" " + arguments;
-        STARTUPINFOW startup{};
-        startup.cb = sizeof startup;
-        CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &m_process);
     }
-    ~ClientProcess()
-    {
-        if (!m_process.hProcess)
-            return;
-        kill();
-        CloseHandle(m_process.hThread);
-        CloseHandle(m_process.hProcess);
-    }
-    bool started() const { return m_process.hProcess != nullptr; }
-    DWORD pid() const { return m_process.dwProcessId; }
-    std::optional<DWORD> waitForExit(DWORD timeoutMs)
-    {
-        if (WaitForSingleObject(m_process.hProcess, timeoutMs) != WAIT_OBJECT_0)
-            return std::nullopt;
-        DWORD code = 0;
-        GetExitCodeProcess(m_process.hProcess, &code);
-        return code;
-    }
-    void kill()
-    {
-        if (WaitForSingleObject(m_process.hProcess, 0) == WAIT_TIMEOUT) {
-            TerminateProcess(m_process.hProcess, 1);
-            WaitForSingleObject(m_process.hProcess, 10000);
-        }
-    }
-
-private:
-    PROCESS_INFORMATION m_process{};
 };
 
 class CrossProcess : public ::testing::Test {
