@@ -13,7 +13,8 @@ namespace Zcm {
 
 // The component manager: class factories in load order (the application's own, added first,
 // then the modules it found), asked for interfaces and notified in that order. The loaded
-// modules stay loaded until the manager goes.
+// modules stay loaded until the manager goes. Made with new and held by counted references:
+// each module keeps one (until it unloads), so in practice the manager lives to process exit.
 class ZCM_API CompMgrImp : public ztk::ref_obj {
 public:
     CompMgrImp();

@@ -6,8 +6,9 @@
 
 namespace ZMsg {
 
-// A receiving side bound to one sender for its whole life; the destructor removes every
-// registration. Register, remove and destroy recipients on the thread that delivers to them.
+// A receiving side bound to one sender for its whole life (the sender must outlive it); the
+// destructor removes every registration. Register, remove and destroy recipients on the thread
+// that delivers to them.
 class ZMSG_API Recipient {
 public:
     explicit Recipient(Sender& sender);

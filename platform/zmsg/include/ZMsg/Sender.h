@@ -40,7 +40,8 @@ public:
     // registration order; with firstOnly the delivery stops at the first recipient that
     // handles it. True when a recipient handled it.
     virtual bool send(const ztk::auto_ptr<Message>& message, ResultRecipient* resultRecipient, bool firstOnly) = 0;
-    // Queues the message unless a post filter drops it; any thread.
+    // Queues the message unless a post filter drops it; any thread. A result recipient must
+    // live until the message is delivered.
     virtual void post(const ztk::auto_ptr<Message>& message, ResultRecipient* resultRecipient) = 0;
     virtual void registerPostFilter(const ztk::auto_ptr<IFilter>& filter) = 0;
     virtual void unregisterPostFilter(const ztk::auto_ptr<IFilter>& filter) = 0;
