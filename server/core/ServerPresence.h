@@ -1,8 +1,8 @@
 // The session's one serving CKavrel.exe. It holds the named presence mutex from the start of its
 // start-up until it stops taking activations, and sets a named event once its class objects are
 // registered. A second server that COM starts while the first one comes up stays until the
-// first one serves: Wine's COM fails an activation whose started server ends before a class
-// object is there, and it looks for the class object once a second.
+// first one serves, and a little longer: Wine's COM fails an activation whose started server
+// ends before a class object is there, and it looks for the class object once a second.
 #pragma once
 
 #include <windows.h>

@@ -1,5 +1,5 @@
 // CKavrel.exe's tray window and log: shown before the message loop, removed after it.
-#include "CKavrel7.h"
+#include "CKavrelExe7.h"
 #include "ServerTestSupport.h"
 #include "TrayTestSupport.h"
 
