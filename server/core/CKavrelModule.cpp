@@ -8,6 +8,7 @@
 #include "properties/PropertyRefImp.h"
 #include "ProcessSetup.h"
 #include "ServerIdentity.h"
+#include "ServerPresence.h"
 #include "ServerTray.h"
 #include "TrayWindowHandle.h"
 #include "ValueDescriptionImp.h"
@@ -38,11 +39,18 @@ CCKavrel6Module::~CCKavrel6Module()
 
 HRESULT CCKavrel6Module::PreMessageLoop(int showCommand) noexcept
 {
-    createPresenceMutex();
+    // One server per session: a second one registers nothing and leaves.
+    if (!takePresence())
+        return kAnotherServerServes;
     showTrayIcon();
     PluginProxy::loadAll();
     switchHeapsToLowFragmentation();
-    return CAtlExeModuleT::PreMessageLoop(showCommand);
+    const HRESULT hr = CAtlExeModuleT::PreMessageLoop(showCommand);
+    if (hr == S_OK)
+        announceServing();
+    else if (FAILED(hr))
+        withdrawPresence();
+    return hr;
 }
 
 HRESULT CCKavrel6Module::PostMessageLoop() noexcept
@@ -51,6 +59,12 @@ HRESULT CCKavrel6Module::PostMessageLoop() noexcept
     publishTrayWindow(nullptr);
     removeTrayIcon();
     return CAtlExeModuleT::PostMessageLoop();
+}
+
+HRESULT CCKavrel6Module::RevokeClassObjects() noexcept
+{
+    withdrawPresence();
+    return CAtlExeModuleT::RevokeClassObjects();
 }
 
 HRESULT CCKavrel6Module::RegisterServer(BOOL registerTypeLib, const CLSID* clsid) noexcept
