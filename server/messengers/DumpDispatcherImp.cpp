@@ -5,17 +5,18 @@
 #include <kcl/PreciseTime.h>
 #include <ztk/single_lock.h>
 
-#include <vector>
+#include <stdexcept>
 
 namespace CKavrel {
 namespace {
 
-// A copy of a SAFEARRAY of VARIANT; E_INVALIDARG for a null array or another element type.
+// A copy of a SAFEARRAY of VARIANT. A null array or another element type is reported as
+// "Unknown reason." (E_FAIL), as any failure the dispatcher has no text of its own for.
 SAFEARRAY* copyOfDump(SAFEARRAY* data)
 {
     VARTYPE type = VT_EMPTY;
     if (!data || FAILED(SafeArrayGetVartype(data, &type)) || type != VT_VARIANT)
-        _com_issue_error(E_INVALIDARG);
+        throw std::invalid_argument("not an array of VARIANT");
     SAFEARRAY* copy = nullptr;
     const HRESULT hr = SafeArrayCopy(data, &copy);
     if (FAILED(hr))

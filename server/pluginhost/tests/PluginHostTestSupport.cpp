@@ -2,6 +2,8 @@
 
 #include "ServerTestSupport.h"
 
+#include "properties/PropertyContainer2Imp.h"
+
 #include <kcl/ByteArray.h>
 
 #include <filesystem>
@@ -59,6 +61,10 @@ std::wstring TestPlugin::takeLog()
 HostTest::HostTest()
 {
     CKavrel::PluginProxy::unloadAll();
+    // The auto-connect cache of the test's own.
+    const std::wstring appData = m_folder.path() + L"\\appdata";
+    CreateDirectoryW(appData.c_str(), nullptr);
+    _putenv_s("KAVREL_APPDATA_FOLDER", std::string(appData.begin(), appData.end()).c_str());
 }
 
 HostTest::~HostTest()
@@ -124,9 +130,22 @@ STDMETHODIMP FakeTransaction::get_Name(BSTR* name)
     return S_OK;
 }
 
+IKV_QueryPropertyPtr settings(const std::wstring& text)
+{
+    return CKavrel::PropertyContainer2Imp::create(CKavrel::Properties(text));
+}
+
 SAFEARRAY* byteArray(const std::vector<unsigned char>& bytes)
 {
     return kcl::toSafeArray(bytes.data(), static_cast<int>(bytes.size()));
+}
+
+SAFEARRAY* variantArray(const std::vector<_variant_t>& values)
+{
+    SAFEARRAY* array = SafeArrayCreateVector(VT_VARIANT, 0, static_cast<ULONG>(values.size()));
+    for (LONG i = 0; i < static_cast<LONG>(values.size()); ++i)
+        SafeArrayPutElement(array, &i, const_cast<VARIANT*>(static_cast<const VARIANT*>(&values[static_cast<size_t>(i)])));
+    return array;
 }
 
 std::vector<unsigned char> bytesOf(SAFEARRAY* array)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "PluginProxy.h"
+#include "ServerPointers.h"
 
 #include "CKavrel7.h"
 #include "CKavrelExe7.h"
@@ -63,9 +64,23 @@ protected:
     std::wstring errorText();
 
     comsupp::ScopedComInit m_com{COINIT_MULTITHREADED};
-    kcl::testing::RecordingLog m_log{2, 2};
+    kcl::testing::RecordingLog m_log{1, 1};
     TempFolder m_folder;
 };
+
+// A factory of class T over the first listed plug-in's device 0 and protocol `protocol`.
+template <class T>
+ATL::CComPtr<IUnknown> createFactory(int protocol = 0)
+{
+    ATL::CComObject<T>* factory = nullptr;
+    ATL::CComObject<T>::CreateInstance(&factory);
+    ATL::CComPtr<IUnknown> held(static_cast<IKV_ElectronicComponentFeature*>(factory));
+    factory->init(CKavrel::PluginProxy::getPlugin(0), 0, protocol);
+    return held;
+}
+
+// A source of wanted settings ("name=value" words).
+IKV_QueryPropertyPtr settings(const std::wstring& text);
 
 // A transaction whose status the test sets; transactions with one id are the same.
 class FakeTransaction : public ATL::CComObjectRootEx<ATL::CComMultiThreadModel>,
@@ -117,6 +132,9 @@ struct ArrayDeleter {
     void operator()(SAFEARRAY* array) const { SafeArrayDestroy(array); }
 };
 using Array = std::unique_ptr<SAFEARRAY, ArrayDeleter>;
+
+// A one-dimensional array of the values.
+SAFEARRAY* variantArray(const std::vector<_variant_t>& values);
 
 // The message and code of the thread's error information after a failed call.
 std::wstring lastErrorText();

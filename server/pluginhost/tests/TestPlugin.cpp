@@ -178,8 +178,7 @@ extern "C" __declspec(dllexport) int KvpTest_Control(const wchar_t* command)
     } else if (verb == L"connectionProperty") {
         g_state.devices.back().protocols.back().connectionProperties.push_back(pairOf(restOf(in)));
     } else if (verb == L"fail") {
-        std::wstring function;
-        in >> function;
+        const std::wstring function = restOf(in);
         g_state.failing.insert(std::string(function.begin(), function.end()));
     } else if (verb == L"sticky") {
         std::wstring name;
