@@ -4,9 +4,12 @@
 #include "DDCFactoryImp.h"
 #include "DeviceIdReply.h"
 #include "I2CFactoryImp.h"
+#include "PluginDDCImp.h"
+#include "properties/Properties.h"
 #include "StreamFactoryImp.h"
 
 #include <cstdio>
+#include <random>
 
 using namespace hosttest;
 
@@ -190,6 +193,55 @@ TEST(DeviceIdReplyTest, Replies)
     }
     EXPECT_THROW(CKavrel::ddcDeviceId({0x6e, 0x85, 0, 0, 0x30}), kcl::Exception); // five elements
     EXPECT_THROW(CKavrel::ddcDeviceId({0x6e, 0x86, 0, 0, 0x31, 'Z'}), kcl::Exception);
+}
+
+} // namespace
+
+namespace {
+
+// Board replies and cache files are outside input: mutated ones are read or refused cleanly.
+TEST(OutsideInputTest, MutatedRepliesAndCacheTextsAreReadOrRefused)
+{
+    std::mt19937 random(1234);
+    const std::vector<unsigned char> good = {0x06, 0x30, 'A', 'B', 'C', 0x00};
+    for (int round = 0; round < 2000; ++round) {
+        std::vector<unsigned char> bytes = good;
+        const int edits = 1 + static_cast<int>(random() % 4);
+        for (int e = 0; e < edits; ++e) {
+            switch (random() % 3) {
+            case 0:
+                if (!bytes.empty())
+                    bytes[random() % bytes.size()] = static_cast<unsigned char>(random());
+                break;
+            case 1:
+                bytes.insert(bytes.begin() + static_cast<long>(random() % (bytes.size() + 1)),
+                             static_cast<unsigned char>(random()));
+                break;
+            default:
+                if (!bytes.empty())
+                    bytes.erase(bytes.begin() + static_cast<long>(random() % bytes.size()));
+            }
+        }
+        for (auto read : {&CKavrel::streamDeviceId, &CKavrel::ddcDeviceId}) {
+            try {
+                read(bytes);
+            } catch (const kcl::Exception& failure) {
+                EXPECT_EQ(failure.code(), static_cast<HRESULT>(0x800455F4));
+            }
+        }
+        std::vector<unsigned char> frame = bytes;
+        frame.insert(frame.begin(), 0x50);
+        try {
+            const ztk::auto_ptr<ztk::buffer> payload =
+                CKavrel::PluginDDCImp::replyPayload(frame.data(), static_cast<int>(frame.size()));
+            EXPECT_EQ(payload->size() + 4, frame.size());
+        } catch (const kcl::Exception& failure) {
+            EXPECT_EQ(failure.code(), static_cast<HRESULT>(0x800456A0));
+        }
+        std::wstring text(bytes.begin(), bytes.end());
+        const CKavrel::Properties parsed(text + L"\r\nA=1 B%2=x%ZZ");
+        EXPECT_TRUE(parsed.has(L"A"));
+    }
 }
 
 } // namespace
