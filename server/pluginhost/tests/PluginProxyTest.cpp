@@ -68,6 +68,14 @@ TEST_F(PluginProxyTest, KeepsTheHighestVersionOfOneNameAndTheFirstOfEqualOnes)
     }
 }
 
+TEST_F(PluginProxyTest, AFileFoundTwiceIsLoadedOnceAndNotFinalized)
+{
+    TestPlugin plugin(m_folder, L"p.ckvp");
+    load({plugin.path(), plugin.path()});
+    EXPECT_EQ(PluginProxy::getNumberOfPlugins(), 1);
+    EXPECT_EQ(plugin.takeLog(), L"Initialize\n");
+}
+
 TEST_F(PluginProxyTest, DropsFilesThatCannotBeBoundOrInitialized)
 {
     TestPlugin noCancel(m_folder, L"nocancel.ckvp", L"nocancel");
