@@ -183,4 +183,33 @@ TEST_F(PcComponentTest, ConnectorConnectWritesTheReportedDeviceProperties)
     EXPECT_EQ(property(connector, L"Connected"), L"false");
 }
 
+TEST_F(PcComponentTest, ALoadedProjectsPcConnectorTakesItsSavedSettings)
+{
+    TestPlugin plugin(m_folder, L"p.ckvp");
+    plugin.control(L"name SERIAL_PLUGIN");
+    plugin.control(L"device COM1 {bus}");
+    plugin.control(L"deviceProperty Parity=none");
+    load({plugin.path()});
+    const IKV_ProjectPtr project = createProject();
+    {
+        const IKV_PropertiesPtr connector(feature(pcOf(project), L"SERIAL_PLUGIN-CONNECTOR-UID-0"));
+        ASSERT_EQ(connector->SetProperty(_bstr_t(L"BusId"), _bstr_t(L"bus-1")), S_OK);
+        ASSERT_EQ(connector->SetProperty(_bstr_t(L"Parity"), _bstr_t(L"odd")), S_OK);
+    }
+    SAFEARRAY* content = nullptr;
+    SAFEARRAY* user = nullptr;
+    ASSERT_EQ(project->Save(&content, &user), S_OK) << lastErrorText().size();
+    IKV_ProjectPtr loaded;
+    ASSERT_EQ(m_repository->LoadProject(content, user, &loaded), S_OK) << std::string(lastErrorText().begin(), lastErrorText().end());
+    SafeArrayDestroy(content);
+    SafeArrayDestroy(user);
+    const IKV_ElectronicComponentFeaturePtr connector = feature(pcOf(loaded), L"SERIAL_PLUGIN-CONNECTOR-UID-0");
+    EXPECT_EQ(property(connector, L"BusId"), L"bus-1");
+    EXPECT_EQ(property(connector, L"Parity"), L"odd");
+    ASSERT_EQ(connector->LoadFromProperties(), S_OK);
+    plugin.takeLog();
+    ASSERT_EQ(connector->Connect(), S_OK);
+    EXPECT_EQ(plugin.takeLog(), L"SetDeviceProperty 0 0 odd\n");
+}
+
 } // namespace
