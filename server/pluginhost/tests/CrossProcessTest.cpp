@@ -4,6 +4,7 @@
 #include "RecordingListener.h"
 
 #include "boardsim/BoardSimProcess.h"
+#include "ServerTestSupport.h"
 #include "project/ProjectTestSupport.h"
 
 #include <chrono>
@@ -116,6 +117,60 @@ TEST(PluginHostServer, AClientMovesBytesThroughAPcFactoryOfTheServerAndHearsThem
     cached = nullptr;
 
     EXPECT_EQ(dispatcher->RemoveDumpListener(listener), S_OK);
+    EXPECT_EQ(project->Disconnect(), S_OK);
+}
+
+// No CKavrel.exe left from an earlier test: the next activation starts one with this
+// process's environment.
+void waitUntilNoServerRuns()
+{
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        const HANDLE server = servertest::openNewestServer();
+        if (!server)
+            return;
+        WaitForSingleObject(server, 20000);
+        CloseHandle(server);
+    }
+}
+
+TEST(PluginHostServer, I2CThroughTheParallelPortPluginOfTheServer)
+{
+    comsupp::ScopedComInit com{COINIT_MULTITHREADED};
+    waitUntilNoServerRuns();
+    // The simulated bus lives in the server's process; it gets its board from the environment.
+    SetEnvironmentVariableA("KAVREL_DLPORTIO_SETUP",
+                            "reset;port 378 absent;port 278 absent;port 3bc absent;port 2bc absent;port 378 board;"
+                            "i2c add registers 40");
+    IKV_CKavrelPtr app;
+    const HRESULT created = CoCreateInstance(CLSID_CKavrelApp, nullptr, CLSCTX_LOCAL_SERVER, IID_IKV_CKavrel,
+                                             reinterpret_cast<void**>(&app));
+    SetEnvironmentVariableA("KAVREL_DLPORTIO_SETUP", nullptr);
+    ASSERT_EQ(created, S_OK);
+    IKV_ProjectRepositoryPtr repository;
+    ASSERT_EQ(app->GetRepository(0x07040000, &repository), S_OK);
+    IKV_ProjectPtr project;
+    ASSERT_EQ(repository->CreateProject(&project), S_OK);
+    IKV_ElectronicComponentFeaturePtr feature;
+    ASSERT_EQ(projecttest::componentsOf(project).at(0)->GetFeature(
+                  _bstr_t(L"PARALLEL_I2C_PLUGIN-I2C-FACTORY-UID-DEV0-PRT1"), &feature),
+              S_OK);
+    const IKV_I2CFactoryPtr factory(feature);
+    ASSERT_TRUE(factory);
+    IKV_I2CPtr i2c;
+    ASSERT_EQ(factory->Create(ClientSource::create({{L"I2CAddress", L"0x80"}, {L"Frequency", L"400000"}}), &i2c), S_OK)
+        << std::string(lastErrorText().begin(), lastErrorText().end());
+    ASSERT_EQ(project->Connect(), S_OK);
+    IKV_TransactionPtr transaction;
+    ASSERT_EQ(IKV_TransactionManagerPtr(project)->CreateTransaction(10000, &transaction), S_OK);
+    ASSERT_EQ(IKV_ResourcePtr(i2c)->JoinTransaction(transaction), S_OK);
+    const Array written(byteArray({0x10, 0x11, 0x22}));
+    ASSERT_EQ(i2c->Write(transaction, written.get()), S_OK) << std::string(lastErrorText().begin(), lastErrorText().end());
+    const Array pointer(byteArray({0x10}));
+    SAFEARRAY* read = nullptr;
+    ASSERT_EQ(i2c->WriteThenRead(transaction, pointer.get(), 2, &read), S_OK);
+    EXPECT_EQ(bytesOf(Array(read).get()), (std::vector<unsigned char>{0x11, 0x22}));
+    transaction->Close();
+    i2c = nullptr;
     EXPECT_EQ(project->Disconnect(), S_OK);
 }
 
