@@ -3,7 +3,6 @@
 #include "BigIntegerImp.h"
 #include "CKavrelExe7.h"
 #include "CVbsHelper.h"
-#include "PluginProxy.h"
 #include "project/CKavrelAppImp.h"
 #include "properties/PropertyRefImp.h"
 #include "ProcessSetup.h"
@@ -29,7 +28,10 @@ constexpr ATL::AppIdRegistration kAppIdRegistration{&kAppId, kAppName, kExecutab
 
 } // namespace
 
-CCKavrel6Module::CCKavrel6Module() : CAtlExeModuleT({ObjectMap, &LIBID_CKavrelExe7, &kAppIdRegistration}) {}
+CCKavrel6Module::CCKavrel6Module(ServerExtensions extensions)
+    : CAtlExeModuleT({ObjectMap, &LIBID_CKavrelExe7, &kAppIdRegistration}), m_extensions(extensions)
+{
+}
 
 CCKavrel6Module::~CCKavrel6Module()
 {
@@ -43,7 +45,8 @@ HRESULT CCKavrel6Module::PreMessageLoop(int showCommand) noexcept
     if (!takePresence())
         return kAnotherServerServes;
     showTrayIcon();
-    PluginProxy::loadAll();
+    if (m_extensions.start)
+        m_extensions.start();
     switchHeapsToLowFragmentation();
     const HRESULT hr = CAtlExeModuleT::PreMessageLoop(showCommand);
     if (hr == S_OK)
@@ -55,7 +58,8 @@ HRESULT CCKavrel6Module::PreMessageLoop(int showCommand) noexcept
 
 HRESULT CCKavrel6Module::PostMessageLoop() noexcept
 {
-    PluginProxy::unloadAll();
+    if (m_extensions.stop)
+        m_extensions.stop();
     publishTrayWindow(nullptr);
     removeTrayIcon();
     return CAtlExeModuleT::PostMessageLoop();

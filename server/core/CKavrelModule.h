@@ -7,9 +7,17 @@
 
 namespace CKavrel {
 
+// What the program runs around the message loop beside the object model: the plug-in host.
+struct ServerExtensions {
+    // Before the class objects are registered.
+    void (*start)() noexcept = nullptr;
+    // First thing after the message loop.
+    void (*stop)() noexcept = nullptr;
+};
+
 class CCKavrel6Module : public ATL::CAtlExeModuleT<CCKavrel6Module> {
 public:
-    CCKavrel6Module();
+    explicit CCKavrel6Module(ServerExtensions extensions = {});
     ~CCKavrel6Module();
 
     HRESULT PreMessageLoop(int showCommand) noexcept;
@@ -20,6 +28,9 @@ public:
     // The classes and the server's own library, plus the shared library the objects' IDispatch
     // reads. Unregistering keeps the shared library, which other programs of the system use.
     HRESULT RegisterServer(BOOL registerTypeLib = FALSE, const CLSID* clsid = nullptr) noexcept;
+
+private:
+    ServerExtensions m_extensions;
 };
 
 } // namespace CKavrel

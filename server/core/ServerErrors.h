@@ -116,6 +116,8 @@ inline constexpr EEC::Text ecPropertyNotFound{code(0x80045623), L"Property noty 
 inline constexpr EEC::Text ecDuplicatedFeature{code(0x80045F3E), L"Duplicated feature UID"}; // detail
 
 inline constexpr EActive::Text activeNullParameter{code(0x80070057), L"The passed parameter is null"}; // detail
+inline constexpr EActive::Text activeTransactionInvalid{code(0x80045601), L"Transaction is invalid"};
+inline constexpr EActive::Text activeTransactionExpired{code(0x80045600), L"Transaction has expired"}; // detail
 
 inline constexpr EChainable::Text chainableNoInnerStream{code(0x800455F8), L"No inner stream"};
 

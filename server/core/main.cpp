@@ -1,9 +1,10 @@
 // CKavrel.exe: the core server, a COM local server for every client of the object model.
 #include "CKavrelModule.h"
+#include "PluginHost.h"
 
 namespace {
 
-CKavrel::CCKavrel6Module _AtlModule;
+CKavrel::CCKavrel6Module _AtlModule({&CKavrel::startPluginHost, &CKavrel::stopPluginHost});
 
 } // namespace
 

@@ -1,5 +1,9 @@
 #include "SimulatedPorts.h"
 
+#include <windows.h>
+
+#include <string>
+
 namespace {
 
 constexpr unsigned dataRegister = 0;
@@ -17,6 +21,27 @@ constexpr uint8_t floatingBus = 0xFF;
 SimulatedPorts::SimulatedPorts() : m_control(m_board)
 {
     m_control.add("port", [this](const boardsim::ControlInterpreter::Words& words) { return portCommand(words); });
+    runSetupFromEnvironment();
+}
+
+// A process that loads the plug-in on its own (the server) gets its board from the tests
+// through KAVREL_DLPORTIO_SETUP: control commands separated by ";", run before the first port access.
+void SimulatedPorts::runSetupFromEnvironment()
+{
+    char setup[4096] = {};
+    const DWORD length = GetEnvironmentVariableA("KAVREL_DLPORTIO_SETUP", setup, sizeof setup);
+    if (length == 0 || length >= sizeof setup)
+        return;
+    std::string commands(setup, length);
+    size_t start = 0;
+    while (start <= commands.size()) {
+        size_t end = commands.find(';', start);
+        if (end == std::string::npos)
+            end = commands.size();
+        if (end > start)
+            control(commands.substr(start, end - start));
+        start = end + 1;
+    }
 }
 
 SimulatedPorts& SimulatedPorts::instance()

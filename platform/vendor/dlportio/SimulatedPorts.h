@@ -29,6 +29,7 @@ private:
     // The master's drive on the bus: every wired port's lines, wired-AND.
     void driveBus();
     std::string portCommand(const boardsim::ControlInterpreter::Words& words);
+    void runSetupFromEnvironment();
 
     boardsim::Board m_board;
     boardsim::ControlInterpreter m_control;

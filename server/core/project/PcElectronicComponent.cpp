@@ -2,6 +2,8 @@
 
 #include "features/ElectronicComponentImp.h"
 
+#include <atomic>
+
 namespace CKavrel {
 namespace {
 
@@ -12,7 +14,14 @@ void setFixedProperty(const IKV_PropertiesPtr& properties, const wchar_t* name, 
         _com_issue_errorex(hr, properties, IID_IKV_Properties);
 }
 
+std::atomic<PcFeatureBuild> g_featureBuild{nullptr};
+
 } // namespace
+
+void setPcFeatureBuild(PcFeatureBuild build)
+{
+    g_featureBuild.store(build);
+}
 
 void createPcElectronicComponent(IKV_Project* project, std::vector<IKV_ElectronicComponentPtr>& components)
 {
@@ -26,6 +35,8 @@ void createPcElectronicComponent(IKV_Project* project, std::vector<IKV_Electroni
     const HRESULT hr = projectObject->putref_Project(project);
     if (FAILED(hr))
         _com_issue_errorex(hr, projectObject, IID_IKV_ProjectObject);
+    if (const PcFeatureBuild build = g_featureBuild.load())
+        build(project, component);
 }
 
 } // namespace CKavrel

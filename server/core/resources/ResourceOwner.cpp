@@ -1,6 +1,8 @@
 #include "ResourceOwner.h"
 
+#include "CKavrelExe7.h"
 #include "ServerErrors.h"
+#include "transactions/TransactionPointers.h"
 
 #include <comdef.h>
 #include <ztk/single_lock.h>
@@ -44,6 +46,27 @@ ResourceOwner::Join ResourceOwner::takeOver(IKV_Transaction* transaction)
             return Join::tookOver;
         }
     }
+}
+
+void ResourceOwner::checkAdmission(IKV_Transaction* transaction)
+{
+    ztk::single_lock lock(m_lock, true);
+    if (!m_owner || !transaction || !ownerIsSameAs(m_owner, transaction))
+        throw EActive(errors::activeTransactionInvalid);
+    long status = 0;
+    HRESULT hr = transaction->get_Status(&status);
+    if (FAILED(hr))
+        _com_issue_errorex(hr, transaction, IID_IKV_Transaction);
+    if (status == 1)
+        return;
+    IKV_TransactionIdPtr identity;
+    long id = 0;
+    hr = transaction->QueryInterface(IID_IKV_TransactionId, reinterpret_cast<void**>(&identity));
+    if (SUCCEEDED(hr) && identity)
+        hr = identity->get_Id(&id);
+    if (FAILED(hr))
+        _com_issue_error(hr);
+    throw EActive(errors::activeTransactionExpired, L" id=%d", id);
 }
 
 ATL::CComPtr<IKV_Transaction> ResourceOwner::owner()

@@ -21,6 +21,9 @@ public:
 
     // Makes `transaction` the owner, waiting (without the lock) while a different one is open.
     Join takeOver(IKV_Transaction* transaction);
+    // Admission of a transfer, under the lock: EActive "Transaction is invalid" unless
+    // `transaction` is the owner, "Transaction has expired id=N" unless it is open.
+    void checkAdmission(IKV_Transaction* transaction);
     // The owner; it stays recorded after it completed, until another transaction takes over.
     ATL::CComPtr<IKV_Transaction> owner();
 

@@ -54,6 +54,8 @@ public:
 protected:
     // The transaction that the class's operations accept calls under.
     ATL::CComPtr<IKV_Transaction> resourceOwner() { return m_owner.owner(); }
+    // The admission of every transfer: the caller's transaction must own the resource and be open.
+    void checkTransaction(IKV_Transaction* transaction) { m_owner.checkAdmission(transaction); }
 
 private:
     ResourceOwner m_owner;

@@ -67,6 +67,16 @@ KVP_API int KVP_StreamRead(int connection, unsigned char* data, int length, int*
 KVP_API int KVP_MemoryWrite(int connection, const unsigned char* data, unsigned address, int length);
 KVP_API int KVP_MemoryRead(int connection, unsigned char* data, unsigned address, int length);
 
+// One block of a memory batch: the host owns the bytes; the plug-in fills them on a read and
+// reads them on a write. 16 bytes on 64-bit Windows: pointer, address, length, padding.
+struct KVP_MemoryBatchRecord {
+    unsigned char* data;
+    unsigned address;
+    int length;
+};
+KVP_API int KVP_MemoryBatchWrite(int connection, const KVP_MemoryBatchRecord* records, int count);
+KVP_API int KVP_MemoryBatchRead(int connection, KVP_MemoryBatchRecord* records, int count);
+
 // The host's pointer types, one per export.
 typedef int (*KVP_SetLoggerFunction)(KVP_LoggerFunction, intptr_t);
 typedef int (*KVP_InitializeFunction)(int*, wchar_t*, int);
@@ -93,3 +103,5 @@ typedef int (*KVP_StreamWriteFunction)(int, const unsigned char*, int, int);
 typedef int (*KVP_StreamReadFunction)(int, unsigned char*, int, int*, int);
 typedef int (*KVP_MemoryWriteFunction)(int, const unsigned char*, unsigned, int);
 typedef int (*KVP_MemoryReadFunction)(int, unsigned char*, unsigned, int);
+typedef int (*KVP_MemoryBatchWriteFunction)(int, const KVP_MemoryBatchRecord*, int);
+typedef int (*KVP_MemoryBatchReadFunction)(int, KVP_MemoryBatchRecord*, int);

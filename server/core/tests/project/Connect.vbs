@@ -40,13 +40,15 @@ Check connector.GetProperty("BusId") = "b1", "saved: " & connector.GetProperty("
 Set component = project.CreateObject("ElectronicComponent")
 Check Len(component.InstanceId) > 0, "an electronic component"
 
-' The PC component has no plug-in feature here: the connect fails and leaves the project disconnected.
+' The PC component offers the factories of the plug-ins in the server's folder (the TCP
+' plug-in's among them); a factory connects without the board, so the project connects.
 On Error Resume Next
 project.Connect
-CheckError &H80045F3F, "Cannot connect the project: no electronic component is connected to PC.", "Connect"
+CheckError 0, "", "Connect"
 On Error GoTo 0
-Check Not project.IsConnected(), "disconnected after the failed connect"
+Check project.IsConnected(), "connected"
 project.Disconnect
+Check Not project.IsConnected(), "disconnected"
 
 Set connector = Nothing
 Set other = Nothing
