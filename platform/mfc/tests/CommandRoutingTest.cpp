@@ -129,6 +129,22 @@ public:
     using CDerivedTarget::GetMessageMap;
 };
 
+// A class template with a map of its own over its parameter's map.
+template <class Base>
+class CWrapperTarget : public Base
+{
+public:
+    int wrapped = 0;
+
+protected:
+    afx_msg void OnWrapped() { ++wrapped; }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_TEMPLATE_MESSAGE_MAP(CWrapperTarget, Base, Base)
+    ON_COMMAND(ID_UNHANDLED, OnWrapped)
+END_MESSAGE_MAP()
+
 BOOL notify(CCmdTarget& target, UINT message, UINT code, UINT_PTR id, LRESULT* result)
 {
     NMHDR header = {nullptr, id, code};
@@ -169,6 +185,15 @@ TEST(MfcCommandRouting, IdsAreReadWhenTheEntryIsMatched)
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(entry->nSig, static_cast<UINT_PTR>(AfxSig_lwl));
     EXPECT_EQ((access.*reinterpret_cast<LRESULT (CCmdTarget::*)(WPARAM, LPARAM)>(entry->pfn))(0, 0), 1);
+}
+
+TEST(MfcCommandRouting, TemplateMapChainsToItsParameter)
+{
+    CWrapperTarget<CBaseTarget> target;
+    EXPECT_TRUE(target.OnCmdMsg(ID_UNHANDLED, CN_COMMAND, nullptr, nullptr));
+    EXPECT_TRUE(target.OnCmdMsg(ID_BASE_ONLY, CN_COMMAND, nullptr, nullptr));
+    EXPECT_EQ(target.wrapped, 1);
+    EXPECT_EQ(target.calls, (std::vector<std::string>{"base:only"}));
 }
 
 TEST(MfcCommandRouting, RangeHandlerGetsItsId)
