@@ -25,7 +25,7 @@ private:
     HINSTANCE m_previous;
 };
 
-class RecordingCmdUI : public CCmdUI
+class EnableRecordingCmdUI : public CCmdUI
 {
 public:
     void Enable(BOOL bOn) override
@@ -103,7 +103,7 @@ TEST_F(MfcExtensionDll, HandlerFiresForAnIdRequestedByNameAtLoad)
     EXPECT_FALSE(target->OnCmdMsg(requestId("MID_OTHER"), CN_COMMAND, nullptr, nullptr));
     EXPECT_EQ(fired(), before + 1);
 
-    RecordingCmdUI cmdUI;
+    EnableRecordingCmdUI cmdUI;
     cmdUI.m_nID = id;
     EXPECT_TRUE(cmdUI.DoUpdate(target, TRUE));
     EXPECT_EQ(cmdUI.m_enabled, FALSE);  // the update handler in B disabled it
