@@ -1,0 +1,5 @@
+#pragma once
+
+// Extension DLLs.
+#include <afxwin.h>
+#include <afx/ExtensionModule.h>

@@ -1,0 +1,4 @@
+#pragma once
+
+// Arrays.
+#include <afx.h>
