@@ -32,6 +32,7 @@ std::pair<size_t, uint64_t> compileInFolder(const cmn::testing::TempFolder& fold
     xml_to_vod(names, "databases.vod");
     SetCurrentDirectoryA(previous);
     const std::vector<uint8_t> bytes = readBytes(folder.file("databases.vod"));
+    EXPECT_EQ("", find_damage(bytes.data(), bytes.size()));
     return {bytes.size(), digest(bytes)};
 }
 

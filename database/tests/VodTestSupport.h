@@ -3,6 +3,7 @@
 
 #include "vod/VodCompiler.h"
 #include "vod/VodReader.h"
+#include "vod/VodValidation.h"
 
 #include "cmn/MemoryMappedFile.h"
 #include "cmn/testing/TempFolder.h"
@@ -139,6 +140,9 @@ public:
         : m_files(writeDocuments(m_folder, documents))
     {
         xml_to_vod(m_files, output());
+        // What the compiler writes, the opening check must accept.
+        const std::vector<uint8_t> bytes = readBytes(output());
+        EXPECT_EQ("", find_damage(bytes.data(), bytes.size()));
     }
 
     std::string output() const { return m_folder.file("databases.vod"); }
