@@ -1,15 +1,23 @@
 // Generates a large chip database in a temp folder and measures: the compile, a bare XmlLite
-// pass over the same files (the floor of any compile), the compiled size, and look-ups.
+// pass over the same files (the floor of any compile), the compiled size, look-ups, and the
+// opening of the compiled file in a new process against mapping it and touching its pages.
+//   database_bench [chips] [registers per chip] [bit fields per register]
+//   database_bench --open <databases.vod> <uid>   (the child that opens)
+//   database_bench --touch <databases.vod>        (the child that touches the pages)
 #include "vod/TimingProfile.h"
 #include "vod/VodCompiler.h"
 #include "vod/VodReader.h"
+#include "vod/VodValidation.h"
 #include "vod/XmlFileReader.h"
 
 #include "cmn/MemoryMappedFile.h"
 #include "cmn/testing/TempFolder.h"
 
+#include "GeneratedDatabase.h"
+
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -18,12 +26,6 @@
 #include <vector>
 
 namespace {
-
-struct Shape {
-    int chips = 50;
-    int registersPerChip = 4000;
-    int fieldsPerRegister = 4;
-};
 
 double seconds()
 {
@@ -37,69 +39,6 @@ double seconds()
     return static_cast<double>(now.QuadPart) / frequency;
 }
 
-std::string hex(unsigned value)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%X", value);
-    return text;
-}
-
-std::string registerUid(int chip, int reg)
-{
-    return "c" + std::to_string(chip) + ".r" + std::to_string(reg);
-}
-
-// One chip: its component, a register block, registers with bit fields and a connector.
-void writeChip(const std::string& path, int chip, const Shape& shape)
-{
-    const std::string name = "Chip" + std::to_string(chip);
-    std::ofstream out(path, std::ios::binary);
-    out << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<database uid=\"db." << name
-        << "\" version=\"1.0\" file_version=\"3\" ckavrel_version=\"7.4\">\n";
-    out << " <object uid=\"" << name << "\" index=\"" << name << "\">\n"
-        << "  <property name=\"ObjectType\">ElectronicComponent</property>\n"
-        << "  <property name=\"Name\">" << name << "</property>\n"
-        << "  <property name=\"[readonly,caseinsensitive]Vendor\">Halvex</property>\n"
-        << "  <object_ref name=\"RegisterBlock\" uid=\"" << name << ".block\"/>\n"
-        << "  <collection name=\"Connectors\"><object_ref uid=\"" << name << ".ddc\"/></collection>\n"
-        << " </object>\n";
-    out << " <object uid=\"" << name << ".ddc\" index=\"" << name << "\">\n"
-        << "  <property name=\"ObjectType\">Connector</property>\n"
-        << "  <property name=\"Name\">DDC</property>\n </object>\n";
-    out << " <object uid=\"" << name << ".block\" index=\"" << name << "\">\n"
-        << "  <property name=\"ObjectType\">RegisterBlock</property>\n"
-        << "  <collection name=\"Registers\">\n";
-    // Listed in reverse so that the compiler has to sort them by address.
-    for (int reg = shape.registersPerChip - 1; reg >= 0; --reg)
-        out << "   <object_ref uid=\"" << registerUid(chip, reg) << "\"/>\n";
-    out << "  </collection>\n </object>\n";
-    for (int reg = 0; reg < shape.registersPerChip; ++reg) {
-        const std::string uid = registerUid(chip, reg);
-        out << " <object uid=\"" << uid << "\" index=\"" << name << "\">\n"
-            << "  <property name=\"ObjectType\">Register</property>\n"
-            << "  <property name=\"Name\">REG_" << reg << "</property>\n"
-            << "  <property name=\"Address\">" << hex(0x1000 + 4 * reg) << "</property>\n"
-            << "  <property name=\"Size\">32</property>\n"
-            << "  <property name=\"[readonly]Access\">RW</property>\n"
-            << "  <property name=\"Description\">Register " << reg << " of " << name << "</property>\n"
-            << "  <collection name=\"Bitfields\">";
-        for (int field = 0; field < shape.fieldsPerRegister; ++field)
-            out << "<object_ref uid=\"" << uid << ".f" << field << "\"/>";
-        out << "</collection>\n </object>\n";
-        for (int field = 0; field < shape.fieldsPerRegister; ++field) {
-            const int width = 32 / shape.fieldsPerRegister;
-            out << " <object uid=\"" << uid << ".f" << field << "\" index=\"" << name << "\">"
-                << "<property name=\"ObjectType\">Bitfield</property>"
-                << "<property name=\"Name\">F" << field << "</property>"
-                << "<property name=\"Offset\">" << field * width << "</property>"
-                << "<property name=\"Width\">" << width << "</property>"
-                << "<property name=\"Description\">Field " << field << " of REG_" << reg
-                << "</property></object>\n";
-        }
-    }
-    out << "</database>\n";
-}
-
 // What every compile must do at least: read every node, name and value.
 class NoHandler : public vod::XmlEventHandler {
     void onElementStart(std::wstring_view) override {}
@@ -108,6 +47,82 @@ class NoHandler : public vod::XmlEventHandler {
     void onText(std::wstring_view) override {}
     void onElementEnd() override {}
 };
+
+uint64_t processKernelTicks()
+{
+    FILETIME creation, exit, kernel, user;
+    GetProcessTimes(GetCurrentProcess(), &creation, &exit, &kernel, &user);
+    return (static_cast<uint64_t>(kernel.dwHighDateTime) << 32) | kernel.dwLowDateTime;
+}
+
+// Median, minimum and maximum of per-operation times, in microseconds.
+struct Spread {
+    double median, minimum, maximum;
+};
+Spread spread(std::vector<double> perOperation)
+{
+    std::sort(perOperation.begin(), perOperation.end());
+    return {perOperation[perOperation.size() / 2] * 1e6, perOperation.front() * 1e6, perOperation.back() * 1e6};
+}
+
+// What a new process does to open an up-to-date file: map it, check it, find one uid.
+int openChild(const std::string& path, const std::string& uid)
+{
+    const double start = seconds();
+    cmn::MemoryMappedFile mapped;
+    mapped.open(path, cmn::MemoryMappedFile::ReadOnly, 0);
+    const std::string damage = vod::find_damage(mapped.data(), mapped.size());
+    const vod::Record record = vod::object_of_uid(mapped.data(), vod::find_string(mapped.data(), uid.c_str()));
+    std::printf("%.1f %s\n", (seconds() - start) * 1e3, damage.empty() && record ? "ok" : damage.c_str());
+    vod::release_caches(mapped.data());
+    return 0;
+}
+
+// The floor of any opening: map the file and read one byte of each page.
+int touchChild(const std::string& path)
+{
+    const double start = seconds();
+    cmn::MemoryMappedFile mapped;
+    mapped.open(path, cmn::MemoryMappedFile::ReadOnly, 0);
+    unsigned sum = 0;
+    for (size_t at = 0; at < mapped.size(); at += 4096)
+        sum += mapped.data()[at];
+    std::printf("%.1f %u\n", (seconds() - start) * 1e3, sum);
+    return 0;
+}
+
+// Runs this program with the arguments and returns the first figure it prints.
+std::string runChild(const std::string& arguments)
+{
+    char self[MAX_PATH];
+    GetModuleFileNameA(nullptr, self, MAX_PATH);
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    HANDLE read = nullptr, write = nullptr;
+    CreatePipe(&read, &write, &inherit, 0);
+    SetHandleInformation(read, HANDLE_FLAG_INHERIT, 0);
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdOutput = write;
+    startup.hStdError = write;
+    PROCESS_INFORMATION process{};
+    std::string command = "\"" + std::string(self) + "\" " + arguments;
+    const BOOL started = CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                                        &startup, &process);
+    CloseHandle(write);
+    std::string output;
+    char buffer[256];
+    DWORD got = 0;
+    while (started && ReadFile(read, buffer, sizeof buffer, &got, nullptr) && got)
+        output.append(buffer, got);
+    CloseHandle(read);
+    if (started) {
+        WaitForSingleObject(process.hProcess, INFINITE);
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+    }
+    return output.substr(0, output.find_first_of("\r\n"));
+}
 
 int argument(int argc, char** argv, int index, int fallback)
 {
@@ -118,19 +133,21 @@ int argument(int argc, char** argv, int index, int fallback)
 
 int main(int argc, char** argv)
 {
-    Shape shape;
+    if (argc == 4 && std::string(argv[1]) == "--open")
+        return openChild(argv[2], argv[3]);
+    if (argc == 3 && std::string(argv[1]) == "--touch")
+        return touchChild(argv[2]);
+    vod::testing::DatabaseShape shape;
     shape.chips = argument(argc, argv, 1, shape.chips);
     shape.registersPerChip = argument(argc, argv, 2, shape.registersPerChip);
     shape.fieldsPerRegister = argument(argc, argv, 3, shape.fieldsPerRegister);
 
     cmn::testing::TempFolder folder;
-    // The compiler's timing reports land in the current folder: keep them in the temp one.
-    SetCurrentDirectoryA(folder.path().c_str());
     std::vector<std::string> files;
     double start = seconds();
     for (int chip = 0; chip < shape.chips; ++chip) {
         files.push_back(folder.file("chip" + std::to_string(chip) + ".xml"));
-        writeChip(files.back(), chip, shape);
+        vod::testing::writeGeneratedChip(files.back(), chip, shape);
     }
     std::printf("generated %d chips, %d registers, %d bit fields in %.2f s\n", shape.chips,
                 shape.chips * shape.registersPerChip,
@@ -138,55 +155,78 @@ int main(int argc, char** argv)
 
     NoHandler none;
     start = seconds();
+    uint64_t kernel = processKernelTicks();
     for (const std::string& file : files)
         vod::read_xml_file(file, none);
     const double parse = seconds() - start;
+    const double parseKernel = (processKernelTicks() - kernel) / 1e7;
 
     const std::string output = folder.file("databases.vod");
     start = seconds();
+    kernel = processKernelTicks();
     vod::xml_to_vod(files, output);
     const double compile = seconds() - start;
+    const double compileKernel = (processKernelTicks() - kernel) / 1e7;
 
     cmn::MemoryMappedFile mapped;
     mapped.open(output, cmn::MemoryMappedFile::ReadOnly, 0);
     const uint8_t* base = mapped.data();
+    start = seconds();
+    const std::string damage = vod::find_damage(base, mapped.size());
+    const double check = seconds() - start;
 
     std::mt19937 random(7);
+    constexpr int kBatch = 100;
     const int lookups = 200000;
     std::vector<std::string> uids;
     for (int i = 0; i < lookups; ++i)
-        uids.push_back(registerUid(static_cast<int>(random() % shape.chips),
-                                   static_cast<int>(random() % shape.registersPerChip)));
+        uids.push_back(vod::testing::generatedRegisterUid(static_cast<int>(random() % shape.chips),
+                                                          static_cast<int>(random() % shape.registersPerChip)));
     size_t checksum = 0;
-    start = seconds();
-    for (const std::string& uid : uids) {
-        const vod::Record record = vod::object_of_uid(base, vod::find_string(base, uid.c_str()));
-        checksum += vod::get_property_value(base, record, "Name")[0];
+    std::vector<double> byUid;
+    for (int first = 0; first < lookups; first += kBatch) {
+        start = seconds();
+        for (int i = first; i < first + kBatch; ++i) {
+            const vod::Record record = vod::object_of_uid(base, vod::find_string(base, uids[i].c_str()));
+            checksum += vod::get_property_value(base, record, "Name")[0];
+        }
+        byUid.push_back((seconds() - start) / kBatch);
     }
-    const double byUid = (seconds() - start) / lookups;
 
-    const int searches = 2000;
-    start = seconds();
-    for (int i = 0; i < searches; ++i) {
-        const std::string name = "Chip" + std::to_string(random() % shape.chips);
-        checksum += vod::find_objects(base, {{"ObjectType", "ElectronicComponent"}, {"Name", name}}).size();
+    constexpr int kSearchBatch = 10;
+    std::vector<double> byName;
+    for (int batch = 0; batch < 200; ++batch) {
+        std::vector<std::string> names;
+        for (int i = 0; i < kSearchBatch; ++i)
+            names.push_back(vod::testing::generatedChipName(static_cast<int>(random() % shape.chips)));
+        start = seconds();
+        for (const std::string& name : names)
+            checksum += vod::find_objects(base, {{"ObjectType", "ElectronicComponent"}, {"Name", name}}).size();
+        byName.push_back((seconds() - start) / kSearchBatch);
     }
-    const double byName = (seconds() - start) / searches;
     vod::release_caches(base);
+    const size_t size = mapped.size();
+    mapped.close();
 
-    std::printf("bare XmlLite pass:        %8.2f s\n", parse);
-    std::printf("compile (xml_to_vod):     %8.2f s\n", compile);
-    std::printf("compile / bare pass:      %8.2f\n", compile / parse);
-    std::printf("databases.vod:            %8.1f MB (%zu bytes)\n", mapped.size() / 1048576.0, mapped.size());
-    std::printf("look-up by uid + Name:    %8.2f us\n", byUid * 1e6);
-    std::printf("component by Name search: %8.2f us\n", byName * 1e6);
+    const std::string uid = vod::testing::generatedRegisterUid(shape.chips - 1, shape.registersPerChip - 1);
+    const std::string opened = runChild("--open \"" + output + "\" " + uid);
+    const std::string touched = runChild("--touch \"" + output + "\"");
+
+    const Spread uidSpread = spread(byUid);
+    const Spread nameSpread = spread(byName);
+    std::printf("bare XmlLite pass:        %8.2f s (process kernel %.2f s)\n", parse, parseKernel);
+    std::printf("compile (xml_to_vod):     %8.2f s (process kernel %.2f s)\n", compile, compileKernel);
+    std::printf("compile / bare pass:      %8.2f   (goal 1.3)\n", compile / parse);
+    std::printf("databases.vod:            %8.1f MB (%zu bytes)\n", size / 1048576.0, size);
+    std::printf("opening check:            %8.1f ms (%s)\n", check * 1e3, damage.empty() ? "sound" : damage.c_str());
+    std::printf("look-up by uid + Name:    %8.2f us median, %.2f min, %.2f max (goal 1)\n", uidSpread.median,
+                uidSpread.minimum, uidSpread.maximum);
+    std::printf("component by Name search: %8.2f us median, %.2f min, %.2f max (goal 1)\n", nameSpread.median,
+                nameSpread.minimum, nameSpread.maximum);
+    std::printf("open in a new process:    %8s ms (map, check, first look-up)\n", opened.substr(0, opened.find(' ')).c_str());
+    std::printf("map and touch the pages:  %8s ms\n", touched.substr(0, touched.find(' ')).c_str());
     std::printf("(checksum %zu)\n", checksum);
     for (vod::TimingProfile* profile : {&vod::TimingProfile::xmlToVod(), &vod::TimingProfile::saveVod()})
         std::printf("%s", vod::TimingProfile::report(profile->name(), profile->totals()).c_str());
-    mapped.close();
-    // The temp folder goes; the reports written at exit land in the system's temp folder.
-    char temp[MAX_PATH];
-    GetTempPathA(MAX_PATH, temp);
-    SetCurrentDirectoryA(temp);
     return 0;
 }

@@ -378,3 +378,22 @@ TEST(Compiler, TimingTotalsAccumulateOverCompiles)
               "pu:12345us,\tpk:789us,\ttu:2us,\ttk:1us,\trt:1001ms,\trt_avr:500ms,\tpuk_avr:6ms\n",
               TimingProfile::report("vodCompiler__xml_to_vod.txt", totals));
 }
+
+TEST(Compiler, TimingReportsGoBesideTheCompiledFileAndKeepTheLastBlocks)
+{
+    CompiledFixture fixture({database("D", "")});
+    const std::string folder = fixture.output().substr(0, fixture.output().find_last_of('\\'));
+    EXPECT_EQ(folder + "\\vodCompiler__xml_to_vod.txt", TimingProfile::xmlToVod().reportPath());
+    EXPECT_EQ(folder + "\\vodCompiler__save_vod.txt", TimingProfile::saveVod().reportPath());
+
+    const std::string name = "vodCompiler__save_vod.txt";
+    const auto block = [&](int hits) {
+        return name + ": " + std::to_string(hits) + " hit(s)\npu:1us,\tpk:0us,\ttu:1us,\ttk:0us,\trt:0ms,\trt_avr:0ms,\tpuk_avr:0ms\n";
+    };
+    std::string report;
+    for (int run = 1; run <= 5; ++run)
+        report = TimingProfile::keptReport(report, name, block(run), 3);
+    EXPECT_EQ(block(3) + block(4) + block(5), report);
+    // Text before the first block (another program's, or a cut block) goes first.
+    EXPECT_EQ(block(5) + block(6), TimingProfile::keptReport("stray\n" + block(5), name, block(6), 2));
+}

@@ -249,3 +249,59 @@ TEST(Loader, BrokenFilesFailNamingFileAndPlace)
     const std::string missing = folder.file("missing.xml");
     EXPECT_TRUE(failsWith([&] { xmlDatabaseLoader().load({missing}); }, "cannot open '" + missing + "'"));
 }
+
+TEST(Loader, InputThatIsNoSoundChipDatabaseFailsNamingTheFile)
+{
+    const std::string status = database("D", "<object uid=\"o\"><property name=\"Name\">STATUS</property></object>");
+    std::string nulInText = status;
+    nulInText[nulInText.find("STATUS") + 2] = '\0';
+    struct Case {
+        std::string name;
+        std::string document;
+        std::string message;
+    } const cases[] = {
+        {"empty", "", "is empty: not a chip database"},
+        {"bare byte-order mark", "\xEF\xBB\xBF", "is empty: not a chip database"},
+        {"UTF-16 byte-order mark", "\xFF\xFE", "is empty: not a chip database"},
+        {"no database element", "<?xml version=\"1.0\"?><catalog><object uid=\"o\"/></catalog>",
+         "holds no \"database\" element: not a chip database"},
+        {"cut inside a text", status.substr(0, status.find("STATUS") + 6), ", line 1, column "},
+        {"cut after an element", status.substr(0, status.find("</object>") + 9), "the file ends inside an element"},
+        {"NUL after an element", status.substr(0, status.find("</object>") + 9) + '\0' + "</database>",
+         "the file ends inside an element"},
+        {"NUL inside a text", nulInText, ", line 1, column "},
+        {"Latin-1 declared UTF-8",
+         "<?xml version=\"1.0\" encoding=\"utf-8\"?>" + database("D", "<object uid=\"chip\xE4\"/>"),
+         ", line 1, column "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        cmn::testing::TempFolder folder;
+        const std::string path = folder.file("input.xml");
+        writeFile(path, c.document);
+        EXPECT_TRUE(failsWith([&] { xmlDatabaseLoader().load({path}); }, path));
+        EXPECT_TRUE(failsWith([&] { xmlDatabaseLoader().load({path}); }, c.message));
+    }
+}
+
+TEST(Loader, TextsThatTheCodePageCannotTellApartAreOne)
+{
+    // Neither letter is in code page 1252: both uids are "?1" in the file, which makes them one
+    // uid with the ASCII "?1", and the later object wins as for any repeated uid.
+    if (GetACP() != 1252)
+        GTEST_SKIP() << "needs code page 1252";
+    const LoadedFixture fixture({"<?xml version=\"1.0\" encoding=\"utf-8\"?>" +
+                                 database("D", "<object uid=\"\xCE\xA9" "1\"><property name=\"v\">1</property></object>"
+                                               "<object uid=\"\xD0\x96" "1\"><property name=\"v\">2</property></object>"
+                                               "<object uid=\"?1\"><property name=\"v\">3</property></object>")});
+    size_t questionMarks = 0;
+    for (const auto& group : fixture.loader().stringGroups().sorted())
+        for (const xmlStringData* string : group.strings)
+            questionMarks += string->ansi == "?1";
+    EXPECT_EQ(1u, questionMarks);
+    const auto& objects = fixture.loader().objects();
+    ASSERT_EQ(4u, objects.size());
+    EXPECT_EQ(objects[0]->uid, objects[1]->uid);
+    EXPECT_EQ(objects[1]->uid, objects[2]->uid);
+    EXPECT_EQ(objects[2], objects[2]->uid->owner.lock());
+}

@@ -1,6 +1,7 @@
 #include "vod/StringGroups.h"
 
 #include "vod/TextEncoding.h"
+#include "vod/VodError.h"
 
 #include <algorithm>
 
@@ -44,22 +45,52 @@ SharedString StringGroups::intern(std::wstring_view text, bool move)
     if (text.empty())
         return group.empty();
     const auto found = m_texts.find(text);
-    if (found != m_texts.end()) {
-        const SharedString& existing = found->second;
-        if (move && existing->group != &group) {
-            --existing->group->m_size;
-            existing->group = &group;
-            ++group.m_size;
-        }
-        return existing;
-    }
+    if (found != m_texts.end())
+        return moved(found->second, group, move);
+    if (text.find(L'\0') != std::wstring_view::npos)
+        throw Error("a text that holds a NUL character");
+    const bool ascii = is_ascii(text);
+    if (!ascii && text.find(L'\xFFFD') != std::wstring_view::npos)
+        throw Error("a text that is not in the file's encoding");
     std::pmr::string ansi(m_arena.memory());
-    if (is_ascii(text))
+    if (ascii)
         ansi.assign(text.begin(), text.end());
     else
         ansi = to_ansi(text).c_str();
+    // The file holds 8-bit texts: two texts that the code page cannot tell apart are one.
+    if (mayMeetAnother(ascii, ansi)) {
+        if (const auto same = m_ansiTexts.find(ansi); same != m_ansiTexts.end()) {
+            const SharedString existing = same->second;
+            m_texts.emplace(m_aliases.emplace_back(text), existing);
+            return moved(existing, group, move);
+        }
+    }
+    return created(text, std::move(ansi), group);
+}
+
+// Only a non-ASCII text can have the bytes of another text; '?' stands for what the code page
+// lacks, so a text with one may also meet an ASCII text.
+bool StringGroups::mayMeetAnother(bool ascii, const std::pmr::string& ansi)
+{
+    return !ascii || ansi.find('?') != std::string::npos;
+}
+
+SharedString StringGroups::moved(const SharedString& existing, StringGroup& group, bool move)
+{
+    if (move && existing->group != &group) {
+        --existing->group->m_size;
+        existing->group = &group;
+        ++group.m_size;
+    }
+    return existing;
+}
+
+SharedString StringGroups::created(std::wstring_view text, std::pmr::string ansi, StringGroup& group)
+{
     auto created = m_arena.make<xmlStringData>(text, std::move(ansi), &group);
     m_texts.emplace(created->text, created);
+    if (mayMeetAnother(is_ascii(text), created->ansi))
+        m_ansiTexts.emplace(created->ansi, created);
     ++group.m_size;
     return created;
 }
@@ -76,7 +107,8 @@ std::vector<StringGroups::SortedGroup> StringGroups::sorted() const
         result.push_back(std::move(sortedGroup));
     }
     for (const auto& [text, string] : m_texts)
-        result[position.at(string->group)].strings.push_back(string.get());
+        if (text.data() == string->text.data())  // not one of its other UTF-16 forms
+            result[position.at(string->group)].strings.push_back(string.get());
     for (SortedGroup& sortedGroup : result)
         std::sort(sortedGroup.strings.begin() + 1, sortedGroup.strings.end(),
                   [](const xmlStringData* a, const xmlStringData* b) { return a->text < b->text; });

@@ -7,6 +7,7 @@
 
 #include "vod/XmlModel.h"
 
+#include <deque>
 #include <map>
 #include <string>
 #include <string_view>
@@ -44,7 +45,9 @@ public:
 
     // The one string of `text`, created in the current group when it is new. An existing
     // non-empty text stays in its group unless `move` is set, which moves it into the current
-    // one. The current group is created on first use.
+    // one. The current group is created on first use. Texts are told apart by their 8-bit
+    // form, the one the file stores. Throws vod::Error for a text with a NUL character or with
+    // U+FFFD, which the XML reader puts where the file's bytes are not in its encoding.
     SharedString intern(std::wstring_view text, bool move);
 
     // A group and its strings in ascending order of their UTF-16 text (the empty text first).
@@ -57,11 +60,18 @@ public:
 
 private:
     StringGroup& currentGroup();
+    static bool mayMeetAnother(bool ascii, const std::pmr::string& ansi);
+    SharedString moved(const SharedString& existing, StringGroup& group, bool move);
+    SharedString created(std::wstring_view text, std::pmr::string ansi, StringGroup& group);
 
     ModelArena& m_arena;
     std::map<std::wstring, std::unique_ptr<StringGroup>, std::less<>> m_groups;
     // The non-empty texts of every group; the keys view the strings' own text.
     std::pmr::unordered_map<std::wstring_view, SharedString> m_texts;
+    // Texts whose 8-bit form another text may share, by that form.
+    std::unordered_map<std::string_view, SharedString> m_ansiTexts;
+    // Other UTF-16 forms of texts already held, which m_texts views.
+    std::deque<std::wstring> m_aliases;
     std::wstring m_key;
     StringGroup* m_current = nullptr;   // the group of the key, once looked up
     StringGroup* m_previous = nullptr;  // the group before the last change of key

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <vector>
+
 namespace vod {
 
 namespace {
@@ -28,14 +30,36 @@ TimingTotals sample()
     return now;
 }
 
-void appendToFile(const std::string& path, const std::string& text)
+// Reads, trims and rewrites the report alone: processes that end together wait for each other.
+void appendToReport(const std::string& path, const std::string& name, const std::string& block, size_t kept)
 {
-    HANDLE file = CreateFileA(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file = INVALID_HANDLE_VALUE;
+    for (int attempt = 0; attempt < 100 && file == INVALID_HANDLE_VALUE; ++attempt) {
+        file = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file == INVALID_HANDLE_VALUE) {
+            if (GetLastError() != ERROR_SHARING_VIOLATION)
+                return;
+            Sleep(10);
+        }
+    }
     if (file == INVALID_HANDLE_VALUE)
         return;
-    DWORD written;
+    constexpr DWORD kReadLimit = 1 << 20;  // a larger report is not ours: start it afresh
+    std::string existing;
+    LARGE_INTEGER size;
+    if (GetFileSizeEx(file, &size) && size.QuadPart > 0 && size.QuadPart <= kReadLimit) {
+        existing.resize(static_cast<size_t>(size.QuadPart));
+        DWORD read = 0;
+        if (!ReadFile(file, existing.data(), static_cast<DWORD>(existing.size()), &read, nullptr))
+            read = 0;
+        existing.resize(read);
+    }
+    const std::string text = TimingProfile::keptReport(existing, name, block, kept);
+    DWORD written = 0;
+    SetFilePointer(file, 0, nullptr, FILE_BEGIN);
     WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+    SetEndOfFile(file);
     CloseHandle(file);
 }
 
@@ -47,7 +71,19 @@ TimingProfile::~TimingProfile()
 {
     const TimingTotals used = totals();
     if (used.hits != 0)
-        appendToFile(m_name, report(m_name, used));
+        appendToReport(reportPath(), m_name, report(m_name, used), kKeptBlocks);
+}
+
+void TimingProfile::setReportFolder(const std::string& folder)
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_folder = folder;
+}
+
+std::string TimingProfile::reportPath() const
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    return m_folder.empty() ? m_name : m_folder + "\\" + m_name;
 }
 
 void TimingProfile::add(const TimingTotals& run)
@@ -78,6 +114,28 @@ std::string TimingProfile::report(const std::string& name, const TimingTotals& t
            "rt_avr:" + std::to_string(totals.realTime / hits) + "ms,\t" +
            "puk_avr:" + std::to_string((totals.processUser + totals.processKernel) / 10000 / hits) +
            "ms\n";
+}
+
+std::string TimingProfile::keptReport(const std::string& existing, const std::string& name,
+                                      const std::string& block, size_t kept)
+{
+    std::vector<std::string> blocks;
+    const std::string start = name + ": ";
+    for (size_t pos = 0; pos < existing.size();) {
+        const size_t lineEnd = existing.find('\n', pos);
+        const size_t end = lineEnd == std::string::npos ? existing.size() : lineEnd + 1;
+        const std::string line = existing.substr(pos, end - pos);
+        if (blocks.empty() || line.rfind(start, 0) == 0)
+            blocks.push_back(line);
+        else
+            blocks.back() += line;
+        pos = end;
+    }
+    blocks.push_back(block);
+    std::string text;
+    for (size_t i = blocks.size() > kept ? blocks.size() - kept : 0; i < blocks.size(); ++i)
+        text += blocks[i];
+    return text;
 }
 
 TimingProfile& TimingProfile::xmlToVod()

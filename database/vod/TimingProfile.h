@@ -1,5 +1,6 @@
-// Totals of the time spent in one compiler step over every run in the process, appended to a
-// report file of the profile's name in the current folder when the process ends.
+// Totals of the time spent in one compiler step over every run in the process, appended when the
+// process ends to a report file of the profile's name beside the last compiled file. A report
+// keeps the blocks of the last kKeptBlocks processes.
 #pragma once
 
 #include <cstdint>
@@ -27,12 +28,21 @@ public:
     TimingProfile(const TimingProfile&) = delete;
     TimingProfile& operator=(const TimingProfile&) = delete;
 
+    static constexpr size_t kKeptBlocks = 64;
+
     const std::string& name() const { return m_name; }
+    // The folder that the report goes to; the current folder until set.
+    void setReportFolder(const std::string& folder);
+    std::string reportPath() const;
     void add(const TimingTotals& run);
     TimingTotals totals() const;
 
     // The block appended at the end: name, hits, times in microseconds and milliseconds.
     static std::string report(const std::string& name, const TimingTotals& totals);
+
+    // The report `existing` with `block` appended and only its last `kept` blocks left.
+    static std::string keptReport(const std::string& existing, const std::string& name,
+                                  const std::string& block, size_t kept);
 
     // The profiles of the compiler's two steps.
     static TimingProfile& xmlToVod();
@@ -40,6 +50,7 @@ public:
 
 private:
     std::string m_name;
+    std::string m_folder;
     mutable std::mutex m_lock;
     TimingTotals m_totals;
 };

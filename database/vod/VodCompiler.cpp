@@ -1,12 +1,12 @@
 #include "vod/VodCompiler.h"
 
+#include "vod/FileReplacement.h"
 #include "vod/TimingProfile.h"
 #include "vod/VodError.h"
 #include "vod/XmlDatabaseLoader.h"
 
 #include <windows.h>
 
-#include <atomic>
 
 namespace vod {
 
@@ -25,14 +25,6 @@ void indexBy(xmlDatabaseLoader& loader, std::string_view name, std::string_view 
     }
 }
 
-// Unique within the machine: two processes or threads may compile into the same folder.
-std::string temporaryPathFor(const std::string& outputPath)
-{
-    static std::atomic<unsigned> counter{0};
-    return outputPath + "." + std::to_string(GetCurrentProcessId()) + "." +
-           std::to_string(++counter) + ".tmp";
-}
-
 } // namespace
 
 void build_index(xmlDatabaseLoader& loader)
@@ -43,17 +35,20 @@ void build_index(xmlDatabaseLoader& loader)
 
 void xml_to_vod(const std::vector<std::string>& files, const std::string& outputPath)
 {
+    // The reports go beside the compiled file, whatever the process's current folder.
+    const size_t slash = outputPath.find_last_of("\\/");
+    const std::string folder = slash == std::string::npos ? std::string() : outputPath.substr(0, slash);
+    TimingProfile::xmlToVod().setReportFolder(folder);
+    TimingProfile::saveVod().setReportFolder(folder);
     TimingScope timing(TimingProfile::xmlToVod());
     xmlDatabaseLoader loader;
     loader.load(files);
     build_index(loader);
 
-    const std::string temporary = temporaryPathFor(outputPath);
+    const std::string temporary = temporary_path_for(outputPath);
     try {
         save_vod(loader, temporary);
-        if (!MoveFileExA(temporary.c_str(), outputPath.c_str(), MOVEFILE_REPLACE_EXISTING))
-            throw Error("cannot replace '" + outputPath + "' (error " +
-                        std::to_string(GetLastError()) + ")");
+        replace_file(temporary, outputPath);
     } catch (...) {
         DeleteFileA(temporary.c_str());
         throw;

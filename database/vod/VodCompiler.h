@@ -10,8 +10,9 @@ class xmlDatabaseLoader;
 
 // Loads the files in order, indexes the objects by ObjectType and writes the compiled file at
 // `outputPath`. The file is written under a temporary name beside it and moved into place only
-// when complete, so a failed compile leaves `outputPath` as it was and a reader never maps a
-// half-written file. Throws vod::Error (or cmn::SystemError) with the reason.
+// when complete (a mapped old file is moved aside first), so a failed or killed compile leaves
+// `outputPath` as it was and a reader never maps a half-written file. The timing reports go
+// into the folder of `outputPath`. Throws vod::Error (or cmn::SystemError) with the reason.
 void xml_to_vod(const std::vector<std::string>& files, const std::string& outputPath);
 
 // Writes the loaded, indexed model at `outputPath`. The size word is written last: a failure

@@ -66,7 +66,10 @@ void xmlDatabaseLoader::loadFile(const std::string& path)
     m_stack.clear();
     m_strings.setGroupKey(L"");
     m_savedGroupKey.clear();
+    const size_t databasesBefore = m_databases.size();
     read_xml_file(path, *this);
+    if (m_databases.size() == databasesBefore)
+        throw Error("'" + path + "' holds no \"database\" element: not a chip database");
 }
 
 void xmlDatabaseLoader::addColumns()

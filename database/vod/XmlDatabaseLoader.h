@@ -22,9 +22,10 @@ public:
     xmlDatabaseLoader();
     virtual ~xmlDatabaseLoader();
 
-    // Loads the files in the order given. Throws vod::Error naming the file and position when a
-    // file cannot be read, is not well-formed, or lacks a required attribute; nothing of a failed
-    // load may be compiled.
+    // Loads the files in the order given. Throws vod::Error naming the file (and the position)
+    // when a file cannot be read, is empty, is not well-formed, is not in its encoding, lacks a
+    // required attribute or holds no "database" element; nothing of a failed load may be
+    // compiled.
     void load(const std::vector<std::string>& paths);
 
     // The model lives as long as the loader.

@@ -7,7 +7,10 @@
 #include <shlwapi.h>
 #include <xmllite.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <initializer_list>
 
 _COM_SMARTPTR_TYPEDEF(IXmlReader, __uuidof(IXmlReader));
 _COM_SMARTPTR_TYPEDEF(IStream, __uuidof(IStream));
@@ -39,10 +42,35 @@ std::string hex(HRESULT hr)
     return text;
 }
 
+// XmlLite must not see a file without a single character: a bare byte-order mark trips it.
+void refuseEmptyFile(const std::string& path)
+{
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return;  // the stream's opening names the failure
+    uint8_t start[5] = {};
+    DWORD read = 0;
+    const BOOL readOk = ReadFile(file, start, sizeof start, &read, nullptr);
+    CloseHandle(file);
+    if (!readOk)
+        return;
+    const auto is = [&](std::initializer_list<uint8_t> mark) {
+        return read == mark.size() && std::equal(mark.begin(), mark.end(), start);
+    };
+    if (read == 0 || is({0xEF, 0xBB, 0xBF}) || is({0xFF, 0xFE}) || is({0xFE, 0xFF}) ||
+        is({0xFF, 0xFE, 0x00, 0x00}) || is({0x00, 0x00, 0xFE, 0xFF}))
+        throw Error("'" + path + "' is empty: not a chip database");
+}
+
+// A reader that reports the same node at the same place this many times in a row is stuck.
+constexpr int kStuckLimit = 64;
+
 class FileReader {
 public:
     FileReader(const std::string& path, XmlEventHandler& handler) : m_path(path), m_handler(handler)
     {
+        refuseEmptyFile(path);
         IStreamPtr stream;
         HRESULT hr = SHCreateStreamOnFileA(path.c_str(), STGM_READ | STGM_SHARE_DENY_WRITE, &stream);
         if (FAILED(hr))
@@ -62,9 +90,12 @@ public:
         XmlNodeType type;
         HRESULT hr;
         try {
-            while ((hr = m_reader->Read(&type)) == S_OK)
+            while ((hr = m_reader->Read(&type)) == S_OK) {
+                if (isStuck(type))
+                    throw Error("the XML reader makes no progress");
                 if (FAILED(hr = dispatch(type)))
                     break;
+            }
         } catch (const Error& error) {
             throw Error(where() + error.what());
         }
@@ -73,6 +104,26 @@ public:
     }
 
 private:
+    // Truncated text or NUL bytes can leave XmlLite reporting one node for ever.
+    bool isStuck(XmlNodeType type)
+    {
+        UINT line = 0, column = 0;
+        m_reader->GetLineNumber(&line);
+        m_reader->GetLinePosition(&column);
+        if (type == m_lastType && line == m_lastLine && column == m_lastColumn)
+            return ++m_repeats >= kStuckLimit;
+        // At the end of a file cut short (or cut by a NUL byte) XmlLite closes the open
+        // elements itself, at the places of their start tags: before the node read last.
+        if (type == XmlNodeType_EndElement &&
+            (line < m_lastLine || (line == m_lastLine && column < m_lastColumn)))
+            throw Error("not well-formed XML (the file ends inside an element)");
+        m_lastType = type;
+        m_lastLine = line;
+        m_lastColumn = column;
+        m_repeats = 0;
+        return false;
+    }
+
     HRESULT dispatch(XmlNodeType type)
     {
         switch (type) {
@@ -135,6 +186,10 @@ private:
     const std::string& m_path;
     XmlEventHandler& m_handler;
     IXmlReaderPtr m_reader;
+    XmlNodeType m_lastType = XmlNodeType_None;
+    UINT m_lastLine = 0;
+    UINT m_lastColumn = 0;
+    int m_repeats = 0;
 };
 
 } // namespace

@@ -5,10 +5,12 @@
 
 #include "cmn/MemoryMappedFile.h"
 #include "vod/VodReader.h"
+#include "vod/VodValidation.h"
 
 #include <atomic>
 #include <mutex>
 #include <stdexcept>
+#include <string>
 
 namespace dbo {
 
@@ -39,14 +41,30 @@ private:
             // Another process may be regenerating the file: check and map it only between
             // complete writes.
             LibraryMutex::Lock lock;
+            recoverInterruptedCompile();
             generateDatabaseIfStale();
-            m_file.open(getDatabaseFilePath(), cmn::MemoryMappedFile::ReadOnly, 0);
+            if (!mapSoundFile().empty()) {
+                generateDatabase();
+                if (const std::string damage = mapSoundFile(); !damage.empty())
+                    throw std::runtime_error("the compiled database '" + getDatabaseFilePath() +
+                                             "' is damaged: " + damage);
+            }
         } catch (const std::exception& failure) {
             throw std::runtime_error(failure.what());
         } catch (...) {
             throw std::runtime_error("Unknown exception while generating database");
         }
         m_base.store(m_file.data(), std::memory_order_release);
+    }
+
+    // Maps the file and checks all of it. A damaged file is unmapped: the result says what is wrong.
+    std::string mapSoundFile()
+    {
+        m_file.open(getDatabaseFilePath(), cmn::MemoryMappedFile::ReadOnly, 0);
+        std::string damage = vod::find_damage(m_file.data(), m_file.size());
+        if (!damage.empty())
+            m_file.close();
+        return damage;
     }
 
     std::mutex m_opening;

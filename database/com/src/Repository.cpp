@@ -4,6 +4,7 @@
 #include "LibraryMutex.h"
 
 #include "cmn/ApplicationFolders.h"
+#include "vod/FileReplacement.h"
 #include "vod/VodCompiler.h"
 #include "vod/VodFormat.h"
 #include "vod/XmlFileList.h"
@@ -15,7 +16,6 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <stdexcept>
@@ -61,24 +61,6 @@ bool isNewerThanDatabase(const std::vector<std::string>& files)
     return false;
 }
 
-// A compiled file that some process has mapped keeps its name taken until the last mapping
-// closes: it can be neither deleted nor replaced in place, but it can be renamed. So it is moved
-// to a name of its own first; the moved file is deleted, which takes effect when it is unmapped.
-// Empty when there was nothing to move.
-std::string moveAside(const std::string& path)
-{
-    static std::atomic<unsigned> counter{0};
-    const std::string aside = path + "." + std::to_string(GetCurrentProcessId()) + "." +
-                              std::to_string(++counter) + ".old";
-    return MoveFileExA(path.c_str(), aside.c_str(), 0) ? aside : std::string();
-}
-
-void deleteMovedAside(const std::string& aside)
-{
-    SetFileAttributesA(aside.c_str(), FILE_ATTRIBUTE_NORMAL);
-    DeleteFileA(aside.c_str());
-}
-
 } // namespace
 
 const std::string& getRepositoryFolder()
@@ -114,17 +96,13 @@ void generateDatabase()
     vod::list_xml_files(getRepositoryFolder(), files);
     if (files.empty())
         throw std::runtime_error("Generating VOD database: No database XML fles found");
-    const std::string& path = getDatabaseFilePath();
-    const std::string aside = moveAside(path);
-    try {
-        vod::xml_to_vod(files, path);
-    } catch (...) {
-        if (!aside.empty())
-            MoveFileExA(aside.c_str(), path.c_str(), 0);
-        throw;
-    }
-    if (!aside.empty())
-        deleteMovedAside(aside);
+    vod::xml_to_vod(files, getDatabaseFilePath());
+}
+
+void recoverInterruptedCompile()
+{
+    LibraryMutex::Lock lock;
+    vod::recover_interrupted_replacement(getDatabaseFilePath());
 }
 
 void generateDatabaseIfStale()
@@ -148,9 +126,9 @@ void removeDatabaseFile()
     const DWORD attributes = GetFileAttributesA(path.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
         SetFileAttributesA(path.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
-    const std::string aside = moveAside(path);
+    const std::string aside = vod::move_aside(path);
     if (!aside.empty())
-        deleteMovedAside(aside);
+        vod::delete_moved_aside(aside);
     else if (!DeleteFileA(path.c_str()))
         throw std::runtime_error("failed to remove old database.");
 }

@@ -20,6 +20,9 @@ bool isDatabaseUpToDate();
 // Compiles every XML file of the folder into the compiled file, which is replaced only by a
 // complete file.
 void generateDatabase();
+// Puts back the last good compiled file, or clears the leftovers, of a process that was killed
+// while it replaced the file.
+void recoverInterruptedCompile();
 // Regenerates unless the compiled file is up to date; the caller holds the library mutex.
 void generateDatabaseIfStale();
 

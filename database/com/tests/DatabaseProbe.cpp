@@ -1,9 +1,11 @@
 // A client process of the chip database library for the tests that need several processes or
 // a fresh process-wide database: it runs its steps in order and prints one line per step.
 //   database_probe <application data folder> step...
-//   steps: get <uid> | copy <from> <to> | install <path> | rebuild | threads <uid>
+//   steps: get <uid> | show <uid> | find <name> <value> | copy <from> <to> | install <path>
+//          | rebuild | threads <uid>
 // "threads" asks for the uid from several threads at once, each with its own Database object.
-// A line reads "<step> <argument>: ok" or "<step> <argument>: fail 0x<code> <description>".
+// "show" lists the object's properties, references and collections, "find" the uids found.
+// A line reads "<step> <argument>: ok[ <answer>]" or "<step> <argument>: fail 0x<code> <description>".
 #include <CKavrel7.h>
 
 #include <ErrorInfoHook.h>
@@ -11,6 +13,7 @@
 #include <atlbase.h>
 #include <comdef.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -29,10 +32,10 @@ std::string description()
     return text ? std::string(static_cast<const char*>(_bstr_t(text))) : std::string();
 }
 
-void report(const std::string& step, const std::string& argument, HRESULT hr)
+void report(const std::string& step, const std::string& argument, HRESULT hr, const std::string& answer = "")
 {
     if (SUCCEEDED(hr))
-        std::printf("%s %s: ok\n", step.c_str(), argument.c_str());
+        std::printf("%s %s: ok%s%s\n", step.c_str(), argument.c_str(), answer.empty() ? "" : " ", answer.c_str());
     else
         std::printf("%s %s: fail 0x%08lX %s\n", step.c_str(), argument.c_str(), static_cast<unsigned long>(hr),
                     description().c_str());
@@ -55,6 +58,77 @@ ATL::CComPtr<IKV_Database> createDatabase()
     if (SUCCEEDED(CLSIDFromProgID(L"CKavrelDatabase7.Database", &classId)))
         database.CoCreateInstance(classId, nullptr, CLSCTX_INPROC_SERVER);
     return database;
+}
+
+// The elements of a returned array as texts (objects by their uid), joined by ",".
+std::string joined(SAFEARRAY* array)
+{
+    std::string text;
+    if (!array)
+        return text;
+    LONG lower = 0, upper = -1;
+    SafeArrayGetLBound(array, 1, &lower);
+    SafeArrayGetUBound(array, 1, &upper);
+    for (LONG i = lower; i <= upper; ++i) {
+        ATL::CComVariant element;
+        SafeArrayGetElement(array, &i, &element);
+        ATL::CComBSTR item;
+        if (element.vt == VT_DISPATCH) {
+            ATL::CComQIPtr<IKV_DatabaseObject> object(element.pdispVal);
+            if (object)
+                object->get_Uid(&item);
+        } else if (element.vt == VT_BSTR) {
+            item = element.bstrVal;
+        }
+        if (i > lower)
+            text += ",";
+        text += item ? static_cast<const char*>(_bstr_t(item)) : "";
+    }
+    SafeArrayDestroy(array);
+    return text;
+}
+
+// Properties, references, collection names and members of an object, or the first failure.
+HRESULT show(IKV_Database* database, const std::string& uid, std::string& answer)
+{
+    ATL::CComPtr<IKV_DatabaseObject> object;
+    HRESULT hr = database->GetObject(ATL::CComBSTR(uid.c_str()), &object);
+    SAFEARRAY* list = nullptr;
+    if (FAILED(hr) || FAILED(hr = object->GetProperties(&list)))
+        return hr;
+    answer = joined(list) + " |";
+    if (FAILED(hr = object->GetReferences(&list)))
+        return hr;
+    answer += " " + joined(list) + " |";
+    if (FAILED(hr = object->GetCollectionNames(&list)))
+        return hr;
+    const std::string names = joined(list);
+    for (size_t start = 0; start < names.size();) {
+        const size_t end = std::min(names.find(',', start), names.size());
+        const std::string name = names.substr(start, end - start);
+        if (FAILED(hr = object->GetCollection(ATL::CComBSTR(name.c_str()), &list)))
+            return hr;
+        answer += " " + name + "=" + joined(list);
+        start = end + 1;
+    }
+    return S_OK;
+}
+
+HRESULT find(IKV_Database* database, const std::string& name, const std::string& value, std::string& answer)
+{
+    SAFEARRAY* filter = SafeArrayCreateVector(VT_VARIANT, 0, 2);
+    LONG index = 0;
+    for (const std::string* text : {&name, &value}) {
+        ATL::CComVariant element(text->c_str());
+        SafeArrayPutElement(filter, &index, &element);
+        ++index;
+    }
+    SAFEARRAY* found = nullptr;
+    const HRESULT hr = database->FindObjects(filter, &found);
+    SafeArrayDestroy(filter);
+    if (SUCCEEDED(hr))
+        answer = joined(found);
+    return hr;
 }
 
 // The first failure of the threads, or S_OK.
@@ -92,6 +166,17 @@ int run(int count, char** arguments)
             const std::string uid = arguments[++i];
             ATL::CComPtr<IKV_DatabaseObject> object;
             report(step, uid, database->GetObject(ATL::CComBSTR(uid.c_str()), &object));
+        } else if (step == "show" && i + 1 < count) {
+            const std::string uid = arguments[++i];
+            std::string answer;
+            const HRESULT hr = show(database, uid, answer);
+            report(step, uid, hr, answer);
+        } else if (step == "find" && i + 2 < count) {
+            const std::string name = arguments[++i];
+            const std::string value = arguments[++i];
+            std::string answer;
+            const HRESULT hr = find(database, name, value, answer);
+            report(step, name + "=" + value, hr, answer);
         } else if (step == "copy" && i + 2 < count) {
             const std::string from = arguments[++i];
             const std::string to = arguments[++i];

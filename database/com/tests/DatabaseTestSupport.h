@@ -156,41 +156,7 @@ inline ::testing::AssertionResult failed(HRESULT hr, HRESULT expectedCode, const
                                          << narrow(guid);
 }
 
-// The fixture chip databases: a scaler chip with its features, registers and a connector, and
-// a timer chip, in two files whose objects land in different string groups.
-inline std::string scalerDatabase()
-{
-    return vod::testing::database("DbScaler", R"(
-    <object uid="chip1" index="Chip1">
-      <property name="ObjectType">ElectronicComponent</property>
-      <property name="Name">Scaler</property>
-      <property name="[readonly,private]Vendor">Halvex</property>
-      <object_ref name="Bus" uid="bus1"/>
-      <object_ref name="Broken" uid="nowhere"/>
-      <collection name="Features">
-        <object_ref uid="featDdc"/><object_ref uid="featCache"/><object_ref uid="featI2c"/>
-      </collection>
-      <collection name="Registers"><object_ref uid="reg1"/><object_ref uid="reg2"/></collection>
-    </object>
-    <object uid="bus1"><property name="ObjectType">Bus</property></object>
-    <object uid="featDdc" index="Chip1"><property name="PhysicalConnector">DDC</property></object>
-    <object uid="featCache" index="Chip1"><property name="FeatureType">RegisterCache</property></object>
-    <object uid="featI2c" index="Chip1"><property name="PhysicalConnector">I2C</property></object>
-    <object uid="reg1" index="Chip1"><property name="ObjectType">Register</property>
-                                     <property name="Name">CTRL</property></object>
-    <object uid="reg2" index="Chip1"><property name="ObjectType">Register</property>
-                                     <property name="Name">STATUS</property></object>
-    <object uid="conn1"><property name="ObjectType">Connector</property>
-                        <property name="Name">DDC</property></object>)");
-}
-
-inline std::string timerDatabase()
-{
-    return vod::testing::database("DbTimer", R"(
-    <object uid="chip2" index="Chip2"><property name="ObjectType">ElectronicComponent</property>
-                                      <property name="Name">Timer</property></object>
-    <object uid="reg3" index="Chip2"><property name="ObjectType">Register</property>
-                                     <property name="Name">CTRL</property></object>)");
-}
+using vod::testing::scalerDatabase;
+using vod::testing::timerDatabase;
 
 } // namespace dbo::testing

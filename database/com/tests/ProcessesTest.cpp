@@ -3,6 +3,7 @@
 // processes that open the database at once while it is compiled, a malformed XML file, and
 // installation and rebuilding.
 #include "DatabaseTestSupport.h"
+#include "ProbeProcess.h"
 
 #include <chrono>
 #include <fstream>
@@ -15,77 +16,6 @@ using vod::testing::readBytes;
 using vod::testing::writeFile;
 
 namespace {
-
-constexpr DWORD kProbeTimeLimitMs = 120000;
-
-std::string probePath()
-{
-    char path[MAX_PATH];
-    GetModuleFileNameA(nullptr, path, MAX_PATH);
-    std::string folder(path);
-    return folder.substr(0, folder.find_last_of('\\')) + "\\database_probe.exe";
-}
-
-std::string quoted(const std::string& argument)
-{
-    return "\"" + argument + "\"";
-}
-
-// One probe process; its output goes to a file, read when it has ended.
-class Probe {
-public:
-    Probe(const std::string& appData, const std::vector<std::string>& steps, const std::string& workFolder,
-          const std::string& outputPath)
-        : m_outputPath(outputPath)
-    {
-        SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-        HANDLE output = CreateFileA(outputPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
-        std::string command = quoted(probePath()) + " " + quoted(appData);
-        for (const std::string& step : steps)
-            command += " " + quoted(step);
-        STARTUPINFOA startup{};
-        startup.cb = sizeof startup;
-        startup.dwFlags = STARTF_USESTDHANDLES;
-        startup.hStdOutput = output;
-        startup.hStdError = output;
-        startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-        m_started = CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, workFolder.c_str(),
-                                   &startup, &m_process);
-        CloseHandle(output);
-    }
-    ~Probe()
-    {
-        if (m_started) {
-            if (WaitForSingleObject(m_process.hProcess, 0) != WAIT_OBJECT_0)
-                TerminateProcess(m_process.hProcess, 3);
-            CloseHandle(m_process.hThread);
-            CloseHandle(m_process.hProcess);
-        }
-    }
-    Probe(const Probe&) = delete;
-    Probe& operator=(const Probe&) = delete;
-
-    // The probe's lines, once it ended within the limit.
-    std::string output() const
-    {
-        if (!m_started)
-            return "probe not started";
-        if (WaitForSingleObject(m_process.hProcess, kProbeTimeLimitMs) != WAIT_OBJECT_0)
-            return "probe did not end in time";
-        std::ifstream file(m_outputPath, std::ios::binary);
-        std::ostringstream text;
-        text << file.rdbuf();
-        std::string lines = text.str();
-        lines.erase(std::remove(lines.begin(), lines.end(), '\r'), lines.end());
-        return lines;
-    }
-
-private:
-    std::string m_outputPath;
-    PROCESS_INFORMATION m_process{};
-    BOOL m_started = FALSE;
-};
 
 class ProcessesTest : public ::testing::Test {
 protected:
@@ -108,10 +38,10 @@ protected:
     }
     std::string run(const std::vector<std::string>& steps) { return runTogether({steps}).front(); }
 
-    // The compiles of every probe so far, from the compiler's timing report in their folder.
+    // The compiles of every probe so far, from the compiler's timing report beside the file.
     unsigned compiles() const
     {
-        std::ifstream report(work.file("vodCompiler__xml_to_vod.txt"));
+        std::ifstream report(repository() + "\\vodCompiler__xml_to_vod.txt");
         const std::regex hits("vodCompiler__xml_to_vod\\.txt: ([0-9]+) hit\\(s\\)");
         unsigned total = 0;
         for (std::string line; std::getline(report, line);) {
@@ -135,11 +65,11 @@ protected:
         CloseHandle(file);
     }
 
-    std::vector<std::string> temporaryFiles() const
+    std::vector<std::string> temporaryFiles(const char* pattern = "*.tmp") const
     {
         std::vector<std::string> names;
         WIN32_FIND_DATAA found;
-        HANDLE search = FindFirstFileA((repository() + "\\*.tmp").c_str(), &found);
+        HANDLE search = FindFirstFileA((repository() + "\\" + pattern).c_str(), &found);
         if (search != INVALID_HANDLE_VALUE) {
             do
                 names.push_back(found.cFileName);
@@ -194,9 +124,9 @@ TEST_F(ProcessesTest, AFailedFirstRequestIsTriedAgainByTheNext)
               "get chip1: ok\n");
 }
 
-TEST_F(ProcessesTest, ProcessesOpeningTogetherWaitForOneCompile)
+// Big enough that its compile lasts while other processes start.
+std::string bigDatabase()
 {
-    // Big enough that the compile lasts while the other processes start.
     std::string body;
     for (int i = 0; i < 3000; ++i) {
         const std::string n = std::to_string(i);
@@ -204,7 +134,12 @@ TEST_F(ProcessesTest, ProcessesOpeningTogetherWaitForOneCompile)
                 "\"><property name=\"ObjectType\">Register</property><property name=\"Name\">R" + n +
                 "</property><property name=\"Address\">0x" + n + "</property></object>";
     }
-    writeFile(repository() + "\\big.xml", vod::testing::database("DbBig", body));
+    return vod::testing::database("DbBig", body);
+}
+
+TEST_F(ProcessesTest, ProcessesOpeningTogetherWaitForOneCompile)
+{
+    writeFile(repository() + "\\big.xml", bigDatabase());
 
     // Two processes, and two more whose threads ask at once.
     const std::vector<std::string> steps{"get", "obj0", "get", "obj2999"};
@@ -231,6 +166,39 @@ TEST_F(ProcessesTest, MalformedXmlFailsTheCompileAndLeavesTheCompiledFileWhole)
     EXPECT_NE(output.find("broken.xml"), std::string::npos) << output;
     EXPECT_EQ(readBytes(databaseFile()), before);
     EXPECT_TRUE(temporaryFiles().empty());
+}
+
+TEST_F(ProcessesTest, AKilledCompileNeverTakesTheLastGoodFile)
+{
+    writeFile(repository() + "\\scaler.xml", scalerDatabase());
+    ASSERT_EQ(run({"get", "chip1"}), "get chip1: ok\n");
+    const std::vector<uint8_t> good = readBytes(databaseFile());
+
+    // What a process killed between moving the old file aside and moving the new one in
+    // leaves: the good file is put back (it is up to date, so nothing compiles), and the
+    // leftovers go.
+    const std::string aside = databaseFile() + ".999.1.old";
+    ASSERT_TRUE(MoveFileExA(databaseFile().c_str(), aside.c_str(), 0));
+    writeFile(databaseFile() + ".999.2.tmp", "half");
+    EXPECT_EQ(run({"get", "chip1"}), "get chip1: ok\n");
+    EXPECT_EQ(compiles(), 1u);
+    EXPECT_EQ(readBytes(databaseFile()), good);
+    EXPECT_TRUE(temporaryFiles().empty());
+    EXPECT_TRUE(temporaryFiles("*.old").empty());
+
+    // A process killed while it compiles leaves a sound file in place.
+    writeFile(repository() + "\\big.xml", bigDatabase());
+    ageDatabaseFile();
+    {
+        Probe killed(appData.path(), {"get", "obj0"}, work.path(), work.file("killed.txt"));
+        Sleep(300);
+    }
+    EXPECT_TRUE(vod::is_valid_file(databaseFile()));
+    EXPECT_EQ(run({"get", "chip1", "get", "obj0"}), "get chip1: ok\nget obj0: ok\n");
+    EXPECT_TRUE(temporaryFiles().empty());
+    EXPECT_TRUE(temporaryFiles("*.old").empty());
+    // The reports go beside the compiled file, not into the processes' folder.
+    EXPECT_EQ(GetFileAttributesA(work.file("vodCompiler__xml_to_vod.txt").c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
 TEST_F(ProcessesTest, InstallAndRebuildAreSeenByLaterProcesses)
