@@ -26,14 +26,18 @@ FilesWatchThread::~FilesWatchThread()
 
 void FilesWatchThread::startWatching()
 {
-    if (!is_started() && WaitForSingleObject(m_stop, 0) != WAIT_OBJECT_0)
+    if (!m_launched && WaitForSingleObject(m_stop, 0) != WAIT_OBJECT_0) {
         start();
+        m_launched = true;
+    }
 }
 
 void FilesWatchThread::stopWatching()
 {
     SetEvent(m_stop);
-    if (is_started() && get_handle() && GetCurrentThreadId() != get_id())
+    // The thread may have left its body already (is_started false) but not yet ended: wait on
+    // its handle whenever it was launched.
+    if (m_launched && get_handle() && GetCurrentThreadId() != get_id())
         wait();
 }
 

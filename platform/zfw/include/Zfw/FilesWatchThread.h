@@ -70,6 +70,7 @@ private:
     ZMsg::UID m_idB;
     ztk::auto_ptr<ThreadContainer> m_threads;
     HANDLE m_stop;
+    bool m_launched = false;
     ztk::crit_sect m_lock;
     std::vector<Entry> m_entries;
 };
