@@ -109,6 +109,10 @@ bool Document::close()
     ztk::auto_ptr<Document> keep(this);
     for (DocumentView* view : std::vector<DocumentView*>(m_views))
         view->close();
+    // A closed document is watched no more, whoever handed it to the watch.
+    ztk::auto_ptr<FilesWatchThread> watch = m_template.getWatchThread();
+    if (watch)
+        watch->removeDocument(this);
     m_template.forgetDocument(this);
     return true;
 }

@@ -169,8 +169,11 @@ TEST_F(ZfwFilesWatch, RemovedDocumentsAndOwnSavesPostNothing)
 {
     ztk::auto_ptr<Zfw::Document> removed = watchedDocument("removed.txt");
     ztk::auto_ptr<Zfw::Document> saved = watchedDocument("saved.txt");
+    ztk::auto_ptr<Zfw::Document> closed = watchedDocument("closed.txt");
     m_watch->removeDocument(removed.get());
+    EXPECT_TRUE(closed->close());
     writeFile(m_files[0], "changed after removal");
+    writeFile(m_files[2], "changed after closing");
     EXPECT_TRUE(saved->save());
     settle();
     EXPECT_TRUE(m_recorder->notices().empty());

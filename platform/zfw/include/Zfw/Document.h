@@ -69,8 +69,8 @@ public:
     bool saveAs(const char* path);
     bool reload();
     bool open();
-    // onClose; when it agrees, every view is asked to close and the template lets the
-    // document go.
+    // onClose; when it agrees, every view is asked to close, the watch thread forgets the
+    // document and the template lets it go.
     bool close();
     bool runCommand(const char* relativeUrl, bool flag);
 
