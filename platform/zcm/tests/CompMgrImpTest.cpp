@@ -137,6 +137,18 @@ TEST_F(CompMgrImpTest, AFileNameLoadsThatOneModuleAndBadMasksLoadNothing)
     EXPECT_EQ(m_manager->getComponentsNumber(), 2u);
 }
 
+TEST_F(CompMgrImpTest, AModuleIsLoadedFromTheFolderNeverThroughTheSearchOrder)
+{
+    // The program's own folder, first in the search order, holds the real "zcmtest_beta.zcm";
+    // the folder's file of that name is alpha's code.
+    m_folder.copy("zcmtest_alpha.zcm", "zcmtest_beta.zcm");
+    ASSERT_EQ(m_manager->findComponents(m_folder.path(), "zcmtest_beta.zcm"), 1u);
+    const ztk::auto_ptr<Zcm::Interface> found = m_manager->getClassFactory(1)->createInterface(ZcmTest::IGreeter::ID);
+    auto* greeter = dynamic_cast<ZcmTest::IGreeter*>(found.get());
+    ASSERT_NE(greeter, nullptr);
+    EXPECT_EQ(greeter->greet(), "hello from alpha");
+}
+
 TEST_F(CompMgrImpTest, CreateInterfaceTakesTheFirstFactoryThatServesTheId)
 {
     m_manager->findComponents(m_folder.path(), "*.zcm");

@@ -10,13 +10,19 @@ Manager& Manager::operator=(const Manager& other) = default;
 
 Manager::~Manager() = default;
 
+// A recipient's exception ends the flush; the messages not yet delivered go back to the queue.
 void Manager::flushQueue()
 {
     Queue queue = takeQueue();
     while (!queue.empty()) {
         const QueueItem item = queue.front();
         queue.pop_front();
-        send(item.first, item.second, false);
+        try {
+            send(item.first, item.second, false);
+        } catch (...) {
+            restoreQueue(queue);
+            throw;
+        }
     }
 }
 

@@ -153,4 +153,10 @@ Queue SenderImp::takeQueue()
     return taken;
 }
 
+void SenderImp::restoreQueue(Queue& taken)
+{
+    ztk::single_lock guard(m_queueLock, true);
+    m_queue.splice(m_queue.begin(), taken);
+}
+
 } // namespace ZMsg

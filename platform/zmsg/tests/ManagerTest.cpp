@@ -286,6 +286,26 @@ TEST(ManagerTest, APostMadeDuringAFlushWaitsForTheNextFlush)
     EXPECT_EQ(seen, (std::vector<int>{1, 2, 3}));
 }
 
+TEST(ManagerTest, ARecipientThatThrowsLeavesTheRestQueued)
+{
+    Manager manager;
+    const UID id = freshUID();
+    std::vector<int> seen;
+    Probe probe(manager, [&](const ztk::auto_ptr<Message>& message, ZMsg::ResultRecipient*) {
+        seen.push_back(valueOf<int>(message));
+        if (seen.back() == 2)
+            throw ztk::exception("refused");
+        return true;
+    });
+    probe.addID(id);
+    for (int value = 1; value <= 3; ++value)
+        manager.post(make(id, value), nullptr);
+    EXPECT_THROW(manager.flushQueue(), ztk::exception);
+    manager.post(make(id, 4), nullptr);
+    manager.flushQueue();
+    EXPECT_EQ(seen, (std::vector<int>{1, 2, 3, 4}));
+}
+
 TEST(ManagerTest, ACopySharesTheFiltersButNeitherRecipientsNorQueue)
 {
     Manager original;

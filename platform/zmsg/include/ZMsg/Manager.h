@@ -15,7 +15,8 @@ public:
 
     // Delivers every message queued so far on the calling thread, in posting order, as send
     // does (to the recipients registered when it is delivered, with the result recipient it
-    // was posted with). Messages posted meanwhile wait for the next flush.
+    // was posted with). Messages posted meanwhile wait for the next flush. When a recipient
+    // throws, the messages not yet delivered stay queued, ahead of later posts.
     virtual void flushQueue();
 };
 

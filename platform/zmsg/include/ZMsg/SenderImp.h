@@ -36,6 +36,8 @@ public:
 protected:
     // Takes every queued message out of the queue, in posting order.
     Queue takeQueue();
+    // Puts taken messages back in front of the queue, before anything posted since.
+    void restoreQueue(Queue& taken);
 
 private:
     bool isRegistered(Recipient* recipient, const UID& id) const;
