@@ -34,3 +34,5 @@ _COM_SMARTPTR_TYPEDEF(IKV_ElectronicComponent, IID_IKV_ElectronicComponent);
 _COM_SMARTPTR_TYPEDEF(IKV_Disposable, IID_IKV_Disposable);
 _COM_SMARTPTR_TYPEDEF(IKV_Command, IID_IKV_Command);
 _COM_SMARTPTR_TYPEDEF(IKV_ParameterConvertor, IID_IKV_ParameterConvertor);
+_COM_SMARTPTR_TYPEDEF(IKV_Buffer, IID_IKV_Buffer);
+_COM_SMARTPTR_TYPEDEF(IKV_Settings, IID_IKV_Settings);
