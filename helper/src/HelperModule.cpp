@@ -1,5 +1,6 @@
 // The helper library's module, its named mutex and its entry points.
 #include "BufferAccessorImp.h"
+#include "ParameterConvertorImp.h"
 #include "SettingsImp.h"
 
 namespace CKavrel {
@@ -18,6 +19,7 @@ constexpr wchar_t kSharedTypeLibResource[] = L"2";
 
 BEGIN_OBJECT_MAP(ObjectMap)
     OBJECT_ENTRY(CLSID_BufferAccessor, BufferAccessorImp)
+    OBJECT_ENTRY(CLSID_ParameterConvertor, ParameterConvertorImp)
     OBJECT_ENTRY(CLSID_Settings, CSettings)
 END_OBJECT_MAP()
 

@@ -23,6 +23,7 @@ TEST(HelperRegistration, ClassesAppIdAndTypeLibraries)
         const CLSID& clsid;
         const wchar_t* name;
     } classes[] = {{CLSID_BufferAccessor, L"BufferAccessor"},
+                   {CLSID_ParameterConvertor, L"ParameterConvertor"},
                    {CLSID_Settings, L"Settings"}};
     for (const auto& c : classes) {
         const std::wstring key = L"CLSID\\" + ATL::guidText(c.clsid);
@@ -76,7 +77,7 @@ TEST_F(LoadedLibrary, CanUnloadOnlyWhenNoObjectLivesAndTheMutexExistsWhileLoaded
     if (mutex)
         CloseHandle(mutex);
 
-    for (const CLSID* clsid : {&CLSID_BufferAccessor, &CLSID_Settings}) {
+    for (const CLSID* clsid : {&CLSID_BufferAccessor, &CLSID_ParameterConvertor, &CLSID_Settings}) {
         IClassFactory* factory = nullptr;
         ASSERT_EQ(S_OK, m_getClassObject(*clsid, IID_IClassFactory, reinterpret_cast<void**>(&factory)));
         IUnknown* object = nullptr;
