@@ -2,6 +2,7 @@
 
 #include "ComOperation.h"
 #include "ServerErrors.h"
+#include "ValueDescriptionImp.h"
 #include "features/ElectronicComponentImp.h"
 
 #include <kcl/VariantArray.h>
@@ -47,22 +48,88 @@ bool isAnnounced(IKV_Project* project, IKV_Transaction* transaction)
     return found;
 }
 
+IKV_ValueDescriptionPtr description(const wchar_t* name, long type, bool isArray, bool open)
+{
+    const IKV_ValueDescriptionPtr created(static_cast<IKV_ValueDescription*>(createObject<CKavrel::ValueDescriptionImp>()));
+    created->put_Name(_bstr_t(name));
+    created->put_Type(type);
+    created->put_MaxValue(255.0);
+    created->put_IsArray(isArray ? VARIANT_TRUE : VARIANT_FALSE);
+    created->put_IsOptional(open ? VARIANT_TRUE : VARIANT_FALSE);
+    created->put_IsRepeatable(open ? VARIANT_TRUE : VARIANT_FALSE);
+    return created;
+}
+
+std::vector<IKV_ValueDescriptionPtr> inputsOf(CommandInputs inputs)
+{
+    switch (inputs) {
+    case CommandInputs::count:
+        return {description(L"Count", 1, false, false)};
+    case CommandInputs::bytes:
+        return {description(L"Data", 1, true, false)};
+    default:
+        return {description(L"[Values]", 6, false, true)};
+    }
+}
+
 } // namespace
 
 template <class T>
-IKV_CommandPtr FakeCommand::configured(const wchar_t* uid, bool connected, CommandResults results)
+IKV_CommandPtr FakeCommand::configured(const wchar_t* uid, bool connected, CommandResults results,
+                                       CommandInputs inputs)
 {
     T* command = createObject<T>();
     IKV_CommandPtr result(static_cast<IKV_Command*>(command));
     command->put_Uid(_bstr_t(uid));
     command->m_results = results;
+    command->m_inputs = inputsOf(inputs);
     command->setConnected(connected);
     return result;
 }
 
-IKV_CommandPtr FakeCommand::create(const wchar_t* uid, bool connected, CommandResults results)
+IKV_CommandPtr FakeCommand::create(const wchar_t* uid, bool connected, CommandResults results, CommandInputs inputs)
 {
-    return configured<FakeCommand>(uid, connected, results);
+    return configured<FakeCommand>(uid, connected, results, inputs);
+}
+
+STDMETHODIMP FakeCommand::GetInputDescriptions(SAFEARRAY** descriptions)
+{
+    return CKavrel::comOperation(IID_IKV_Command, [&] {
+        CKavrel::requireArgument(descriptions);
+        std::lock_guard lock(m_lock);
+        kcl::detail::NewVariantArray array(static_cast<long>(m_inputs.size()));
+        for (std::size_t index = 0; index < m_inputs.size(); ++index) {
+            V_VT(&array.elements()[index]) = VT_DISPATCH;
+            V_DISPATCH(&array.elements()[index]) = IKV_ValueDescriptionPtr(m_inputs[index]).Detach();
+        }
+        *descriptions = array.release();
+    });
+}
+
+STDMETHODIMP FakeCommand::SetInputDescriptions(SAFEARRAY*)
+{
+    return E_NOTIMPL;
+}
+
+STDMETHODIMP FakeCommand::GetOutputDescriptions(SAFEARRAY** descriptions)
+{
+    return CKavrel::comOperation(IID_IKV_Command, [&] {
+        CKavrel::requireArgument(descriptions);
+        *descriptions = kcl::detail::NewVariantArray(0).release();
+    });
+}
+
+STDMETHODIMP FakeCommand::SetOutputDescriptions(SAFEARRAY*)
+{
+    return E_NOTIMPL;
+}
+
+STDMETHODIMP FakeCommand::GetResultText(SAFEARRAY*, LONG, LONG, BSTR* text)
+{
+    return CKavrel::comOperation(IID_IKV_Command, [&] {
+        CKavrel::requireArgument(text);
+        *text = _bstr_t(L"Command successfully executed\r\n").Detach();
+    });
 }
 
 FakeCommand& FakeCommand::of(IKV_Command* command)

@@ -27,6 +27,10 @@ struct ExecutedCall {
 
 enum class CommandResults { echo, none, fail };
 
+// The input descriptions a fake command gives the parameter convertor: any values, one
+// integer "Count" of 0..255, or an integer array "Data" of 0..255.
+enum class CommandInputs { anything, count, bytes };
+
 // A command feature: connected or not, a resource, answering with its parameters, with null
 // results or with a failure ("The board did not answer.", 0x80045F99, source "FakeCommand").
 class ATL_NO_VTABLE FakeCommand
@@ -46,7 +50,8 @@ public:
         MULTI_DISPATCH_ENTRY(IKV_Resource, IID_IKV_Resource, LIBID_CKavrel7)
     END_MULTI_DISPATCH_MAP()
 
-    static IKV_CommandPtr create(const wchar_t* uid, bool connected, CommandResults results = CommandResults::echo);
+    static IKV_CommandPtr create(const wchar_t* uid, bool connected, CommandResults results = CommandResults::echo,
+                                 CommandInputs inputs = CommandInputs::anything);
     static FakeCommand& of(IKV_Command* command);
 
     STDMETHODIMP Connect() override;
@@ -54,18 +59,25 @@ public:
     STDMETHODIMP LoadFromProperties() override { return S_OK; }
     STDMETHODIMP SaveToProperties() override { return S_OK; }
     STDMETHODIMP JoinTransaction(IKV_Transaction* transaction) override;
+    STDMETHODIMP GetInputDescriptions(SAFEARRAY** descriptions) override;
+    STDMETHODIMP SetInputDescriptions(SAFEARRAY* descriptions) override;
+    STDMETHODIMP GetOutputDescriptions(SAFEARRAY** descriptions) override;
+    STDMETHODIMP SetOutputDescriptions(SAFEARRAY* descriptions) override;
     STDMETHODIMP Execute(IKV_Transaction* transaction, SAFEARRAY* parameters, SAFEARRAY** results) override;
+    STDMETHODIMP GetResultText(SAFEARRAY* results, LONG lineWidth, LONG indent, BSTR* text) override;
 
     std::vector<ExecutedCall> calls() const;
 
 protected:
     template <class T>
-    static IKV_CommandPtr configured(const wchar_t* uid, bool connected, CommandResults results);
+    static IKV_CommandPtr configured(const wchar_t* uid, bool connected, CommandResults results,
+                                     CommandInputs inputs = CommandInputs::anything);
 
 private:
     mutable std::mutex m_lock;
     CommandResults m_results = CommandResults::echo;
     std::vector<IKV_TransactionPtr> m_joined;
+    std::vector<IKV_ValueDescriptionPtr> m_inputs;
     std::vector<ExecutedCall> m_calls;
 };
 

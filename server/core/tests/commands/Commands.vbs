@@ -1,5 +1,6 @@
 ' Commands of an electronic component called by name from a script: the component and its fake
-' commands live in the commands test server, the convertor is the test convertor.
+' commands live in the commands test server, whose calls convert their arguments with the helper
+' library's parameter convertor.
 Option Explicit
 
 Dim failures
@@ -32,6 +33,20 @@ Check results(0) = 1 And results(1) = "two" And results(2) = 3.5, "in order"
 results = component.Echo()
 Check UBound(results) = -1, "no arguments, no results"
 
+' Texts become the values the command describes (an unsigned 32-bit value, which a script cannot
+' hold: the C++ tests read it).
+component.Count "0x1F"
+
+' A memory image made here reaches the command as its bytes, from the image's address.
+Dim image, bytes
+Set image = CreateObject("CKavrelHelper7.BufferAccessor")
+image.Fill &H300, 3, &H5A
+results = component.Bytes(image)
+bytes = results(0)
+Check LBound(bytes) = &H300 And UBound(bytes) = &H302, "bounds " & LBound(bytes) & ".." & UBound(bytes)
+Check bytes(&H301) = &H5A, "a byte of the image"
+Set image = Nothing
+
 ' Null results arrive as Empty.
 Check IsEmpty(component.Nothing(1)), "null results are Empty"
 
@@ -56,8 +71,8 @@ component.echo 1
 CheckError 438, "Object doesn't support this property or method", "names are case-sensitive"
 component.Fails
 CheckError &H80045F99, "The board did not answer.", "a failing command"
-component.Echo "refuse"
-CheckError &H80045F98, "The value is refused.", "a refusing convertor"
+component.Count "12abc"
+CheckError &H80045631, "Invalid parameter value.", "an argument the convertor refuses"
 On Error GoTo 0
 transactions = factory.ExecutedTransactions(component, "offline")
 Check UBound(transactions) = -1, "the disconnected command did not run"

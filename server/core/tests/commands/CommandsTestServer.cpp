@@ -13,6 +13,7 @@ namespace {
 // {A9E4C1D7-5B3F-4E26-8C1A-7D0F2B6E9A43}
 constexpr GUID kAppId = {0xa9e4c1d7, 0x5b3f, 0x4e26, {0x8c, 0x1a, 0x7d, 0x0f, 0x2b, 0x6e, 0x9a, 0x43}};
 
+using commandstest::CommandInputs;
 using commandstest::CommandResults;
 using commandstest::FakeCommand;
 
@@ -38,8 +39,9 @@ public:
             CKavrel::requireArgument(component);
             const IKV_ElectronicComponentPtr created =
                 commandstest::createComponent(commandstest::CommandsProject::create(projectConnected != VARIANT_FALSE));
-            const auto add = [&](const wchar_t* uid, const wchar_t* name, bool connected, CommandResults results) {
-                commandstest::addCommand(created, FakeCommand::create(uid, connected, results), name);
+            const auto add = [&](const wchar_t* uid, const wchar_t* name, bool connected, CommandResults results,
+                                 CommandInputs inputs = CommandInputs::anything) {
+                commandstest::addCommand(created, FakeCommand::create(uid, connected, results, inputs), name);
             };
             add(L"echo", L"Echo", true, CommandResults::echo);
             add(L"nothing", L"Nothing", true, CommandResults::none);
@@ -47,6 +49,8 @@ public:
             add(L"twin1", L"Twin", false, CommandResults::echo);
             add(L"twin2", L"Twin", true, CommandResults::echo);
             add(L"fails", L"Fails", true, CommandResults::fail);
+            add(L"count", L"Count", true, CommandResults::echo, CommandInputs::count);
+            add(L"bytes", L"Bytes", true, CommandResults::echo, CommandInputs::bytes);
             *component = IDispatchPtr(created).Detach();
         });
     }

@@ -10,6 +10,7 @@
 
 namespace {
 
+using commandstest::CommandInputs;
 using commandstest::CommandResults;
 using commandstest::CommandWithoutResource;
 using commandstest::CommandsProject;
@@ -57,9 +58,9 @@ protected:
     }
 
     IKV_CommandPtr add(const wchar_t* uid, const wchar_t* name, bool connected,
-                       CommandResults results = CommandResults::echo)
+                       CommandResults results = CommandResults::echo, CommandInputs inputs = CommandInputs::anything)
     {
-        IKV_CommandPtr command = FakeCommand::create(uid, connected, results);
+        IKV_CommandPtr command = FakeCommand::create(uid, connected, results, inputs);
         commandstest::addCommand(m_component, command, name);
         return command;
     }
@@ -137,6 +138,22 @@ TEST_F(ComponentCommands, ArgumentsReachTheCommandInTheScriptsOrderAndItsResults
     EXPECT_EQ(7, V_I4(&results[3]));
     ASSERT_EQ(1u, FakeCommand::of(echo).calls().size());
     EXPECT_EQ(4u, FakeCommand::of(echo).calls()[0].parameters.size());
+}
+
+TEST_F(ComponentCommands, TheConvertorTurnsTextsIntoTheValuesTheCommandDescribes)
+{
+    const IKV_CommandPtr count = add(L"count", L"Count", true, CommandResults::echo, CommandInputs::count);
+    const Outcome outcome = call(L"Count", {_variant_t(L"0x1F")});
+    ASSERT_EQ(S_OK, outcome.hr) << outcome.description.c_str();
+    const std::vector<_variant_t> results = elementsOf(outcome.result);
+    ASSERT_EQ(1u, results.size());
+    EXPECT_EQ(VT_UI4, V_VT(&results[0]));
+    EXPECT_EQ(31u, V_UI4(&results[0]));
+
+    const Outcome missing = call(L"Count");
+    EXPECT_EQ(static_cast<HRESULT>(0x80045632), missing.scode);
+    EXPECT_EQ(L"Invalid parameter number.Missing one or more parameters.", missing.description);
+    EXPECT_EQ(1u, FakeCommand::of(count).calls().size());
 }
 
 TEST_F(ComponentCommands, EachCallRunsInATransactionOfItsOwnFromTheProjectsManager)
@@ -247,6 +264,7 @@ TEST_F(ComponentCommands, AFailedCallReportsItsCauseAndLeavesNoTransactionOpen)
     add(L"echo", L"Echo", true);
     commandstest::addCommand(m_component, CommandWithoutResource::create(L"bare"), L"Bare");
     add(L"anonymous", L"", true, CommandResults::fail);
+    const IKV_CommandPtr counted = add(L"count", L"Count", true, CommandResults::echo, CommandInputs::count);
 
     const Outcome failed = call(L"Fails");
     EXPECT_EQ(DISP_E_EXCEPTION, failed.hr);
@@ -256,11 +274,12 @@ TEST_F(ComponentCommands, AFailedCallReportsItsCauseAndLeavesNoTransactionOpen)
     ASSERT_EQ(1u, FakeCommand::of(fails).calls().size());
     EXPECT_EQ(2, statusOf(FakeCommand::of(fails).calls()[0].transaction)); // closed, not with an error
 
-    const Outcome refused = call(L"Echo", {_variant_t(L"refuse")});
+    const Outcome refused = call(L"Count", {_variant_t(L"12abc")});
     EXPECT_EQ(DISP_E_EXCEPTION, refused.hr);
-    EXPECT_EQ(static_cast<HRESULT>(0x80045F98), refused.scode);
-    EXPECT_EQ(L"The value is refused.", refused.description);
-    EXPECT_EQ(L"Echo\nTestParameterConvertor", refused.source);
+    EXPECT_EQ(static_cast<HRESULT>(0x80045631), refused.scode);
+    EXPECT_EQ(L"Invalid parameter value.", refused.description);
+    EXPECT_EQ(L"Count\nCKavrelHelper7.ParameterConvertor.1", refused.source);
+    EXPECT_TRUE(FakeCommand::of(counted).calls().empty());
 
     const Outcome bare = call(L"Bare");
     EXPECT_EQ(DISP_E_EXCEPTION, bare.hr);
