@@ -64,8 +64,7 @@ hexbigint::Bytes bytesOf(SAFEARRAY* array)
         hr = SafeArrayGetUBound(array, 1, &upper);
     if (FAILED(hr))
         _com_issue_error(hr);
-    const long long count = static_cast<long long>(upper) - lower + 1;
-    if ((type != VT_VARIANT && type != VT_UI1) || count > static_cast<long long>(hexbigint::kMaxWidth))
+    if (type != VT_VARIANT && type != VT_UI1)
         throw kcl::Exception::invalidParameter();
     hexbigint::Bytes bytes;
     for (LONG index = lower; index <= upper; ++index) {
@@ -180,9 +179,11 @@ STDMETHODIMP BigIntegerImp::get_BitSize(LONG* bitSize)
 STDMETHODIMP BigIntegerImp::Create(LONG bitSize)
 {
     return guarded([&] {
-        if (bitSize < 0 || bitSize > static_cast<LONG>(hexbigint::kMaxWidth * 8))
+        // Rounded toward zero, plus one byte for a remainder.
+        const LONG width = bitSize / 8 + (bitSize % 8 != 0 ? 1 : 0);
+        if (width < 0)
             throw kcl::Exception::invalidParameter();
-        replace(hexbigint(static_cast<size_t>(bitSize / 8 + (bitSize % 8 != 0 ? 1 : 0))));
+        replace(hexbigint(static_cast<size_t>(width)));
     });
 }
 

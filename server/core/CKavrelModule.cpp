@@ -7,7 +7,6 @@
 #include "properties/PropertyRefImp.h"
 #include "ProcessSetup.h"
 #include "ServerIdentity.h"
-#include "ServerPresence.h"
 #include "ServerTray.h"
 #include "TrayWindowHandle.h"
 #include "ValueDescriptionImp.h"
@@ -41,19 +40,12 @@ CCKavrel6Module::~CCKavrel6Module()
 
 HRESULT CCKavrel6Module::PreMessageLoop(int showCommand) noexcept
 {
-    // One server per session: a second one registers nothing and leaves.
-    if (!takePresence())
-        return kAnotherServerServes;
+    createPresenceMutex();
     showTrayIcon();
     if (m_extensions.start)
         m_extensions.start();
     switchHeapsToLowFragmentation();
-    const HRESULT hr = CAtlExeModuleT::PreMessageLoop(showCommand);
-    if (hr == S_OK)
-        announceServing();
-    else if (FAILED(hr))
-        withdrawPresence();
-    return hr;
+    return CAtlExeModuleT::PreMessageLoop(showCommand);
 }
 
 HRESULT CCKavrel6Module::PostMessageLoop() noexcept
@@ -63,12 +55,6 @@ HRESULT CCKavrel6Module::PostMessageLoop() noexcept
     publishTrayWindow(nullptr);
     removeTrayIcon();
     return CAtlExeModuleT::PostMessageLoop();
-}
-
-HRESULT CCKavrel6Module::RevokeClassObjects() noexcept
-{
-    withdrawPresence();
-    return CAtlExeModuleT::RevokeClassObjects();
 }
 
 HRESULT CCKavrel6Module::RegisterServer(BOOL registerTypeLib, const CLSID* clsid) noexcept
