@@ -48,6 +48,7 @@ using EThread = ServerError<struct EThreadTag>;
 using EEC = ServerError<struct EECTag>;
 using EActive = ServerError<struct EActiveTag>;
 using EChainable = ServerError<struct EChainableTag>;
+using EHolder = ServerError<struct EHolderTag>;
 using EBaseConnector = ServerError<struct EBaseConnectorTag>;
 using EConnector = ServerError<struct EConnectorTag>;
 using PropertyImpException = ServerError<struct PropertyImpExceptionTag>;
@@ -120,6 +121,9 @@ inline constexpr EActive::Text activeTransactionInvalid{code(0x80045601), L"Tran
 inline constexpr EActive::Text activeTransactionExpired{code(0x80045600), L"Transaction has expired"}; // detail
 
 inline constexpr EChainable::Text chainableNoInnerStream{code(0x800455F8), L"No inner stream"};
+
+inline constexpr EHolder::Text holderTransactionInvalid{code(0x80045601), L"Transaction is invalid"};
+inline constexpr EHolder::Text holderTransactionExpired{code(0x80045600), L"Transaction has expired"};
 
 inline constexpr EBaseConnector::Text connectorMissing{code(0x80045F72), L"Invalid call on a missing connector"};
 inline constexpr EConnector::Text connectorBusIdNotSet{code(0x80045F31), L"Cannot connect: BusId not set"};

@@ -1,10 +1,23 @@
 // CKavrel.exe: the core server, a COM local server for every client of the object model.
 #include "CKavrelModule.h"
+#include "MessengerCreationStrings.h"
 #include "PluginHost.h"
 
 namespace {
 
-CKavrel::CCKavrel6Module _AtlModule({&CKavrel::startPluginHost, &CKavrel::stopPluginHost});
+void startServerParts() noexcept
+{
+    CKavrel::setProgramCreationStrings(CKavrel::messengerCreationStrings());
+    CKavrel::startPluginHost();
+}
+
+void stopServerParts() noexcept
+{
+    CKavrel::stopPluginHost();
+    CKavrel::setProgramCreationStrings({});
+}
+
+CKavrel::CCKavrel6Module _AtlModule({&startServerParts, &stopServerParts});
 
 } // namespace
 

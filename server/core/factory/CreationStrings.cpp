@@ -19,6 +19,8 @@ const CreationString kCreationStrings[] = {
     {L"ElectronicComponent", &createComObject<ElectronicComponentImp>},
 };
 
+std::atomic<const CreationString*> g_programKeys{nullptr};
+std::atomic<std::size_t> g_programKeyCount{0};
 std::atomic<const CreationString*> g_testKeys{nullptr};
 std::atomic<std::size_t> g_testKeyCount{0};
 
@@ -34,10 +36,19 @@ const CreationString* lookUp(std::wstring_view wanted)
 {
     if (const CreationString* entry = find(kCreationStrings, wanted))
         return entry;
+    if (const CreationString* entry = find(std::span<const CreationString>(g_programKeys.load(), g_programKeyCount.load()), wanted))
+        return entry;
     return find(std::span<const CreationString>(g_testKeys.load(), g_testKeyCount.load()), wanted);
 }
 
 } // namespace
+
+void setProgramCreationStrings(std::span<const CreationString> keys)
+{
+    g_programKeyCount.store(0);
+    g_programKeys.store(keys.data());
+    g_programKeyCount.store(keys.size());
+}
 
 void setTestCreationStrings(std::span<const CreationString> keys)
 {

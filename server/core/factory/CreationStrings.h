@@ -23,6 +23,10 @@ struct CreationString {
 // "Unrecognized creation string %s" for an unknown key or an object without IDispatch.
 IDispatchPtr createByCreationString(BSTR creationString);
 
+// The program's keys of classes outside the object model (the messengers), looked up after
+// the object model's table.
+void setProgramCreationStrings(std::span<const CreationString> keys);
+
 // Test builds register their own keys here, looked up after the product's table.
 void setTestCreationStrings(std::span<const CreationString> keys);
 

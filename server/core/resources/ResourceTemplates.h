@@ -37,6 +37,27 @@ inline HRESULT joinInner(IKV_Resource* inner, IKV_Transaction* transaction)
     return hr;
 }
 
+// The held-transaction check of the holders' setting calls.
+inline void checkHeld(IKV_Transaction* held, IKV_Transaction* transaction)
+{
+    if (!held || !transaction)
+        throw EHolder(errors::holderTransactionInvalid);
+    if (held != transaction) {
+        ATL::CComPtr<IUnknown> heldIdentity;
+        ATL::CComPtr<IUnknown> identity;
+        held->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&heldIdentity));
+        transaction->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&identity));
+        if (!heldIdentity || heldIdentity != identity)
+            throw EHolder(errors::holderTransactionInvalid);
+    }
+    long status = 0;
+    const HRESULT hr = transaction->get_Status(&status);
+    if (FAILED(hr))
+        _com_issue_errorex(hr, transaction, IID_IKV_Transaction);
+    if (status != 1)
+        throw EHolder(errors::holderTransactionExpired);
+}
+
 } // namespace detail
 
 template <class Dispatch = ResourceDispatch>
@@ -78,6 +99,9 @@ public:
 
 protected:
     ATL::CComPtr<IKV_Transaction> resourceOwner() { return m_owner.owner(); }
+    // The admission of a setting call: EHolder "Transaction is invalid" unless `transaction` is
+    // the held one (the same object), "Transaction has expired" unless it is open.
+    void checkHeldTransaction(IKV_Transaction* transaction) { detail::checkHeld(m_owner.owner(), transaction); }
 
 private:
     ResourceOwner m_owner;
