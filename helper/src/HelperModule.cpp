@@ -25,18 +25,9 @@ END_OBJECT_MAP()
 
 class CCKavrel6HelperModule : public ATL::CAtlDllModuleT<CCKavrel6HelperModule> {
 public:
-    CCKavrel6HelperModule() : CAtlDllModuleT({ObjectMap, &LIBID_CKavrelHelper7, &kAppIdRegistration})
+    CCKavrel6HelperModule() : CAtlDllModuleT({ObjectMap, &LIBID_CKavrelHelper7, &kAppIdRegistration, kSharedTypeLibResource})
     {
         CreateMutexW(nullptr, TRUE, kLoadedMutexName);
-    }
-
-    // Unregistering keeps the shared library, which other programs of the system use.
-    HRESULT RegisterServer(BOOL registerTypeLib = FALSE, const CLSID* clsid = nullptr) noexcept
-    {
-        HRESULT hr = CAtlDllModuleT::RegisterServer(registerTypeLib, clsid);
-        if (SUCCEEDED(hr) && registerTypeLib)
-            hr = RegisterTypeLib(kSharedTypeLibResource);
-        return hr;
     }
 };
 

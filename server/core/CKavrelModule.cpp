@@ -28,7 +28,7 @@ constexpr ATL::AppIdRegistration kAppIdRegistration{&kAppId, kAppName, kExecutab
 } // namespace
 
 CCKavrel6Module::CCKavrel6Module(ServerExtensions extensions)
-    : CAtlExeModuleT({ObjectMap, &LIBID_CKavrelExe7, &kAppIdRegistration}), m_extensions(extensions)
+    : CAtlExeModuleT({ObjectMap, &LIBID_CKavrelExe7, &kAppIdRegistration, kSharedTypeLibResource}), m_extensions(extensions)
 {
 }
 
@@ -55,14 +55,6 @@ HRESULT CCKavrel6Module::PostMessageLoop() noexcept
     publishTrayWindow(nullptr);
     removeTrayIcon();
     return CAtlExeModuleT::PostMessageLoop();
-}
-
-HRESULT CCKavrel6Module::RegisterServer(BOOL registerTypeLib, const CLSID* clsid) noexcept
-{
-    HRESULT hr = CAtlExeModuleT::RegisterServer(registerTypeLib, clsid);
-    if (SUCCEEDED(hr) && registerTypeLib)
-        hr = RegisterTypeLib(kSharedTypeLibResource);
-    return hr;
 }
 
 } // namespace CKavrel

@@ -23,10 +23,6 @@ public:
     HRESULT PreMessageLoop(int showCommand) noexcept;
     HRESULT PostMessageLoop() noexcept;
 
-    // The classes and the server's own library, plus the shared library the objects' IDispatch
-    // reads. Unregistering keeps the shared library, which other programs of the system use.
-    HRESULT RegisterServer(BOOL registerTypeLib = FALSE, const CLSID* clsid = nullptr) noexcept;
-
 private:
     ServerExtensions m_extensions;
 };

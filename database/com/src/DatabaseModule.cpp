@@ -22,18 +22,9 @@ END_OBJECT_MAP()
 
 class CDatabaseModule : public ATL::CAtlDllModuleT<CDatabaseModule> {
 public:
-    CDatabaseModule() : CAtlDllModuleT({ObjectMap, &LIBID_CKavrelDatabase7, &kAppIdRegistration})
+    CDatabaseModule() : CAtlDllModuleT({ObjectMap, &LIBID_CKavrelDatabase7, &kAppIdRegistration, kSharedTypeLibResource})
     {
         LibraryMutex::instance();
-    }
-
-    // Unregistering keeps the shared library, which other programs of the system use.
-    HRESULT RegisterServer(BOOL registerTypeLib = FALSE, const CLSID* clsid = nullptr) noexcept
-    {
-        HRESULT hr = CAtlDllModuleT::RegisterServer(registerTypeLib, clsid);
-        if (SUCCEEDED(hr) && registerTypeLib)
-            hr = RegisterTypeLib(kSharedTypeLibResource);
-        return hr;
     }
 };
 

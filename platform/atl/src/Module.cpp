@@ -223,7 +223,12 @@ HRESULT CAtlModule::registerServer(ServerKind kind, BOOL registerTypeLib, const 
             if (FAILED(hr))
                 return hr;
         }
-        return registerTypeLib && m_description.libid ? RegisterTypeLib() : S_OK;
+        if (!registerTypeLib)
+            return S_OK;
+        HRESULT hr = m_description.libid ? RegisterTypeLib() : S_OK;
+        if (SUCCEEDED(hr) && m_description.sharedTypeLibResource)
+            hr = RegisterTypeLib(m_description.sharedTypeLibResource);
+        return hr;
     } catch (...) {
         return E_OUTOFMEMORY;
     }

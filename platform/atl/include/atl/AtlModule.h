@@ -20,6 +20,9 @@ struct ModuleDescription {
     const _ATL_OBJMAP_ENTRY* objectMap = nullptr; // ends with an empty entry; null: no classes
     const GUID* libid = nullptr;                  // the module's TYPELIB resource 1
     const AppIdRegistration* appId = nullptr;
+    // Another TYPELIB resource (e.g. a type library several deliverables share) registered with
+    // the module's own; unregistering keeps it, since other programs use it.
+    const wchar_t* sharedTypeLibResource = nullptr;
 };
 
 class CAtlModule {
