@@ -50,6 +50,9 @@ HRESULT CCKavrel6Module::PreMessageLoop(int showCommand) noexcept
 
 HRESULT CCKavrel6Module::PostMessageLoop() noexcept
 {
+    // Revoked before the plug-ins unload: a client arriving meanwhile starts a fresh server, and
+    // a server that hangs or dies while unloading leaves no class object behind in the session.
+    RevokeClassObjects();
     if (m_extensions.stop)
         m_extensions.stop();
     publishTrayWindow(nullptr);
