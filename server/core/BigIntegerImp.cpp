@@ -64,7 +64,8 @@ hexbigint::Bytes bytesOf(SAFEARRAY* array)
         hr = SafeArrayGetUBound(array, 1, &upper);
     if (FAILED(hr))
         _com_issue_error(hr);
-    if (type != VT_VARIANT && type != VT_UI1)
+    const long long count = static_cast<long long>(upper) - lower + 1;
+    if ((type != VT_VARIANT && type != VT_UI1) || count > static_cast<long long>(hexbigint::kMaxWidth))
         throw kcl::Exception::invalidParameter();
     hexbigint::Bytes bytes;
     for (LONG index = lower; index <= upper; ++index) {
@@ -179,11 +180,9 @@ STDMETHODIMP BigIntegerImp::get_BitSize(LONG* bitSize)
 STDMETHODIMP BigIntegerImp::Create(LONG bitSize)
 {
     return guarded([&] {
-        // Rounded toward zero, plus one byte for a remainder.
-        const LONG width = bitSize / 8 + (bitSize % 8 != 0 ? 1 : 0);
-        if (width < 0)
+        if (bitSize < 0 || bitSize > static_cast<LONG>(hexbigint::kMaxWidth * 8))
             throw kcl::Exception::invalidParameter();
-        replace(hexbigint(static_cast<size_t>(width)));
+        replace(hexbigint(static_cast<size_t>(bitSize / 8 + (bitSize % 8 != 0 ? 1 : 0))));
     });
 }
 

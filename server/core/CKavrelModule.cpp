@@ -7,6 +7,7 @@
 #include "properties/PropertyRefImp.h"
 #include "ProcessSetup.h"
 #include "ServerIdentity.h"
+#include "ServerPresence.h"
 #include "ServerTray.h"
 #include "TrayWindowHandle.h"
 #include "ValueDescriptionImp.h"
@@ -40,12 +41,19 @@ CCKavrel6Module::~CCKavrel6Module()
 
 HRESULT CCKavrel6Module::PreMessageLoop(int showCommand) noexcept
 {
-    createPresenceMutex();
+    // One server per session: a second one registers nothing and leaves.
+    if (!takePresence())
+        return kAnotherServerServes;
     showTrayIcon();
     if (m_extensions.start)
         m_extensions.start();
     switchHeapsToLowFragmentation();
-    return CAtlExeModuleT::PreMessageLoop(showCommand);
+    const HRESULT hr = CAtlExeModuleT::PreMessageLoop(showCommand);
+    if (hr == S_OK)
+        announceServing();
+    else if (FAILED(hr))
+        withdrawPresence();
+    return hr;
 }
 
 HRESULT CCKavrel6Module::PostMessageLoop() noexcept
@@ -58,6 +66,12 @@ HRESULT CCKavrel6Module::PostMessageLoop() noexcept
     publishTrayWindow(nullptr);
     removeTrayIcon();
     return CAtlExeModuleT::PostMessageLoop();
+}
+
+HRESULT CCKavrel6Module::RevokeClassObjects() noexcept
+{
+    withdrawPresence();
+    return CAtlExeModuleT::RevokeClassObjects();
 }
 
 } // namespace CKavrel

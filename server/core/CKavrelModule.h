@@ -1,6 +1,6 @@
 // The core server's executable module: the steps around the message loop that belong to the
-// server (presence mutex, plug-ins, heaps, the published tray handle) on top of the COM
-// start-up, class objects and idle shutdown of the exe module.
+// server (presence, plug-ins, heaps, the published tray handle) on top of the COM start-up,
+// class objects and idle shutdown of the exe module.
 #pragma once
 
 #include <atlcom.h>
@@ -22,6 +22,8 @@ public:
 
     HRESULT PreMessageLoop(int showCommand) noexcept;
     HRESULT PostMessageLoop() noexcept;
+    // Gives up the presence first, so that the next activation starts a server that serves.
+    HRESULT RevokeClassObjects() noexcept;
 
 private:
     ServerExtensions m_extensions;

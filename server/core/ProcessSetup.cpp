@@ -6,12 +6,6 @@
 
 namespace CKavrel {
 
-void createPresenceMutex() noexcept
-{
-    // Deliberately left open: the mutex lives as long as the process.
-    CreateMutexW(nullptr, TRUE, L"fb3d35c5-6995-4d17-aa7c-bdfccb581aea");
-}
-
 void switchHeapsToLowFragmentation() noexcept
 {
     constexpr DWORD kMaxHeaps = 1024;

@@ -8,6 +8,37 @@ namespace {
 
 const char kInvalidArgument[] = "Invalid argument";
 const char kExceedsBitSize[] = "The number exceeds the available bit size.";
+const char kSmallerThanLong[] = "Invalid argument: byte size is smaller than 4 which does not cover a long value";
+
+constexpr std::uint32_t kDecimalChunk = 1000000000;
+constexpr size_t kDecimalChunkDigits = 9;
+
+// A value in 32-bit parts, least significant first, without zero parts on top.
+using Limbs = std::vector<std::uint32_t>;
+
+// limbs := limbs * factor + addend
+void multiplyAdd(Limbs& limbs, std::uint32_t factor, std::uint32_t addend)
+{
+    std::uint64_t carry = addend;
+    for (std::uint32_t& limb : limbs) {
+        const std::uint64_t value = static_cast<std::uint64_t>(limb) * factor + carry;
+        limb = static_cast<std::uint32_t>(value);
+        carry = value >> 32;
+    }
+    if (carry)
+        limbs.push_back(static_cast<std::uint32_t>(carry));
+}
+
+// The bytes the value needs.
+size_t byteLength(const Limbs& limbs)
+{
+    if (limbs.empty())
+        return 0;
+    size_t length = limbs.size() * 4;
+    for (std::uint32_t top = limbs.back(); !(top & 0xFF000000u); top <<= 8)
+        --length;
+    return length;
+}
 
 int hexDigitValue(char c)
 {
@@ -18,13 +49,6 @@ int hexDigitValue(char c)
     if (c >= 'A' && c <= 'F')
         return c - 'A' + 10;
     return -1;
-}
-
-hexbigint smallNumber(std::int32_t value, size_t width)
-{
-    hexbigint number(width);
-    number.assignLong(value);
-    return number;
 }
 
 } // namespace
@@ -58,7 +82,7 @@ void hexbigint::setBit(long index, long value)
 void hexbigint::assignLong(std::int32_t value)
 {
     if (m_bytes.size() < 4)
-        throw std::invalid_argument("Invalid argument: byte size is smaller than 4 which does not cover a long value");
+        throw std::invalid_argument(kSmallerThanLong);
     const std::uint32_t bits = static_cast<std::uint32_t>(value);
     std::fill(m_bytes.begin(), m_bytes.end(), 0);
     for (size_t i = 0; i < 4; ++i)
@@ -101,18 +125,33 @@ hexbigint hexbigint::fromDecimal(const char* text, size_t width)
     const std::string digits(text);
     if (!std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
         throw std::invalid_argument(kInvalidArgument);
-    hexbigint result(width);
-    for (size_t j = 0; j < digits.size(); ++j) {
-        const int digit = digits[digits.size() - 1 - j] - '0';
-        if (digit == 0)
-            continue;
-        hexbigint power = smallNumber(1, width);
-        const hexbigint ten = smallNumber(10, width);
-        for (size_t k = 0; k < j; ++k)
-            power = power.multipliedBy(ten);
-        result.add(power.multipliedBy(smallNumber(digit, width)));
+    const size_t first = std::min(digits.find_first_not_of('0'), digits.size());
+    if (first == digits.size())
+        return hexbigint(width);
+    if (width < 4)
+        throw std::invalid_argument(kSmallerThanLong);
+    // Most significant first, nine digits at a time; the value only grows, so the first step
+    // past the width decides.
+    Limbs value;
+    for (size_t position = first; position < digits.size();) {
+        const size_t count = std::min<size_t>(kDecimalChunkDigits, digits.size() - position);
+        std::uint32_t chunk = 0;
+        std::uint32_t factor = 1;
+        for (size_t i = 0; i < count; ++i, ++position) {
+            chunk = chunk * 10 + static_cast<std::uint32_t>(digits[position] - '0');
+            factor *= 10;
+        }
+        multiplyAdd(value, factor, 0);
+        if (byteLength(value) > width)
+            throw std::overflow_error("Overflow");
+        multiplyAdd(value, 1, chunk);
+        if (byteLength(value) > width)
+            throw std::overflow_error(kExceedsBitSize);
     }
-    return result;
+    hexbigint number(width);
+    for (size_t i = 0; i < width && i / 4 < value.size(); ++i)
+        number.m_bytes[i] = static_cast<std::uint8_t>(value[i / 4] >> (8 * (i % 4)));
+    return number;
 }
 
 std::string hexbigint::toHex() const
@@ -130,21 +169,29 @@ std::string hexbigint::toHex() const
 
 std::string hexbigint::toDecimal() const
 {
-    // Decimal digits, least significant first: digits = digits * 256 + byte, top byte first.
-    std::vector<int> digits;
-    for (auto byte = m_bytes.rbegin(); byte != m_bytes.rend(); ++byte) {
-        int carry = *byte;
-        for (int& digit : digits) {
-            const int value = digit * 256 + carry;
-            digit = value % 10;
-            carry = value / 10;
+    // Base 10^9 chunks, least significant first: chunks = chunks * 2^32 + limb, top limb first.
+    Limbs limbs((m_bytes.size() + 3) / 4, 0);
+    for (size_t i = 0; i < m_bytes.size(); ++i)
+        limbs[i / 4] |= static_cast<std::uint32_t>(m_bytes[i]) << (8 * (i % 4));
+    std::vector<std::uint32_t> chunks;
+    for (auto limb = limbs.rbegin(); limb != limbs.rend(); ++limb) {
+        std::uint64_t carry = *limb;
+        for (std::uint32_t& chunk : chunks) {
+            const std::uint64_t value = (static_cast<std::uint64_t>(chunk) << 32) + carry;
+            chunk = static_cast<std::uint32_t>(value % kDecimalChunk);
+            carry = value / kDecimalChunk;
         }
-        for (; carry; carry /= 10)
-            digits.push_back(carry % 10);
+        for (; carry; carry /= kDecimalChunk)
+            chunks.push_back(static_cast<std::uint32_t>(carry % kDecimalChunk));
     }
-    std::string text;
-    for (auto digit = digits.rbegin(); digit != digits.rend(); ++digit)
-        text += static_cast<char>('0' + *digit);
+    if (chunks.empty())
+        return {};
+    std::string text = std::to_string(chunks.back());
+    for (auto chunk = chunks.rbegin() + 1; chunk != chunks.rend(); ++chunk) {
+        const std::string part = std::to_string(*chunk);
+        text.append(kDecimalChunkDigits - part.size(), '0');
+        text += part;
+    }
     return text;
 }
 
@@ -190,29 +237,6 @@ void hexbigint::subtract(const hexbigint& other)
     if (borrow)
         result.push_back(0xFF);
     replaceLowBytes(result);
-}
-
-hexbigint hexbigint::multipliedBy(const hexbigint& other) const
-{
-    Bytes product(m_bytes.size() + other.m_bytes.size(), 0);
-    for (size_t i = 0; i < m_bytes.size(); ++i) {
-        unsigned carry = 0;
-        for (size_t j = 0; j < other.m_bytes.size(); ++j) {
-            const unsigned value = product[i + j] + unsigned(m_bytes[i]) * other.m_bytes[j] + carry;
-            product[i + j] = static_cast<std::uint8_t>(value);
-            carry = value >> 8;
-        }
-        for (size_t k = i + other.m_bytes.size(); carry; ++k) {
-            const unsigned value = product[k] + carry;
-            product[k] = static_cast<std::uint8_t>(value);
-            carry = value >> 8;
-        }
-    }
-    if (std::any_of(product.begin() + std::min(product.size(), m_bytes.size()), product.end(),
-                    [](std::uint8_t byte) { return byte != 0; }))
-        throw std::overflow_error("Overflow");
-    product.resize(m_bytes.size());
-    return hexbigint(std::move(product));
 }
 
 } // namespace CKavrel

@@ -12,6 +12,10 @@ class hexbigint {
 public:
     using Bytes = std::vector<std::uint8_t>;
 
+    // The widest number a client may ask for, in bytes: far beyond any register or memory value,
+    // and small enough that every operation on it ends within a second.
+    static constexpr size_t kMaxWidth = 64 * 1024;
+
     hexbigint() = default;
     explicit hexbigint(size_t width) : m_bytes(width, 0) {}
     explicit hexbigint(Bytes bytes) : m_bytes(std::move(bytes)) {}
@@ -32,7 +36,9 @@ public:
 
     // "0x" and hexadecimal digits, into a number of the given width.
     static hexbigint fromHex(const char* text, size_t width);
-    // Decimal digits only; "" is 0. A non-zero digit needs a width of at least 4 bytes.
+    // Decimal digits only; "" is 0. A non-zero digit needs a width of at least 4 bytes. A value
+    // wider than the width fails with "Overflow" when a multiplication by ten took it there, else
+    // with "The number exceeds the available bit size.".
     static hexbigint fromDecimal(const char* text, size_t width);
     // "0x" and two lower-case digits per byte; "" for an empty number.
     std::string toHex() const;
@@ -42,8 +48,6 @@ public:
     // Both keep the width and throw, leaving the number as it was, when the result does not fit.
     void add(const hexbigint& other);
     void subtract(const hexbigint& other);
-    // The product at this number's width; throws "Overflow" when it needs more bytes.
-    hexbigint multipliedBy(const hexbigint& other) const;
 
 private:
     void requireBytes() const;

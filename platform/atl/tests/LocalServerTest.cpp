@@ -1,6 +1,6 @@
 // The test local server in its own process: activation (also while Wine ignores suspended class
-// objects), two clients on one process, the idle shutdown, a client arriving while the server
-// leaves, and the command line's registration switches. The tests run in this order; each
+// objects), two clients on one process, the idle shutdown (also of a server nobody used), a
+// client arriving while the server leaves, and the command line's registration switches. The tests run in this order; each
 // takes whatever server is still running from the one before.
 #include <gtest/gtest.h>
 
@@ -198,6 +198,20 @@ TEST_F(AtlLocalServer, TheServerLeavesAfterTheIdleTimeoutAndANewClientGetsAFresh
     EXPECT_NE(pid, freshPid);
     ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(process.get(), 10000)) << "the old server ends";
     EXPECT_EQ(freshPid, serverPid(fresh)) << "the new client's server outlives the old one";
+}
+
+// The countdown runs from the start: a server that no client ever used leaves by itself.
+TEST_F(AtlLocalServer, AServerNobodyUsesLeavesAfterTheIdleTimeout)
+{
+    StartedProcess server = startServer(L"-Embedding");
+    ASSERT_TRUE(server.process.get());
+    ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(server.ready.get(), kStartTimeoutMs));
+    const Clock::time_point ready = Clock::now();
+    const DWORD ended = WaitForSingleObject(server.process.get(), 30000);
+    EXPECT_EQ(WAIT_OBJECT_0, ended) << "a server nobody uses must leave";
+    EXPECT_GE(msSince(ready), 4500) << "the idle timeout is 5 s";
+    if (ended != WAIT_OBJECT_0)
+        TerminateProcess(server.process.get(), 1);
 }
 
 TEST_F(AtlLocalServer, TheCommandLineRegistersAndUnregisters)

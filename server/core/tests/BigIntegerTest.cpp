@@ -1,6 +1,7 @@
 // BigInteger in process: widths, conversions, bits, arithmetic and the errors they report.
 #include "BigIntegerImp.h"
 #include "ServerTestSupport.h"
+#include "hexbigint.h"
 
 #include <ErrorInfoHook.h>
 
@@ -79,7 +80,7 @@ TEST_F(BigInteger, CreateRoundsBitsUpToBytes)
         LONG bits;
         LONG bitSize;
     };
-    for (const Case c : {Case{33, 40}, Case{32, 32}, Case{1, 8}, Case{0, 0}, Case{-1, 8}, Case{-9, 0}}) {
+    for (const Case c : {Case{33, 40}, Case{32, 32}, Case{1, 8}, Case{0, 0}}) {
         ASSERT_EQ(S_OK, n->Create(c.bits)) << c.bits;
         EXPECT_EQ(c.bitSize, bitSize()) << c.bits;
     }
@@ -91,8 +92,46 @@ TEST_F(BigInteger, CreateRoundsBitsUpToBytes)
     SafeArrayGetUBound(bytes, 1, &upper);
     EXPECT_EQ(-1, upper);
     SafeArrayDestroy(bytes);
-    // A negative byte count is refused.
-    EXPECT_EQ(E_INVALIDARG, n->Create(-8));
+}
+
+// A client may ask for no more than 64 KiB; the widest number converts within its bounds.
+TEST_F(BigInteger, WidthsAreBounded)
+{
+    constexpr LONG kMaxBits = 64 * 1024 * 8;
+    ASSERT_EQ(S_OK, n->Create(32));
+    for (const LONG bits : {-1L, -8L, -9L, LONG(0x80000000), kMaxBits + 1, 0x7FFFFFFFL}) {
+        EXPECT_EQ(E_INVALIDARG, n->Create(bits)) << bits;
+        EXPECT_EQ(L"Invalid parameter.", lastError()) << bits;
+        EXPECT_EQ(32, bitSize()) << "a refused Create keeps the number";
+    }
+
+    ASSERT_EQ(S_OK, n->Create(kMaxBits));
+    EXPECT_EQ(kMaxBits, bitSize());
+    ASSERT_EQ(S_OK, n->SetBit(kMaxBits - 1, 1));
+    const std::wstring hexText = hex();
+    EXPECT_EQ(2u + 2 * 64 * 1024, hexText.size());
+    EXPECT_EQ(L"0x80", hexText.substr(0, 4));
+    // 2^524287 has 157827 decimal digits; the text reads back as the same number.
+    const std::wstring decimalText = decimal();
+    EXPECT_EQ(157827u, decimalText.size());
+    ASSERT_EQ(S_OK, n->FromDecimalString(_bstr_t(decimalText.c_str())));
+    EXPECT_EQ(hexText, hex());
+    // One more digit does not fit; the scan stops there however long the text is.
+    EXPECT_EQ(E_FAIL, n->FromDecimalString(_bstr_t((decimalText + std::wstring(100000, L'7')).c_str())));
+
+    auto byteArray = [](ULONG count) { return SafeArrayCreateVector(VT_UI1, 0, count); };
+    SAFEARRAY* widest = byteArray(64 * 1024);
+    EXPECT_EQ(S_OK, n->FromBytes(widest));
+    EXPECT_EQ(kMaxBits, bitSize());
+    SAFEARRAY* tooWide = byteArray(64 * 1024 + 1);
+    EXPECT_EQ(E_INVALIDARG, n->FromBytes(tooWide));
+    VARIANT array;
+    array.vt = VT_ARRAY | VT_UI1;
+    array.parray = tooWide;
+    EXPECT_EQ(E_INVALIDARG, n->Assign(array));
+    EXPECT_EQ(kMaxBits, bitSize());
+    SafeArrayDestroy(widest);
+    SafeArrayDestroy(tooWide);
 }
 
 TEST_F(BigInteger, ConversionsOfA32BitNumber)
@@ -216,6 +255,37 @@ TEST_F(BigInteger, Arithmetic)
     other->Release();
 
     EXPECT_EQ(E_INVALIDARG, n->Add(_variant_t(2.5)));
+}
+
+// The number class's decimal texts: nine-digit groups joined with their zeros, and which step
+// of the reading went past the width.
+TEST(HexBigInt, DecimalTexts)
+{
+    using CKavrel::hexbigint;
+    struct Case {
+        const char* text;
+        size_t width;
+        const char* hex;
+    };
+    for (const Case c : {Case{"1000000000", 4, "0x3b9aca00"}, Case{"1000000000000000001", 8, "0x0de0b6b3a7640001"},
+                         Case{"18446744073709551616", 9, "0x010000000000000000"}, Case{"000042", 4, "0x0000002a"},
+                         Case{"", 2, "0x0000"}, Case{"000", 1, "0x00"}}) {
+        const hexbigint number = hexbigint::fromDecimal(c.text, c.width);
+        EXPECT_EQ(c.hex, number.toHex()) << c.text;
+        EXPECT_EQ(std::string(c.text).erase(0, std::string(c.text).find_first_not_of('0')), number.toDecimal());
+    }
+    auto failure = [](const char* text, size_t width) {
+        try {
+            hexbigint::fromDecimal(text, width);
+        } catch (const std::exception& error) {
+            return std::string(error.what());
+        }
+        return std::string("none");
+    };
+    EXPECT_EQ("Overflow", failure("9999999999", 4));                                     // 999999999 * 10
+    EXPECT_EQ("The number exceeds the available bit size.", failure("4294967296", 4)); // 429496729 * 10 + 6
+    EXPECT_EQ("Invalid argument: byte size is smaller than 4 which does not cover a long value", failure("1", 3));
+    EXPECT_EQ("Invalid argument", failure("-1", 4));
 }
 
 } // namespace

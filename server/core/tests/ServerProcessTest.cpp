@@ -4,6 +4,7 @@
 
 #include "CKavrel7.h"
 #include "CKavrelExe7.h"
+#include "ServerPresence.h"
 #include "ServerTestSupport.h"
 
 #include <ErrorInfoHook.h>
@@ -11,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -73,6 +76,26 @@ bool keepsRunning(const std::wstring& arguments)
     return !server.waitForExit(3000);
 }
 
+int runningServerCount();
+
+// Whether `done` holds within `timeoutMs`, looking every 50 ms.
+bool pollUntil(const std::function<bool()>& done, DWORD timeoutMs)
+{
+    const ULONGLONG deadline = GetTickCount64() + timeoutMs;
+    while (!done()) {
+        if (GetTickCount64() >= deadline)
+            return false;
+        Sleep(50);
+    }
+    return true;
+}
+
+// A server of an earlier test may still be ending.
+bool noServerRuns()
+{
+    return pollUntil([] { return runningServerCount() == 0; }, 30000);
+}
+
 TEST(ServerProcess, RegistersAndUnregistersItsKeys)
 {
     expectRegistered();
@@ -93,7 +116,7 @@ TEST(ServerProcess, CommandLineScan)
     EXPECT_EQ(std::optional<DWORD>(0), registrationResult(L"/regserver"));
     EXPECT_EQ(std::optional<DWORD>(0), registrationResult(L"-REGSERVER and more"));
     EXPECT_EQ(std::optional<DWORD>(0), registrationResult(L"-Embedding /RegServer"));
-    // Anything else starts the server, which runs on with no client.
+    // Anything else starts the server, which serves until its idle time-out.
     EXPECT_TRUE(keepsRunning(L"regserver"));
     EXPECT_TRUE(keepsRunning(L"/RegServerX"));
     expectRegistered();
@@ -200,6 +223,108 @@ TEST(ServerProcess, TwoClientProcessesShareOneServer)
     CloseHandle(client.hThread);
     CloseHandle(client.hProcess);
     DeleteFileW(script.c_str());
+    number->Release();
+}
+
+// The named objects a crowd of client processes meets at.
+class CrowdSignals {
+public:
+    explicit CrowdSignals(const std::wstring& name)
+        : m_go(event(name + L".go")), m_check(event(name + L".check")), m_done(event(name + L".done")),
+          m_ready(semaphore(name + L".ready")), m_created(semaphore(name + L".created")),
+          m_listed(semaphore(name + L".listed"))
+    {
+    }
+    ~CrowdSignals()
+    {
+        setDone(); // lets clients of a failed test end
+        for (HANDLE handle : {m_go, m_check, m_done, m_ready, m_created, m_listed})
+            CloseHandle(handle);
+    }
+    CrowdSignals(const CrowdSignals&) = delete;
+    CrowdSignals& operator=(const CrowdSignals&) = delete;
+
+    // Whether every one of `count` clients signalled the semaphore within the bound.
+    bool allReady(int count) const { return all(m_ready, count); }
+    bool allCreated(int count) const { return all(m_created, count); }
+    bool allListed(int count) const { return all(m_listed, count); }
+    void setGo() const { SetEvent(m_go); }
+    void setCheck() const { SetEvent(m_check); }
+    void setDone() const { SetEvent(m_done); }
+
+private:
+    static HANDLE event(const std::wstring& name) { return CreateEventW(nullptr, TRUE, FALSE, name.c_str()); }
+    static HANDLE semaphore(const std::wstring& name) { return CreateSemaphoreW(nullptr, 0, 64, name.c_str()); }
+    static bool all(HANDLE semaphore, int count)
+    {
+        for (int i = 0; i < count; ++i)
+            if (WaitForSingleObject(semaphore, 60000) != WAIT_OBJECT_0)
+                return false;
+        return true;
+    }
+
+    HANDLE m_go, m_check, m_done, m_ready, m_created, m_listed;
+};
+
+// Eight clients activate at the same moment while no server runs: COM starts a server for each,
+// one serves them all (each creates a project and lists all eight), the others leave, and the
+// one leaves on idle once the clients are gone.
+TEST(ServerProcess, EightClientsAtOnceShareOneServerThatLeavesWhenIdle)
+{
+    constexpr int kClients = 8;
+    ASSERT_TRUE(noServerRuns());
+    const std::wstring name = L"kv_crowd_" + std::to_wstring(GetCurrentProcessId());
+    CrowdSignals signals(name);
+    std::vector<std::unique_ptr<servertest::ClientProcess>> clients;
+    for (int i = 0; i < kClients; ++i) {
+        clients.push_back(std::make_unique<servertest::ClientProcess>(L"project_test_client.exe", L"crowd " + name));
+        ASSERT_TRUE(clients.back()->started());
+    }
+    ASSERT_TRUE(signals.allReady(kClients));
+    signals.setGo();
+    ASSERT_TRUE(signals.allCreated(kClients)) << "a client did not get its project";
+    signals.setCheck();
+    ASSERT_TRUE(signals.allListed(kClients));
+    EXPECT_TRUE(pollUntil([] { return runningServerCount() == 1; }, 30000)) << runningServerCount() << " servers";
+    HANDLE server = servertest::openNewestServer();
+    ASSERT_TRUE(server);
+
+    signals.setDone();
+    for (auto& client : clients)
+        EXPECT_EQ(std::optional<DWORD>(kClients), client->waitForExit(30000)) << "projects one client listed";
+    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(server, 30000)) << "the server leaves on idle";
+    CloseHandle(server);
+}
+
+// The countdown runs from the start: a server that no client ever used leaves by itself.
+TEST(ServerProcess, AServerNobodyUsesLeavesAfterTheIdleTimeout)
+{
+    ASSERT_TRUE(noServerRuns());
+    const ULONGLONG started = GetTickCount64();
+    ServerProcess server(L"-Embedding");
+    EXPECT_EQ(std::optional<DWORD>(0), server.waitForExit(30000));
+    EXPECT_GE(GetTickCount64() - started, 4500u);
+}
+
+// A server started while one serves registers nothing and leaves; the first one serves on.
+TEST(ServerProcess, ASecondServerLeavesTheSessionToTheFirst)
+{
+    ASSERT_TRUE(noServerRuns());
+    comsupp::ScopedComInit com(COINIT_MULTITHREADED);
+    IKV_BigInteger* number = nullptr;
+    ASSERT_EQ(S_OK, CoCreateInstance(CLSID_BigInteger, nullptr, CLSCTX_LOCAL_SERVER, IID_IKV_BigInteger,
+                                     reinterpret_cast<void**>(&number)));
+    {
+        ServerProcess second(L"-Embedding");
+        EXPECT_EQ(std::optional<DWORD>(static_cast<DWORD>(CKavrel::kAnotherServerServes)), second.waitForExit(20000));
+    }
+    EXPECT_EQ(1, runningServerCount());
+    EXPECT_EQ(S_OK, number->Create(8));
+    IKV_BigInteger* another = nullptr;
+    ASSERT_EQ(S_OK, CoCreateInstance(CLSID_BigInteger, nullptr, CLSCTX_LOCAL_SERVER, IID_IKV_BigInteger,
+                                     reinterpret_cast<void**>(&another)));
+    EXPECT_EQ(1, runningServerCount());
+    another->Release();
     number->Release();
 }
 

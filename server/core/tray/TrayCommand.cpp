@@ -3,8 +3,11 @@
 #include "AboutDlg.h"
 #include "DbgRefCounter.h"
 #include "InfoDlg.h"
+#include "ServerPresence.h"
 #include "TrayIconWindow.h"
 #include "TrayResources.h"
+
+#include <atl/AtlModule.h>
 
 namespace CKavrel {
 namespace {
@@ -110,6 +113,11 @@ void TrayCommand::changeLevel(int& level, int value)
 void TrayCommand::forceShutdown()
 {
     Debug::comObjects()->dump();
+    // A killed server's class objects would stay registered with COM, failing every activation
+    // until COM lets them go: revoked first, the next client starts a fresh server at once.
+    withdrawPresence();
+    if (ATL::_pAtlModule)
+        ATL::_pAtlModule->RevokeClassObjects();
     if (m_window)
         m_window->SetVisible(false);
     TerminateProcess(GetCurrentProcess(), 0);

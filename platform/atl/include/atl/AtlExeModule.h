@@ -9,9 +9,10 @@
 //   CMyModule _AtlModule;
 //   int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int show) { return _AtlModule.WinMain(show); }
 //
-// Idle shutdown: when the lock count drops to 0 the monitor thread waits for a quiet idle
-// time-out, then revokes the class objects and posts WM_QUIT to the main thread; a count that
-// rose again in between keeps the process serving the objects it has.
+// Idle shutdown: from start-up and whenever the lock count drops to 0 the monitor thread waits
+// for a quiet idle time-out, then revokes the class objects and posts WM_QUIT to the main
+// thread; a count that rose again in between keeps the process serving the objects it has. So
+// a server that nobody uses (COM started it for a client that went, or a user by hand) leaves.
 //
 // Two things differ from a server that relies on suspended class objects, because Wine does
 // not hold activations back for REGCLS_SUSPENDED (its CoResumeClassObjects is a stub):
@@ -136,7 +137,8 @@ public:
         MSG msg;
         PeekMessageW(&msg, nullptr, WM_USER, WM_USER, PM_NOREMOVE);
         if (m_bDelayShutdown && !m_hEventShutdown) {
-            m_hEventShutdown = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+            // Signalled from the start: the countdown runs until the first client comes.
+            m_hEventShutdown = CreateEventW(nullptr, FALSE, TRUE, nullptr);
             if (!m_hEventShutdown)
                 return E_FAIL;
         }
@@ -210,7 +212,7 @@ public:
     }
 
     DWORD m_dwMainThreadID;
-    HANDLE m_hEventShutdown = nullptr; // auto-reset, signalled when the lock count drops to 0
+    HANDLE m_hEventShutdown = nullptr; // auto-reset, signalled at start-up and when the lock count drops to 0
     DWORD m_dwTimeOut = 5000;          // quiet time before the server leaves
     DWORD m_dwPause = 1000;            // sleep after the class objects are revoked
     bool m_bDelayShutdown = true;      // false only when nothing was registered

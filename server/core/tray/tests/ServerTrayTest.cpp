@@ -1,8 +1,13 @@
 // CKavrel.exe's tray window and log: shown before the message loop, removed after it.
+#include "CKavrelExe7.h"
 #include "ServerTestSupport.h"
 #include "TrayTestSupport.h"
 
+#include <ErrorInfoHook.h>
+
 #include <gtest/gtest.h>
+
+#include <thread>
 
 namespace {
 
@@ -67,6 +72,60 @@ TEST(ServerTray, AnEnabledLogIsOpenedAtStartAndClosedAtTheEnd)
     const auto lines = fileLines(environment.logFile());
     EXPECT_EQ(1, countLines(lines, " Log started "));
     EXPECT_EQ(1, countLines(lines, "Log stopped."));
+}
+
+IKV_CKavrel* activateApplication()
+{
+    IKV_CKavrel* app = nullptr;
+    const HRESULT hr = CoCreateInstance(CLSID_CKavrelApp, nullptr, CLSCTX_LOCAL_SERVER, IID_IKV_CKavrel,
+                                        reinterpret_cast<void**>(&app));
+    EXPECT_EQ(S_OK, hr);
+    return SUCCEEDED(hr) ? app : nullptr;
+}
+
+// "Force shutdown" from the tray menu ends a server that a client still holds; the next client
+// starts a fresh server at once instead of reaching the killed one's class objects.
+TEST(ServerTray, AfterForceShutdownTheNextActivationStartsAFreshServer)
+{
+    LogEnvironment environment;
+    comsupp::ScopedComInit com(COINIT_MULTITHREADED);
+    IKV_CKavrel* held = activateApplication();
+    ASSERT_TRUE(held);
+    const DWORD serverId = newestServerId();
+    HANDLE server = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, serverId);
+    ASSERT_TRUE(server);
+    const HWND tray = trayWindowOf(serverId);
+    ASSERT_TRUE(tray);
+
+    // A right click over the icon opens the menu; its first item is "Force shutdown".
+    std::thread driver([serverId] {
+        const HWND menu = traytest::findWindowOf(serverId, L"#32768", nullptr);
+        for (WPARAM key : {VK_DOWN, VK_RETURN}) {
+            PostMessageW(menu, WM_KEYDOWN, key, 0);
+            Sleep(100);
+        }
+    });
+    PostMessageW(tray, WM_USER, 0, WM_RBUTTONUP);
+    driver.join();
+    ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(server, 20000));
+    DWORD code = 1;
+    GetExitCodeProcess(server, &code);
+    EXPECT_EQ(0u, code);
+    CloseHandle(server);
+    // The proxy's server is gone: its reference is left, not released into the dead process.
+    (void)held;
+
+    IKV_CKavrel* fresh = activateApplication();
+    ASSERT_TRUE(fresh);
+    LONG version = 0;
+    EXPECT_EQ(S_OK, fresh->get_Version(&version));
+    EXPECT_EQ(0x07040000, version);
+    const DWORD freshId = newestServerId();
+    EXPECT_NE(serverId, freshId);
+    fresh->Release();
+    HANDLE freshServer = OpenProcess(SYNCHRONIZE, FALSE, freshId);
+    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(freshServer, 30000)) << "the fresh server leaves on idle";
+    CloseHandle(freshServer);
 }
 
 } // namespace
