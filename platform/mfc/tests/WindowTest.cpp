@@ -69,11 +69,14 @@ public:
     IdleApp() : CWinApp("MfcWindowTest") {}
     int idleCalls = 0;
     bool idleWithoutMainWindow = false;
+    bool closeOnIdle = false;
     BOOL OnIdle(LONG count) override
     {
         ++idleCalls;
         if (!m_pMainWnd || !m_pMainWnd->m_hWnd)
             idleWithoutMainWindow = true;
+        else if (closeOnIdle)
+            m_pMainWnd->PostMessage(WM_CLOSE);
         CWinApp::OnIdle(count);
         return FALSE;
     }
@@ -97,8 +100,8 @@ TEST(MfcWindow, TimerAndRegisteredMessageReachTheMap)
             Sleep(5);
     }
     EXPECT_EQ(wnd.lastTimer, 5u);
-    wnd.PostMessage(WM_CLOSE);
-    EXPECT_EQ(app.Run(), 0);  // WM_CLOSE destroys the main window, which ends the loop
+    app.closeOnIdle = true;
+    EXPECT_EQ(app.Run(), 0);  // idle closes the main window, which ends the loop
     EXPECT_EQ(wnd.m_hWnd, nullptr);
     EXPECT_EQ(app.m_pMainWnd, nullptr);
     EXPECT_GE(app.idleCalls, 1);
