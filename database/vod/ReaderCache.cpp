@@ -38,15 +38,38 @@ ReaderCache::Records store(std::map<Key, ReaderCache::Records>& cache, const Key
     return cache.emplace(key, std::move(made)).first->second;
 }
 
+// The caller holds the lock.
+ReaderCache& cacheOf(const uint8_t* base)
+{
+    auto& cache = cachesByBase()[base];
+    if (!cache)
+        cache = std::make_shared<ReaderCache>();
+    return *cache;
+}
+
 } // namespace
 
 std::shared_ptr<ReaderCache> ReaderCache::of(const uint8_t* base)
 {
     std::lock_guard<std::mutex> hold(cacheLock());
-    auto& cache = cachesByBase()[base];
-    if (!cache)
-        cache = std::make_shared<ReaderCache>();
-    return cache;
+    cacheOf(base);
+    return cachesByBase()[base];
+}
+
+std::shared_ptr<const TextIndex> ReaderCache::texts(const uint8_t* base)
+{
+    {
+        std::lock_guard<std::mutex> hold(cacheLock());
+        if (const auto& texts = cacheOf(base).m_texts)
+            return texts;
+    }
+    // Built outside the lock, which every look-up of the process takes; the first stored wins.
+    auto built = std::make_shared<const TextIndex>(base);
+    std::lock_guard<std::mutex> hold(cacheLock());
+    auto& texts = cacheOf(base).m_texts;
+    if (!texts)
+        texts = std::move(built);
+    return texts;
 }
 
 void ReaderCache::release(const uint8_t* base)

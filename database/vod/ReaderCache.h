@@ -1,9 +1,11 @@
-// The search caches of a mapping: record sets of index keys and object lists of string groups.
+// The search caches of a mapping: record sets of index keys, object lists of string groups and
+// the hash table of its texts.
 //
 // Shared by every thread; one process-wide lock guards every look-up and insertion, and a set
 // once stored never changes.
 #pragma once
 
+#include "vod/TextIndex.h"
 #include "vod/VodReader.h"
 
 #include <map>
@@ -21,6 +23,9 @@ public:
     static std::shared_ptr<ReaderCache> of(const uint8_t* base);
     static void release(const uint8_t* base);
 
+    // The text table of the mapping at `base`, built on first use.
+    static std::shared_ptr<const TextIndex> texts(const uint8_t* base);
+
     // Null when not cached yet.
     Records indexed(const std::string& key) const;
     size_t indexedCount() const;
@@ -33,6 +38,7 @@ public:
 private:
     std::map<std::string, Records> m_index;
     std::map<uint32_t, Records> m_groups;
+    std::shared_ptr<const TextIndex> m_texts;
 };
 
 } // namespace vod

@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <algorithm>
+
 namespace vod {
 
 namespace {
@@ -77,9 +79,16 @@ void xmlDatabaseLoader::addColumns()
     // Registers met before any ElectronicComponent have no object to take their columns.
     if (m_columnNames.empty() || !m_currentComponent)
         return;
+    std::vector<std::wstring_view> names;
+    names.reserve(m_columnNames.size());
+    for (const xmlStringData* name : m_columnNames)
+        names.push_back(name->text);
+    std::sort(names.begin(), names.end());
     std::wstring columns;
-    for (const std::wstring& name : m_columnNames)
-        columns += name + L",";
+    for (std::wstring_view name : names) {
+        columns += name;
+        columns += L',';
+    }
     columns.pop_back();
     addProperty(*m_currentComponent, L"Columns", intern(columns));
 }
@@ -292,7 +301,7 @@ void xmlDatabaseLoader::objectEnd(const std::shared_ptr<xmlObject>& object)
     object->uid->owner = object;
     if (m_registerSeen) {
         for (const auto& property : object->properties)
-            m_columnNames.emplace(property->name->text);
+            m_columnNames.insert(property->name.get());
         m_registerSeen = false;
     }
     m_objects.push_back(object);
