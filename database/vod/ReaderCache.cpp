@@ -21,21 +21,23 @@ std::map<const uint8_t*, std::shared_ptr<ReaderCache>>& cachesByBase()
     return *caches;
 }
 
-template <typename Key>
-ReaderCache::Records lookUp(const std::map<Key, ReaderCache::Records>& cache, const Key& key)
+template <typename Map, typename Key>
+ReaderCache::Records lookUp(const Map& cache, const Key& key)
 {
     std::lock_guard<std::mutex> hold(cacheLock());
     const auto found = cache.find(key);
     return found == cache.end() ? nullptr : found->second;
 }
 
-template <typename Key>
-ReaderCache::Records store(std::map<Key, ReaderCache::Records>& cache, const Key& key,
-                           std::vector<Record> records)
+template <typename Map, typename Key>
+ReaderCache::Records store(Map& cache, const Key& key, std::vector<Record> records)
 {
     auto made = std::make_shared<const std::vector<Record>>(std::move(records));
     std::lock_guard<std::mutex> hold(cacheLock());
-    return cache.emplace(key, std::move(made)).first->second;
+    const auto found = cache.find(key);
+    if (found != cache.end())
+        return found->second;
+    return cache.emplace(typename Map::key_type(key), std::move(made)).first->second;
 }
 
 // The caller holds the lock.
@@ -78,7 +80,7 @@ void ReaderCache::release(const uint8_t* base)
     cachesByBase().erase(base);
 }
 
-ReaderCache::Records ReaderCache::indexed(const std::string& key) const
+ReaderCache::Records ReaderCache::indexed(std::string_view key) const
 {
     return lookUp(m_index, key);
 }
@@ -89,7 +91,7 @@ size_t ReaderCache::indexedCount() const
     return m_index.size();
 }
 
-ReaderCache::Records ReaderCache::storeIndexed(const std::string& key, std::vector<Record> records)
+ReaderCache::Records ReaderCache::storeIndexed(std::string_view key, std::vector<Record> records)
 {
     return store(m_index, key, std::move(records));
 }

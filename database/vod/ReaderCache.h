@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vod {
@@ -27,16 +28,16 @@ public:
     static std::shared_ptr<const TextIndex> texts(const uint8_t* base);
 
     // Null when not cached yet.
-    Records indexed(const std::string& key) const;
+    Records indexed(std::string_view key) const;
     size_t indexedCount() const;
     // Stores the set unless another thread stored one first; returns the stored set.
-    Records storeIndexed(const std::string& key, std::vector<Record> records);
+    Records storeIndexed(std::string_view key, std::vector<Record> records);
 
     Records group(uint32_t group) const;
     Records storeGroup(uint32_t group, std::vector<Record> records);
 
 private:
-    std::map<std::string, Records> m_index;
+    std::map<std::string, Records, std::less<>> m_index;
     std::map<uint32_t, Records> m_groups;
     std::shared_ptr<const TextIndex> m_texts;
 };
