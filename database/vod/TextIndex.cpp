@@ -45,13 +45,16 @@ TextIndex::TextIndex(const uint8_t* base) : m_base(base)
     }
 }
 
-// FNV-1a, 64 bits.
+// FNV-1a, 64 bits, then mixed.
 uint64_t TextIndex::hash(std::string_view text)
 {
     uint64_t value = 0xcbf29ce484222325ull;
     for (const char c : text)
         value = (value ^ static_cast<uint8_t>(c)) * 0x100000001b3ull;
-    return value;
+    // The low bits, which pick the slot, of FNV alone depend on the low bits of the input only.
+    value ^= value >> 29;
+    value *= 0xbf58476d1ce4e5b9ull;
+    return value ^ (value >> 32);
 }
 
 bool TextIndex::holds(uint32_t reference, std::string_view text) const

@@ -44,6 +44,9 @@ uint64_t totalSize(const std::vector<std::string>& paths)
     return total;
 }
 
+// Registers and bit fields have about half a dozen properties.
+constexpr size_t kUsualProperties = 8;
+
 // Chip databases hold about one distinct text per hundred bytes of XML.
 constexpr uint64_t kXmlBytesPerText = 100;
 
@@ -108,7 +111,9 @@ void xmlDatabaseLoader::onElementStart(std::wstring_view name)
     if (name == L"database") {
         m_databases.push_back(push<xmlDatabase>(State::Database));
     } else if (name == L"object" && parent == State::Database) {
-        push<xmlObject>(State::Object);
+        // Room for the usual properties at once: a list grown by doubling leaves its earlier
+        // buffers behind in the arena.
+        push<xmlObject>(State::Object)->properties.reserve(kUsualProperties);
         m_hasPendingUid = false;
     } else if (name == L"property" && parent == State::Object) {
         auto& object = top<xmlObject>();
