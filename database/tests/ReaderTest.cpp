@@ -284,3 +284,23 @@ TEST(ReaderTexts, EveryTextIsFoundAtItsRecord)
         EXPECT_EQ(kNone, find_string(base, absent)) << absent;
     EXPECT_NE(kNone, find_string(base, "c1.r119.f2"));
 }
+
+// A thread that goes from one mapping to another, and back after a release, reads each one's texts.
+TEST(ReaderTexts, EachMappingAnswersFromItsOwnTexts)
+{
+    const CompiledFixture first({kChipA});
+    const CompiledFixture second({kChipB});
+    auto one = std::make_unique<MappedDatabase>(first.output());
+    const MappedDatabase two(second.output());
+    for (int round = 0; round < 3; ++round) {
+        EXPECT_NE(kNone, find_string(one->base(), "chipA"));
+        EXPECT_EQ(kNone, find_string(one->base(), "chipB"));
+        EXPECT_NE(kNone, find_string(two.base(), "chipB"));
+        EXPECT_EQ(kNone, find_string(two.base(), "chipA"));
+    }
+    // Mapped again (perhaps at the same address) after its caches were released.
+    one.reset();
+    one = std::make_unique<MappedDatabase>(second.output());
+    EXPECT_EQ(kNone, find_string(one->base(), "chipA"));
+    EXPECT_STREQ("chipB", get_uid(one->base(), one->object("chipB")));
+}

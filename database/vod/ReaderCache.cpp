@@ -1,5 +1,6 @@
 #include "vod/ReaderCache.h"
 
+#include <atomic>
 #include <mutex>
 
 namespace vod {
@@ -58,6 +59,33 @@ std::shared_ptr<ReaderCache> ReaderCache::of(const uint8_t* base)
     return cachesByBase()[base];
 }
 
+namespace {
+
+// Counts releases, so that a thread's memo of the last text table never outlives its cache.
+std::atomic<uint64_t> releases{0};
+
+// The last text table this thread used. Plain pointers: a DLL may unload before its threads end.
+struct TextMemo {
+    const uint8_t* base = nullptr;
+    uint64_t releases = 0;
+    const TextIndex* texts = nullptr;
+};
+thread_local TextMemo textMemo;
+
+} // namespace
+
+const TextIndex& ReaderCache::textsOf(const uint8_t* base)
+{
+    TextMemo& memo = textMemo;
+    const uint64_t released = releases.load(std::memory_order_acquire);
+    if (memo.texts && memo.base == base && memo.releases == released)
+        return *memo.texts;
+    // The cache keeps the table alive until the mapping's caches are released.
+    const TextIndex* texts = ReaderCache::texts(base).get();
+    memo = {base, released, texts};
+    return *texts;
+}
+
 std::shared_ptr<const TextIndex> ReaderCache::texts(const uint8_t* base)
 {
     {
@@ -77,6 +105,7 @@ std::shared_ptr<const TextIndex> ReaderCache::texts(const uint8_t* base)
 void ReaderCache::release(const uint8_t* base)
 {
     std::lock_guard<std::mutex> hold(cacheLock());
+    releases.fetch_add(1, std::memory_order_acq_rel);
     cachesByBase().erase(base);
 }
 

@@ -26,6 +26,9 @@ public:
 
     // The text table of the mapping at `base`, built on first use.
     static std::shared_ptr<const TextIndex> texts(const uint8_t* base);
+    // The same without the lock once this thread has used it; valid until the caches of the
+    // mapping are released, which no look-up may overlap.
+    static const TextIndex& textsOf(const uint8_t* base);
 
     // Null when not cached yet.
     Records indexed(std::string_view key) const;

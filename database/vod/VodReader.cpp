@@ -183,7 +183,7 @@ ResolvedPair resolve(const uint8_t* base, const char* name, const char* value)
 uint32_t find_string(const uint8_t* base, const char* text)
 {
     if (*text)
-        return ReaderCache::texts(base)->find(text);
+        return ReaderCache::textsOf(base).find(text);
     // The empty text: the first group's record of it.
     const uint32_t groups = groupCount(base);
     for (uint32_t g = 0; g < groups; ++g) {
