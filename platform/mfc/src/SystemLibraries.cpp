@@ -75,11 +75,7 @@ BOOL AFXAPI AfxInitRichEdit2()
     return library != nullptr;
 }
 
-BOOL AFXAPI AfxInitRichEdit()
-{
-    static HMODULE library = mfc_internal::loadSystemLibrary("riched32.dll");
-    return AfxInitRichEdit2() && (library != nullptr || AfxInitRichEdit2());
-}
+BOOL AFXAPI AfxInitRichEdit() { return AfxInitRichEdit2(); }
 
 BOOL AFXAPI AfxInitRichEdit5()
 {

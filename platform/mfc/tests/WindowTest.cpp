@@ -235,6 +235,25 @@ TEST(MfcWindow, ParseParamOncePerArgument)
     }
 }
 
+TEST(MfcWindow, CommandLinesOfRandomBytesParseWithoutHarm)
+{
+    // Seeded and bounded: every text gives at most one argument per two bytes, each call once.
+    unsigned seed = 20261215;
+    auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7FFF; };
+    const char alphabet[] = " \t\"\\/-ab";
+    for (int round = 0; round < 3000; ++round)
+    {
+        char text[40];
+        int length = static_cast<int>(next() % (sizeof text - 1));
+        for (int i = 0; i < length; ++i)
+            text[i] = next() % 4 ? alphabet[next() % (sizeof alphabet - 1)] : static_cast<char>(1 + next() % 255);
+        text[length] = '\0';
+        RecordingCommandLine info;
+        CWinApp::ParseCommandLineText(text, info);
+        ASSERT_LE(info.calls.size(), static_cast<size_t>(length / 2 + 1)) << round;
+    }
+}
+
 TEST(MfcWindow, ProfileRoundTripUnderTheRegistryKey)
 {
     IdleApp app;
