@@ -279,7 +279,7 @@ TEST_F(SmtClientTest, NoFreeTransactionRetriesUntilTheTimeOut)
     const DWORD took = GetTickCount() - start;
     EXPECT_EQ(failure.code(), static_cast<HRESULT>(0x80045699));
     EXPECT_EQ(std::wstring(failure.message()), L"Timeout executing SMT command");
-    EXPECT_GE(took, 5000u);
+    EXPECT_GE(took, 4900u); // the tick count is coarser than the client's clock
     EXPECT_LT(took, 7500u);
     const std::vector<std::string> kinds = m_messenger.sentKinds();
     EXPECT_GE(kinds.size(), 5u);

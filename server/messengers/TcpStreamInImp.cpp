@@ -18,6 +18,9 @@ namespace {
 
 using Array = std::unique_ptr<SAFEARRAY, kcl::detail::SafeArrayDestroyer>;
 
+// The severity of the transfer traces.
+constexpr int kTraceSeverity = 1;
+
 struct TransactionLabel {
     long id = -1;
     std::wstring name;
@@ -124,16 +127,22 @@ STDMETHODIMP TcpStreamInImp::Read(IKV_Transaction* transaction, long timeout, lo
         const IKV_StreamPtr stream = inner();
         if (!stream)
             throw EEC(errors::ecFeatureNotConnected);
-        const TransactionLabel label = labelOf(transaction);
-        kcl::Log::trace(1, kcl::format(L"[tcp stream in read] attempt to read %d bytes, timeout %d, transaction id %d (%s)",
-                                       static_cast<int>(count), static_cast<int>(timeout), static_cast<int>(label.id),
-                                       label.name.c_str())
-                               .c_str());
+        const bool tracing = kcl::Log::traces(kTraceSeverity);
+        if (tracing) {
+            const TransactionLabel label = labelOf(transaction);
+            kcl::Log::trace(kTraceSeverity,
+                            kcl::format(L"[tcp stream in read] attempt to read %d bytes, timeout %d, transaction id %d (%s)",
+                                        static_cast<int>(count), static_cast<int>(timeout), static_cast<int>(label.id),
+                                        label.name.c_str())
+                                .c_str());
+        }
         SAFEARRAY* read = nullptr;
         chain::check(stream->Read(transaction, timeout, count, &read), stream, IID_IKV_Stream);
         Array held(read);
         chain::dump(static_cast<IKV_Stream*>(this), kDumpReceived, held.get());
-        kcl::Log::trace(1, kcl::format(L"[tcp stream in read] successfully read %d bytes", static_cast<int>(count)).c_str());
+        if (tracing)
+            kcl::Log::trace(kTraceSeverity,
+                            kcl::format(L"[tcp stream in read] successfully read %d bytes", static_cast<int>(count)).c_str());
         *data = held.release();
     });
 }
@@ -145,14 +154,17 @@ STDMETHODIMP TcpStreamInImp::Write(IKV_Transaction* transaction, long timeout, S
         const IKV_StreamPtr stream = inner();
         if (!stream)
             throw EEC(errors::ecFeatureNotConnected);
-        const TransactionLabel label = labelOf(transaction);
-        const std::wstring head = kcl::format(L"[tcp stream in write] attempt to write on transaction id %d (%s)",
-                                              static_cast<int>(label.id), label.name.c_str());
         chain::check(stream->Write(transaction, timeout, data), stream, IID_IKV_Stream);
-        const ztk::auto_ptr<ztk::buffer> bytes = kcl::toBuffer(data);
-        kcl::Log::trace(1, kcl::format(L"%s: %s", head.c_str(),
-                                       kcl::toHexList(bytes->data(), static_cast<int>(bytes->size())).c_str())
-                               .c_str());
+        if (kcl::Log::traces(kTraceSeverity)) {
+            const TransactionLabel label = labelOf(transaction);
+            const std::wstring head = kcl::format(L"[tcp stream in write] attempt to write on transaction id %d (%s)",
+                                                  static_cast<int>(label.id), label.name.c_str());
+            const ztk::auto_ptr<ztk::buffer> bytes = kcl::toBuffer(data);
+            kcl::Log::trace(kTraceSeverity,
+                            kcl::format(L"%s: %s", head.c_str(),
+                                        kcl::toHexList(bytes->data(), static_cast<int>(bytes->size())).c_str())
+                                .c_str());
+        }
         chain::dump(static_cast<IKV_Stream*>(this), kDumpSent, data);
     });
 }

@@ -107,6 +107,8 @@ STDMETHODIMP FakeStreamFactory::Create(IKV_QueryProperty* source, IKV_Stream** s
             asked += std::wstring(name) + L"=" + (value ? value : L"") + L" ";
         SysFreeString(value);
     }
+    if (delegate)
+        return delegate->Create(source, stream);
     *stream = made;
     if (made)
         made.AddRef();

@@ -90,6 +90,8 @@ public:
     STDMETHODIMP Create(IKV_QueryProperty* source, IKV_Stream** stream) override;
 
     IKV_StreamPtr made;
+    // When set, Create is this factory's.
+    IKV_StreamFactoryPtr delegate;
     std::wstring asked;
     int creations = 0;
 };
