@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 using namespace boardsim;
 
 namespace {
@@ -195,3 +197,27 @@ TEST_F(SmtChipTest, FaultsAndRefusalsReachTheHostAsItsErrors)
 }
 
 } // namespace
+
+TEST(SmtChipMessages, RandomMessagesAreAnsweredWithAFrame)
+{
+    I2cBus bus;
+    bus.attach(0x40, std::make_shared<RegisterFile>());
+    SmtChip chip(bus);
+    std::mt19937 random(8);
+    for (int round = 0; round < 3000; ++round) {
+        Bytes message(random() % 12);
+        for (uint8_t& byte : message)
+            byte = static_cast<uint8_t>(random());
+        if (!message.empty() && random() % 4)
+            message[0] = 0xFE;
+        if (message.size() > 1 && random() % 2)
+            message[1] &= 0x07;
+        if (message.size() > 2 && random() % 2)
+            message[2] = static_cast<uint8_t>(random() % 4);
+        if (message.size() > 4 && message[2] == 0 && random() % 2)
+            message[3] = 0, message[4] = 8;
+        const Bytes answer = chip.message(message);
+        ASSERT_GE(answer.size(), 3u);
+        EXPECT_EQ(answer[0], 0xFE);
+    }
+}
