@@ -131,6 +131,15 @@ void Log::stopBeingCurrent()
     g_currentLog.compare_exchange_strong(self, nullptr);
 }
 
+bool Log::traces(int severity)
+{
+    if (!g_currentLog.load())
+        return false;
+    ztk::single_lock guard(globalLogLock(), true);
+    const Log* log = g_currentLog.load();
+    return log && letsThrough(log->traceLevel(), severity);
+}
+
 void Log::trace(int severity, const wchar_t* text) { dispatch(severity, text, false); }
 void Log::trace(int severity, const char* text) { dispatch(severity, text, false); }
 void Log::error(int severity, const wchar_t* text) { dispatch(severity, text, true); }

@@ -2,6 +2,7 @@
 
 #include "I2CInImp.h"
 #include "I2COutImp.h"
+#include "TcpStreamInImp.h"
 
 namespace CKavrel {
 namespace {
@@ -9,6 +10,7 @@ namespace {
 const CreationString kMessengerKeys[] = {
     {L"I2CIn", &createComObject<I2CInImp>},
     {L"I2COut", &createComObject<I2COutImp>},
+    {L"TcpIn", &createComObject<TcpStreamInImp>},
 };
 
 } // namespace

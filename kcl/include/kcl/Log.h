@@ -28,6 +28,9 @@ public:
     static void trace(int severity, const char* text);
     static void error(int severity, const wchar_t* text);
     static void error(int severity, const char* text);
+    // Whether a trace text of the severity would be written now: callers skip building
+    // costly texts that nobody writes.
+    static bool traces(int severity);
 
     int errorLevel() const { return m_errorLevel; }
     int traceLevel() const { return m_traceLevel; }

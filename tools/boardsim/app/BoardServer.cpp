@@ -32,7 +32,7 @@ void BoardServer::run()
         bool holding;
         {
             std::lock_guard<std::mutex> hold(m_board.lock());
-            holding = m_board.pipe().holding();
+            holding = m_board.pipe().holding() || m_board.pipe().pace().allowance(Clock::now()) == 0;
         }
         if (m_dataClient.valid() && !holding)
             FD_SET(m_dataClient.get(), &readable);
@@ -65,6 +65,10 @@ timeval BoardServer::nextWait()
         const auto untilDue = std::chrono::duration_cast<std::chrono::microseconds>(*due - Clock::now());
         wait = std::clamp(untilDue, std::chrono::microseconds(0), wait);
     }
+    if (const auto allowed = m_board.pipe().pace().nextAllowed(Clock::now())) {
+        const auto untilAllowed = std::chrono::duration_cast<std::chrono::microseconds>(*allowed - Clock::now());
+        wait = std::clamp(untilAllowed, std::chrono::microseconds(0), wait);
+    }
     timeval value;
     value.tv_sec = static_cast<long>(wait.count() / 1000000);
     value.tv_usec = static_cast<long>(wait.count() % 1000000);
@@ -93,7 +97,12 @@ void BoardServer::acceptControlClient()
 void BoardServer::readDataClient()
 {
     uint8_t buffer[4096];
-    const int count = recv(m_dataClient.get(), reinterpret_cast<char*>(buffer), sizeof buffer, 0);
+    size_t wanted = sizeof buffer;
+    {
+        std::lock_guard<std::mutex> hold(m_board.lock());
+        wanted = std::min(wanted, m_board.pipe().pace().allowance(Clock::now()));
+    }
+    const int count = recv(m_dataClient.get(), reinterpret_cast<char*>(buffer), static_cast<int>(wanted), 0);
     if (count > 0) {
         std::lock_guard<std::mutex> hold(m_board.lock());
         m_board.pipe().received(buffer, static_cast<size_t>(count));

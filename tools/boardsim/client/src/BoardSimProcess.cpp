@@ -1,5 +1,7 @@
 #include "boardsim/BoardSimProcess.h"
 
+#include "boardsim/ControlLine.h"
+
 #include <cstdio>
 #include <stdexcept>
 #include <vector>
@@ -31,7 +33,8 @@ BoardSimProcess::BoardSimProcess()
     if (std::sscanf(ready.c_str(), "boardsim ready data=%u control=%u", &data, &control) != 2)
         throw std::runtime_error("boardsim.exe did not start: " + ready);
     m_dataPort = static_cast<uint16_t>(data);
-    m_control = connectToLoopback(static_cast<uint16_t>(control));
+    m_controlPort = static_cast<uint16_t>(control);
+    m_control = connectToLoopback(m_controlPort);
 }
 
 BoardSimProcess::~BoardSimProcess()
@@ -104,18 +107,7 @@ std::string BoardSimProcess::readReadyLine(HANDLE output)
 
 std::string BoardSimProcess::command(const std::string& line)
 {
-    const std::string request = line + "\n";
-    if (send(m_control.get(), request.data(), static_cast<int>(request.size()), 0) != static_cast<int>(request.size()))
-        throw std::runtime_error("control channel closed");
-    for (;;) {
-        if (auto reply = m_replies.nextLine())
-            return *reply;
-        char buffer[4096];
-        const int count = recv(m_control.get(), buffer, sizeof buffer, 0);
-        if (count <= 0)
-            throw std::runtime_error("control channel closed");
-        m_replies.append(buffer, static_cast<size_t>(count));
-    }
+    return exchangeControlLine(m_control, m_replies, line);
 }
 
 std::string BoardSimProcess::query(const std::string& line)

@@ -180,6 +180,11 @@ std::string pipeCommand(Board& board, const Words& words)
         pipe.setHold(switchAt(words, 1));
     } else if (verb == "connected") {
         return pipe.connected() ? "1" : "0";
+    } else if (verb == "rate") {
+        requireWords(words, 2);
+        pipe.pace().setRate(parseDecimal(words[1]), Clock::now());
+    } else if (verb == "total") {
+        return std::to_string(pipe.receivedTotal());
     } else {
         throw CommandError("unknown pipe command: " + verb);
     }

@@ -7,6 +7,8 @@ namespace boardsim {
 void BytePipe::received(const uint8_t* data, size_t count)
 {
     m_received.insert(m_received.end(), data, data + count);
+    m_receivedTotal += count;
+    m_pace.taken(count);
     if (m_echo)
         send(std::vector<uint8_t>(data, data + count));
 }
@@ -63,6 +65,8 @@ std::optional<Clock::time_point> BytePipe::nextDue() const
 void BytePipe::setConnected(bool connected)
 {
     m_connected = connected;
+    if (connected)
+        m_receivedTotal = 0;
     if (!connected) {
         // What was meant for a closed connection is not sent to the next one.
         m_outbound.clear();

@@ -46,6 +46,7 @@ public:
     BoardSimProcess& operator=(const BoardSimProcess&) = delete;
 
     uint16_t dataPort() const { return m_dataPort; }
+    uint16_t controlPort() const { return m_controlPort; }
 
     // One control command; returns the reply line ("ok ...", "error ...").
     std::string command(const std::string& line);
@@ -61,6 +62,7 @@ private:
     OwnedHandle m_job;       // closing it ends the simulator
     OwnedHandle m_process;
     uint16_t m_dataPort = 0;
+    uint16_t m_controlPort = 0;
     Socket m_control;
     LineBuffer m_replies;
 };

@@ -3,6 +3,7 @@
 // Board's lock guards it.
 #pragma once
 
+#include "boardsim/BytePace.h"
 #include "boardsim/I2cBus.h"
 
 #include <deque>
@@ -16,6 +17,10 @@ public:
     // The host's bytes; in echo mode they are also sent back.
     void received(const uint8_t* data, size_t count);
     std::vector<uint8_t> takeReceived();
+    // Every byte received since the host connected.
+    size_t receivedTotal() const { return m_receivedTotal; }
+    // The rate at which the board reads the host's bytes; 0 reads them as they come.
+    BytePace& pace() { return m_pace; }
 
     // Queued for the host, due after the current delay (and after what is queued before).
     void send(const std::vector<uint8_t>& bytes);
@@ -45,6 +50,8 @@ private:
     };
 
     std::vector<uint8_t> m_received;
+    size_t m_receivedTotal = 0;
+    BytePace m_pace;
     std::deque<Chunk> m_outbound;
     std::chrono::milliseconds m_delay{0};
     size_t m_drop = 0;

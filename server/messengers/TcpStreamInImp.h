@@ -1,0 +1,62 @@
+// "TcpIn": the byte stream of a chain that talks to a board over TCP. At connect it makes its own
+// plug-in stream connection through the TCP "StreamOut" factory on its physical connector's bus
+// (whose "address" and "port" come from this feature's properties); it traces and reports every
+// transfer.
+#pragma once
+
+#include "DbgRefCounter.h"
+#include "DumpDispatcherImp.h"
+#include "MultiDispatch.h"
+#include "features/FeatureImp.h"
+
+#include <string>
+
+namespace CKavrel {
+
+inline constexpr GUID CLSID_TcpIn = {0x1E29C0AA, 0x2150, 0x43C6, {0xB3, 0x57, 0xF9, 0x0B, 0x56, 0x60, 0x83, 0x1F}};
+
+class ATL_NO_VTABLE TcpStreamInImp
+    : public ATL::CComObjectRootEx<ATL::CComMultiThreadModel>,
+      public CMultiDispatch<TcpStreamInImp, FeatureImp, DumpDispatcherImp, IKV_Resource, IKV_Stream>,
+      public ATL::ISupportErrorInfoImpl<&IID_IKV_Stream, &IID_IKV_Resource, &IID_IKV_ElectronicComponentFeature,
+                                        &IID_IKV_ProjectObject, &IID_IKV_Properties, &IID_IKV_Disposable,
+                                        &IID_IKV_DumpDispatcher>,
+      public Debug::DbgRefCounter {
+public:
+    BEGIN_COM_MAP(TcpStreamInImp)
+        COM_INTERFACE_ENTRY(IKV_Stream)
+        COM_INTERFACE_ENTRY(IKV_Resource)
+        COM_INTERFACE_ENTRY(IKV_DumpDispatcher)
+        FEATURE_COM_MAP_ENTRIES()
+    END_COM_MAP()
+
+    BEGIN_MULTI_DISPATCH_MAP(TcpStreamInImp)
+        MULTI_DISPATCH_ENTRY(IKV_Stream, IID_IKV_Stream, LIBID_CKavrel7)
+        MULTI_DISPATCH_ENTRY(IKV_Resource, IID_IKV_Resource, LIBID_CKavrel7)
+        MULTI_DISPATCH_ENTRY(IKV_DumpDispatcher, IID_IKV_DumpDispatcher, LIBID_CKavrel7)
+        FEATURE_DISPATCH_ENTRIES()
+    END_MULTI_DISPATCH_MAP()
+
+    HRESULT FinalConstruct();
+
+    STDMETHODIMP Connect() override;
+    STDMETHODIMP Disconnect() override;
+    STDMETHODIMP LoadFromProperties() override;
+    STDMETHODIMP SaveToProperties() override;
+
+    STDMETHODIMP Read(IKV_Transaction* transaction, long timeout, long count, SAFEARRAY** data) override;
+    STDMETHODIMP Write(IKV_Transaction* transaction, long timeout, SAFEARRAY* data) override;
+
+    STDMETHODIMP JoinTransaction(IKV_Transaction* transaction) override;
+
+private:
+    IKV_StreamPtr inner();
+    void saveSettings();
+
+    ztk::crit_sect m_innerLock;
+    IKV_StreamPtr m_inner;
+    std::wstring m_address;
+    std::wstring m_port;
+};
+
+} // namespace CKavrel
