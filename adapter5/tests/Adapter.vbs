@@ -58,7 +58,8 @@ On Error GoTo 0
 
 Dim memory, memoryChild
 Set memory = CreateObject("CKavrel.InMemorySettings")
-Set memory.InnerSettings = settings
+' InnerSettings is a put property: assigned without Set.
+memory.InnerSettings = settings
 Check memory.Item("ser_Port") = "COM2", "falls back to the registry"
 memory.Item("ser_Port") = "COM9"
 Check memory.Item("ser_Port") = "COM9", "own value first"
@@ -67,10 +68,13 @@ Set memoryChild = memory.SubSettings("Connection Dialog\Serial")
 Check memoryChild.Item("ser_Port") = "COM5", "child falls back to the sub-key"
 Check memory.SubSettings("Connection Dialog\Serial") Is memoryChild, "one child per name"
 
+' Tidying the scratch keys is best effort.
+On Error Resume Next
 shell.RegDelete "HKLM\" & kRoot & "\Connection Dialog\Serial\"
 shell.RegDelete "HKLM\" & kRoot & "\Connection Dialog\"
 shell.RegDelete "HKLM\" & kRoot & "\Buffers\"
 shell.RegDelete "HKLM\" & kRoot & "\"
+On Error GoTo 0
 
 If failures = 0 Then
     WScript.Echo "VBS-TEST-PASSED"

@@ -82,12 +82,13 @@ TEST(MemoryImage, SetMemFillsHolesAndOverwritesNeighbours)
     image->setMem(0x110, a.data(), 16);
     EXPECT_EQ(layout(*image), "100:10 110:10 ");
     image->setMem(0x140, a.data(), 16);
-    const auto b = counting(0x40, 0x80);
+    const auto b = counting(0x30, 0x80);
     image->setMem(0x118, b.data(), static_cast<std::uint32_t>(b.size()));
     EXPECT_EQ(layout(*image), "100:10 110:10 120:20 140:10 ");
     EXPECT_EQ(image->getSize(), 0x50u);
     EXPECT_EQ(image->records().at(0x110)->data[8], 0x80);
-    EXPECT_EQ(image->records().at(0x140)->data[0x0F], 0xB7);
+    EXPECT_EQ(image->records().at(0x140)->data[0x00], 0xA8);
+    EXPECT_EQ(image->records().at(0x140)->data[0x08], 0x08);
     image->setMem(0x500, a.data(), 0);
     EXPECT_EQ(image->recordCount(), 4u);
 }

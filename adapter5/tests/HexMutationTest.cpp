@@ -2,6 +2,7 @@
 // no-overlap rule, or fails with one of the reader's own exceptions; never a crash or a hang.
 #include "BufferTestSupport.h"
 #include "buffer/Buffer.h"
+#include "kcl/Exception.h"
 
 #include <gtest/gtest.h>
 

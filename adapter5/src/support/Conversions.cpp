@@ -59,7 +59,7 @@ std::uint8_t variantToByte(const VARIANT& value)
         return value.bVal;
     VARIANT converted;
     VariantInit(&converted);
-    const HRESULT hr = VariantChangeType(&converted, &value, 0, VT_UI1);
+    const HRESULT hr = VariantChangeType(&converted, const_cast<VARIANT*>(&value), 0, VT_UI1);
     if (FAILED(hr))
         _com_issue_error(hr);
     return converted.bVal;
