@@ -1,6 +1,7 @@
 #include "HexFile.h"
 
 #include "HelperExceptions.h"
+#include "HexLines.h"
 
 #include <algorithm>
 
@@ -8,32 +9,6 @@ namespace CKavrel {
 namespace {
 
 constexpr std::uint32_t kBytesPerRecord = 32;
-
-void appendByte(std::string& text, std::uint8_t value)
-{
-    static const char digits[] = "0123456789ABCDEF";
-    text += digits[value >> 4];
-    text += digits[value & 0x0F];
-}
-
-// ':' length offset type data checksum CR LF
-void appendRecord(std::string& text, std::uint8_t type, std::uint16_t offset, const std::uint8_t* data,
-                  std::size_t length)
-{
-    std::uint8_t sum = static_cast<std::uint8_t>(length) + static_cast<std::uint8_t>(offset >> 8) +
-                       static_cast<std::uint8_t>(offset & 0xFF) + type;
-    text += ':';
-    appendByte(text, static_cast<std::uint8_t>(length));
-    appendByte(text, static_cast<std::uint8_t>(offset >> 8));
-    appendByte(text, static_cast<std::uint8_t>(offset & 0xFF));
-    appendByte(text, type);
-    for (std::size_t index = 0; index < length; ++index) {
-        appendByte(text, data[index]);
-        sum += data[index];
-    }
-    appendByte(text, static_cast<std::uint8_t>(-sum));
-    text += "\r\n";
-}
 
 } // namespace
 
@@ -167,15 +142,15 @@ std::string hexText(const MemoryImage& image)
         if (block != lastBlock) {
             const std::uint8_t upper[] = {static_cast<std::uint8_t>(address >> 24),
                                           static_cast<std::uint8_t>(address >> 16)};
-            appendRecord(text, 0x04, 0, upper, 2);
+            appendHexRecord(text, 0x04, 0, upper, 2);
             lastBlock = block;
         }
-        appendRecord(text, 0x00, static_cast<std::uint16_t>(address & 0xFFFF), image.bytes().data() + offset, count);
+        appendHexData(text, static_cast<std::uint16_t>(address & 0xFFFF), image.bytes().data() + offset, count);
         address += count;
         left -= count;
         offset += count;
     }
-    text += ":00000001FF\r\n";
+    appendHexEnd(text);
     return text;
 }
 

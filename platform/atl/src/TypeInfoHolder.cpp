@@ -21,12 +21,41 @@ private:
     SRWLOCK& m_lock;
 };
 
+// A library registered for one locale only (lcid(1033)) is not found for the neutral locale
+// that clients pass: the module's own TYPELIB resource 1 then serves, when it is that library.
+bool CComTypeInfoHolder::loadModuleTypeLib(ITypeLib** out) const noexcept
+{
+    if (!_pAtlModule)
+        return false;
+    ITypeLib* lib = nullptr;
+    try {
+        if (FAILED(LoadTypeLibEx(_pAtlModule->GetModulePath().c_str(), REGKIND_NONE, &lib)))
+            return false;
+    } catch (...) {
+        return false;
+    }
+    TLIBATTR* attr = nullptr;
+    bool same = false;
+    if (SUCCEEDED(lib->GetLibAttr(&attr))) {
+        same = IsEqualGUID(attr->guid, *m_plibid) != 0;
+        lib->ReleaseTLibAttr(attr);
+    }
+    if (!same) {
+        lib->Release();
+        return false;
+    }
+    *out = lib;
+    return true;
+}
+
 HRESULT CComTypeInfoHolder::load(LCID lcid) noexcept
 {
     if (m_pInfo)
         return S_OK;
     ITypeLib* lib = nullptr;
     HRESULT hr = LoadRegTypeLib(*m_plibid, m_wMajor, m_wMinor, lcid, &lib);
+    if (FAILED(hr) && loadModuleTypeLib(&lib))
+        hr = S_OK;
     if (FAILED(hr))
         return hr;
     ITypeInfo* info = nullptr;

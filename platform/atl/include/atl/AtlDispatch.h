@@ -36,6 +36,7 @@ public:
     WORD m_wMinor;
 
 private:
+    bool loadModuleTypeLib(ITypeLib** out) const noexcept;
     struct CachedName {
         std::wstring name;
         DISPID id;

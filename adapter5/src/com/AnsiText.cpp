@@ -1,0 +1,28 @@
+#include "com/AnsiText.h"
+
+#include <vector>
+
+namespace Kavrel {
+
+std::string ansiText(BSTR text)
+{
+    const int length = text ? static_cast<int>(SysStringLen(text)) : 0;
+    if (length == 0)
+        return {};
+    const int size = WideCharToMultiByte(CP_ACP, 0, text, length, nullptr, 0, nullptr, nullptr);
+    std::string result(static_cast<std::size_t>(size), '\0');
+    WideCharToMultiByte(CP_ACP, 0, text, length, result.data(), size, nullptr, nullptr);
+    return result;
+}
+
+BSTR bstrFromAnsi(const std::string& text)
+{
+    const int length = static_cast<int>(text.size());
+    const int size = length ? MultiByteToWideChar(CP_ACP, 0, text.data(), length, nullptr, 0) : 0;
+    BSTR result = SysAllocStringLen(nullptr, static_cast<UINT>(size));
+    if (result && size)
+        MultiByteToWideChar(CP_ACP, 0, text.data(), length, result, size);
+    return result;
+}
+
+} // namespace Kavrel

@@ -1,0 +1,15 @@
+// Texts between BSTRs and the ANSI code page.
+#pragma once
+
+#include <windows.h>
+#include <oleauto.h>
+
+#include <string>
+
+namespace Kavrel {
+
+// Null gives the empty text.
+std::string ansiText(BSTR text);
+BSTR bstrFromAnsi(const std::string& text);
+
+} // namespace Kavrel
