@@ -131,6 +131,12 @@ ServerFigures serverTimes(int runs)
                           entry(L"ddc2bi", L"DDC2BI3", {{L"Dependency", L"ddc-in"}, {L"DDC2BI3PollingTime", L"0"}}));
     IKV_ElectronicComponentPtr component;
     check(project->CreateElectronicComponent(IKV_DatabaseObjectPtr(chip), &component), "CreateElectronicComponent");
+    // The links take the waits and the polling time of their entries.
+    for (const wchar_t* uid : {L"ddc-in", L"ddc2bi"}) {
+        IKV_ElectronicComponentFeaturePtr link;
+        check(component->GetFeature(_bstr_t(uid), &link), "a link");
+        check(link->LoadFromProperties(), "LoadFromProperties");
+    }
     check(project->Connect(), "Connect");
     IKV_ElectronicComponentFeaturePtr feature;
     check(component->GetFeature(_bstr_t(L"ddc2bi"), &feature), "the DDC2Bi messenger");
