@@ -3,6 +3,8 @@
 
 #include "vod/VodFormat.h"
 
+#include "GeneratedDatabase.h"
+
 #include <atomic>
 #include <thread>
 
@@ -154,6 +156,9 @@ TEST_F(Reader, IndexedSearches)
     EXPECT_EQ((Strings{"chipB"}), found({{"Name", "Timer"}, {"ObjectType", "ElectronicComponent"}}));
     EXPECT_EQ((Strings{"connA"}), found({{"ObjectType", "Connector"}}));
     EXPECT_EQ(Strings{}, found({{"ObjectType", "ElectronicComponent"}, {"ObjectType", "Connector"}}));
+    // A pair too long for the index table's keys is checked on the objects.
+    EXPECT_EQ(Strings{}, found({{"ObjectType", "ElectronicComponent"}, {"Name", std::string(80, 'x')}}));
+    EXPECT_EQ(Strings{}, found({{std::string(70, 'n'), "Timer"}}));
     // The second search takes the cached set.
     EXPECT_EQ((Strings{"chipA", "chipB"}), found({{"ObjectType", "ElectronicComponent"}}));
     // Every object of the set scores by the pairs it was checked on.
@@ -238,4 +243,64 @@ TEST_F(Reader, ConcurrentSearchesAgree)
     for (std::thread& thread : threads)
         thread.join();
     EXPECT_EQ(0, mismatches.load());
+}
+
+// Every text of a file is found at its record, as the search of the groups in table order finds
+// it, and texts that differ from one by a byte are not found.
+TEST(ReaderTexts, EveryTextIsFoundAtItsRecord)
+{
+    cmn::testing::TempFolder folder;
+    const DatabaseShape shape{3, 120, 3};
+    std::vector<std::string> files;
+    for (int chip = 0; chip < shape.chips; ++chip) {
+        files.push_back(folder.file("chip" + std::to_string(chip) + ".xml"));
+        writeGeneratedChip(files.back(), chip, shape);
+    }
+    files.push_back(folder.file("other.xml"));
+    writeFile(files.back(), kChipA);
+    xml_to_vod(files, folder.file("databases.vod"));
+    const MappedDatabase db(folder.file("databases.vod"));
+    const uint8_t* base = db.base();
+
+    const uint32_t groupTable = word_at(base, header::kGroupTableOffset);
+    size_t checked = 0;
+    for (uint32_t g = 0; g < word_at(base, groupTable); ++g) {
+        const uint32_t list = word_at(base, groupTable + 4 + 4 * g);
+        for (uint32_t i = 0; i < word_at(base, list); ++i) {
+            const uint32_t reference = word_at(base, list + 4 + 4 * i);
+            const std::string text = text_at(base, reference);
+            if (text.empty()) {
+                EXPECT_STREQ("", text_at(base, find_string(base, "")));
+                continue;
+            }
+            ASSERT_EQ(reference, find_string(base, text.c_str())) << text;
+            EXPECT_EQ(kNone, find_string(base, (text + "x").c_str())) << text;
+            EXPECT_EQ(kNone, find_string(base, ("\x01" + text).c_str())) << text;
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 2000u);
+    for (const char* absent : {"c1.r", "c1.r119.f", "Chip", "chipa", "x"})
+        EXPECT_EQ(kNone, find_string(base, absent)) << absent;
+    EXPECT_NE(kNone, find_string(base, "c1.r119.f2"));
+}
+
+// A thread that goes from one mapping to another, and back after a release, reads each one's texts.
+TEST(ReaderTexts, EachMappingAnswersFromItsOwnTexts)
+{
+    const CompiledFixture first({kChipA});
+    const CompiledFixture second({kChipB});
+    auto one = std::make_unique<MappedDatabase>(first.output());
+    const MappedDatabase two(second.output());
+    for (int round = 0; round < 3; ++round) {
+        EXPECT_NE(kNone, find_string(one->base(), "chipA"));
+        EXPECT_EQ(kNone, find_string(one->base(), "chipB"));
+        EXPECT_NE(kNone, find_string(two.base(), "chipB"));
+        EXPECT_EQ(kNone, find_string(two.base(), "chipA"));
+    }
+    // Mapped again (perhaps at the same address) after its caches were released.
+    one.reset();
+    one = std::make_unique<MappedDatabase>(second.output());
+    EXPECT_EQ(kNone, find_string(one->base(), "chipA"));
+    EXPECT_STREQ("chipB", get_uid(one->base(), one->object("chipB")));
 }

@@ -1,5 +1,6 @@
 #include "vod/ReaderCache.h"
 
+#include <atomic>
 #include <mutex>
 
 namespace vod {
@@ -21,21 +22,32 @@ std::map<const uint8_t*, std::shared_ptr<ReaderCache>>& cachesByBase()
     return *caches;
 }
 
-template <typename Key>
-ReaderCache::Records lookUp(const std::map<Key, ReaderCache::Records>& cache, const Key& key)
+template <typename Map, typename Key>
+ReaderCache::Records lookUp(const Map& cache, const Key& key)
 {
     std::lock_guard<std::mutex> hold(cacheLock());
     const auto found = cache.find(key);
     return found == cache.end() ? nullptr : found->second;
 }
 
-template <typename Key>
-ReaderCache::Records store(std::map<Key, ReaderCache::Records>& cache, const Key& key,
-                           std::vector<Record> records)
+template <typename Map, typename Key>
+ReaderCache::Records store(Map& cache, const Key& key, std::vector<Record> records)
 {
     auto made = std::make_shared<const std::vector<Record>>(std::move(records));
     std::lock_guard<std::mutex> hold(cacheLock());
-    return cache.emplace(key, std::move(made)).first->second;
+    const auto found = cache.find(key);
+    if (found != cache.end())
+        return found->second;
+    return cache.emplace(typename Map::key_type(key), std::move(made)).first->second;
+}
+
+// The caller holds the lock.
+ReaderCache& cacheOf(const uint8_t* base)
+{
+    auto& cache = cachesByBase()[base];
+    if (!cache)
+        cache = std::make_shared<ReaderCache>();
+    return *cache;
 }
 
 } // namespace
@@ -43,19 +55,61 @@ ReaderCache::Records store(std::map<Key, ReaderCache::Records>& cache, const Key
 std::shared_ptr<ReaderCache> ReaderCache::of(const uint8_t* base)
 {
     std::lock_guard<std::mutex> hold(cacheLock());
-    auto& cache = cachesByBase()[base];
-    if (!cache)
-        cache = std::make_shared<ReaderCache>();
-    return cache;
+    cacheOf(base);
+    return cachesByBase()[base];
+}
+
+namespace {
+
+// Counts releases, so that a thread's memo of the last text table never outlives its cache.
+std::atomic<uint64_t> releases{0};
+
+// The last text table this thread used. Plain pointers: a DLL may unload before its threads end.
+struct TextMemo {
+    const uint8_t* base = nullptr;
+    uint64_t releases = 0;
+    const TextIndex* texts = nullptr;
+};
+thread_local TextMemo textMemo;
+
+} // namespace
+
+const TextIndex& ReaderCache::textsOf(const uint8_t* base)
+{
+    TextMemo& memo = textMemo;
+    const uint64_t released = releases.load(std::memory_order_acquire);
+    if (memo.texts && memo.base == base && memo.releases == released)
+        return *memo.texts;
+    // The cache keeps the table alive until the mapping's caches are released.
+    const TextIndex* texts = ReaderCache::texts(base).get();
+    memo = {base, released, texts};
+    return *texts;
+}
+
+std::shared_ptr<const TextIndex> ReaderCache::texts(const uint8_t* base)
+{
+    {
+        std::lock_guard<std::mutex> hold(cacheLock());
+        if (const auto& texts = cacheOf(base).m_texts)
+            return texts;
+    }
+    // Built outside the lock, which every look-up of the process takes; the first stored wins.
+    auto built = std::make_shared<const TextIndex>(base);
+    std::lock_guard<std::mutex> hold(cacheLock());
+    auto& texts = cacheOf(base).m_texts;
+    if (!texts)
+        texts = std::move(built);
+    return texts;
 }
 
 void ReaderCache::release(const uint8_t* base)
 {
     std::lock_guard<std::mutex> hold(cacheLock());
+    releases.fetch_add(1, std::memory_order_acq_rel);
     cachesByBase().erase(base);
 }
 
-ReaderCache::Records ReaderCache::indexed(const std::string& key) const
+ReaderCache::Records ReaderCache::indexed(std::string_view key) const
 {
     return lookUp(m_index, key);
 }
@@ -66,7 +120,7 @@ size_t ReaderCache::indexedCount() const
     return m_index.size();
 }
 
-ReaderCache::Records ReaderCache::storeIndexed(const std::string& key, std::vector<Record> records)
+ReaderCache::Records ReaderCache::storeIndexed(std::string_view key, std::vector<Record> records)
 {
     return store(m_index, key, std::move(records));
 }

@@ -4,6 +4,8 @@
 #include "vod/VodError.h"
 #include "vod/VodFormat.h"
 
+#include <boost/container/small_vector.hpp>
+
 #include <algorithm>
 #include <cstring>
 
@@ -131,7 +133,7 @@ bool pairMatches(const uint8_t* base, const RecordView& view, const ResolvedPair
 }
 
 // The index table's record set of `key`, from the cache or read from the table once.
-ReaderCache::Records indexedRecords(const uint8_t* base, ReaderCache& cache, const std::string& key)
+ReaderCache::Records indexedRecords(const uint8_t* base, ReaderCache& cache, std::string_view key)
 {
     if (auto cached = cache.indexed(key))
         return cached;
@@ -158,7 +160,8 @@ ReaderCache::Records indexedRecords(const uint8_t* base, ReaderCache& cache, con
     return nullptr;
 }
 
-std::vector<Record> intersection(const std::vector<ReaderCache::Records>& sets)
+template <typename Sets>
+std::vector<Record> intersection(const Sets& sets)
 {
     std::vector<Record> result = *sets.front();
     for (size_t i = 1; i < sets.size() && !result.empty(); ++i) {
@@ -179,6 +182,9 @@ ResolvedPair resolve(const uint8_t* base, const char* name, const char* value)
 
 uint32_t find_string(const uint8_t* base, const char* text)
 {
+    if (*text)
+        return ReaderCache::textsOf(base).find(text);
+    // The empty text: the first group's record of it.
     const uint32_t groups = groupCount(base);
     for (uint32_t g = 0; g < groups; ++g) {
         const uint32_t list = groupList(base, g);
@@ -356,10 +362,20 @@ std::vector<Record> find_objects(const uint8_t* base, const TextFilter& filter)
         return {};
     const auto cache = ReaderCache::of(base);
 
-    std::vector<ReaderCache::Records> indexedSets;
-    std::vector<const std::pair<std::string, std::string>*> unindexed;
+    boost::container::small_vector<ReaderCache::Records, 4> indexedSets;
+    boost::container::small_vector<const std::pair<std::string, std::string>*, 4> unindexed;
     for (const auto& pair : filter) {
-        if (auto records = indexedRecords(base, *cache, pair.first + ":" + pair.second))
+        // A key longer than the index table's key field is in no entry.
+        const size_t length = pair.first.size() + 1 + pair.second.size();
+        ReaderCache::Records records;
+        if (length <= kIndexKeySize) {
+            char key[kIndexKeySize];
+            std::memcpy(key, pair.first.data(), pair.first.size());
+            key[pair.first.size()] = ':';
+            std::memcpy(key + pair.first.size() + 1, pair.second.data(), pair.second.size());
+            records = indexedRecords(base, *cache, std::string_view(key, length));
+        }
+        if (records)
             indexedSets.push_back(std::move(records));
         else
             unindexed.push_back(&pair);
@@ -384,6 +400,11 @@ std::vector<Record> find_objects(const uint8_t* base, const TextFilter& filter)
         if (match_score(base, record, checks) > 0)
             result.push_back(record);
     };
+    if (indexedSets.size() == 1) {
+        for (Record record : *indexedSets.front())
+            keep(record);
+        return result;
+    }
     if (!indexedSets.empty()) {
         for (Record record : intersection(indexedSets))
             keep(record);

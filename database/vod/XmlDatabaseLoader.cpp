@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <algorithm>
+
 namespace vod {
 
 namespace {
@@ -42,6 +44,9 @@ uint64_t totalSize(const std::vector<std::string>& paths)
     return total;
 }
 
+// Registers and bit fields have about half a dozen properties.
+constexpr size_t kUsualProperties = 8;
+
 // Chip databases hold about one distinct text per hundred bytes of XML.
 constexpr uint64_t kXmlBytesPerText = 100;
 
@@ -77,9 +82,16 @@ void xmlDatabaseLoader::addColumns()
     // Registers met before any ElectronicComponent have no object to take their columns.
     if (m_columnNames.empty() || !m_currentComponent)
         return;
+    std::vector<std::wstring_view> names;
+    names.reserve(m_columnNames.size());
+    for (const xmlStringData* name : m_columnNames)
+        names.push_back(name->text);
+    std::sort(names.begin(), names.end());
     std::wstring columns;
-    for (const std::wstring& name : m_columnNames)
-        columns += name + L",";
+    for (std::wstring_view name : names) {
+        columns += name;
+        columns += L',';
+    }
     columns.pop_back();
     addProperty(*m_currentComponent, L"Columns", intern(columns));
 }
@@ -99,7 +111,9 @@ void xmlDatabaseLoader::onElementStart(std::wstring_view name)
     if (name == L"database") {
         m_databases.push_back(push<xmlDatabase>(State::Database));
     } else if (name == L"object" && parent == State::Database) {
-        push<xmlObject>(State::Object);
+        // Room for the usual properties at once: a list grown by doubling leaves its earlier
+        // buffers behind in the arena.
+        push<xmlObject>(State::Object)->properties.reserve(kUsualProperties);
         m_hasPendingUid = false;
     } else if (name == L"property" && parent == State::Object) {
         auto& object = top<xmlObject>();
@@ -292,7 +306,7 @@ void xmlDatabaseLoader::objectEnd(const std::shared_ptr<xmlObject>& object)
     object->uid->owner = object;
     if (m_registerSeen) {
         for (const auto& property : object->properties)
-            m_columnNames.emplace(property->name->text);
+            m_columnNames.insert(property->name.get());
         m_registerSeen = false;
     }
     m_objects.push_back(object);

@@ -11,7 +11,7 @@
 #include "vod/XmlModel.h"
 
 #include <map>
-#include <set>
+#include <unordered_set>
 #include <string>
 #include <vector>
 
@@ -94,7 +94,9 @@ private:
     ModelArena m_arena;
     std::vector<std::shared_ptr<xmlDatabase>> m_databases;
     std::vector<std::shared_ptr<xmlObject>> m_objects;
-    std::set<std::wstring> m_columnNames;
+    // The stripped property names of this file's registers and bit fields; each text is
+    // interned once, so its string stands for it.
+    std::unordered_set<const xmlStringData*> m_columnNames;
     std::shared_ptr<xmlObject> m_currentComponent;
     StringGroups m_strings{m_arena};
     Index m_index;

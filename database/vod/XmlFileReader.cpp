@@ -1,6 +1,7 @@
 #include "vod/XmlFileReader.h"
 
 #include "vod/VodError.h"
+#include "vod/XmlReaderMemory.h"
 
 #include <windows.h>
 #include <comdef.h>
@@ -11,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <initializer_list>
+#include <memory>
 
 _COM_SMARTPTR_TYPEDEF(IXmlReader, __uuidof(IXmlReader));
 _COM_SMARTPTR_TYPEDEF(IStream, __uuidof(IStream));
@@ -63,6 +65,10 @@ void refuseEmptyFile(const std::string& path)
         throw Error("'" + path + "' is empty: not a chip database");
 }
 
+struct ReleaseMemory {
+    void operator()(XmlReaderMemory* memory) const { memory->Release(); }
+};
+
 // A reader that reports the same node at the same place this many times in a row is stuck.
 constexpr int kStuckLimit = 64;
 
@@ -76,7 +82,7 @@ public:
         if (FAILED(hr))
             throw Error("cannot open '" + path + "' (" + hex(hr) + ")");
         hr = createXmlReaderFunction()(__uuidof(IXmlReader), reinterpret_cast<void**>(&m_reader),
-                                       nullptr);
+                                       m_memory.get());
         if (SUCCEEDED(hr))
             hr = m_reader->SetProperty(XmlReaderProperty_DtdProcessing, DtdProcessing_Prohibit);
         if (SUCCEEDED(hr))
@@ -185,6 +191,8 @@ private:
 
     const std::string& m_path;
     XmlEventHandler& m_handler;
+    // Before the reader, which holds a reference to it and is released first.
+    std::unique_ptr<XmlReaderMemory, ReleaseMemory> m_memory{XmlReaderMemory::create()};
     IXmlReaderPtr m_reader;
     XmlNodeType m_lastType = XmlNodeType_None;
     UINT m_lastLine = 0;

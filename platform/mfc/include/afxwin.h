@@ -1,9 +1,15 @@
 #pragma once
 
-// Command targets and message maps, user-interface updates, module state, application.
+// Command targets and message maps, user-interface updates, module state, application,
+// windows, GDI, menus and the standard controls.
 #include <afx.h>
 #include <afxres.h>
 #include <afx/ModuleState.h>
 #include <afx/CmdTarget.h>
 #include <afx/CmdUI.h>
+#include <afx/Wnd.h>
+#include <afx/WndMessageMap.h>
 #include <afx/WinApp.h>
+#include <afx/Gdi.h>
+#include <afx/Menu.h>
+#include <afx/Controls.h>

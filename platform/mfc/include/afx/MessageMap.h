@@ -21,6 +21,7 @@ enum AfxSig : UINT_PTR
     AfxSigNotify_b,       // BOOL (NMHDR*, LRESULT*)       (reflection, _EX)
     AfxSigNotify_EX_RANGE,// BOOL (UINT nID, NMHDR*, LRESULT*)
     AfxSig_lwl,           // LRESULT (WPARAM, LPARAM)      (ON_MESSAGE, ON_REGISTERED_MESSAGE)
+    AfxSig_vwl,           // void (WPARAM, LPARAM)         (ON_THREAD_MESSAGE)
     AfxSig_wnd = 0x100,   // first of the window layer's ON_WM_* signatures
 };
 
