@@ -1,6 +1,10 @@
 #include "ChainLinks.h"
 
+#include <kcl/Log.h>
 #include <kcl/VariantArray.h>
+
+#include <cwchar>
+#include <cwctype>
 
 #include <memory>
 
@@ -60,11 +64,70 @@ IKV_ElectronicComponentFeaturePtr findFactory(IKV_Connector* connector, const wc
     return factory;
 }
 
-void dump(IUnknown* link, long direction, SAFEARRAY* data)
+IKV_ElectronicComponentFeaturePtr dependency(IKV_ElectronicComponentFeature* feature, IKV_ElectronicComponent* component)
 {
-    IKV_DumpDispatcherPtr dispatcher;
-    check(link->QueryInterface(IID_IKV_DumpDispatcher, reinterpret_cast<void**>(&dispatcher)), link, IID_IUnknown);
-    check(dispatcher->Dump(direction, data), dispatcher, IID_IKV_DumpDispatcher);
+    const IKV_PropertiesPtr properties(feature);
+    if (!properties)
+        _com_issue_error(E_NOINTERFACE);
+    const _bstr_t uid = propertyText(properties, L"Dependency");
+    return featureOf(component, uid);
+}
+
+IKV_ElectronicComponentFeaturePtr userMessenger(IKV_ElectronicComponent* component)
+{
+    if (!component)
+        return nullptr;
+    const wchar_t* const texts[] = {L"Connected", L"true", L"FeatureType", L"Messenger", L"User", L"true"};
+    kcl::detail::NewVariantArray filter(6);
+    for (long i = 0; i < 6; ++i) {
+        V_VT(&filter.elements()[i]) = VT_BSTR;
+        V_BSTR(&filter.elements()[i]) = SysAllocString(texts[i]);
+    }
+    const std::unique_ptr<SAFEARRAY, kcl::detail::SafeArrayDestroyer> held(filter.release());
+    IKV_ElectronicComponentFeaturePtr found;
+    check(component->FindFeature(held.get(), &found), component, IID_IKV_ElectronicComponent);
+    return found;
+}
+
+void dump(IUnknown* link, long direction, SAFEARRAY* data) noexcept
+{
+    HRESULT hr = E_NOINTERFACE;
+    try {
+        IKV_DumpDispatcherPtr dispatcher;
+        hr = link->QueryInterface(IID_IKV_DumpDispatcher, reinterpret_cast<void**>(&dispatcher));
+        if (SUCCEEDED(hr))
+            hr = dispatcher->Dump(direction, data);
+        if (SUCCEEDED(hr))
+            return;
+        wchar_t line[128];
+        swprintf(line, 128, L"A transfer could not be reported to the dump listeners (0x%08lx)",
+                 static_cast<unsigned long>(hr));
+        kcl::Log::error(1, line);
+    } catch (...) {
+        // nothing to report with
+    }
+}
+
+unsigned long addressValue(const wchar_t* text)
+{
+    const bool hexadecimal = text[0] == L'0' && (text[1] == L'x' || text[1] == L'X');
+    return std::wcstoul(hexadecimal ? text + 2 : text, nullptr, hexadecimal ? 16 : 10);
+}
+
+long elementCount(SAFEARRAY* array)
+{
+    return kcl::detail::VariantArrayReader(array).count();
+}
+
+SAFEARRAY* copyElements(SAFEARRAY* source, long first, long count, long prefix)
+{
+    const kcl::detail::VariantArrayReader reader(source);
+    if (first < 0 || count < 0 || first + count > reader.count())
+        _com_issue_error(E_INVALIDARG);
+    kcl::detail::NewVariantArray copy(prefix + count);
+    for (long i = 0; i < count; ++i)
+        check(VariantCopy(&copy.elements()[prefix + i], const_cast<VARIANT*>(&reader.at(first + i))), nullptr, IID_IUnknown);
+    return copy.release();
 }
 
 } // namespace CKavrel::chain

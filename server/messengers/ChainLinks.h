@@ -27,8 +27,43 @@ IKV_ElectronicComponentFeaturePtr physicalConnector(IKV_ElectronicComponentFeatu
 IKV_ElectronicComponentFeaturePtr findFactory(IKV_Connector* connector, const wchar_t* factoryType,
                                               const wchar_t* protocol);
 
-// Reports the bytes to the link's own dump dispatcher; a failure of the report is raised.
-void dump(IUnknown* link, long direction, SAFEARRAY* data);
+// An address text of a link's settings: hexadecimal after "0x" or "0X", else decimal, trailing
+// characters ignored, no digits read as 0; negative values wrap (and so exceed one byte).
+unsigned long addressValue(const wchar_t* text);
+
+// A property's text, never null.
+inline const wchar_t* textOf(const _bstr_t& text)
+{
+    return text.length() ? static_cast<const wchar_t*>(text) : L"";
+}
+
+// The feature named by the feature's "Dependency" on the component (E_POINTER without either).
+IKV_ElectronicComponentFeaturePtr dependency(IKV_ElectronicComponentFeature* feature, IKV_ElectronicComponent* component);
+
+// The component's connected user messenger (Preferred, then Verified first); null when none.
+IKV_ElectronicComponentFeaturePtr userMessenger(IKV_ElectronicComponent* component);
+
+// The inner link's interface; empty when the link does not have it, other failures raised.
+template <class Pointer>
+Pointer innerInterface(IUnknown* link)
+{
+    Pointer inner;
+    const HRESULT hr = link->QueryInterface(Pointer::GetIID(), reinterpret_cast<void**>(&inner));
+    if (FAILED(hr) && hr != E_NOINTERFACE)
+        _com_issue_errorex(hr, link, IID_IUnknown);
+    return inner;
+}
+
+// Reports the bytes to the link's own dump dispatcher. The bytes have moved already, so a
+// report that fails is written to the error log and the transfer stands.
+void dump(IUnknown* link, long direction, SAFEARRAY* data) noexcept;
+
+// A new array holding copies of `count` elements of `source` from `first` on, after `prefix`
+// new VT_EMPTY elements that the caller fills.
+SAFEARRAY* copyElements(SAFEARRAY* source, long first, long count, long prefix = 0);
+
+// The element count of a caller's array (E_INVALIDARG for a null or non-VARIANT array).
+long elementCount(SAFEARRAY* array);
 
 // Raises the failure of a call on `object` through `iid` with its error information.
 inline void check(HRESULT hr, IUnknown* object, const IID& iid)

@@ -35,8 +35,7 @@ std::wstring hexText(unsigned long value)
 
 unsigned char i2cAddressOf(const wchar_t* text)
 {
-    const bool hexadecimal = text[0] == L'0' && (text[1] == L'x' || text[1] == L'X');
-    return checkedAddress(std::wcstoul(hexadecimal ? text + 2 : text, nullptr, hexadecimal ? 16 : 10));
+    return checkedAddress(chain::addressValue(text));
 }
 
 HRESULT I2CInImp::FinalConstruct()

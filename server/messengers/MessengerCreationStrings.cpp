@@ -1,5 +1,7 @@
 #include "MessengerCreationStrings.h"
 
+#include "DDC2BI3Imp.h"
+#include "DDCInImp.h"
 #include "I2CInImp.h"
 #include "I2COutImp.h"
 #include "TcpStreamInImp.h"
@@ -8,6 +10,8 @@ namespace CKavrel {
 namespace {
 
 const CreationString kMessengerKeys[] = {
+    {L"DDC2BI3", &createComObject<DDC2BI3Imp>},
+    {L"DDCIn", &createComObject<DDCInImp>},
     {L"I2CIn", &createComObject<I2CInImp>},
     {L"I2COut", &createComObject<I2COutImp>},
     {L"TcpIn", &createComObject<TcpStreamInImp>},

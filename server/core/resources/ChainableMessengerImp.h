@@ -1,10 +1,14 @@
-// The base of messengers that chain to an inner messenger: their next link is the inner
-// messenger's IKV_Resource. Forwarding is HolderResourceImp<T> or PassThroughResourceImp<T>.
+// The base of messengers that chain to an inner messenger (one counted IKV_Messenger, empty
+// while disconnected): their next link is the inner messenger's IKV_Resource. Forwarding is
+// HolderResourceImp<T> or PassThroughResourceImp<T>.
 //
 //   class ATL_NO_VTABLE DDCInImp : ..., public CKavrel::ChainableMessengerImp<CKavrel::HolderResourceImp<DDCInImp>>
 #pragma once
 
 #include "ResourceTemplates.h"
+
+#include <ztk/crit_sect.h>
+#include <ztk/single_lock.h>
 
 namespace CKavrel {
 
@@ -14,19 +18,38 @@ public:
     // Null when the inner messenger is no resource; EChainable "No inner stream" without one.
     ATL::CComPtr<IKV_Resource> getInnerResource()
     {
-        if (!m_innerMessenger)
-            throw EChainable(errors::chainableNoInnerStream);
+        const ATL::CComPtr<IKV_Messenger> inner = requireInnerMessenger();
         ATL::CComPtr<IKV_Resource> resource;
-        m_innerMessenger->QueryInterface(IID_IKV_Resource, reinterpret_cast<void**>(&resource));
+        inner->QueryInterface(IID_IKV_Resource, reinterpret_cast<void**>(&resource));
         return resource;
     }
 
 protected:
-    void setInnerMessenger(IUnknown* inner) { m_innerMessenger = inner; }
-    IUnknown* innerMessenger() const { return m_innerMessenger; }
+    // The pointer has a small lock of its own: a join reads it without the feature lock.
+    void setInnerMessenger(IKV_Messenger* inner)
+    {
+        ATL::CComPtr<IKV_Messenger> previous;
+        ztk::single_lock lock(m_innerLock, true);
+        previous = m_innerMessenger;
+        m_innerMessenger = inner;
+    }
+    ATL::CComPtr<IKV_Messenger> innerMessenger()
+    {
+        ztk::single_lock lock(m_innerLock, true);
+        return m_innerMessenger;
+    }
+    // The inner messenger; EChainable "No inner stream" without one.
+    ATL::CComPtr<IKV_Messenger> requireInnerMessenger()
+    {
+        ATL::CComPtr<IKV_Messenger> inner = innerMessenger();
+        if (!inner)
+            throw EChainable(errors::chainableNoInnerStream);
+        return inner;
+    }
 
 private:
-    ATL::CComPtr<IUnknown> m_innerMessenger;
+    ztk::crit_sect m_innerLock;
+    ATL::CComPtr<IKV_Messenger> m_innerMessenger;
 };
 
 } // namespace CKavrel

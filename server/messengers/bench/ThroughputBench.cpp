@@ -127,7 +127,7 @@ int main(int argc, char** argv)
         CKavrel::PluginProxy::unloadAll();
         CKavrel::setProgramCreationStrings({});
     } catch (const std::exception& failure) {
-        std::fprintf(stderr, "messengers_bench: %s\n", failure.what());
+        std::fprintf(stderr, "messengers_throughput_bench: %s\n", failure.what());
         return 1;
     }
     return 0;

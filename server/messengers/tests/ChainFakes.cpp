@@ -193,7 +193,7 @@ STDMETHODIMP FakeConnector::FindConnectedFeature(SAFEARRAY* filter, IKV_Electron
     std::wstring words;
     for (long i = 0; i < reader.count(); ++i)
         words += std::wstring(static_cast<const wchar_t*>(kcl::detail::toText(reader.at(i)))) + L" ";
-    if (words == L"FeatureType I2COut protocol_UID {CD6E7074-BD96-4f54-910F-503DB2CE336D} " && factory)
+    if (words == this->filter && factory)
         factory.AddRef(), *feature = factory.GetInterfacePtr();
     return S_OK;
 }
@@ -211,28 +211,14 @@ STDMETHODIMP FakeI2CFactory::Create(IKV_QueryProperty* source, IKV_I2C** i2c)
     return S_OK;
 }
 
-namespace {
-
-template <class T>
-ATL::CComObject<T>* feature(const wchar_t* uid, IKV_ElectronicComponentFeaturePtr& holder)
-{
-    ATL::CComObject<T>* object = nullptr;
-    ATL::CComObject<T>::CreateInstance(&object);
-    holder = static_cast<IKV_ElectronicComponentFeature*>(object);
-    holder->put_Uid(_bstr_t(uid));
-    return object;
-}
-
-} // namespace
-
 Chip::Chip(const wchar_t* creationKey)
 {
     ATL::CComObject<CKavrel::ElectronicComponentImp>* chip = nullptr;
     ATL::CComObject<CKavrel::ElectronicComponentImp>::CreateInstance(&chip);
     component = static_cast<IKV_ElectronicComponent*>(chip);
     IKV_ElectronicComponentFeaturePtr connectorHolder;
-    connector = feature<FakeConnector>(L"conn", connectorHolder);
-    factory = feature<FakeI2CFactory>(L"factory", factoryHolder);
+    connector = makeFeature<FakeConnector>(L"conn", connectorHolder);
+    factory = makeFeature<FakeI2CFactory>(L"factory", factoryHolder);
     ATL::CComObject<ScriptedI2C>::CreateInstance(&i2c);
     i2cHolder = static_cast<IKV_I2C*>(i2c);
     factory->made = i2cHolder;

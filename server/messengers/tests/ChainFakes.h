@@ -95,6 +95,8 @@ public:
     STDMETHODIMP FindConnectedFeatures(SAFEARRAY*, SAFEARRAY**) override { return E_NOTIMPL; }
 
     IKV_ElectronicComponentFeaturePtr factory;
+    // The filter words (each followed by a space) that find the factory.
+    std::wstring filter = L"FeatureType I2COut protocol_UID {CD6E7074-BD96-4f54-910F-503DB2CE336D} ";
 };
 
 // The PC's I2C factory: makes the connection object it was given (none when empty) and keeps
@@ -122,6 +124,17 @@ public:
     std::wstring askedAddress;
     int creations = 0;
 };
+
+// A new feature of class T with the uid, held by `holder`.
+template <class T>
+ATL::CComObject<T>* makeFeature(const wchar_t* uid, IKV_ElectronicComponentFeaturePtr& holder)
+{
+    ATL::CComObject<T>* object = nullptr;
+    ATL::CComObject<T>::CreateInstance(&object);
+    holder = static_cast<IKV_ElectronicComponentFeature*>(object);
+    holder->put_Uid(_bstr_t(uid));
+    return object;
+}
 
 // A chip component with the connector "conn" and the link under test, whose
 // "PhysicalConnector" is "conn"; the connector finds the factory, which makes `i2c`.

@@ -17,15 +17,31 @@ using CKavrel::ChainableMessengerImp;
 using CKavrel::HolderResourceImp;
 using CKavrel::PassThroughResourceImp;
 
-// What every fake link shares: a COM root, a count of joins that reached it, its next link.
+// The messenger operations of the fake links: nothing moves through them.
+class ATL_NO_VTABLE IdleMessenger : public ATL::IDispatchImpl<IKV_Messenger, &IID_IKV_Messenger, &LIBID_CKavrel7> {
+public:
+    STDMETHODIMP SendMessage(IKV_Transaction*, long, SAFEARRAY*) override { return S_OK; }
+    STDMETHODIMP ReceiveMessage(IKV_Transaction*, long, SAFEARRAY** message) override
+    {
+        *message = nullptr;
+        return S_OK;
+    }
+    STDMETHODIMP MaxSendSize(long* size) override { return (*size = 0), S_OK; }
+    STDMETHODIMP MaxReceiveSize(long* size) override { return (*size = 0), S_OK; }
+};
+
+// What every fake link shares: a messenger with a COM root, a count of joins that reached it,
+// its next link.
 template <class Base>
 class ATL_NO_VTABLE FakeLink : public ATL::CComObjectRootEx<ATL::CComMultiThreadModel>,
                                public Base,
+                               public IdleMessenger,
                                public ATL::ISupportErrorInfoImpl<&IID_IKV_Resource> {
 public:
     BEGIN_COM_MAP(FakeLink)
         COM_INTERFACE_ENTRY(IKV_Resource)
-        COM_INTERFACE_ENTRY(IDispatch)
+        COM_INTERFACE_ENTRY(IKV_Messenger)
+        COM_INTERFACE_ENTRY2(IDispatch, IKV_Resource)
         COM_INTERFACE_ENTRY(ISupportErrorInfo)
     END_COM_MAP()
 
@@ -41,13 +57,22 @@ public:
     ATL::CComPtr<IKV_Resource> inner;
 };
 
+// A messenger that is no resource.
+class ATL_NO_VTABLE PlainMessenger : public ATL::CComObjectRootEx<ATL::CComMultiThreadModel>, public IdleMessenger {
+public:
+    BEGIN_COM_MAP(PlainMessenger)
+        COM_INTERFACE_ENTRY(IKV_Messenger)
+        COM_INTERFACE_ENTRY(IDispatch)
+    END_COM_MAP()
+};
+
 class ATL_NO_VTABLE FakeConnection : public FakeLink<ActiveResourceImp<>> {};
 class ATL_NO_VTABLE FakeHolder : public FakeLink<HolderResourceImp<FakeHolder>> {};
 class ATL_NO_VTABLE FakeCommand : public FakeLink<PassThroughResourceImp<FakeCommand>> {};
 class ATL_NO_VTABLE FakeMessenger : public FakeLink<ChainableMessengerImp<PassThroughResourceImp<FakeMessenger>>> {
 public:
     using ChainableMessengerImp::getInnerResource;
-    void chainTo(IUnknown* messenger) { setInnerMessenger(messenger); }
+    void chainTo(IKV_Messenger* messenger) { setInnerMessenger(messenger); }
 };
 
 template <class T>
@@ -184,9 +209,12 @@ TEST_F(ResourceTest, RefusedJoins)
     auto messenger = make<FakeMessenger>(messengerLink);
     EXPECT_EQ(static_cast<HRESULT>(0x800455F8), messengerLink->JoinTransaction(transaction));
     EXPECT_EQ(L"No inner stream", errorDescription());
-    messenger->chainTo(RecordingCallback::create());
+    ATL::CComObject<PlainMessenger>* plain = nullptr;
+    ASSERT_EQ(S_OK, ATL::CComObject<PlainMessenger>::CreateInstance(&plain));
+    ATL::CComPtr<IKV_Messenger> plainMessenger(plain);
+    messenger->chainTo(plainMessenger);
     EXPECT_EQ(E_POINTER, messengerLink->JoinTransaction(transaction));
-    messenger->chainTo(m_holderLink);
+    messenger->chainTo(ATL::CComQIPtr<IKV_Messenger>(m_holderLink));
     EXPECT_EQ(S_OK, messengerLink->JoinTransaction(transaction));
     EXPECT_TRUE(same(m_connection->owner(), transaction));
 }

@@ -1,5 +1,6 @@
 #include "boardsim/BoardCommands.h"
 
+#include "boardsim/ChipCommands.h"
 #include "boardsim/ControlInterpreter.h"
 #include "boardsim/DdcResponder.h"
 #include "boardsim/RegisterFile.h"
@@ -205,6 +206,7 @@ void addBoardCommands(ControlInterpreter& interpreter, Board& board)
     interpreter.add("i2c", [&board](const Words& words) { return i2cCommand(board, words); });
     interpreter.add("ddc", [&board](const Words& words) { return ddcCommand(board, words); });
     interpreter.add("pipe", [&board](const Words& words) { return pipeCommand(board, words); });
+    addChipCommands(interpreter, board);
 }
 
 } // namespace boardsim

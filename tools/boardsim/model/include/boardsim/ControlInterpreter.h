@@ -12,6 +12,7 @@
 //   pipe send <byte>...                     pipe received (and clear)
 //   pipe delay <ms>   pipe drop <n>   pipe corrupt <n>   pipe close   pipe close-after <n>
 //   pipe echo on|off  pipe hold on|off      pipe connected
+//   chip ...                                the DDC/CI chips (ChipCommands.h)
 // A program hosting the board adds its own commands.
 #pragma once
 

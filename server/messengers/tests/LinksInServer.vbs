@@ -1,5 +1,5 @@
-' CKavrel.exe makes the I2C links by their creation keys: defaults, and a connect refused while
-' their connector is not connected, with the link's error text.
+' CKavrel.exe makes the links by their creation keys: defaults, and a connect refused while
+' their connector (or the DDC2Bi messenger's dependency) is not connected, with the link's error text.
 Option Explicit
 
 Dim failures
@@ -18,7 +18,7 @@ Function NewEntry(uid, coClass)
     NewEntry.SetProperty "CoClass", coClass
 End Function
 
-Dim app, project, chip, entry, component, linkIn, linkOut
+Dim app, project, chip, entry, component, linkIn, linkOut, ddcIn, ddc2bi
 Set app = CreateObject("CKavrel7.CKavrelApp")
 Set project = app.GetRepository(app.Version).CreateProject()
 
@@ -32,7 +32,15 @@ chip.AddToCollection "Features", entry
 Set entry = NewEntry("i2c-out", "I2COut")
 entry.SetProperty "PhysicalConnector", "chip-connector"
 chip.AddToCollection "Features", entry
+Set entry = NewEntry("ddc-in", "DDCIn")
+entry.SetProperty "PhysicalConnector", "chip-connector"
+chip.AddToCollection "Features", entry
+Set entry = NewEntry("ddc2bi", "DDC2BI3")
+entry.SetProperty "Dependency", "ddc-in"
+chip.AddToCollection "Features", entry
 Set component = project.CreateElectronicComponent(chip)
+Set ddcIn = component.GetFeature("ddc-in")
+Set ddc2bi = component.GetFeature("ddc2bi")
 Set linkIn = component.GetFeature("i2c-in")
 Set linkOut = component.GetFeature("i2c-out")
 
@@ -40,7 +48,16 @@ Check linkIn.GetProperty("I2CAddress") = "0x0", "the I2C in link's default addre
 Check linkIn.GetProperty("Frequency") = "0x0", "the I2C in link's default frequency"
 Check linkIn.GetProperty("Connected") = "false", "the I2C in link starts disconnected"
 
+Check ddcIn.GetProperty("I2CAddress") = "0x6e", "the DDC in link's default address"
+Check ddcIn.GetProperty("Frequency") = "0x186a0", "the DDC in link's default frequency"
+Check ddcIn.GetProperty("ReadAfterWriteWaitTime") = "10", "the DDC in link's default wait"
+Check ddc2bi.GetProperty("DDC2BI3PollingTime") = "40", "the DDC2Bi messenger's default polling time"
+
 On Error Resume Next
+ddc2bi.Connect
+Check Err.Number = &H800455F5, "DDC2Bi connect: " & Hex(Err.Number)
+Check Err.Description = "Inner feature is not connected", "DDC2Bi connect text: " & Err.Description
+Err.Clear
 linkIn.Connect
 Check Err.Number = &H80045F33, "I2C in connect: " & Hex(Err.Number)
 Check Err.Description = "Feature is not connected.", "I2C in connect text: " & Err.Description
@@ -51,6 +68,8 @@ Check Err.Description = "I2CIn feature is not connected.", "I2C out connect text
 Err.Clear
 On Error GoTo 0
 
+Set ddcIn = Nothing
+Set ddc2bi = Nothing
 Set linkIn = Nothing
 Set linkOut = Nothing
 Set component = Nothing

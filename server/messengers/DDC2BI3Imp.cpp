@@ -1,0 +1,161 @@
+#include "DDC2BI3Imp.h"
+
+#include "ChainLinks.h"
+#include "ComOperation.h"
+#include "LinkErrors.h"
+
+#include <kcl/Conversions.h>
+#include <kcl/PreciseTime.h>
+#include <kcl/VariantArray.h>
+#include <ztk/single_lock.h>
+
+#include <memory>
+#include <string>
+
+namespace CKavrel {
+namespace {
+
+using Array = std::unique_ptr<SAFEARRAY, kcl::detail::SafeArrayDestroyer>;
+
+constexpr long kHeaderSize = 4;
+constexpr wchar_t kPollingTime[] = L"DDC2BI3PollingTime";
+
+double nowMs()
+{
+    return kcl::getPreciseTime() * 1000.0;
+}
+
+} // namespace
+
+HRESULT DDC2BI3Imp::FinalConstruct()
+{
+    return comOperation(CLSID_DDC2BI3, [&] { savePollingTime(); });
+}
+
+void DDC2BI3Imp::savePollingTime()
+{
+    chain::setPropertyText(this, L"[private,nonpersist]DDC2BI3PollingTime", std::to_wstring(m_pollingTime.load()).c_str());
+}
+
+STDMETHODIMP DDC2BI3Imp::Connect()
+{
+    return comOperation(CLSID_DDC2BI3, [&] {
+        if (connected())
+            return;
+        ztk::single_lock lock(featureLock(), true);
+        const IKV_ElectronicComponentFeaturePtr inner = chain::dependency(this, component());
+        if (!chain::isConnected(inner))
+            throw EDDC2BI3Stream(errors::ddc2bi3InnerNotConnected);
+        setInnerMessenger(chain::innerInterface<IKV_MessengerPtr>(inner));
+        setConnected(true);
+    });
+}
+
+STDMETHODIMP DDC2BI3Imp::Disconnect()
+{
+    return comOperation(CLSID_DDC2BI3, [&] {
+        if (!connected())
+            return;
+        ztk::single_lock lock(featureLock(), true);
+        setInnerMessenger(nullptr);
+        setConnected(false);
+    });
+}
+
+STDMETHODIMP DDC2BI3Imp::LoadFromProperties()
+{
+    return comOperation(CLSID_DDC2BI3, [&] {
+        const _bstr_t text = chain::propertyText(this, kPollingTime);
+        const wchar_t* chars = text.length() ? static_cast<const wchar_t*>(text) : L"";
+        unsigned long value = 0;
+        try {
+            value = kcl::toUnsigned32(chars);
+        } catch (const kcl::Exception&) {
+            errors::invalidTextProperty<EDDC2BI3Stream>(kPollingTime, chars);
+        }
+        m_pollingTime = value;
+    });
+}
+
+STDMETHODIMP DDC2BI3Imp::SaveToProperties()
+{
+    return comOperation(CLSID_DDC2BI3, [&] { savePollingTime(); });
+}
+
+STDMETHODIMP DDC2BI3Imp::SendMessage(IKV_Transaction* transaction, long timeout, SAFEARRAY* message)
+{
+    return comOperation(CLSID_DDC2BI3, [&] {
+        ztk::single_lock lock(featureLock(), true);
+        const ATL::CComPtr<IKV_Messenger> inner = requireInnerMessenger();
+        const long count = chain::elementCount(message);
+        Array framed(chain::copyElements(message, 0, count, kHeaderSize));
+        {
+            VARIANT* header = static_cast<VARIANT*>(framed->pvData);
+            const long values[kHeaderSize] = {0xC2, 0x00, 0x00, count + 2};
+            for (long i = 0; i < kHeaderSize; ++i) {
+                V_VT(&header[i]) = VT_I4;
+                V_I4(&header[i]) = values[i];
+            }
+        }
+        chain::check(inner->SendMessage(transaction, timeout, framed.get()), inner, IID_IKV_Messenger);
+        chain::dump(static_cast<IKV_Messenger*>(this), kDumpSent, framed.get());
+    });
+}
+
+STDMETHODIMP DDC2BI3Imp::ReceiveMessage(IKV_Transaction* transaction, long timeout, SAFEARRAY** message)
+{
+    return comOperation(CLSID_DDC2BI3, [&] {
+        requireArgument(message);
+        ztk::single_lock lock(featureLock(), true);
+        const ATL::CComPtr<IKV_Messenger> inner = requireInnerMessenger();
+        const double start = nowMs();
+        Array reply;
+        long count = 0;
+        for (;;) {
+            const double remaining = timeout - (nowMs() - start);
+            if (remaining <= 0)
+                throw EDDC2BI3Stream(errors::ddc2bi3TimeOut);
+            SAFEARRAY* received = nullptr;
+            chain::check(inner->ReceiveMessage(transaction, static_cast<long>(remaining), &received), inner,
+                         IID_IKV_Messenger);
+            reply.reset(received);
+            count = chain::elementCount(reply.get());
+            if (count > 0)
+                break;
+            Sleep(m_pollingTime.load());
+        }
+        if (count < kHeaderSize)
+            throw EDDC2BI3Stream(errors::ddc2bi3Corrupted);
+        Array payload(chain::copyElements(reply.get(), kHeaderSize, count - kHeaderSize));
+        reply.reset();
+        chain::dump(static_cast<IKV_Messenger*>(this), kDumpReceived, payload.get());
+        *message = payload.release();
+    });
+}
+
+long DDC2BI3Imp::innerSize(HRESULT (STDMETHODCALLTYPE IKV_Messenger::*query)(long*))
+{
+    ztk::single_lock lock(featureLock(), true);
+    const ATL::CComPtr<IKV_Messenger> inner = requireInnerMessenger();
+    long size = 0;
+    chain::check((inner.p->*query)(&size), inner, IID_IKV_Messenger);
+    return size - kHeaderSize;
+}
+
+STDMETHODIMP DDC2BI3Imp::MaxSendSize(long* size)
+{
+    return comOperation(CLSID_DDC2BI3, [&] {
+        requireArgument(size);
+        *size = innerSize(&IKV_Messenger::MaxSendSize);
+    });
+}
+
+STDMETHODIMP DDC2BI3Imp::MaxReceiveSize(long* size)
+{
+    return comOperation(CLSID_DDC2BI3, [&] {
+        requireArgument(size);
+        *size = innerSize(&IKV_Messenger::MaxReceiveSize);
+    });
+}
+
+} // namespace CKavrel

@@ -1,0 +1,61 @@
+// "DDC2BI3": the messenger that wraps each payload in the 4-byte DDC2Bi header (0xC2, 0, 0,
+// length + 2) and strips it from each reply, polling its inner messenger (the feature named
+// by "Dependency") every polling time until a reply arrives or the time-out runs out.
+#pragma once
+
+#include "DbgRefCounter.h"
+#include "DumpDispatcherImp.h"
+#include "MultiDispatch.h"
+#include "features/FeatureImp.h"
+#include "resources/ChainableMessengerImp.h"
+
+#include <atomic>
+
+namespace CKavrel {
+
+inline constexpr GUID CLSID_DDC2BI3 = {0xCA440305, 0xB3CB, 0x48A0, {0x8B, 0xAC, 0x0B, 0xAB, 0x72, 0xE6, 0x8A, 0x9C}};
+
+class ATL_NO_VTABLE DDC2BI3Imp
+    : public ATL::CComObjectRootEx<ATL::CComMultiThreadModel>,
+      public CMultiDispatch<DDC2BI3Imp, FeatureImp, DumpDispatcherImp, IKV_Messenger,
+                            ChainableMessengerImp<PassThroughResourceImp<DDC2BI3Imp, IKV_Resource>>>,
+      public ATL::ISupportErrorInfoImpl<&IID_IKV_Messenger, &IID_IKV_Resource, &IID_IKV_ElectronicComponentFeature,
+                                        &IID_IKV_ProjectObject, &IID_IKV_Properties, &IID_IKV_Disposable,
+                                        &IID_IKV_DumpDispatcher>,
+      public Debug::DbgRefCounter {
+public:
+    BEGIN_COM_MAP(DDC2BI3Imp)
+        COM_INTERFACE_ENTRY(IKV_Messenger)
+        COM_INTERFACE_ENTRY(IKV_Resource)
+        COM_INTERFACE_ENTRY(IKV_DumpDispatcher)
+        FEATURE_COM_MAP_ENTRIES()
+    END_COM_MAP()
+
+    BEGIN_MULTI_DISPATCH_MAP(DDC2BI3Imp)
+        MULTI_DISPATCH_ENTRY(IKV_Messenger, IID_IKV_Messenger, LIBID_CKavrel7)
+        MULTI_DISPATCH_ENTRY(IKV_Resource, IID_IKV_Resource, LIBID_CKavrel7)
+        MULTI_DISPATCH_ENTRY(IKV_DumpDispatcher, IID_IKV_DumpDispatcher, LIBID_CKavrel7)
+        FEATURE_DISPATCH_ENTRIES()
+    END_MULTI_DISPATCH_MAP()
+
+    HRESULT FinalConstruct();
+
+    STDMETHODIMP Connect() override;
+    STDMETHODIMP Disconnect() override;
+    STDMETHODIMP LoadFromProperties() override;
+    STDMETHODIMP SaveToProperties() override;
+
+    STDMETHODIMP SendMessage(IKV_Transaction* transaction, long timeout, SAFEARRAY* message) override;
+    STDMETHODIMP ReceiveMessage(IKV_Transaction* transaction, long timeout, SAFEARRAY** message) override;
+    STDMETHODIMP MaxSendSize(long* size) override;
+    STDMETHODIMP MaxReceiveSize(long* size) override;
+
+private:
+    void savePollingTime();
+    long innerSize(HRESULT (STDMETHODCALLTYPE IKV_Messenger::*query)(long*));
+
+    // Load and save change it without the feature lock while a receive polls.
+    std::atomic<unsigned long> m_pollingTime{40};
+};
+
+} // namespace CKavrel

@@ -1,0 +1,74 @@
+// A display controller's DDC/CI port on the I2C bus: it takes the host's frames (0x51, 0x80 |
+// length, payload, checksum over the chip's 8-bit address and every byte), unwraps the DDC2Bi
+// request inside (0xC2, 0, 0, length + 2, message) and hands the message to its firmware; the
+// answer comes back in a reply frame behind the same 4-byte header. Until the answer is ready
+// (the busy time), and once it has been read, reads get the null message.
+//
+// Firmware: 0x30 <addr>  device id: 0x30 and the id's characters
+//           0x46 A (A address bytes, N)...  register read: 0x46 and the N bytes of each register
+//           0x47 A (A address bytes, N, N bytes)...  register write: 0x0C
+// over a byte-addressed register file (a register of N bytes at X holds bytes X .. X + N - 1,
+// most significant first).
+#pragma once
+
+#include "boardsim/I2cSlave.h"
+
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace boardsim {
+
+class DdcChip : public I2cSlave {
+public:
+    // What happens to the answers of the next requests.
+    enum class Fault { none, nullReply, badChecksum, badLength, late, noReply };
+
+    explicit DdcChip(uint8_t address7);
+
+    bool begin(bool read) override;
+    bool write(uint8_t value) override;
+    uint8_t read() override;
+    void end() override;
+
+    void setId(std::string id) { m_id = std::move(id); }
+    void setBusy(std::chrono::milliseconds busy) { m_busy = busy; }
+    void setRegisters(uint32_t address, const std::vector<uint8_t>& values);
+    std::vector<uint8_t> registers(uint32_t address, size_t count) const;
+    // The next `count` requests get `fault`; a late answer is ready `delay` after the busy time.
+    void injectFault(Fault fault, unsigned count, std::chrono::milliseconds delay = {});
+    // Host frames refused (bad checksum, length, source or DDC2Bi header) and requests answered.
+    unsigned rejected() const { return m_rejected; }
+    unsigned answered() const { return m_answered; }
+
+    // The firmware's answer to one message; empty when it does not know the request.
+    std::vector<uint8_t> answer(const std::vector<uint8_t>& message);
+
+private:
+    void takeFrame();
+    std::vector<uint8_t> replyFrame(const std::vector<uint8_t>& payload) const;
+
+    uint8_t m_address8;
+    std::string m_id = "KAVREL-SIM";
+    std::chrono::milliseconds m_busy{0};
+    std::map<uint32_t, uint8_t> m_registers;
+
+    std::vector<uint8_t> m_written;
+    bool m_writing = false;
+    std::vector<uint8_t> m_pending;  // the reply frame waiting for its time
+    std::chrono::steady_clock::time_point m_readyAt;
+    bool m_silent = false;  // the pending answer never comes: reads are not acknowledged
+    std::vector<uint8_t> m_current;
+    size_t m_position = 0;
+
+    Fault m_fault = Fault::none;
+    unsigned m_faultCount = 0;
+    std::chrono::milliseconds m_faultDelay{0};
+    unsigned m_rejected = 0;
+    unsigned m_answered = 0;
+};
+
+} // namespace boardsim
