@@ -336,9 +336,13 @@ CArchive& CArchive::operator>>(CString& str)
         str = text;
         return *this;
     }
+    if (length == 0)
+    {
+        str.Empty();
+        return *this;
+    }
     std::vector<WCHAR> chars(static_cast<size_t>(length));
-    if (!chars.empty())
-        readExactly(chars.data(), static_cast<UINT>(bytes));
+    readExactly(chars.data(), static_cast<UINT>(bytes));
     str = CString(chars.data(), static_cast<int>(chars.size()));
     return *this;
 }

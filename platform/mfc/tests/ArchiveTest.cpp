@@ -279,6 +279,9 @@ TEST(MfcArchive, CountsAndStringLengthsHaveTheirEscapedForms)
     Bytes wideBytes = Bytes{0xFF} + word(0xFFFE) + Bytes{2} + word('h') + word('i');
     EXPECT_EQ(load(wideBytes, [&](CArchive& ar) { ar >> wide; }), -1);
     EXPECT_EQ(wide, CString("hi"));
+    Bytes emptyWide = Bytes{0xFF} + word(0xFFFE) + Bytes{0};
+    EXPECT_EQ(load(emptyWide, [&](CArchive& ar) { ar >> wide; }), -1);
+    EXPECT_EQ(wide, CString());
 }
 
 TEST(MfcArchive, ForeignOrDamagedDataIsRefused)
