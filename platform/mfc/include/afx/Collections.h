@@ -59,6 +59,8 @@ class AFX_API CObArray : public CObject, public AfxVectorArray<CObject*>
     DECLARE_SERIAL(CObArray)
 public:
     CObArray() = default;
+    // The count, then each element as an archived object (loading adds to the array).
+    void Serialize(CArchive& ar) override;
 };
 
 class AFX_API CStringArray : public CObject, public AfxVectorArray<CString>
@@ -66,6 +68,8 @@ class AFX_API CStringArray : public CObject, public AfxVectorArray<CString>
     DECLARE_SERIAL(CStringArray)
 public:
     CStringArray() = default;
+    // The count, then each string.
+    void Serialize(CArchive& ar) override;
     INT_PTR Add(LPCSTR newElement) { return AfxVectorArray<CString>::Add(CString(newElement)); }
     INT_PTR Add(const CString& newElement) { return AfxVectorArray<CString>::Add(newElement); }
 };

@@ -48,8 +48,17 @@ public:                                                    \
     DECLARE_DYNAMIC(class_name)       \
     static CObject* PASCAL CreateObject();
 
-// Archives (reading objects back by class) come with the archive layer.
-#define DECLARE_SERIAL(class_name) DECLARE_DYNCREATE(class_name)
+// Reads the next object of an archive, refused unless it is of the class given.
+AFX_API CObject* AFXAPI AfxReadArchiveObject(CArchive& ar, const CRuntimeClass* pClassRequested);
+
+// A serializable class also reads its pointers from an archive by its own class: ar >> pObject.
+#define DECLARE_SERIAL(class_name)                                                   \
+    DECLARE_DYNCREATE(class_name)                                                    \
+    friend CArchive& operator>>(CArchive& ar, class_name*& pOb)                      \
+    {                                                                                \
+        pOb = static_cast<class_name*>(AfxReadArchiveObject(ar, RUNTIME_CLASS(class_name))); \
+        return ar;                                                                   \
+    }
 
 #define IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, wSchema, pfnNew)                 \
     const CRuntimeClass class_name::class##class_name = {                                    \

@@ -1,0 +1,5 @@
+#pragma once
+
+// OLE support: streams as files.
+#include <afxwin.h>
+#include <afx/OleStreamFile.h>
