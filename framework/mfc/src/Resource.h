@@ -1,0 +1,4 @@
+#pragma once
+
+#define IDS_CONTROLBARS_SECTION 1211
+#define IDS_DEFAULT_LAYOUT 1214
