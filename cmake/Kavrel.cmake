@@ -128,13 +128,14 @@ function(kv_add_gtest name)
   endif()
 endfunction()
 
-# kv_add_vbs_test(<name> <script.vbs> [FIXTURES ...] [TIMEOUT s])
+# kv_add_vbs_test(<name> <script.vbs> [FIXTURES ...] [TIMEOUT s] [LAUNCHER program])
 # Runs a VBScript with cscript under Wine. Wine's cscript exits 0 after script errors and prints
-# nothing, so the test passes only when the script prints its own success line.
+# nothing, so the test passes only when the script prints its own success line. A LAUNCHER
+# runs the script's run as its command (tools/boardsim/with-boardsim: beside a simulator).
 function(kv_add_vbs_test name script)
-  cmake_parse_arguments(ARG "" "TIMEOUT" "FIXTURES" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT;LAUNCHER" "FIXTURES" ${ARGN})
   get_filename_component(script_abs ${script} ABSOLUTE)
-  add_test(NAME ${name} COMMAND ${CMAKE_SOURCE_DIR}/tools/vbs-test ${script_abs})
+  add_test(NAME ${name} COMMAND ${ARG_LAUNCHER} ${CMAKE_SOURCE_DIR}/tools/vbs-test ${script_abs})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
   endif()
