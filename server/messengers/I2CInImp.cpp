@@ -51,8 +51,7 @@ void I2CInImp::saveSettings()
 
 IKV_I2CPtr I2CInImp::inner()
 {
-    ztk::single_lock lock(m_innerLock, true);
-    return m_inner;
+    return m_inner.get();
 }
 
 IKV_I2CPtr I2CInImp::requireInner()
@@ -79,14 +78,10 @@ STDMETHODIMP I2CInImp::Connect()
         ztk::single_lock lock(featureLock(), true);
         IKV_I2CPtr created = createI2CConnection(I2CLink::in, this, component());
         try {
-            {
-                ztk::single_lock innerLock(m_innerLock, true);
-                m_inner = created;
-            }
+            m_inner.set(created);
             setConnected(true);
         } catch (...) {
-            ztk::single_lock innerLock(m_innerLock, true);
-            m_inner = nullptr;
+            m_inner.clear();
             throw;
         }
     });
@@ -98,10 +93,7 @@ STDMETHODIMP I2CInImp::Disconnect()
         if (!connected())
             return;
         ztk::single_lock lock(featureLock(), true);
-        {
-            ztk::single_lock innerLock(m_innerLock, true);
-            m_inner = nullptr;
-        }
+        m_inner.clear();
         setConnected(false);
     });
 }

@@ -7,6 +7,7 @@
 #include "DumpDispatcherImp.h"
 #include "MultiDispatch.h"
 #include "features/FeatureImp.h"
+#include "resources/LockedInner.h"
 #include "resources/ResourceTemplates.h"
 
 namespace CKavrel {
@@ -59,8 +60,7 @@ private:
     IKV_I2CPtr requireInner();
     void saveSettings();
 
-    ztk::crit_sect m_innerLock;
-    IKV_I2CPtr m_inner;
+    LockedInner<IKV_I2CPtr> m_inner;
     unsigned char m_address = 0;
     unsigned long m_frequency = 0;
 };

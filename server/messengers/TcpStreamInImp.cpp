@@ -62,8 +62,7 @@ void TcpStreamInImp::saveSettings()
 
 IKV_StreamPtr TcpStreamInImp::inner()
 {
-    ztk::single_lock lock(m_innerLock, true);
-    return m_inner;
+    return m_inner.get();
 }
 
 STDMETHODIMP TcpStreamInImp::Connect()
@@ -74,14 +73,10 @@ STDMETHODIMP TcpStreamInImp::Connect()
         ztk::single_lock lock(featureLock(), true);
         IKV_StreamPtr created = createStreamInConnection(this, component(), chain::kTcpProtocol);
         try {
-            {
-                ztk::single_lock innerLock(m_innerLock, true);
-                m_inner = created;
-            }
+            m_inner.set(created);
             setConnected(true);
         } catch (...) {
-            ztk::single_lock innerLock(m_innerLock, true);
-            m_inner = nullptr;
+            m_inner.clear();
             throw;
         }
     });
@@ -93,13 +88,7 @@ STDMETHODIMP TcpStreamInImp::Disconnect()
         if (!connected())
             return;
         ztk::single_lock lock(featureLock(), true);
-        IKV_StreamPtr released;
-        {
-            ztk::single_lock innerLock(m_innerLock, true);
-            released = m_inner;
-            m_inner = nullptr;
-        }
-        released = nullptr; // the plug-in connection goes with it
+        m_inner.clear(); // the plug-in connection goes with it
         setConnected(false);
     });
 }

@@ -8,6 +8,7 @@
 #include "DumpDispatcherImp.h"
 #include "MultiDispatch.h"
 #include "features/FeatureImp.h"
+#include "resources/LockedInner.h"
 
 #include <string>
 
@@ -53,8 +54,7 @@ private:
     IKV_StreamPtr inner();
     void saveSettings();
 
-    ztk::crit_sect m_innerLock;
-    IKV_StreamPtr m_inner;
+    LockedInner<IKV_StreamPtr> m_inner;
     std::wstring m_address;
     std::wstring m_port;
 };

@@ -5,10 +5,8 @@
 //   class ATL_NO_VTABLE DDCInImp : ..., public CKavrel::ChainableMessengerImp<CKavrel::HolderResourceImp<DDCInImp>>
 #pragma once
 
+#include "LockedInner.h"
 #include "ResourceTemplates.h"
-
-#include <ztk/crit_sect.h>
-#include <ztk/single_lock.h>
 
 namespace CKavrel {
 
@@ -25,19 +23,8 @@ public:
     }
 
 protected:
-    // The pointer has a small lock of its own: a join reads it without the feature lock.
-    void setInnerMessenger(IKV_Messenger* inner)
-    {
-        ATL::CComPtr<IKV_Messenger> previous;
-        ztk::single_lock lock(m_innerLock, true);
-        previous = m_innerMessenger;
-        m_innerMessenger = inner;
-    }
-    ATL::CComPtr<IKV_Messenger> innerMessenger()
-    {
-        ztk::single_lock lock(m_innerLock, true);
-        return m_innerMessenger;
-    }
+    void setInnerMessenger(IKV_Messenger* inner) { m_innerMessenger.set(inner); }
+    ATL::CComPtr<IKV_Messenger> innerMessenger() { return m_innerMessenger.get(); }
     // The inner messenger; EChainable "No inner stream" without one.
     ATL::CComPtr<IKV_Messenger> requireInnerMessenger()
     {
@@ -48,8 +35,7 @@ protected:
     }
 
 private:
-    ztk::crit_sect m_innerLock;
-    ATL::CComPtr<IKV_Messenger> m_innerMessenger;
+    LockedInner<ATL::CComPtr<IKV_Messenger>> m_innerMessenger;
 };
 
 } // namespace CKavrel
