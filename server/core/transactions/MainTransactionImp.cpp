@@ -52,11 +52,12 @@ LONG MainTransactionImp::remainingMs() const
 
 void MainTransactionImp::end(TransactionStatus status)
 {
-    traceEnding(status);
     {
         ztk::single_lock lock(m_lock, true);
-        if (m_disposed)
+        // The first end holds: a waiter woken by Cancel must not turn it into Close.
+        if (m_disposed || m_status >= kStatusClosed)
             return;
+        traceEnding(status);
         setStatus(status);
         m_completed->set();
         if (m_announced && m_manager)
