@@ -62,7 +62,7 @@ const std::vector<uint8_t> kNull = replyFrame({});
 TEST(DdcChip, AnswersDeviceIdAndRegisterRequests)
 {
     DdcChip chip(0x37);
-    chip.setId("ABC");
+    chip.firmware().setId("ABC");
     EXPECT_EQ(readFrom(chip), kNull) << "nothing asked yet";
     writeTo(chip, hostFrame({0x30, 0x00}));
     EXPECT_EQ(readFrom(chip), replyFrame({0xC2, 0, 0, 6, 0x30, 'A', 'B', 'C'}));
@@ -71,12 +71,26 @@ TEST(DdcChip, AnswersDeviceIdAndRegisterRequests)
     // Write two registers (one byte at 0x10, two at 0x1234), read them back.
     writeTo(chip, hostFrame({0x47, 2, 0x00, 0x10, 1, 0x5A, 0x12, 0x34, 2, 0xBE, 0xEF}));
     EXPECT_EQ(readFrom(chip), replyFrame({0xC2, 0, 0, 3, 0x0C}));
-    EXPECT_EQ(chip.registers(0x1234, 2), (std::vector<uint8_t>{0xBE, 0xEF}));
-    chip.setRegisters(0x20, {0x01, 0x02, 0x03, 0x04});
+    EXPECT_EQ(chip.firmware().registers(0x1234, 2), (std::vector<uint8_t>{0xBE, 0xEF}));
+    chip.firmware().setRegisters(0x20, {0x01, 0x02, 0x03, 0x04});
     writeTo(chip, hostFrame({0x46, 1, 0x10, 1, 0x20, 4}));
     EXPECT_EQ(readFrom(chip), replyFrame({0xC2, 0, 0, 8, 0x46, 0x5A, 0x01, 0x02, 0x03, 0x04}));
     EXPECT_EQ(chip.answered(), 3u);
     EXPECT_EQ(chip.rejected(), 0u);
+}
+
+TEST(DdcChip, SharedFirmwareServesAddedRequests)
+{
+    auto firmware = std::make_shared<ChipFirmware>();
+    DdcChip first(0x37, firmware);
+    DdcChip second(0x38, firmware);
+    firmware->setHandler(0x07, [](const ChipFirmware::Bytes&) { return ChipFirmware::Bytes{0x0C}; });
+    writeTo(first, hostFrame({0x07, 0x01}));
+    EXPECT_EQ(readFrom(first), replyFrame({0xC2, 0, 0, 3, 0x0C}));
+    first.firmware().setRegisters(0x10, {0x77});
+    EXPECT_EQ(second.firmware().registers(0x10, 1), std::vector<uint8_t>{0x77}) << "one register file";
+    EXPECT_TRUE(firmware->answer({0x99}).empty()) << "an unknown request gets no answer";
+    EXPECT_TRUE(firmware->answer({}).empty());
 }
 
 TEST(DdcChip, RefusesBadHostFrames)
@@ -99,7 +113,7 @@ TEST(DdcChip, RefusesBadHostFrames)
         EXPECT_EQ(readFrom(chip), kNull);
     }
     EXPECT_EQ(chip.rejected(), std::size(refused));
-    EXPECT_EQ(chip.registers(0x10, 1), std::vector<uint8_t>{0}) << "a refused write changes nothing";
+    EXPECT_EQ(chip.firmware().registers(0x10, 1), std::vector<uint8_t>{0}) << "a refused write changes nothing";
 }
 
 TEST(DdcChip, NullMessagesWhileBusyAndTheInjectedFaults)

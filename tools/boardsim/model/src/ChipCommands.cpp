@@ -73,16 +73,16 @@ std::string chipCommand(Board& board, const Words& words)
     DdcChip& chip = chipAt(board, words);
     if (verb == "id") {
         requireWords(words, 3);
-        chip.setId(words[2]);
+        chip.firmware().setId(words[2]);
     } else if (verb == "busy") {
         requireWords(words, 3);
         chip.setBusy(std::chrono::milliseconds(parseDecimal(words[2])));
     } else if (verb == "set") {
         requireWords(words, 4);
-        chip.setRegisters(static_cast<uint32_t>(parseHex(words[2], 0xFFFFFFFF)), parseBytes(words, 3));
+        chip.firmware().setRegisters(static_cast<uint32_t>(parseHex(words[2], 0xFFFFFFFF)), parseBytes(words, 3));
     } else if (verb == "get") {
         requireWords(words, 4);
-        return formatBytes(chip.registers(static_cast<uint32_t>(parseHex(words[2], 0xFFFFFFFF)), parseDecimal(words[3])));
+        return formatBytes(chip.firmware().registers(static_cast<uint32_t>(parseHex(words[2], 0xFFFFFFFF)), parseDecimal(words[3])));
     } else if (verb == "fault") {
         return setFault(chip, words);
     } else if (verb == "stats") {

@@ -1,5 +1,7 @@
 #include "boardsim/DdcChip.h"
 
+#include <utility>
+
 namespace boardsim {
 
 namespace {
@@ -9,28 +11,14 @@ constexpr uint8_t kHostVirtual = 0x50;
 constexpr uint8_t kLengthFlag = 0x80;
 constexpr uint8_t kReleased = 0xFF;
 constexpr uint8_t kDdc2BiMark = 0xC2;
-constexpr uint8_t kWriteDone = 0x0C;
-
-// The register request's entries: A address bytes, then N, then (writes) N value bytes.
-struct RequestReader {
-    const std::vector<uint8_t>& bytes;
-    size_t position;
-
-    bool atEnd() const { return position >= bytes.size(); }
-    bool take(size_t count, uint32_t& value)
-    {
-        if (position + count > bytes.size())
-            return false;
-        value = 0;
-        for (size_t i = 0; i < count; ++i)
-            value = (value << 8) | bytes[position++];
-        return true;
-    }
-};
 
 } // namespace
 
-DdcChip::DdcChip(uint8_t address7) : m_address8(static_cast<uint8_t>(address7 << 1)) {}
+DdcChip::DdcChip(uint8_t address7, std::shared_ptr<ChipFirmware> firmware)
+    : m_address8(static_cast<uint8_t>(address7 << 1)),
+      m_firmware(firmware ? std::move(firmware) : std::make_shared<ChipFirmware>())
+{
+}
 
 bool DdcChip::begin(bool read)
 {
@@ -87,7 +75,7 @@ void DdcChip::takeFrame()
         ++m_rejected;
         return;
     }
-    const std::vector<uint8_t> response = answer(std::vector<uint8_t>(payload.begin() + 4, payload.end()));
+    const std::vector<uint8_t> response = m_firmware->answer(std::vector<uint8_t>(payload.begin() + 4, payload.end()));
     if (response.empty()) {
         ++m_rejected;
         return;
@@ -133,61 +121,6 @@ std::vector<uint8_t> DdcChip::replyFrame(const std::vector<uint8_t>& payload) co
         checksum ^= value;
     reply.push_back(checksum);
     return reply;
-}
-
-std::vector<uint8_t> DdcChip::answer(const std::vector<uint8_t>& message)
-{
-    if (message.empty())
-        return {};
-    const uint8_t request = message[0];
-    if (request == 0x30) {
-        std::vector<uint8_t> reply{0x30};
-        reply.insert(reply.end(), m_id.begin(), m_id.end());
-        return reply;
-    }
-    if ((request != 0x46 && request != 0x47) || message.size() < 2 || message[1] == 0 || message[1] > 4)
-        return {};
-    const size_t addressBytes = message[1];
-    RequestReader reader{message, 2};
-    std::vector<uint8_t> readBack{0x46};
-    std::vector<std::pair<uint32_t, std::vector<uint8_t>>> writes;
-    while (!reader.atEnd()) {
-        uint32_t address = 0;
-        uint32_t count = 0;
-        if (!reader.take(addressBytes, address) || !reader.take(1, count))
-            return {};
-        if (request == 0x46) {
-            const std::vector<uint8_t> bytes = registers(address, count);
-            readBack.insert(readBack.end(), bytes.begin(), bytes.end());
-            continue;
-        }
-        if (reader.position + count > message.size())
-            return {};
-        writes.emplace_back(address, std::vector<uint8_t>(message.begin() + static_cast<long>(reader.position),
-                                                          message.begin() + static_cast<long>(reader.position + count)));
-        reader.position += count;
-    }
-    if (request == 0x46)
-        return readBack;
-    for (const auto& [address, values] : writes)
-        setRegisters(address, values);
-    return {kWriteDone};
-}
-
-void DdcChip::setRegisters(uint32_t address, const std::vector<uint8_t>& values)
-{
-    for (size_t i = 0; i < values.size(); ++i)
-        m_registers[address + static_cast<uint32_t>(i)] = values[i];
-}
-
-std::vector<uint8_t> DdcChip::registers(uint32_t address, size_t count) const
-{
-    std::vector<uint8_t> values;
-    for (size_t i = 0; i < count; ++i) {
-        const auto found = m_registers.find(address + static_cast<uint32_t>(i));
-        values.push_back(found == m_registers.end() ? 0 : found->second);
-    }
-    return values;
 }
 
 void DdcChip::injectFault(Fault fault, unsigned count, std::chrono::milliseconds delay)

@@ -3,21 +3,15 @@
 // request inside (0xC2, 0, 0, length + 2, message) and hands the message to its firmware; the
 // answer comes back in a reply frame behind the same 4-byte header. Until the answer is ready
 // (the busy time), and once it has been read, reads get the null message.
-//
-// Firmware: 0x30 <addr>  device id: 0x30 and the id's characters
-//           0x46 A (A address bytes, N)...  register read: 0x46 and the N bytes of each register
-//           0x47 A (A address bytes, N, N bytes)...  register write: 0x0C
-// over a byte-addressed register file (a register of N bytes at X holds bytes X .. X + N - 1,
-// most significant first).
+// The requests themselves are the firmware's (ChipFirmware), which other front ends may share.
 #pragma once
 
+#include "boardsim/ChipFirmware.h"
 #include "boardsim/I2cSlave.h"
 
 #include <chrono>
 #include <cstdint>
-#include <map>
-#include <optional>
-#include <string>
+#include <memory>
 #include <vector>
 
 namespace boardsim {
@@ -27,34 +21,29 @@ public:
     // What happens to the answers of the next requests.
     enum class Fault { none, nullReply, badChecksum, badLength, late, noReply };
 
-    explicit DdcChip(uint8_t address7);
+    explicit DdcChip(uint8_t address7, std::shared_ptr<ChipFirmware> firmware = nullptr);
 
     bool begin(bool read) override;
     bool write(uint8_t value) override;
     uint8_t read() override;
     void end() override;
 
-    void setId(std::string id) { m_id = std::move(id); }
+    ChipFirmware& firmware() { return *m_firmware; }
+    const std::shared_ptr<ChipFirmware>& sharedFirmware() const { return m_firmware; }
     void setBusy(std::chrono::milliseconds busy) { m_busy = busy; }
-    void setRegisters(uint32_t address, const std::vector<uint8_t>& values);
-    std::vector<uint8_t> registers(uint32_t address, size_t count) const;
     // The next `count` requests get `fault`; a late answer is ready `delay` after the busy time.
     void injectFault(Fault fault, unsigned count, std::chrono::milliseconds delay = {});
     // Host frames refused (bad checksum, length, source or DDC2Bi header) and requests answered.
     unsigned rejected() const { return m_rejected; }
     unsigned answered() const { return m_answered; }
 
-    // The firmware's answer to one message; empty when it does not know the request.
-    std::vector<uint8_t> answer(const std::vector<uint8_t>& message);
-
 private:
     void takeFrame();
     std::vector<uint8_t> replyFrame(const std::vector<uint8_t>& payload) const;
 
     uint8_t m_address8;
-    std::string m_id = "KAVREL-SIM";
+    std::shared_ptr<ChipFirmware> m_firmware;
     std::chrono::milliseconds m_busy{0};
-    std::map<uint32_t, uint8_t> m_registers;
 
     std::vector<uint8_t> m_written;
     bool m_writing = false;

@@ -1,0 +1,51 @@
+// The simulated chip's firmware: one request message in, its answer out, whatever front end
+// (DDC/CI on the I2C bus, a byte stream) carried the message. Requests are served by handlers
+// keyed by their first byte; the built-in ones are
+//   0x30 <addr>                                device id: 0x30 and the id's characters
+//   0x46 A (A address bytes, N)...             register read: 0x46 and the N bytes of each register
+//   0x47 A (A address bytes, N, N bytes)...    register write: 0x0C
+// over a byte-addressed register file (a register of N bytes at X holds bytes X .. X + N - 1,
+// most significant first). Further requests join with `setHandler`. Not thread-safe: the
+// Board's lock guards it, as it guards every front end.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace boardsim {
+
+class ChipFirmware {
+public:
+    using Bytes = std::vector<uint8_t>;
+    // A request's answer; empty when the request is malformed (no answer goes out).
+    using Handler = std::function<Bytes(const Bytes& message)>;
+
+    ChipFirmware();
+    ChipFirmware(const ChipFirmware&) = delete;
+    ChipFirmware& operator=(const ChipFirmware&) = delete;
+
+    // The answer to one message; empty when no handler knows the request or it refuses it.
+    Bytes answer(const Bytes& message);
+    // Serves requests starting with `request` from now on (replacing any earlier handler).
+    void setHandler(uint8_t request, Handler handler);
+
+    void setId(std::string id) { m_id = std::move(id); }
+    const std::string& id() const { return m_id; }
+    void setRegisters(uint32_t address, const Bytes& values);
+    Bytes registers(uint32_t address, size_t count) const;
+
+    static constexpr uint8_t kWriteDone = 0x0C;
+
+private:
+    Bytes deviceId(const Bytes& message) const;
+    Bytes registerRequest(const Bytes& message);
+
+    std::string m_id = "KAVREL-SIM";
+    std::map<uint32_t, uint8_t> m_registers;
+    std::map<uint8_t, Handler> m_handlers;
+};
+
+} // namespace boardsim

@@ -1,0 +1,103 @@
+#include "boardsim/ChipFirmware.h"
+
+#include <utility>
+
+namespace boardsim {
+
+namespace {
+
+// The register request's entries: A address bytes, then N, then (writes) N value bytes.
+struct RequestReader {
+    const std::vector<uint8_t>& bytes;
+    size_t position;
+
+    bool atEnd() const { return position >= bytes.size(); }
+    bool take(size_t count, uint32_t& value)
+    {
+        if (position + count > bytes.size())
+            return false;
+        value = 0;
+        for (size_t i = 0; i < count; ++i)
+            value = (value << 8) | bytes[position++];
+        return true;
+    }
+};
+
+} // namespace
+
+ChipFirmware::ChipFirmware()
+{
+    setHandler(0x30, [this](const Bytes& message) { return deviceId(message); });
+    setHandler(0x46, [this](const Bytes& message) { return registerRequest(message); });
+    setHandler(0x47, [this](const Bytes& message) { return registerRequest(message); });
+}
+
+ChipFirmware::Bytes ChipFirmware::answer(const Bytes& message)
+{
+    if (message.empty())
+        return {};
+    const auto found = m_handlers.find(message[0]);
+    return found == m_handlers.end() ? Bytes{} : found->second(message);
+}
+
+void ChipFirmware::setHandler(uint8_t request, Handler handler)
+{
+    m_handlers[request] = std::move(handler);
+}
+
+ChipFirmware::Bytes ChipFirmware::deviceId(const Bytes&) const
+{
+    Bytes reply{0x30};
+    reply.insert(reply.end(), m_id.begin(), m_id.end());
+    return reply;
+}
+
+ChipFirmware::Bytes ChipFirmware::registerRequest(const Bytes& message)
+{
+    const uint8_t request = message[0];
+    if (message.size() < 2 || message[1] == 0 || message[1] > 4)
+        return {};
+    const size_t addressBytes = message[1];
+    RequestReader reader{message, 2};
+    Bytes readBack{0x46};
+    std::vector<std::pair<uint32_t, Bytes>> writes;
+    while (!reader.atEnd()) {
+        uint32_t address = 0;
+        uint32_t count = 0;
+        if (!reader.take(addressBytes, address) || !reader.take(1, count))
+            return {};
+        if (request == 0x46) {
+            const Bytes bytes = registers(address, count);
+            readBack.insert(readBack.end(), bytes.begin(), bytes.end());
+            continue;
+        }
+        if (reader.position + count > message.size())
+            return {};
+        writes.emplace_back(address, Bytes(message.begin() + static_cast<long>(reader.position),
+                                           message.begin() + static_cast<long>(reader.position + count)));
+        reader.position += count;
+    }
+    if (request == 0x46)
+        return readBack;
+    for (const auto& [address, values] : writes)
+        setRegisters(address, values);
+    return {kWriteDone};
+}
+
+void ChipFirmware::setRegisters(uint32_t address, const Bytes& values)
+{
+    for (size_t i = 0; i < values.size(); ++i)
+        m_registers[address + static_cast<uint32_t>(i)] = values[i];
+}
+
+ChipFirmware::Bytes ChipFirmware::registers(uint32_t address, size_t count) const
+{
+    Bytes values;
+    for (size_t i = 0; i < count; ++i) {
+        const auto found = m_registers.find(address + static_cast<uint32_t>(i));
+        values.push_back(found == m_registers.end() ? 0 : found->second);
+    }
+    return values;
+}
+
+} // namespace boardsim
