@@ -4,6 +4,9 @@
 #include "DDCInImp.h"
 #include "I2CInImp.h"
 #include "I2COutImp.h"
+#include "MailBoxMessengerImp.h"
+#include "PollerMessengerImp.h"
+#include "PrintFilterMessengerImp.h"
 #include "TcpStreamInImp.h"
 
 namespace CKavrel {
@@ -14,6 +17,9 @@ const CreationString kMessengerKeys[] = {
     {L"DDCIn", &createComObject<DDCInImp>},
     {L"I2CIn", &createComObject<I2CInImp>},
     {L"I2COut", &createComObject<I2COutImp>},
+    {L"MailBoxMessenger", &createComObject<MailBoxMessengerImp>},
+    {L"PollerMessenger", &createComObject<PollerMessengerImp>},
+    {L"PrintFilterMessenger", &createComObject<PrintFilterMessengerImp>},
     {L"TcpIn", &createComObject<TcpStreamInImp>},
 };
 
