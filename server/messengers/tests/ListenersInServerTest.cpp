@@ -56,7 +56,7 @@ std::string narrow(const std::wstring& text)
 }
 
 // A project in CKavrel.exe whose chip on the parallel port's bus has "DDCIn", "DDC2BI3" over
-// it, "PrintFilterMessenger" over that and "PollerMessenger" over "DDCIn".
+// it, and "PrintFilterMessenger" and "PollerMessenger" over that.
 class ListenersInServer : public ::testing::Test {
 protected:
     void SetUp() override
@@ -100,7 +100,7 @@ protected:
         chip->AddToCollection(_bstr_t(L"Features"), entry(L"prints", L"PrintFilterMessenger", {{L"Dependency", L"ddc2bi"}}));
         chip->AddToCollection(_bstr_t(L"Features"),
                               entry(L"poller", L"PollerMessenger",
-                                    {{L"Dependency", L"ddc-in"}, {L"EnablePolling", enablePolling}, {L"PollingTime", L"100"}}));
+                                    {{L"Dependency", L"ddc2bi"}, {L"EnablePolling", enablePolling}, {L"PollingTime", L"100"}}));
         const HRESULT made = m_project->CreateElectronicComponent(IKV_DatabaseObjectPtr(chip), &m_component);
         ASSERT_EQ(made, S_OK) << narrow(lastErrorText());
     }
@@ -157,9 +157,9 @@ TEST_F(ListenersInServer, ThePollerHandsWhatTheChipSendsUnaskedToTheDumpListener
     ASSERT_EQ(IKV_DumpDispatcherPtr(feature(L"poller"))->AddDumpListener(listener), S_OK);
     connect();
 
-    // Nobody asks: the poller's receive finds the chip's message among the null messages.
+    // Nobody asks: a poll finds the chip's message; the null messages before it report nothing.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    const std::vector<unsigned char> unasked{0xC2, 0, 0, 5, 0x0D, 0x75, 0x00};
+    const std::vector<unsigned char> unasked{0x0D, 0x75, 0x00};
     std::vector<dumptest::Heard> heard;
     while (std::chrono::steady_clock::now() < deadline) {
         heard = dumptest::RecordingListener::of(listener).heard();
@@ -168,7 +168,10 @@ TEST_F(ListenersInServer, ThePollerHandsWhatTheChipSendsUnaskedToTheDumpListener
         Sleep(50);
     }
     ASSERT_TRUE(std::any_of(heard.begin(), heard.end(), [&](const dumptest::Heard& h) { return h.bytes == unasked; }));
-    EXPECT_TRUE(std::all_of(heard.begin(), heard.end(), [](const dumptest::Heard& h) { return h.direction == 1; }));
+    Sleep(500);
+    heard = dumptest::RecordingListener::of(listener).heard();
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_EQ(heard[0].direction, 1);
     EXPECT_EQ(IKV_DumpDispatcherPtr(feature(L"poller"))->RemoveDumpListener(listener), S_OK);
 }
 
