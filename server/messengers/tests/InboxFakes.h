@@ -122,6 +122,49 @@ private:
     int m_writeCount = 0;
 };
 
+// A memory-accessor feature over a plug-in memory object that it holds: what a chip's memory
+// feature will be once it exists.
+class ATL_NO_VTABLE HeldMemory
+    : public ATL::CComObjectRootEx<ATL::CComMultiThreadModel>,
+      public CKavrel::CMultiDispatch<HeldMemory, CKavrel::FeatureImp, IKV_MemoryAccessor, IKV_Resource>,
+      public CKavrel::FeatureErrorInfo {
+public:
+    BEGIN_COM_MAP(HeldMemory)
+        COM_INTERFACE_ENTRY(IKV_MemoryAccessor)
+        COM_INTERFACE_ENTRY(IKV_Resource)
+        FEATURE_COM_MAP_ENTRIES()
+    END_COM_MAP()
+    BEGIN_MULTI_DISPATCH_MAP(HeldMemory)
+        MULTI_DISPATCH_ENTRY(IKV_MemoryAccessor, IID_IKV_MemoryAccessor, LIBID_CKavrel7)
+        MULTI_DISPATCH_ENTRY(IKV_Resource, IID_IKV_Resource, LIBID_CKavrel7)
+        FEATURE_DISPATCH_ENTRIES()
+    END_MULTI_DISPATCH_MAP()
+
+    STDMETHODIMP Connect() override { setConnected(true); return S_OK; }
+    STDMETHODIMP Disconnect() override { setConnected(false); return S_OK; }
+    STDMETHODIMP LoadFromProperties() override { return S_OK; }
+    STDMETHODIMP SaveToProperties() override { return S_OK; }
+
+    STDMETHODIMP Read(IKV_Transaction* transaction, long address, long count, SAFEARRAY** data) override
+    {
+        return memory->Read(transaction, address, count, data);
+    }
+    STDMETHODIMP Write(IKV_Transaction* transaction, long address, SAFEARRAY* data) override
+    {
+        return memory->Write(transaction, address, data);
+    }
+    STDMETHODIMP get_StartMemory(long* address) override { return memory->get_StartMemory(address); }
+    STDMETHODIMP put_StartMemory(long address) override { return memory->put_StartMemory(address); }
+    STDMETHODIMP get_EndMemory(long* address) override { return memory->get_EndMemory(address); }
+    STDMETHODIMP put_EndMemory(long address) override { return memory->put_EndMemory(address); }
+    STDMETHODIMP JoinTransaction(IKV_Transaction* transaction) override
+    {
+        return IKV_ResourcePtr(memory)->JoinTransaction(transaction);
+    }
+
+    IKV_MemoryAccessorPtr memory;
+};
+
 // Keeps the lines it hears; it can be made to fail.
 class ATL_NO_VTABLE PrintRecorder : public ATL::CComObjectRootEx<ATL::CComMultiThreadModel>,
                                     public CKavrel::CMultiDispatch<PrintRecorder, IKV_PrintListener> {
