@@ -29,11 +29,6 @@ bool isPrint(SAFEARRAY* message)
 
 } // namespace
 
-void PrintFilterMessengerImp::FinalRelease()
-{
-    stopListeners();
-}
-
 STDMETHODIMP PrintFilterMessengerImp::Connect()
 {
     return comOperation(CLSID_PrintFilterMessenger, [&] {
@@ -122,35 +117,14 @@ STDMETHODIMP PrintFilterMessengerImp::AddListener(IKV_PrintListener* listener)
     return comOperation(CLSID_PrintFilterMessenger, [&] {
         if (!listener)
             throw kcl::Exception::invalidParameter();
-        ztk::single_lock lock(m_listenersLock, true);
-        if (m_listeners.count(listener))
-            throw EPrintFilter(errors::printFilterListenerRegistered);
-        ztk::auto_ptr<PrintThread> thread(new PrintThread(listener));
-        m_listeners.emplace(listener, thread);
-        try {
-            thread->start();
-        } catch (...) {
-            // A listener without a thread would never hear anything.
-            m_listeners.erase(listener);
-            throw kcl::Exception();
-        }
+        m_listeners.add<EPrintFilter>(listener, errors::printFilterListenerRegistered);
     });
 }
 
 STDMETHODIMP PrintFilterMessengerImp::RemoveListener(IKV_PrintListener* listener)
 {
-    return comOperation(CLSID_PrintFilterMessenger, [&] {
-        ztk::auto_ptr<PrintThread> thread;
-        {
-            ztk::single_lock lock(m_listenersLock, true);
-            auto found = m_listeners.find(listener);
-            if (found == m_listeners.end())
-                throw EPrintFilter(errors::printFilterListenerUnknown);
-            thread = found->second;
-            m_listeners.erase(found);
-        }
-        thread->stop();
-    });
+    return comOperation(CLSID_PrintFilterMessenger,
+                        [&] { m_listeners.remove<EPrintFilter>(listener, errors::printFilterListenerUnknown); });
 }
 
 STDMETHODIMP PrintFilterMessengerImp::Print(BSTR text)
@@ -160,23 +134,7 @@ STDMETHODIMP PrintFilterMessengerImp::Print(BSTR text)
 
 void PrintFilterMessengerImp::broadcast(const _bstr_t& line)
 {
-    ztk::single_lock lock(m_listenersLock, true);
-    for (auto& [listener, thread] : m_listeners) {
-        // A listener whose delivery ended after a failure would only pile up lines.
-        if (!thread->ended())
-            thread->enqueue(line);
-    }
-}
-
-void PrintFilterMessengerImp::stopListeners() noexcept
-{
-    std::map<IKV_PrintListener*, ztk::auto_ptr<PrintThread>> listeners;
-    {
-        ztk::single_lock lock(m_listenersLock, true);
-        listeners.swap(m_listeners);
-    }
-    for (auto& [listener, thread] : listeners)
-        thread->stop();
+    m_listeners.forEachLive([&](PrintThread& thread) { thread.enqueue(line); });
 }
 
 } // namespace CKavrel

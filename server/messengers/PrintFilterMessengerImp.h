@@ -5,18 +5,12 @@
 #pragma once
 
 #include "DbgRefCounter.h"
+#include "DeliveryThread.h"
 #include "DumpDispatcherImp.h"
+#include "ListenerThreads.h"
 #include "MultiDispatch.h"
 #include "features/FeatureImp.h"
 #include "resources/ChainableMessengerImp.h"
-
-#include <ztk/auto_ptr.h>
-#include <ztk/crit_sect.h>
-#include <ztk/thread_obj.h>
-
-#include <atomic>
-#include <deque>
-#include <map>
 
 namespace CKavrel {
 
@@ -59,9 +53,6 @@ public:
         FEATURE_DISPATCH_ENTRIES()
     END_MULTI_DISPATCH_MAP()
 
-    // Stops every listener's delivery thread; lines not yet delivered are dropped.
-    void FinalRelease();
-
     STDMETHODIMP Connect() override;
     STDMETHODIMP Disconnect() override;
     STDMETHODIMP LoadFromProperties() override { return S_OK; }
@@ -82,38 +73,20 @@ public:
 
 private:
     void broadcast(const _bstr_t& line);
-    void stopListeners() noexcept;
 
-    ztk::crit_sect m_listenersLock;
-    std::map<IKV_PrintListener*, ztk::auto_ptr<PrintThread>> m_listeners;
+    ListenerThreads<IKV_PrintListener, PrintThread> m_listeners;
 };
 
-// Hands one listener its lines in order, one OnPrint per non-empty line, in the multithreaded
-// apartment. A failing OnPrint ends it.
-class PrintFilterMessengerImp::PrintThread : public ztk::thread_obj {
+// Hands one listener its lines in order, one OnPrint per non-empty line.
+class PrintFilterMessengerImp::PrintThread : public DeliveryThread<IKV_PrintListener, _bstr_t> {
 public:
-    explicit PrintThread(IKV_PrintListener* listener);
-    ~PrintThread() override;
-
-    void enqueue(const _bstr_t& line);
-    // Stops the thread and, unless called on it, waits until it has ended.
-    void stop() noexcept;
-    // The listener failed: nothing more is delivered to it.
-    bool ended() const { return m_ended.load(); }
+    using DeliveryThread::DeliveryThread;
 
 protected:
-    unsigned int run() override;
-
-private:
-    bool takeHead(_bstr_t& line);
-
-    ATL::CComPtr<IKV_PrintListener> m_listener;
-    ztk::crit_sect m_queueLock;
-    std::deque<_bstr_t> m_queue;
-    HANDLE m_event;
-    volatile LONG m_stop = 0;
-    std::atomic<unsigned long> m_workerId{0};
-    std::atomic<bool> m_ended{false};
+    HRESULT deliver(IKV_PrintListener* listener, _bstr_t& line) override
+    {
+        return line.length() > 0 ? listener->OnPrint(line) : S_OK;
+    }
 };
 
 } // namespace CKavrel
