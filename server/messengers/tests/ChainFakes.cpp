@@ -103,6 +103,39 @@ std::wstring lastErrorText()
     return held.length() ? static_cast<const wchar_t*>(held) : L"";
 }
 
+std::wstring property(IUnknown* object, const wchar_t* name)
+{
+    BSTR value = nullptr;
+    if (FAILED(IKV_PropertiesPtr(object)->GetProperty(_bstr_t(name), &value)))
+        return L"<none>";
+    const _bstr_t text(value, false);
+    return text.length() ? static_cast<const wchar_t*>(text) : L"";
+}
+
+void setProperty(IUnknown* object, const wchar_t* name, const wchar_t* value)
+{
+    EXPECT_EQ(IKV_PropertiesPtr(object)->SetProperty(_bstr_t(name), _bstr_t(value)), S_OK) << name;
+}
+
+IKV_DatabaseObjectPtr databaseEntry(const wchar_t* uid, const wchar_t* coClass,
+                                    std::initializer_list<std::pair<const wchar_t*, const wchar_t*>> properties)
+{
+    CLSID classId;
+    EXPECT_EQ(CLSIDFromProgID(L"CKavrelDatabase7.MutableDatabaseObject", &classId), S_OK);
+    IKV_MutableDatabaseObjectPtr entry;
+    EXPECT_EQ(CoCreateInstance(classId, nullptr, CLSCTX_ALL, IID_IKV_MutableDatabaseObject,
+                               reinterpret_cast<void**>(&entry)),
+              S_OK);
+    if (!entry)
+        return nullptr;
+    entry->SetUid(_bstr_t(uid));
+    if (coClass)
+        entry->SetProperty(_bstr_t(L"CoClass"), _bstr_t(coClass));
+    for (const auto& [name, value] : properties)
+        entry->SetProperty(_bstr_t(name), _bstr_t(value));
+    return IKV_DatabaseObjectPtr(entry);
+}
+
 ATL::CComPtr<IKV_Transaction> transaction(long status)
 {
     ATL::CComObject<FakeTransaction>* object = nullptr;

@@ -20,36 +20,6 @@ using inboxtest::PrintRecorder;
 
 namespace {
 
-// No CKavrel.exe left from an earlier test: the next activation starts one with this
-// process's environment, and so with its board.
-void waitUntilNoServerRuns()
-{
-    for (int attempt = 0; attempt < 5; ++attempt) {
-        const HANDLE server = servertest::openNewestServer();
-        if (!server)
-            return;
-        WaitForSingleObject(server, 20000);
-        CloseHandle(server);
-    }
-}
-
-IKV_DatabaseObjectPtr entry(const wchar_t* uid, const wchar_t* coClass,
-                            std::initializer_list<std::pair<const wchar_t*, const wchar_t*>> properties)
-{
-    CLSID classId;
-    EXPECT_EQ(CLSIDFromProgID(L"CKavrelDatabase7.MutableDatabaseObject", &classId), S_OK);
-    IKV_MutableDatabaseObjectPtr object;
-    EXPECT_EQ(CoCreateInstance(classId, nullptr, CLSCTX_ALL, IID_IKV_MutableDatabaseObject,
-                               reinterpret_cast<void**>(&object)),
-              S_OK);
-    object->SetUid(_bstr_t(uid));
-    if (coClass)
-        object->SetProperty(_bstr_t(L"CoClass"), _bstr_t(coClass));
-    for (const auto& [name, value] : properties)
-        object->SetProperty(_bstr_t(name), _bstr_t(value));
-    return IKV_DatabaseObjectPtr(object);
-}
-
 std::string narrow(const std::wstring& text)
 {
     return std::string(text.begin(), text.end());
@@ -61,7 +31,7 @@ class ListenersInServer : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        waitUntilNoServerRuns();
+        servertest::waitUntilNoServerRuns();
     }
     void TearDown() override
     {
@@ -93,13 +63,13 @@ protected:
         IKV_PropertiesPtr(pcConnector)->SetProperty(_bstr_t(L"BusId"), _bstr_t(L"bus-lpt"));
         pcConnector->LoadFromProperties();
 
-        IKV_MutableDatabaseObjectPtr chip(entry(L"print-chip", nullptr, {{L"Name", L"Chip"}}));
-        chip->AddToCollection(_bstr_t(L"Features"), entry(L"chip-connector", L"Connector", {{L"BusId", L"bus-lpt"}}));
-        chip->AddToCollection(_bstr_t(L"Features"), entry(L"ddc-in", L"DDCIn", {{L"PhysicalConnector", L"chip-connector"}}));
-        chip->AddToCollection(_bstr_t(L"Features"), entry(L"ddc2bi", L"DDC2BI3", {{L"Dependency", L"ddc-in"}}));
-        chip->AddToCollection(_bstr_t(L"Features"), entry(L"prints", L"PrintFilterMessenger", {{L"Dependency", L"ddc2bi"}}));
+        IKV_MutableDatabaseObjectPtr chip(chaintest::databaseEntry(L"print-chip", nullptr, {{L"Name", L"Chip"}}));
+        chip->AddToCollection(_bstr_t(L"Features"), chaintest::databaseEntry(L"chip-connector", L"Connector", {{L"BusId", L"bus-lpt"}}));
+        chip->AddToCollection(_bstr_t(L"Features"), chaintest::databaseEntry(L"ddc-in", L"DDCIn", {{L"PhysicalConnector", L"chip-connector"}}));
+        chip->AddToCollection(_bstr_t(L"Features"), chaintest::databaseEntry(L"ddc2bi", L"DDC2BI3", {{L"Dependency", L"ddc-in"}}));
+        chip->AddToCollection(_bstr_t(L"Features"), chaintest::databaseEntry(L"prints", L"PrintFilterMessenger", {{L"Dependency", L"ddc2bi"}}));
         chip->AddToCollection(_bstr_t(L"Features"),
-                              entry(L"poller", L"PollerMessenger",
+                              chaintest::databaseEntry(L"poller", L"PollerMessenger",
                                     {{L"Dependency", L"ddc2bi"}, {L"EnablePolling", enablePolling}, {L"PollingTime", L"100"}}));
         const HRESULT made = m_project->CreateElectronicComponent(IKV_DatabaseObjectPtr(chip), &m_component);
         ASSERT_EQ(made, S_OK) << narrow(lastErrorText());

@@ -19,41 +19,16 @@
 using chaintest::Array;
 using chaintest::byteArray;
 using chaintest::lastErrorText;
+using chaintest::property;
+using chaintest::setProperty;
 using inboxtest::Reply;
 using inboxtest::ScriptedInbox;
 
 namespace {
 
-std::wstring property(IUnknown* object, const wchar_t* name)
-{
-    BSTR value = nullptr;
-    if (FAILED(IKV_PropertiesPtr(object)->GetProperty(_bstr_t(name), &value)))
-        return L"<none>";
-    const _bstr_t text(value, false);
-    return text.length() ? static_cast<const wchar_t*>(text) : L"";
-}
-
-void setProperty(IUnknown* object, const wchar_t* name, const wchar_t* value)
-{
-    ASSERT_EQ(IKV_PropertiesPtr(object)->SetProperty(_bstr_t(name), _bstr_t(value)), S_OK);
-}
-
 size_t countAfter(const std::vector<double>& times, double from, double to = 1e300)
 {
     return static_cast<size_t>(std::count_if(times.begin(), times.end(), [&](double t) { return t >= from && t < to; }));
-}
-
-// An empty chip entry of the chip database.
-IKV_DatabaseObjectPtr chipEntry()
-{
-    CLSID classId;
-    EXPECT_EQ(CLSIDFromProgID(L"CKavrelDatabase7.MutableDatabaseObject", &classId), S_OK);
-    IKV_MutableDatabaseObjectPtr entry;
-    EXPECT_EQ(CoCreateInstance(classId, nullptr, CLSCTX_ALL, IID_IKV_MutableDatabaseObject,
-                               reinterpret_cast<void**>(&entry)),
-              S_OK);
-    entry->SetUid(_bstr_t(L"poller-chip"));
-    return IKV_DatabaseObjectPtr(entry);
 }
 
 // A project whose chip holds the scripted messenger "inner" and the poller
@@ -67,7 +42,7 @@ protected:
         // A project connects once some feature of the PC does.
         chaintest::makeFeature<ScriptedInbox>(L"pc-link", m_pcLink);
         EXPECT_EQ(servertest::addFeature(projecttest::componentsOf(m_project).front(), m_pcLink), S_OK);
-        EXPECT_EQ(m_project->CreateElectronicComponent(chipEntry(), &m_chip), S_OK);
+        EXPECT_EQ(m_project->CreateElectronicComponent(chaintest::databaseEntry(L"poller-chip"), &m_chip), S_OK);
         m_inner = chaintest::makeFeature<ScriptedInbox>(L"inner", m_innerHolder);
         EXPECT_EQ(servertest::addFeature(m_chip, m_innerHolder), S_OK);
         m_link = create(L"PollerMessenger", L"link");
