@@ -119,12 +119,12 @@ long elementCount(SAFEARRAY* array)
     return kcl::detail::VariantArrayReader(array).count();
 }
 
-SAFEARRAY* copyElements(SAFEARRAY* source, long first, long count, long prefix)
+SAFEARRAY* copyElements(SAFEARRAY* source, long first, long count, long prefix, long suffix)
 {
     const kcl::detail::VariantArrayReader reader(source);
     if (first < 0 || count < 0 || first + count > reader.count())
         _com_issue_error(E_INVALIDARG);
-    kcl::detail::NewVariantArray copy(prefix + count);
+    kcl::detail::NewVariantArray copy(prefix + count + suffix);
     for (long i = 0; i < count; ++i)
         check(VariantCopy(&copy.elements()[prefix + i], const_cast<VARIANT*>(&reader.at(first + i))), nullptr, IID_IUnknown);
     return copy.release();

@@ -58,9 +58,9 @@ Pointer innerInterface(IUnknown* link)
 // report that fails is written to the error log and the transfer stands.
 void dump(IUnknown* link, long direction, SAFEARRAY* data) noexcept;
 
-// A new array holding copies of `count` elements of `source` from `first` on, after `prefix`
-// new VT_EMPTY elements that the caller fills.
-SAFEARRAY* copyElements(SAFEARRAY* source, long first, long count, long prefix = 0);
+// A new array holding copies of `count` elements of `source` from `first` on, between `prefix`
+// and `suffix` new VT_EMPTY elements that the caller fills.
+SAFEARRAY* copyElements(SAFEARRAY* source, long first, long count, long prefix = 0, long suffix = 0);
 
 // The element count of a caller's array (E_INVALIDARG for a null or non-VARIANT array).
 long elementCount(SAFEARRAY* array);
