@@ -16,7 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <random>
 
 using chaintest::Array;
 using chaintest::byteArray;
@@ -247,6 +249,42 @@ TEST_F(SerialLinksTest, MessengerRecoveryFailsOnNoiseAndPassesOtherLineErrors)
         chip.line->failAfter = 1;
         Bytes payload;
         EXPECT_EQ(chip.receive(50, payload), E_ACCESSDENIED);
+    }
+}
+
+// Whether the payload is that of a valid frame somewhere in the bytes.
+bool framedIn(const Bytes& bytes, const Bytes& payload)
+{
+    const Bytes frame = frameOf(payload);
+    return std::search(bytes.begin(), bytes.end(), frame.begin(), frame.end()) != bytes.end();
+}
+
+TEST_F(SerialLinksTest, MessengerAnswersMutatedLinesWithAFrameTheyHoldOrATimeOut)
+{
+    std::mt19937 random(2117);
+    const Bytes clean = joined({frameOf({0x0D, 0x41, 0x42}), frameOf({0x46, 0x10, 0x20, 0x30}), frameOf({0x0C})});
+    for (int round = 0; round < 24; ++round) {
+        SCOPED_TRACE(round);
+        Bytes line = clean;
+        const int mutations = 1 + static_cast<int>(random() % 4);
+        for (int m = 0; m < mutations && !line.empty(); ++m) {
+            const size_t at = random() % line.size();
+            switch (random() % 4) {
+            case 0: line[at] = static_cast<unsigned char>(random()); break;             // a byte changed
+            case 1: line.insert(line.begin() + static_cast<long>(at), static_cast<unsigned char>(random())); break;
+            case 2: line.erase(line.begin() + static_cast<long>(at)); break;             // a byte lost
+            default: line.resize(at); break;                                             // the line cut
+            }
+        }
+        LineChip chip;
+        ASSERT_EQ(chip.link->Connect(), S_OK);
+        chip.line->feed(line);
+        Bytes payload;
+        const HRESULT hr = chip.receive(20, payload);
+        if (hr == S_OK)
+            EXPECT_TRUE(framedIn(line, payload));
+        else
+            EXPECT_EQ(hr, kTimeOut);
     }
 }
 
