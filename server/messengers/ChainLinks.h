@@ -4,7 +4,12 @@
 
 #include "ServerPointers.h"
 
+#include <kcl/VariantArray.h>
+
 #include <comdef.h>
+
+#include <initializer_list>
+#include <memory>
 
 namespace CKavrel::chain {
 
@@ -22,6 +27,9 @@ IKV_ElectronicComponentFeaturePtr featureOf(IKV_ElectronicComponent* component, 
 
 // The feature named by the feature's "PhysicalConnector".
 IKV_ElectronicComponentFeaturePtr physicalConnector(IKV_ElectronicComponentFeature* feature, IKV_ElectronicComponent* component);
+
+// A filter of feature properties: name, value pairs as BSTR elements.
+std::unique_ptr<SAFEARRAY, kcl::detail::SafeArrayDestroyer> filterOf(std::initializer_list<const wchar_t*> texts);
 
 // The factory feature of `factoryType` for `protocol` on the connector's bus; null when none.
 IKV_ElectronicComponentFeaturePtr findFactory(IKV_Connector* connector, const wchar_t* factoryType,

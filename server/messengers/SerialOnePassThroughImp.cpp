@@ -5,7 +5,6 @@
 #include "LinkErrors.h"
 #include "SerialOneFrame.h"
 
-#include <kcl/VariantArray.h>
 #include <ztk/single_lock.h>
 
 #include <memory>
@@ -16,13 +15,7 @@ namespace {
 // The bus partner's outgoing messenger, connected; null when there is none.
 IKV_ElectronicComponentFeaturePtr findOutMessenger(IKV_Connector* connector)
 {
-    const wchar_t* const texts[] = {L"ProtocolDirection", L"Out", L"FeatureType", L"Messenger", L"Connected", L"true"};
-    kcl::detail::NewVariantArray filter(6);
-    for (long i = 0; i < 6; ++i) {
-        V_VT(&filter.elements()[i]) = VT_BSTR;
-        V_BSTR(&filter.elements()[i]) = SysAllocString(texts[i]);
-    }
-    const std::unique_ptr<SAFEARRAY, kcl::detail::SafeArrayDestroyer> held(filter.release());
+    const auto held = chain::filterOf({L"ProtocolDirection", L"Out", L"FeatureType", L"Messenger", L"Connected", L"true"});
     IKV_ElectronicComponentFeaturePtr found;
     chain::check(connector->FindConnectedFeature(held.get(), &found), connector, IID_IKV_Connector);
     return found;

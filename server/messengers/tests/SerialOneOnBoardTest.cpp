@@ -5,6 +5,7 @@
 #include "ComBridge.h"
 #include "DatabaseEntry.h"
 #include "PluginHostTestSupport.h"
+#include "SerialFakes.h"
 
 #include "MessengerCreationStrings.h"
 #include "PcPluginFeatures.h"
@@ -24,11 +25,12 @@ using hosttest::Array;
 using hosttest::byteArray;
 using hosttest::bytesOf;
 using hosttest::lastErrorText;
+using serialtest::frameOf;
 using streamtest::DatabaseObject;
 
 namespace {
 
-using Bytes = std::vector<unsigned char>;
+using serialtest::Bytes;
 
 constexpr HRESULT kTimeOut = static_cast<HRESULT>(0x800455F0);
 
@@ -37,17 +39,6 @@ enum class Wire { serial, tcp };
 std::string narrow(const std::wstring& text)
 {
     return std::string(text.begin(), text.end());
-}
-
-Bytes frameOf(const Bytes& payload)
-{
-    Bytes frame{static_cast<unsigned char>(payload.size() + 2)};
-    frame.insert(frame.end(), payload.begin(), payload.end());
-    unsigned sum = 0;
-    for (unsigned char value : frame)
-        sum += value;
-    frame.push_back(static_cast<unsigned char>(0x100 - (sum & 0xFF)));
-    return frame;
 }
 
 // The simulator's byte listing.
