@@ -138,3 +138,36 @@ TEST(MessageBridge, PostsAreDeliveredWhileAMessageBoxRuns)
     EXPECT_EQ(recipient.received, 1);
     EXPECT_TRUE(boxWasOpen);
 }
+
+TEST(MessageBridge, PostsAreDeliveredWhileAPopupMenuRuns)
+{
+    pumpWakeUps();
+    CountingRecipient recipient;
+    HWND owner = CreateWindowExA(0, "STATIC", "Bridge owner", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(owner, nullptr);
+    HMENU menu = CreatePopupMenu();
+    AppendMenuA(menu, MF_STRING, 1, "Item");
+    auto openMenu = [] {
+        HWND window = FindWindowA("#32768", nullptr);
+        return window && IsWindowVisible(window);
+    };
+    std::atomic<bool> menuWasOpen{false};
+    // Delivered inside the menu's own loop; the recipient then ends the menu.
+    recipient.onReceive = [&](int) {
+        menuWasOpen = openMenu();
+        EndMenu();
+    };
+    std::thread worker([&] {
+        for (int i = 0; i < 100 && !openMenu(); ++i)
+            Sleep(50);
+        theApp.getMessageSender().post(message(), nullptr);
+    });
+    SetForegroundWindow(owner);
+    TrackPopupMenu(menu, TPM_RETURNCMD | TPM_NONOTIFY, 20, 20, 0, owner, nullptr);
+    worker.join();
+    EXPECT_EQ(recipient.received, 1);
+    EXPECT_TRUE(menuWasOpen);
+    DestroyMenu(menu);
+    DestroyWindow(owner);
+    pumpWakeUps();
+}
