@@ -293,29 +293,28 @@ void WinApp::notifyAppStarted()
 
 bool WinApp::openDocuments(const std::vector<ztk::string>& paths)
 {
-    try {
-        for (const ztk::string& path : paths)
-            compMgr->notify(kNotifyOpenDocument, path.c_str());
-    } catch (const Zfw::Exception& e) {
-        showError(e.get_message());
-    } catch (const Zcm::Exception& e) {
-        if (e.get_type() == Zcm::Exception::component_not_found)
-            showError(kDocManagerNotFound);
-    }
+    notifyOpening(kNotifyOpenDocument, paths);
     return true;
 }
 
 bool WinApp::openProject(const ztk::string& path)
 {
+    notifyOpening(kNotifyOpenProject, {path});
+    return true;
+}
+
+// The document manager opens what it is told; its errors are shown.
+void WinApp::notifyOpening(unsigned long code, const std::vector<ztk::string>& paths)
+{
     try {
-        compMgr->notify(kNotifyOpenProject, path.c_str());
+        for (const ztk::string& path : paths)
+            compMgr->notify(code, path.c_str());
     } catch (const Zfw::Exception& e) {
         showError(e.get_message());
     } catch (const Zcm::Exception& e) {
         if (e.get_type() == Zcm::Exception::component_not_found)
             showError(kDocManagerNotFound);
     }
-    return true;
 }
 
 bool WinApp::openDocsFromCmdLine()

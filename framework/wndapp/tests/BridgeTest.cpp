@@ -171,3 +171,21 @@ TEST(MessageBridge, PostsAreDeliveredWhileAPopupMenuRuns)
     DestroyWindow(owner);
     pumpWakeUps();
 }
+
+TEST(MessageBridge, AWakeUpThatCannotBePostedIsTriedAgainByTheNextPost)
+{
+    pumpWakeUps();
+    CountingRecipient recipient;
+    const DWORD guiThread = theApp.m_nThreadID;
+    DWORD ended = 0;
+    std::thread([&] { ended = GetCurrentThreadId(); }).join();
+    theApp.m_nThreadID = ended; // a thread that is gone: PostThreadMessage fails
+    theApp.getMessageSender().post(message(), nullptr);
+    theApp.m_nThreadID = guiThread;
+    EXPECT_EQ(pumpWakeUps(), 0);
+    EXPECT_EQ(recipient.received, 0);
+
+    theApp.getMessageSender().post(message(), nullptr);
+    EXPECT_EQ(pumpWakeUps(), 1);
+    EXPECT_EQ(recipient.received, 2);
+}

@@ -97,6 +97,7 @@ private:
     ztk::auto_ptr<Interface> queryInterface();
     void loadComponentSection(const ztk::string& section);
     void notifyAppStarted();
+    void notifyOpening(unsigned long code, const std::vector<ztk::string>& paths);
 
     ztk::auto_ptr<CmdLineParser> parser;
     ztk::auto_ptr<Zcm::CompMgrImp> compMgr;
