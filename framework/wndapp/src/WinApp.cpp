@@ -45,6 +45,13 @@ ztk::string makeAppUID()
     return text;
 }
 
+// What the splash window needs: whether the command line allows it, and the application's logo.
+struct SplashState {
+    bool allowed = false;
+    HBITMAP logo = nullptr;
+};
+SplashState g_splash;
+
 void debugLine(const ztk::string& text)
 {
     OutputDebugStringA(("ZfwMfcWndApp: " + text + "\n").c_str());
@@ -126,6 +133,10 @@ BOOL WinApp::InitInstance()
     appWnd->showMainFrame(m_nCmdShow);
     if (m_pMainWnd)
         m_pMainWnd->UpdateWindow();
+
+    g_splash.allowed = parser->m_bShowSplash != FALSE;
+    if (const ztk::auto_ptr<Zfw::IAppLogo> logo = queryInterface<Zfw::IAppLogo>())
+        g_splash.logo = logo->getLogo();
 
     notifyAppStarted();
     openDocsFromCmdLine();

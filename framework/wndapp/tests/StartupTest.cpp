@@ -13,6 +13,7 @@
 
 #include "AppTestInterfaces.h"
 #include "Zcm/Interfaces.h"
+#include "Zfw/Mfc/App/Ids.h"
 #include "Zfw/Mfc/App/RegistryProfile.h"
 #include "Zfw/Mfc/App/WinApp.h"
 
@@ -393,4 +394,14 @@ TEST(WinAppRun, AHandlerExceptionIsShownAndTheLoopGoesOn)
     EXPECT_EQ(app.Run(), -1);
     EXPECT_EQ(app.boxes, Lines{"(STD) Application Error : thrown on the way out"});
     wnd.DestroyWindow();
+}
+
+TEST(WinAppCommands, PrintSetupIsMfcsOwnCommand)
+{
+    Folder folder;
+    StartupApp app(folder);
+    EXPECT_EQ(Zfw::Mfc::App::Ids::MID_FILE_PRINT_SETUP, 57606u);
+    AFX_CMDHANDLERINFO info{};
+    EXPECT_TRUE(app.OnCmdMsg(Zfw::Mfc::App::Ids::MID_FILE_PRINT_SETUP, CN_COMMAND, nullptr, &info));
+    EXPECT_EQ(info.pTarget, &app);
 }
