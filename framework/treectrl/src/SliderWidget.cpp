@@ -71,6 +71,13 @@ void ActiveControlWnd::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
 
 BOOL ActiveControlWnd::OnMouseWheel(UINT, short, CPoint) { return FALSE; }
 
+void ActiveControlWnd::PostNcDestroy()
+{
+    if (m_freed)
+        *m_freed = true;
+    delete this;
+}
+
 void ActiveControlWnd::OnDestroy()
 {
     CWnd::OnDestroy();
@@ -103,10 +110,14 @@ void slider::setActive(bool active, CWnd* parent, CRect* cell)
     m_lastCell = *cell;
     m_lastOffset = cell->TopLeft();
     auto* window = new ActiveControlWnd(this);
+    bool freed = false;
+    window->reportFreeing(&freed);
     if (!window->Create(nullptr, "", WS_CHILD | WS_VISIBLE, *cell, parent, 0)) {
-        delete window;
+        if (!freed)
+            delete window;
         return;
     }
+    window->reportFreeing(nullptr);
     m_window = window;
     m_active = true;
     m_window->SetCapture();

@@ -300,6 +300,11 @@ TEST(SliderWidget, ActiveWindowForwardsInputAndGoesWithTheSlider)
 TEST(SliderWidget, ForgetsAWindowDestroyedWithItsParent)
 {
     ztk::auto_ptr<slider> level(new slider);
+    CRect nowhere(0, 0, 60, 20);
+    level->setActive(true, nullptr, &nowhere); // a child window needs a parent
+    EXPECT_FALSE(level->isActive());
+    EXPECT_EQ(level->getWnd(), nullptr);
+
     HWND hwnd = nullptr;
     {
         HiddenParent parent;

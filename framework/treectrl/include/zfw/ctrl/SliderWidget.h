@@ -12,9 +12,11 @@ class slider;
 class ZFW_TREECTRL_API ActiveControlWnd : public CWnd {
 public:
     explicit ActiveControlWnd(slider* owner) : m_slider(owner) {}
+    // Set to true when the object frees itself (a creation that fails after its first message).
+    void reportFreeing(bool* freed) { m_freed = freed; }
 
 protected:
-    void PostNcDestroy() override { delete this; }
+    void PostNcDestroy() override;
 
     afx_msg void OnPaint();
     afx_msg void OnMouseMove(UINT nFlags, CPoint point);
@@ -29,6 +31,7 @@ protected:
 
 private:
     slider* m_slider;
+    bool* m_freed = nullptr;
 };
 
 // A cell widget: a level bar that can be activated as a small child window taking the mouse.
