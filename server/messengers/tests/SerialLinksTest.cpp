@@ -2,6 +2,7 @@
 // feeds (noise, split, broken and back-to-back frames), the forward over an SMT chip, the
 // pass-through's connector directions, and the serial stream-in link's connect and settings.
 #include "ChainFakes.h"
+#include "RecordingLog.h"
 #include "SerialFakes.h"
 #include "StreamFakes.h"
 
@@ -82,6 +83,21 @@ class SerialLinksTest : public ::testing::Test {
 protected:
     SerialLinksTest() { CKavrel::setProgramCreationStrings(CKavrel::messengerCreationStrings()); }
     ~SerialLinksTest() override { CKavrel::setProgramCreationStrings({}); }
+
+    // The recovery's trace lines since the last call, "<severity> <text>" each.
+    std::vector<std::wstring> takeRecoveryTraces()
+    {
+        std::vector<std::wstring> found;
+        const std::vector<kcl::testing::LoggedLine> lines = m_log.lines();
+        for (size_t i = m_seen; i < lines.size(); ++i)
+            if (!lines[i].isError && lines[i].text.rfind(L"[serial one]", 0) == 0)
+                found.push_back(std::to_wstring(lines[i].severity) + L" " + lines[i].text);
+        m_seen = lines.size();
+        return found;
+    }
+
+    kcl::testing::RecordingLog m_log{1, 1};
+    size_t m_seen = 0;
 };
 
 // A chip component holding the byte line "line" and "SerialOneMessenger" depending on it.
@@ -149,6 +165,7 @@ TEST_F(SerialLinksTest, MessengerFramesWhatItSendsAndTakesAValidFrameAsItComes)
     const std::wstring reads = chip.line->takeReads();
     EXPECT_EQ(reads.substr(0, 7), L"1/1000 ");
     EXPECT_EQ(reads.find(L' ', 7), std::wstring::npos) << narrow(reads); // exactly two reads
+    EXPECT_TRUE(takeRecoveryTraces().empty());
 
     // Nothing comes: the line's own time-out, without recovery.
     EXPECT_EQ(chip.receive(50, payload), kTimeOut);
@@ -213,6 +230,16 @@ TEST_F(SerialLinksTest, MessengerCompletesAFragmentAfterTwoFrames)
         EXPECT_EQ(payload, (Bytes{0x46, 0x01, 0x02, 0x03, 0x04}));
         const std::wstring reads = chip.line->takeReads();
         EXPECT_NE(reads.find(std::to_wstring(need) + L"/200"), std::wstring::npos) << narrow(reads);
+        const std::vector<std::wstring> expected = {
+            L"3 [serial one]: entering error recovery with 1 bytes collected",
+            L"2 [serial one]: error recovery code has read " + std::to_wstring(a.size() + b.size() + head.size()) + L" additional bytes",
+            L"2 [serial one]: collected 1 chains of messages",
+            L"2 [serial one]: attempt to complete the message fragment",
+            L"2 [serial one]: completed the message fragment. Check message integrity",
+            L"2 [serial one]: message is valid ",
+            L"3 [serial one]: leaving error recovery code with success",
+        };
+        EXPECT_EQ(takeRecoveryTraces(), expected);
     }
     // It never comes: the receive fails although two frames were complete.
     {
@@ -222,6 +249,10 @@ TEST_F(SerialLinksTest, MessengerCompletesAFragmentAfterTwoFrames)
         Bytes payload;
         EXPECT_EQ(chip.receive(100, payload), kTimeOut);
         EXPECT_EQ(lastErrorText(), L"Current operation has failed due to time out.");
+        const std::vector<std::wstring> traces = takeRecoveryTraces();
+        ASSERT_GE(traces.size(), 2u);
+        EXPECT_EQ(traces[traces.size() - 2], L"2 [serial one]: failed to complete the message fragment");
+        EXPECT_EQ(traces.back(), L"3 [serial one]: leaving error recovery code with timeout");
     }
 }
 
