@@ -7,6 +7,10 @@
 #include "MailBoxMessengerImp.h"
 #include "PollerMessengerImp.h"
 #include "PrintFilterMessengerImp.h"
+#include "SerialOneForwardImp.h"
+#include "SerialOneMessengerImp.h"
+#include "SerialOnePassThroughImp.h"
+#include "SerialStreamInImp.h"
 #include "TcpStreamInImp.h"
 
 namespace CKavrel {
@@ -20,6 +24,10 @@ const CreationString kMessengerKeys[] = {
     {L"MailBoxMessenger", &createComObject<MailBoxMessengerImp>},
     {L"PollerMessenger", &createComObject<PollerMessengerImp>},
     {L"PrintFilterMessenger", &createComObject<PrintFilterMessengerImp>},
+    {L"SerialOneForward", &createComObject<SerialOneForwardImp>},
+    {L"SerialOneMessenger", &createComObject<SerialOneMessengerImp>},
+    {L"SerialOnePassThrough", &createComObject<SerialOnePassThroughImp>},
+    {L"SerialStreamIn", &createComObject<SerialStreamInImp>},
     {L"TcpIn", &createComObject<TcpStreamInImp>},
 };
 
