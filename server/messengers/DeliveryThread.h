@@ -47,8 +47,13 @@ public:
     // Stops the thread and, unless called on it, waits until it has ended.
     void stop() noexcept
     {
-        InterlockedExchange(&m_stop, 1);
-        SetEvent(m_event);
+        {
+            // Under the queue's lock, so that a pass that finds the queue empty cannot reset
+            // the event after this has set it.
+            ztk::single_lock lock(m_queueLock, true);
+            InterlockedExchange(&m_stop, 1);
+            SetEvent(m_event);
+        }
         if (!get_handle() || GetCurrentThreadId() == m_workerId.load())
             return;
         try {
@@ -80,7 +85,7 @@ protected:
     }
 
 private:
-    // At most one item a pass; the event is reset once the queue is empty.
+    // At most one item a pass; the event is reset once the queue is empty, unless stopping.
     bool takeHead(Item& item)
     {
         ztk::single_lock lock(m_queueLock, true);
@@ -90,7 +95,7 @@ private:
             m_queue.pop_front();
             taken = true;
         }
-        if (m_queue.empty())
+        if (m_queue.empty() && InterlockedCompareExchange(&m_stop, 0, 0) == 0)
             ResetEvent(m_event);
         return taken;
     }

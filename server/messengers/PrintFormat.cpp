@@ -162,9 +162,13 @@ std::string renderConversion(Conversion conversion, ArgumentList& arguments, con
         conversion.width = 8;
         conversion.precision = -1;
         return rendered(conversion, 'X', static_cast<unsigned>(arguments.next().number));
-    case 'c': case 'C':
+    case 'c': case 'C': {
         conversion.precision = -1;
-        return rendered(conversion, 'c', static_cast<int>(static_cast<unsigned char>(arguments.next().number)));
+        std::string character = rendered(conversion, 'c', static_cast<int>(static_cast<unsigned char>(arguments.next().number)));
+        // A 0 character would end the line's text early: it is left out.
+        character.erase(std::remove(character.begin(), character.end(), '\0'), character.end());
+        return character;
+    }
     case 's': case 'S': {
         const Argument argument = arguments.next();
         return rendered(conversion, 's', argument.text ? argument.text : "(null)");

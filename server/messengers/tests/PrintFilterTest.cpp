@@ -65,6 +65,7 @@ TEST(PrintFormatTest, ConversionsTakeTheirPackedValues)
         {"%d", {0xFF, 0xFF}, L"65535\r\n"},
         {"%ld", {0xFF, 0xFF, 0xFF, 0xFF}, L"-1\r\n"},
         {"%c", {0x41}, L"A\r\n"},
+        {"[%c]", {0x00}, L"[]\r\n"},
         {"100%%", {0x01, 0x00}, L"100%\r\n"},
         {"%x/%X/%u", {0xAB, 0x00, 0xCD, 0x00, 0x07, 0x00}, L"ab/CD/7\r\n"},
         {"%D %U %C %S", {0x10, 0x00, 0x20, 0x00, 'z', 'o', 'k', 0}, L"16 32 z ok\r\n"},
@@ -249,6 +250,14 @@ TEST_F(PrintFilterTest, ListenersComeAndGoOnTheirOwnThreads)
     EXPECT_EQ(filter->Print(_bstr_t(L"z")), S_OK);
     Sleep(100);
     EXPECT_EQ(PrintRecorder::of(listener).heard().size(), 2u);
+
+    // A removal while lines arrive always ends the thread, whatever it was doing.
+    for (int round = 0; round < 300; ++round) {
+        const ATL::CComPtr<IKV_PrintListener> passing = PrintRecorder::create();
+        ASSERT_EQ(filter->AddListener(passing), S_OK);
+        filter->Print(_bstr_t(L"p"));
+        ASSERT_EQ(filter->RemoveListener(passing), S_OK);
+    }
 
     // Connect needs a connected inner feature.
     chip.inner->Disconnect();
