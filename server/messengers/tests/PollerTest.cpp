@@ -143,11 +143,15 @@ TEST_F(PollerTest, NoPollWhileAClientTalksEvery100Ms)
     ASSERT_EQ(messenger->ReceiveMessage(transaction, 100, &received), S_OK);
     Array(received).reset();
     const double clientStart = kcl::getPreciseTime();
-    const size_t clientReceives = 15;
-    for (size_t i = 0; i < clientReceives; ++i) {
+    double lastTransfer = clientStart;
+    double longestPause = 0;
+    for (size_t i = 0; i < 15; ++i) {
         Sleep(100);
         ASSERT_EQ(messenger->ReceiveMessage(transaction, 100, &received), S_OK);
         Array(received).reset();
+        const double now = kcl::getPreciseTime();
+        longestPause = std::max(longestPause, now - lastTransfer);
+        lastTransfer = now;
     }
     const double clientEnd = kcl::getPreciseTime();
 
@@ -163,7 +167,9 @@ TEST_F(PollerTest, NoPollWhileAClientTalksEvery100Ms)
         return polls;
     };
     // A poll that passed its idle check before the client began may still come in its first 0.3 s.
-    EXPECT_EQ(countAfter(pollTimes(), clientStart + 0.3, clientEnd), 0u);
+    // (A machine so loaded that the client paused for 0.25 s lets the poller in, rightly.)
+    if (longestPause < 0.24)
+        EXPECT_EQ(countAfter(pollTimes(), clientStart + 0.3, clientEnd), 0u);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (countAfter(pollTimes(), clientEnd) == 0 && std::chrono::steady_clock::now() < deadline)
         Sleep(20);
