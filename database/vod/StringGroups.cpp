@@ -13,7 +13,7 @@ StringGroup::StringGroup(std::wstring name, ModelArena& arena)
 {
 }
 
-StringGroups::StringGroups(ModelArena& arena) : m_arena(arena), m_texts(arena.memory()) {}
+StringGroups::StringGroups(ModelArena& arena) : m_arena(arena) {}
 
 void StringGroups::setGroupKey(std::wstring_view key)
 {
@@ -44,9 +44,9 @@ SharedString StringGroups::intern(std::wstring_view text, bool move)
     StringGroup& group = currentGroup();
     if (text.empty())
         return group.empty();
-    const auto found = m_texts.find(text);
-    if (found != m_texts.end())
-        return moved(found->second, group, move);
+    const uint64_t hash = TextTable::hash(text);
+    if (const SharedString* found = m_texts.find(text, hash))
+        return moved(*found, group, move);
     if (text.find(L'\0') != std::wstring_view::npos)
         throw Error("a text that holds a NUL character");
     const bool ascii = is_ascii(text);
@@ -61,11 +61,11 @@ SharedString StringGroups::intern(std::wstring_view text, bool move)
     if (mayMeetAnother(ascii, ansi)) {
         if (const auto same = m_ansiTexts.find(ansi); same != m_ansiTexts.end()) {
             const SharedString existing = same->second;
-            m_texts.emplace(m_aliases.emplace_back(text), existing);
+            m_texts.insert(m_aliases.emplace_back(text), hash, existing);
             return moved(existing, group, move);
         }
     }
-    return created(text, std::move(ansi), group);
+    return created(text, hash, std::move(ansi), group);
 }
 
 // Only a non-ASCII text can have the bytes of another text; '?' stands for what the code page
@@ -85,10 +85,11 @@ SharedString StringGroups::moved(const SharedString& existing, StringGroup& grou
     return existing;
 }
 
-SharedString StringGroups::created(std::wstring_view text, std::pmr::string ansi, StringGroup& group)
+SharedString StringGroups::created(std::wstring_view text, uint64_t hash, std::pmr::string ansi,
+                                   StringGroup& group)
 {
     auto created = m_arena.make<xmlStringData>(text, std::move(ansi), &group);
-    m_texts.emplace(created->text, created);
+    m_texts.insert(created->text, hash, created);
     if (mayMeetAnother(is_ascii(text), created->ansi))
         m_ansiTexts.emplace(created->ansi, created);
     ++group.m_size;
@@ -106,9 +107,10 @@ std::vector<StringGroups::SortedGroup> StringGroups::sorted() const
         sortedGroup.strings.push_back(group->empty().get());
         result.push_back(std::move(sortedGroup));
     }
-    for (const auto& [text, string] : m_texts)
+    m_texts.forEach([&](std::wstring_view text, const SharedString& string) {
         if (text.data() == string->text.data())  // not one of its other UTF-16 forms
             result[position.at(string->group)].strings.push_back(string.get());
+    });
     for (SortedGroup& sortedGroup : result)
         std::sort(sortedGroup.strings.begin() + 1, sortedGroup.strings.end(),
                   [](const xmlStringData* a, const xmlStringData* b) { return a->text < b->text; });

@@ -5,6 +5,7 @@
 // all groups; the empty text exists once per group.
 #pragma once
 
+#include "vod/TextTable.h"
 #include "vod/XmlModel.h"
 
 #include <deque>
@@ -62,12 +63,12 @@ private:
     StringGroup& currentGroup();
     static bool mayMeetAnother(bool ascii, const std::pmr::string& ansi);
     SharedString moved(const SharedString& existing, StringGroup& group, bool move);
-    SharedString created(std::wstring_view text, std::pmr::string ansi, StringGroup& group);
+    SharedString created(std::wstring_view text, uint64_t hash, std::pmr::string ansi, StringGroup& group);
 
     ModelArena& m_arena;
     std::map<std::wstring, std::unique_ptr<StringGroup>, std::less<>> m_groups;
     // The non-empty texts of every group; the keys view the strings' own text.
-    std::pmr::unordered_map<std::wstring_view, SharedString> m_texts;
+    TextTable m_texts;
     // Texts whose 8-bit form another text may share, by that form.
     std::unordered_map<std::string_view, SharedString> m_ansiTexts;
     // Other UTF-16 forms of texts already held, which m_texts views.
