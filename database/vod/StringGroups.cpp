@@ -7,6 +7,23 @@
 
 namespace vod {
 
+namespace {
+
+// The order of the UTF-16 texts' operator<, compared in place instead of by a call into the
+// C runtime for every pair.
+bool byText(const xmlStringData* a, const xmlStringData* b)
+{
+    const wchar_t* x = a->text.data();
+    const wchar_t* y = b->text.data();
+    const size_t common = std::min(a->text.size(), b->text.size());
+    for (size_t i = 0; i < common; ++i)
+        if (x[i] != y[i])
+            return x[i] < y[i];
+    return a->text.size() < b->text.size();
+}
+
+} // namespace
+
 StringGroup::StringGroup(std::wstring name, ModelArena& arena)
     : m_name(std::move(name)),
       m_empty(arena.make<xmlStringData>(L"", std::pmr::string(arena.memory()), this))
@@ -112,8 +129,7 @@ std::vector<StringGroups::SortedGroup> StringGroups::sorted() const
             result[position.at(string->group)].strings.push_back(string.get());
     });
     for (SortedGroup& sortedGroup : result)
-        std::sort(sortedGroup.strings.begin() + 1, sortedGroup.strings.end(),
-                  [](const xmlStringData* a, const xmlStringData* b) { return a->text < b->text; });
+        std::sort(sortedGroup.strings.begin() + 1, sortedGroup.strings.end(), byText);
     return result;
 }
 
