@@ -1,5 +1,7 @@
 #include "vod/TextTable.h"
 
+#include "vod/VodError.h"
+
 #include <cstring>
 
 namespace vod {
@@ -13,6 +15,11 @@ uint64_t mix(uint64_t value)
     value ^= value >> 29;
     value *= 0xBF58476D1CE4E5B9ull;
     return value ^ (value >> 32);
+}
+
+bool sameText(std::wstring_view a, std::wstring_view b)
+{
+    return a.size() == b.size() && std::wmemcmp(a.data(), b.data(), a.size()) == 0;
 }
 
 } // namespace
@@ -48,49 +55,53 @@ void TextTable::reserve(size_t texts)
     const size_t capacity = capacityFor(texts);
     if (capacity > m_slots.size())
         grow(capacity);
+    m_entries.reserve(texts);
 }
 
 const SharedString* TextTable::find(std::wstring_view text, uint64_t hash) const
 {
     if (m_slots.empty())
         return nullptr;
-    const auto hashBits = static_cast<uint32_t>(hash >> 32);
-    for (size_t at = hash & m_mask;; at = (at + 1) & m_mask) {
-        const Slot& slot = m_slots[at];
-        if (!slot.string)
+    const auto low = static_cast<uint32_t>(hash);
+    for (size_t at = low & m_mask;; at = (at + 1) & m_mask) {
+        const Slot slot = m_slots[at];
+        if (slot.entry == kFree)
             return nullptr;
-        if (slot.hashBits == hashBits && slot.length == text.size() &&
-            std::wmemcmp(slot.text, text.data(), text.size()) == 0)
-            return &slot.string;
+        if (slot.hash == low) {
+            const Entry& entry = m_entries[slot.entry];
+            if (sameText(entry.text, text))
+                return &entry.string;
+        }
     }
 }
 
 void TextTable::insert(std::wstring_view text, uint64_t hash, SharedString string)
 {
-    if (2 * (m_count + 1) > m_slots.size())
-        grow(capacityFor(m_count + 1));
-    place({text.data(), static_cast<uint32_t>(text.size()), static_cast<uint32_t>(hash >> 32),
-           std::move(string)},
-          hash);
-    ++m_count;
+    if (m_entries.size() >= kFree)
+        throw Error("more texts than the compiled file can hold");
+    if (2 * (m_entries.size() + 1) > m_slots.size())
+        grow(capacityFor(m_entries.size() + 1));
+    place({static_cast<uint32_t>(hash), static_cast<uint32_t>(m_entries.size())});
+    m_entries.push_back({text, std::move(string)});
 }
 
+// The slots hold the hash bits that pick a slot: growing reads no text.
 void TextTable::grow(size_t capacity)
 {
-    std::vector<Slot> old(capacity);
+    std::vector<Slot> old(capacity, Slot{0, kFree});
     old.swap(m_slots);
     m_mask = capacity - 1;
-    for (Slot& slot : old)
-        if (slot.string)
-            place(std::move(slot), hash(std::wstring_view(slot.text, slot.length)));
+    for (const Slot slot : old)
+        if (slot.entry != kFree)
+            place(slot);
 }
 
-void TextTable::place(Slot&& slot, uint64_t hash)
+void TextTable::place(Slot slot)
 {
-    size_t at = hash & m_mask;
-    while (m_slots[at].string)
+    size_t at = slot.hash & m_mask;
+    while (m_slots[at].entry != kFree)
         at = (at + 1) & m_mask;
-    m_slots[at] = std::move(slot);
+    m_slots[at] = slot;
 }
 
 } // namespace vod

@@ -1,8 +1,9 @@
 // The loader's table of its texts by their UTF-16 form.
 //
-// Open addressing over one array whose slots hold the text's hash, where the text is, and its
-// string: a look-up reads one slot and, when the hash matches, the text. A node-based map
-// followed three pointers per look-up, which made it the largest cost of loading.
+// Open addressing over an array of small slots, each the text's hash and the number of its
+// entry; the entries (text and string) are kept in the order they came. Most look-ups of a
+// large database are of texts not met before, and these read one slot of a table that is small
+// for its size; a node-based map followed three pointers, the largest cost of loading.
 #pragma once
 
 #include "vod/XmlModel.h"
@@ -25,30 +26,32 @@ public:
     // Adds a text that find does not know. The table views `text`, which must outlive it.
     void insert(std::wstring_view text, uint64_t hash, SharedString string);
 
-    // Calls visit(text, string) for every text held, in no particular order.
+    // Calls visit(text, string) for every text held, in the order of their inserts.
     template <typename Visit>
     void forEach(Visit visit) const
     {
-        for (const Slot& slot : m_slots)
-            if (slot.string)
-                visit(std::wstring_view(slot.text, slot.length), slot.string);
+        for (const Entry& entry : m_entries)
+            visit(entry.text, entry.string);
     }
 
 private:
-    struct Slot {
-        const wchar_t* text = nullptr;
-        uint32_t length = 0;
-        uint32_t hashBits = 0;  // the hash's upper half, which the slot's position does not use
-        SharedString string;    // null in a free slot
+    struct Entry {
+        std::wstring_view text;
+        SharedString string;
     };
+    struct Slot {
+        uint32_t hash;   // the hash's low half, which also picks the slot
+        uint32_t entry;  // kFree in a free slot
+    };
+    static constexpr uint32_t kFree = 0xFFFFFFFF;
 
     static size_t capacityFor(size_t texts);
     void grow(size_t capacity);
-    void place(Slot&& slot, uint64_t hash);
+    void place(Slot slot);
 
     std::vector<Slot> m_slots;
     size_t m_mask = 0;
-    size_t m_count = 0;
+    std::vector<Entry> m_entries;
 };
 
 } // namespace vod
