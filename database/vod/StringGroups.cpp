@@ -4,6 +4,9 @@
 #include "vod/VodError.h"
 
 #include <algorithm>
+#include <atomic>
+#include <system_error>
+#include <thread>
 
 namespace vod {
 
@@ -20,6 +23,29 @@ bool byText(const xmlStringData* a, const xmlStringData* b)
         if (x[i] != y[i])
             return x[i] < y[i];
     return a->text.size() < b->text.size();
+}
+
+// The groups are sorted apart from each other on a few threads: sorting a large database's
+// texts, each compared where it lies in the model, is most of laying out the file.
+void sortEach(std::vector<StringGroups::SortedGroup>& groups)
+{
+    std::atomic<size_t> next{0};
+    const auto sortSome = [&] {
+        for (size_t g; (g = next++) < groups.size();)
+            std::sort(groups[g].strings.begin() + 1, groups[g].strings.end(), byText);
+    };
+    const unsigned helpers = std::min(std::max(std::thread::hardware_concurrency(), 1u) - 1, 3u);
+    std::vector<std::thread> threads;
+    for (unsigned i = 0; i < helpers && i + 1 < groups.size(); ++i) {
+        try {
+            threads.emplace_back(sortSome);
+        } catch (const std::system_error&) {
+            break;  // this thread sorts what is left
+        }
+    }
+    sortSome();
+    for (std::thread& thread : threads)
+        thread.join();
 }
 
 } // namespace
@@ -128,8 +154,7 @@ std::vector<StringGroups::SortedGroup> StringGroups::sorted() const
         if (text.data() == string->text.data())  // not one of its other UTF-16 forms
             result[position.at(string->group)].strings.push_back(string.get());
     });
-    for (SortedGroup& sortedGroup : result)
-        std::sort(sortedGroup.strings.begin() + 1, sortedGroup.strings.end(), byText);
+    sortEach(result);
     return result;
 }
 
