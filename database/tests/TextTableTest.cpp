@@ -22,8 +22,7 @@ SharedString stringOf(const std::wstring& text)
 
 TEST(TextTable, FindsEveryTextAtItsStringWhileGrowing)
 {
-    TextTable table;
-    table.reserve(4);  // grows many times below
+    TextTable table;  // grows many times below
     std::deque<std::wstring> texts;
     std::map<std::wstring, SharedString> strings;
     for (int i = 0; i < 5000; ++i) {

@@ -37,9 +37,6 @@ class StringGroups {
 public:
     explicit StringGroups(ModelArena& arena);
 
-    // Room for about `texts` distinct texts, to spare rehashing a large table as it fills.
-    void reserve(size_t texts) { m_texts.reserve(texts); }
-
     // Texts interned from now on go into the group of this name.
     void setGroupKey(std::wstring_view key);
     const std::wstring& groupKey() const { return m_key; }

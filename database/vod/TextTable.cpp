@@ -50,14 +50,6 @@ size_t TextTable::capacityFor(size_t texts)
     return capacity;
 }
 
-void TextTable::reserve(size_t texts)
-{
-    const size_t capacity = capacityFor(texts);
-    if (capacity > m_slots.size())
-        grow(capacity);
-    m_entries.reserve(texts);
-}
-
 const SharedString* TextTable::find(std::wstring_view text, uint64_t hash) const
 {
     if (m_slots.empty())

@@ -3,7 +3,8 @@
 // Open addressing over an array of small slots, each the text's hash and the number of its
 // entry; the entries (text and string) are kept in the order they came. Most look-ups of a
 // large database are of texts not met before, and these read one slot of a table that is small
-// for its size; a node-based map followed three pointers, the largest cost of loading.
+// for its size; a node-based map followed three pointers, the largest cost of loading. The
+// table grows by doubling, which moves slots only and reads no text.
 #pragma once
 
 #include "vod/XmlModel.h"
@@ -17,9 +18,6 @@ namespace vod {
 class TextTable {
 public:
     static uint64_t hash(std::wstring_view text);
-
-    // Room for `texts` texts before the table grows.
-    void reserve(size_t texts);
 
     // The string held for a non-empty `text` of this hash, or null; valid until the next insert.
     const SharedString* find(std::wstring_view text, uint64_t hash) const;
