@@ -69,7 +69,9 @@ void AckCommand::execute(IKV_Transaction* transaction, SAFEARRAY* arguments, SAF
 HRESULT RegisterReadCommand::FinalConstruct()
 {
     return CKavrel::comOperation(IID_IKV_Command, [&] {
-        describe({{.name = L"Register", .type = 4}}, {});
+        describe({{.name = L"Register", .type = 4}},
+                 {{.name = L"Value", .type = 1, .minValue = -2147483648.0, .maxValue = 4294967295.0, .isOptional = true,
+                   .isRepeatable = true}});
         setAttemptCount(1);
     });
 }
