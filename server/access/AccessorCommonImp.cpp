@@ -59,17 +59,8 @@ IKV_CommandPtr AccessorCommonImp::findConnectedCommand(BSTR name)
     const IKV_ElectronicComponentPtr owner = component();
     if (!owner)
         _com_issue_error(E_POINTER);
-    const _bstr_t texts[] = {L"Connected", L"true", L"FeatureType", L"Command", L"Name", name};
-    kcl::detail::NewVariantArray filter(6);
-    for (long i = 0; i < 6; ++i) {
-        V_VT(&filter.elements()[i]) = VT_BSTR;
-        V_BSTR(&filter.elements()[i]) = texts[i].copy();
-    }
-    SAFEARRAY* array = filter.release();
-    IKV_ElectronicComponentFeaturePtr found;
-    const HRESULT hr = owner->FindFeature(array, &found);
-    SafeArrayDestroy(array);
-    chain::check(hr, owner, IID_IKV_ElectronicComponent);
+    const IKV_ElectronicComponentFeaturePtr found =
+        chain::findFeature(owner, {L"Connected", L"true", L"FeatureType", L"Command", L"Name", name ? name : L""});
     return found ? chain::innerInterface<IKV_CommandPtr>(found) : nullptr;
 }
 

@@ -17,13 +17,6 @@ namespace {
 const GUID& kSource = CLSID_RegAccessorMsgr;
 constexpr long kDefaultTimeout = 1000;
 
-bool hasProperty(IKV_Properties* object, const wchar_t* name)
-{
-    VARIANT_BOOL has = VARIANT_FALSE;
-    chain::check(object->HasProperty(_bstr_t(name), &has), object, IID_IKV_Properties);
-    return has != VARIANT_FALSE;
-}
-
 void requireParameter(const void* argument)
 {
     if (!argument)
@@ -74,17 +67,8 @@ STDMETHODIMP RegAccessorMsgrImp::Connect()
         const IKV_ElectronicComponentPtr owner = component();
         if (!owner)
             throw ERegAccessor(errors::regAccessorNoMessenger);
-        const wchar_t* const texts[] = {L"FeatureType", L"Messenger", L"User", L"true"};
-        kcl::detail::NewVariantArray filter(4);
-        for (long i = 0; i < 4; ++i) {
-            V_VT(&filter.elements()[i]) = VT_BSTR;
-            V_BSTR(&filter.elements()[i]) = SysAllocString(texts[i]);
-        }
-        SAFEARRAY* array = filter.release();
-        IKV_ElectronicComponentFeaturePtr found;
-        const HRESULT hr = owner->FindFeature(array, &found);
-        SafeArrayDestroy(array);
-        chain::check(hr, owner, IID_IKV_ElectronicComponent);
+        const IKV_ElectronicComponentFeaturePtr found =
+            chain::findFeature(owner, {L"FeatureType", L"Messenger", L"User", L"true"});
         if (!found)
             throw ERegAccessor(errors::regAccessorNoMessenger);
         if (!chain::isConnected(found))
@@ -133,14 +117,14 @@ VariableRegisterRequests RegAccessorMsgrImp::requests(VariableRegisterRequests::
     if (kind == VariableRegisterRequests::Kind::read)
         chain::check(link->MaxReceiveSize(&limits.maxReceive), link, IID_IKV_Messenger);
     uint32_t addressBytes = 1;
-    if (hasProperty(this, L"MaxAddressByteNum"))
+    if (chain::hasProperty(this, L"MaxAddressByteNum"))
         addressBytes = static_cast<uint32_t>(parseSigned(chain::textOf(chain::propertyText(this, L"MaxAddressByteNum"))));
     return VariableRegisterRequests(kind, limits, addressBytes);
 }
 
 void RegAccessorMsgrImp::storeAddressBytes(uint32_t addressBytes)
 {
-    const bool stored = hasProperty(this, L"MaxAddressByteNum");
+    const bool stored = chain::hasProperty(this, L"MaxAddressByteNum");
     if (stored && parseSigned(chain::textOf(chain::propertyText(this, L"MaxAddressByteNum"))) == static_cast<long>(addressBytes))
         return;
     if (!stored && addressBytes == 1)
@@ -168,7 +152,7 @@ std::vector<RequestBytes> RegAccessorMsgrImp::createWriteCommand(const std::vect
 
 RequestBytes RegAccessorMsgrImp::exchangeMessage(IKV_Transaction* transaction, const RequestBytes& request)
 {
-    const long timeout = hasProperty(this, L"CommandTimeout")
+    const long timeout = chain::hasProperty(this, L"CommandTimeout")
                              ? static_cast<long>(parseUnsigned(chain::textOf(chain::propertyText(this, L"CommandTimeout"))))
                              : kDefaultTimeout;
     const IKV_MessengerPtr link = messenger();

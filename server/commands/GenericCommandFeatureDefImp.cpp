@@ -14,13 +14,6 @@ namespace {
 
 const GUID& kFeatureSource = IID_IKV_ElectronicComponentFeature;
 
-bool hasProperty(IKV_Properties* object, const wchar_t* name)
-{
-    VARIANT_BOOL has = VARIANT_FALSE;
-    chain::check(object->HasProperty(_bstr_t(name), &has), object, IID_IKV_Properties);
-    return has != VARIANT_FALSE;
-}
-
 unsigned long numberProperty(IKV_Properties* object, const wchar_t* name)
 {
     return kcl::toUnsigned32(chain::textOf(chain::propertyText(object, name)));
@@ -54,17 +47,8 @@ IKV_ElectronicComponentFeaturePtr GenericCommandFeatureDefImp::findUserMessenger
     const IKV_ElectronicComponentPtr owner = component();
     if (!owner)
         throw EGenericCommandImp(errors::genericNoMessenger);
-    const wchar_t* const texts[] = {L"Connected", L"true", L"FeatureType", L"Messenger", L"User", L"true"};
-    kcl::detail::NewVariantArray filter(6);
-    for (long i = 0; i < 6; ++i) {
-        V_VT(&filter.elements()[i]) = VT_BSTR;
-        V_BSTR(&filter.elements()[i]) = SysAllocString(texts[i]);
-    }
-    SAFEARRAY* array = filter.release();
-    IKV_ElectronicComponentFeaturePtr found;
-    const HRESULT hr = owner->FindFeature(array, &found);
-    SafeArrayDestroy(array);
-    chain::check(hr, owner, IID_IKV_ElectronicComponent);
+    const IKV_ElectronicComponentFeaturePtr found =
+        chain::findFeature(owner, {L"Connected", L"true", L"FeatureType", L"Messenger", L"User", L"true"});
     if (!found)
         throw EGenericCommandImp(errors::genericNoMessenger);
     return found;
@@ -72,7 +56,7 @@ IKV_ElectronicComponentFeaturePtr GenericCommandFeatureDefImp::findUserMessenger
 
 void GenericCommandFeatureDefImp::checkPhysicalConnector()
 {
-    if (!hasProperty(this, L"PhysicalConnector"))
+    if (!chain::hasProperty(this, L"PhysicalConnector"))
         return;
     const _bstr_t uid = chain::propertyText(this, L"PhysicalConnector");
     const IKV_ElectronicComponentPtr owner = component();
@@ -116,9 +100,9 @@ STDMETHODIMP GenericCommandFeatureDefImp::LoadFromProperties()
 {
     return comOperation(kFeatureSource, [&] {
         const IKV_PropertiesPtr owner = propertiesOf(component());
-        if (hasProperty(owner, L"ChipBufferAddress"))
+        if (chain::hasProperty(owner, L"ChipBufferAddress"))
             m_chipBufferAddress = numberProperty(owner, L"ChipBufferAddress");
-        if (hasProperty(owner, L"ChipBufferSize"))
+        if (chain::hasProperty(owner, L"ChipBufferSize"))
             m_chipBufferSize = numberProperty(owner, L"ChipBufferSize");
         m_maxTransactionTimeout = numberProperty(this, L"MaxTransactionTimeout");
         m_sleepTimeBetweenSendAndReceive = numberProperty(this, L"SleepTimeBetweenSendAndReceive");
@@ -138,7 +122,7 @@ STDMETHODIMP GenericCommandFeatureDefImp::GetResultText(SAFEARRAY*, LONG, LONG, 
 {
     return comOperation(IID_IKV_Command, [&] {
         requireArgument(text);
-        const _bstr_t name = hasProperty(this, L"Name") ? chain::propertyText(this, L"Name") : _bstr_t(L"Unknown command name");
+        const _bstr_t name = chain::hasProperty(this, L"Name") ? chain::propertyText(this, L"Name") : _bstr_t(L"Unknown command name");
         *text = (name + L": Command Successful.\r\n").Detach();
     });
 }

@@ -29,6 +29,28 @@ bool isConnected(IKV_ElectronicComponentFeature* feature)
     return connected != VARIANT_FALSE;
 }
 
+bool hasProperty(IKV_Properties* object, const wchar_t* name)
+{
+    VARIANT_BOOL has = VARIANT_FALSE;
+    check(object->HasProperty(_bstr_t(name), &has), object, IID_IKV_Properties);
+    return has != VARIANT_FALSE;
+}
+
+IKV_ElectronicComponentFeaturePtr findFeature(IKV_ElectronicComponent* component,
+                                              std::initializer_list<const wchar_t*> filter)
+{
+    kcl::detail::NewVariantArray texts(static_cast<long>(filter.size()));
+    long i = 0;
+    for (const wchar_t* text : filter) {
+        V_VT(&texts.elements()[i]) = VT_BSTR;
+        V_BSTR(&texts.elements()[i++]) = SysAllocString(text);
+    }
+    const std::unique_ptr<SAFEARRAY, kcl::detail::SafeArrayDestroyer> array(texts.release());
+    IKV_ElectronicComponentFeaturePtr found;
+    check(component->FindFeature(array.get(), &found), component, IID_IKV_ElectronicComponent);
+    return found;
+}
+
 IKV_ElectronicComponentFeaturePtr featureOf(IKV_ElectronicComponent* component, BSTR uid)
 {
     if (!component)
