@@ -99,16 +99,7 @@ IKV_ElectronicComponentFeaturePtr userMessenger(IKV_ElectronicComponent* compone
 {
     if (!component)
         return nullptr;
-    const wchar_t* const texts[] = {L"Connected", L"true", L"FeatureType", L"Messenger", L"User", L"true"};
-    kcl::detail::NewVariantArray filter(6);
-    for (long i = 0; i < 6; ++i) {
-        V_VT(&filter.elements()[i]) = VT_BSTR;
-        V_BSTR(&filter.elements()[i]) = SysAllocString(texts[i]);
-    }
-    const std::unique_ptr<SAFEARRAY, kcl::detail::SafeArrayDestroyer> held(filter.release());
-    IKV_ElectronicComponentFeaturePtr found;
-    check(component->FindFeature(held.get(), &found), component, IID_IKV_ElectronicComponent);
-    return found;
+    return findFeature(component, {L"Connected", L"true", L"FeatureType", L"Messenger", L"User", L"true"});
 }
 
 void dump(IUnknown* link, long direction, SAFEARRAY* data) noexcept
