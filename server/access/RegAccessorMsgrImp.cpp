@@ -23,11 +23,11 @@ void requireParameter(const void* argument)
         throw kcl::Exception::invalidParameter();
 }
 
-RegisterSlot slotOf(IKV_DatabaseObject* target, uint32_t value = 0)
+RegisterSlot slotOf(const RegisterFacts& target, uint32_t value = 0)
 {
     RegisterSlot slot;
-    slot.address = static_cast<uint32_t>(registerobjects::signedPropertyOf(target, L"Address"));
-    slot.byteCount = static_cast<uint32_t>((registerobjects::signedPropertyOf(target, L"BitSize") + 7) / 8);
+    slot.address = static_cast<uint32_t>(target.number(L"Address"));
+    slot.byteCount = static_cast<uint32_t>((target.number(L"BitSize") + 7) / 8);
     slot.value = value;
     return slot;
 }
@@ -35,14 +35,6 @@ RegisterSlot slotOf(IKV_DatabaseObject* target, uint32_t value = 0)
 _variant_t signedValue(uint32_t value)
 {
     return _variant_t(static_cast<long>(value), VT_I4);
-}
-
-// The register and its uid, for the merges of one WriteRegisters call.
-_bstr_t identityOf(IKV_DatabaseObject* target)
-{
-    BSTR uid = nullptr;
-    chain::check(target->get_Uid(&uid), target, IID_IKV_DatabaseObject);
-    return _bstr_t(uid, false);
 }
 
 } // namespace
@@ -132,10 +124,10 @@ void RegAccessorMsgrImp::storeAddressBytes(uint32_t addressBytes)
     chain::setPropertyText(this, L"MaxAddressByteNum", std::to_wstring(addressBytes).c_str());
 }
 
-std::vector<RequestBytes> RegAccessorMsgrImp::createReadCommand(const std::vector<IKV_DatabaseObjectPtr>& registers)
+std::vector<RequestBytes> RegAccessorMsgrImp::createReadCommand(const std::vector<RegisterFacts>& registers)
 {
     VariableRegisterRequests built = requests(VariableRegisterRequests::Kind::read);
-    for (const IKV_DatabaseObjectPtr& target : registers)
+    for (const RegisterFacts& target : registers)
         built.add(slotOf(target));
     storeAddressBytes(built.addressBytes());
     return built.finish();
@@ -189,7 +181,7 @@ void RegAccessorMsgrImp::executeWriteCommand(IKV_Transaction* transaction, const
         throw ERegAccessor(errors::regAccessorNoAck);
 }
 
-uint32_t RegAccessorMsgrImp::readOne(IKV_Transaction* transaction, IKV_DatabaseObject* target)
+uint32_t RegAccessorMsgrImp::readOne(IKV_Transaction* transaction, const RegisterFacts& target)
 {
     const std::vector<RequestBytes> built = createReadCommand({target});
     if (built.size() != 1)
@@ -207,11 +199,12 @@ STDMETHODIMP RegAccessorMsgrImp::ReadRegister(IKV_Transaction* transaction, IKV_
         requireParameter(reg);
         requireParameter(value);
         messenger();
-        if (isBitfield(reg)) {
-            const uint32_t whole = readOne(transaction, holder(reg));
-            *value = signedValue(static_cast<uint32_t>(fieldValue(reg, whole))).Detach();
-        } else if (isRegister(reg)) {
-            *value = signedValue(readOne(transaction, reg)).Detach();
+        const RegisterFacts target(reg);
+        if (isBitfield(target)) {
+            const uint32_t whole = readOne(transaction, holder(target));
+            *value = signedValue(static_cast<uint32_t>(fieldValue(target, whole))).Detach();
+        } else if (isRegister(target)) {
+            *value = signedValue(readOne(transaction, target)).Detach();
         } else {
             throw kcl::Exception::invalidParameter();
         }
@@ -225,11 +218,12 @@ STDMETHODIMP RegAccessorMsgrImp::WriteRegister(IKV_Transaction* transaction, IKV
         requireParameter(reg);
         messenger();
         const uint32_t pattern = registerPattern(value);
-        Pair pair{reg, pattern};
-        if (isBitfield(reg)) {
-            pair.target = holder(reg);
-            pair.value = static_cast<uint32_t>(mergedValue(reg, readOne(transaction, pair.target), pattern));
-        } else if (!isRegister(reg)) {
+        const RegisterFacts target(reg);
+        Pair pair{target, pattern};
+        if (isBitfield(target)) {
+            pair.target = holder(target);
+            pair.value = static_cast<uint32_t>(mergedValue(target, readOne(transaction, pair.target), pattern));
+        } else if (!isRegister(target)) {
             throw kcl::Exception::invalidParameter();
         }
         const std::vector<RequestBytes> built = createWriteCommand({pair});
@@ -239,7 +233,7 @@ STDMETHODIMP RegAccessorMsgrImp::WriteRegister(IKV_Transaction* transaction, IKV
     });
 }
 
-void RegAccessorMsgrImp::readFlush(IKV_Transaction* transaction, std::vector<IKV_DatabaseObjectPtr>& pending,
+void RegAccessorMsgrImp::readFlush(IKV_Transaction* transaction, std::vector<RegisterFacts>& pending,
                                    std::vector<_variant_t>& values)
 {
     if (pending.empty())
@@ -258,16 +252,19 @@ STDMETHODIMP RegAccessorMsgrImp::ReadRegisters(IKV_Transaction* transaction, SAF
         requireParameter(values);
         messenger();
         const kcl::detail::VariantArrayReader list(registers);
-        std::vector<IKV_DatabaseObjectPtr> targets;
+        std::vector<RegisterFacts> targets;
         for (long i = 0; i < list.count(); ++i) {
-            const IKV_DatabaseObjectPtr target = registerobjects::databaseObjectOf(list.at(i));
-            if (!target || (!isRegister(target) && !isBitfield(target)))
+            const IKV_DatabaseObjectPtr object = registerobjects::databaseObjectOf(list.at(i));
+            if (!object)
                 throw kcl::Exception::invalidParameter();
-            targets.push_back(target);
+            RegisterFacts target(object);
+            if (!isRegister(target) && !isBitfield(target))
+                throw kcl::Exception::invalidParameter();
+            targets.push_back(std::move(target));
         }
-        std::vector<IKV_DatabaseObjectPtr> pending;
+        std::vector<RegisterFacts> pending;
         std::vector<_variant_t> read;
-        for (const IKV_DatabaseObjectPtr& target : targets) {
+        for (const RegisterFacts& target : targets) {
             if (isRegister(target)) {
                 pending.push_back(target);
                 continue;
@@ -298,23 +295,24 @@ STDMETHODIMP RegAccessorMsgrImp::WriteRegisters(IKV_Transaction* transaction, SA
         std::vector<Pair> pairs;
         // The value each register of the call will hold, so that two fields of one register
         // both keep their change.
-        std::map<std::wstring, uint32_t> planned;
+        std::map<long, uint32_t> planned;
         for (long i = 0; i < list.count(); ++i) {
-            const IKV_DatabaseObjectPtr target = registerobjects::databaseObjectOf(list.at(i));
-            if (!target)
+            const IKV_DatabaseObjectPtr object = registerobjects::databaseObjectOf(list.at(i));
+            if (!object)
                 throw kcl::Exception::invalidParameter();
+            const RegisterFacts target(object);
             const uint32_t pattern = registerPattern(written.at(i));
             Pair pair{target, pattern};
             if (isBitfield(target)) {
                 pair.target = holder(target);
-                const std::wstring key = chain::textOf(identityOf(pair.target));
+                const long key = pair.target.number(L"Address");
                 const auto found = planned.find(key);
                 const uint32_t current = found != planned.end() ? found->second : readOne(transaction, pair.target);
                 pair.value = static_cast<uint32_t>(mergedValue(target, current, pattern));
             } else if (!isRegister(target)) {
                 throw kcl::Exception::invalidParameter();
             }
-            planned[chain::textOf(identityOf(pair.target))] = pair.value;
+            planned[pair.target.number(L"Address")] = pair.value;
             pairs.push_back(pair);
         }
         for (const RequestBytes& request : createWriteCommand(pairs))

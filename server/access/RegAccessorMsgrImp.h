@@ -50,12 +50,12 @@ public:
 
 private:
     struct Pair {
-        IKV_DatabaseObjectPtr target;
+        RegisterFacts target;
         uint32_t value;
     };
 
     IKV_MessengerPtr messenger();
-    std::vector<RequestBytes> createReadCommand(const std::vector<IKV_DatabaseObjectPtr>& registers);
+    std::vector<RequestBytes> createReadCommand(const std::vector<RegisterFacts>& registers);
     std::vector<RequestBytes> createWriteCommand(const std::vector<Pair>& pairs);
     std::vector<uint32_t> executeReadCommand(IKV_Transaction* transaction, const RequestBytes& request);
     void executeWriteCommand(IKV_Transaction* transaction, const RequestBytes& request);
@@ -64,8 +64,8 @@ private:
     VariableRegisterRequests requests(VariableRegisterRequests::Kind kind);
     void storeAddressBytes(uint32_t addressBytes);
     // The register's value, read alone with its own request.
-    uint32_t readOne(IKV_Transaction* transaction, IKV_DatabaseObject* target);
-    void readFlush(IKV_Transaction* transaction, std::vector<IKV_DatabaseObjectPtr>& pending,
+    uint32_t readOne(IKV_Transaction* transaction, const RegisterFacts& target);
+    void readFlush(IKV_Transaction* transaction, std::vector<RegisterFacts>& pending,
                    std::vector<_variant_t>& values);
 
     IKV_MessengerPtr m_messenger;

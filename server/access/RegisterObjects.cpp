@@ -4,6 +4,9 @@
 #include "NumberText.h"
 
 #include <kcl/Exception.h>
+#include <kcl/VariantArray.h>
+
+#include <memory>
 
 namespace CKavrel::registerobjects {
 
@@ -67,31 +70,74 @@ long signedPropertyOf(IKV_DatabaseObject* object, const wchar_t* name)
 namespace CKavrel {
 namespace {
 
-bool hasObjectType(IKV_DatabaseObject* object, const wchar_t* type)
+// A property name without its flag prefix ("[readonly,caseinsensitive]Mode" is "Mode").
+std::wstring bareName(const wchar_t* name)
 {
-    if (!object)
-        return false;
-    VARIANT_BOOL has = VARIANT_FALSE;
-    chain::check(object->HasProperty(_bstr_t(L"ObjectType"), &has), object, IID_IKV_DatabaseObject);
-    return has != VARIANT_FALSE && registerobjects::propertyOf(object, L"ObjectType") == _bstr_t(type);
+    const std::wstring text = name ? name : L"";
+    if (!text.empty() && text[0] == L'[') {
+        const size_t end = text.find(L']');
+        if (end != std::wstring::npos)
+            return text.substr(end + 1);
+    }
+    return text;
+}
+
+bool hasObjectType(const RegisterFacts& object, const wchar_t* type)
+{
+    return object.has(L"ObjectType") && object.text(L"ObjectType") == type;
 }
 
 } // namespace
 
-bool RegisterAccessorImpl::isRegister(IKV_DatabaseObject* object)
+RegisterFacts::RegisterFacts(IKV_DatabaseObject* object) : m_object(object)
+{
+    if (!object)
+        throw kcl::Exception::invalidParameter();
+    SAFEARRAY* pairs = nullptr;
+    chain::check(object->GetProperties(&pairs), object, IID_IKV_DatabaseObject);
+    const std::unique_ptr<SAFEARRAY, kcl::detail::SafeArrayDestroyer> held(pairs);
+    if (!pairs)
+        return;
+    const kcl::detail::VariantArrayReader list(pairs);
+    for (long i = 0; i + 1 < list.count(); i += 2) {
+        const _bstr_t name = kcl::detail::toText(list.at(i));
+        const _bstr_t value = kcl::detail::toText(list.at(i + 1));
+        m_properties.emplace(bareName(name), chain::textOf(value));
+    }
+}
+
+bool RegisterFacts::has(const wchar_t* name) const
+{
+    return m_properties.count(name) != 0;
+}
+
+std::wstring RegisterFacts::text(const wchar_t* name) const
+{
+    const auto found = m_properties.find(name);
+    if (found != m_properties.end())
+        return found->second;
+    return chain::textOf(registerobjects::propertyOf(m_object, name));
+}
+
+long RegisterFacts::number(const wchar_t* name) const
+{
+    return parseSigned(text(name).c_str());
+}
+
+bool RegisterAccessorImpl::isRegister(const RegisterFacts& object)
 {
     return hasObjectType(object, L"Register");
 }
 
-bool RegisterAccessorImpl::isBitfield(IKV_DatabaseObject* object)
+bool RegisterAccessorImpl::isBitfield(const RegisterFacts& object)
 {
     return hasObjectType(object, L"Bitfield");
 }
 
-unsigned long RegisterAccessorImpl::mask(IKV_DatabaseObject* bitfield)
+unsigned long RegisterAccessorImpl::mask(const RegisterFacts& bitfield)
 {
-    const long start = registerobjects::signedPropertyOf(bitfield, L"StartBit");
-    const long end = registerobjects::signedPropertyOf(bitfield, L"EndBit");
+    const long start = bitfield.number(L"StartBit");
+    const long end = bitfield.number(L"EndBit");
     unsigned long bits = 0;
     for (long bit = start; bit <= end && bit < 32; ++bit)
         if (bit >= 0)
@@ -99,28 +145,27 @@ unsigned long RegisterAccessorImpl::mask(IKV_DatabaseObject* bitfield)
     return bits;
 }
 
-unsigned long RegisterAccessorImpl::fieldValue(IKV_DatabaseObject* bitfield, unsigned long registerValue)
+unsigned long RegisterAccessorImpl::fieldValue(const RegisterFacts& bitfield, unsigned long registerValue)
 {
-    const long start = registerobjects::signedPropertyOf(bitfield, L"StartBit");
-    return (registerValue & mask(bitfield)) >> start;
+    return (registerValue & mask(bitfield)) >> bitfield.number(L"StartBit");
 }
 
-unsigned long RegisterAccessorImpl::mergedValue(IKV_DatabaseObject* bitfield, unsigned long registerValue,
+unsigned long RegisterAccessorImpl::mergedValue(const RegisterFacts& bitfield, unsigned long registerValue,
                                                 unsigned long fieldValue)
 {
     const unsigned long bits = mask(bitfield);
-    const long start = registerobjects::signedPropertyOf(bitfield, L"StartBit");
     // A field value wider than the field would spill into the neighbouring bits: cut it.
-    return (registerValue & ~bits) | ((fieldValue << start) & bits);
+    return (registerValue & ~bits) | ((fieldValue << bitfield.number(L"StartBit")) & bits);
 }
 
-IKV_DatabaseObjectPtr RegisterAccessorImpl::holder(IKV_DatabaseObject* bitfield)
+RegisterFacts RegisterAccessorImpl::holder(const RegisterFacts& bitfield)
 {
     IKV_DatabaseObjectPtr holding;
-    chain::check(bitfield->GetReferencedObject(_bstr_t(L"Register"), &holding), bitfield, IID_IKV_DatabaseObject);
+    chain::check(bitfield.object()->GetReferencedObject(_bstr_t(L"Register"), &holding), bitfield.object(),
+                 IID_IKV_DatabaseObject);
     if (!holding)
         _com_issue_error(E_POINTER);
-    return holding;
+    return RegisterFacts(holding);
 }
 
 } // namespace CKavrel

@@ -6,6 +6,9 @@
 
 #include <comdef.h>
 
+#include <map>
+#include <string>
+
 namespace CKavrel::registerobjects {
 
 inline void checked(HRESULT hr)
@@ -31,18 +34,36 @@ long signedPropertyOf(IKV_DatabaseObject* object, const wchar_t* name);
 
 namespace CKavrel {
 
+// A database object with its properties read in one call: the objects a client passes live in
+// the client's process, so every question to them is a call across.
+class RegisterFacts {
+public:
+    explicit RegisterFacts(IKV_DatabaseObject* object);
+
+    IKV_DatabaseObject* object() const { return m_object; }
+    bool has(const wchar_t* name) const;
+    // The property's text; a missing one is asked of the object, which raises its own error.
+    std::wstring text(const wchar_t* name) const;
+    // By the signed number-text conversion.
+    long number(const wchar_t* name) const;
+
+private:
+    IKV_DatabaseObjectPtr m_object;
+    std::map<std::wstring, std::wstring> m_properties; // bare names
+};
+
 // The register and bit-field rules the register accessors over a link share.
 struct RegisterAccessorImpl {
     // "ObjectType" is exactly "Register" / "Bitfield".
-    static bool isRegister(IKV_DatabaseObject* object);
-    static bool isBitfield(IKV_DatabaseObject* object);
+    static bool isRegister(const RegisterFacts& object);
+    static bool isBitfield(const RegisterFacts& object);
     // Bits StartBit .. EndBit (inclusive) of the field.
-    static unsigned long mask(IKV_DatabaseObject* bitfield);
-    static unsigned long fieldValue(IKV_DatabaseObject* bitfield, unsigned long registerValue);
+    static unsigned long mask(const RegisterFacts& bitfield);
+    static unsigned long fieldValue(const RegisterFacts& bitfield, unsigned long registerValue);
     // The register value with the field replaced; the field value is cut to the field's bits.
-    static unsigned long mergedValue(IKV_DatabaseObject* bitfield, unsigned long registerValue, unsigned long fieldValue);
+    static unsigned long mergedValue(const RegisterFacts& bitfield, unsigned long registerValue, unsigned long fieldValue);
     // The register that holds the field ("Register" reference).
-    static IKV_DatabaseObjectPtr holder(IKV_DatabaseObject* bitfield);
+    static RegisterFacts holder(const RegisterFacts& bitfield);
 };
 
 } // namespace CKavrel
