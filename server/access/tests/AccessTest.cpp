@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <random>
 #include <thread>
 
 namespace {
@@ -236,6 +237,42 @@ TEST(RegAccessorMsgr, ConnectAndJoinNeedTheMessenger)
     board.messengerHolder->Disconnect();
     EXPECT_EQ(feature->Connect(), static_cast<HRESULT>(0x800455F5));
     EXPECT_EQ(boardtest::lastErrorText(), L"Register accessor is not connected.");
+}
+
+TEST(RegAccessorMsgr, MutatedReadRepliesAnswerOrFailCleanly)
+{
+    // Seeded and bounded: requests of up to four registers, replies cut, grown or flipped.
+    std::mt19937 random(2317);
+    const CKavrel::RequestBytes base{0x46, 2, 0x00, 0x12, 0x01, 0x12, 0x34, 0x02, 0x00, 0x40, 0x04};
+    const CKavrel::RequestBytes reply{0x46, 0x5A, 0xAB, 0xCD, 0x01, 0x02, 0x03, 0x04};
+    for (int round = 0; round < 2000; ++round) {
+        CKavrel::RequestBytes request = base;
+        CKavrel::RequestBytes answer = reply;
+        const int edits = 1 + static_cast<int>(random() % 4);
+        for (int edit = 0; edit < edits; ++edit) {
+            CKavrel::RequestBytes& target = random() % 2 ? request : answer;
+            switch (random() % 3) {
+            case 0:
+                if (!target.empty())
+                    target.resize(random() % target.size());
+                break;
+            case 1:
+                target.push_back(static_cast<uint8_t>(random()));
+                break;
+            default:
+                if (!target.empty())
+                    target[random() % target.size()] = static_cast<uint8_t>(random());
+                break;
+            }
+        }
+        try {
+            const auto values = CKavrel::VariableRegisterRequests::readValues(request, answer);
+            EXPECT_LE(values.size(), request.size());
+        } catch (const kcl::Exception&) {
+        } catch (const _com_error& error) {
+            EXPECT_EQ(error.Error(), E_INVALIDARG);
+        }
+    }
 }
 
 // ---- The register accessor over commands ----
