@@ -39,13 +39,7 @@ bool hasProperty(IKV_Properties* object, const wchar_t* name)
 IKV_ElectronicComponentFeaturePtr findFeature(IKV_ElectronicComponent* component,
                                               std::initializer_list<const wchar_t*> filter)
 {
-    kcl::detail::NewVariantArray texts(static_cast<long>(filter.size()));
-    long i = 0;
-    for (const wchar_t* text : filter) {
-        V_VT(&texts.elements()[i]) = VT_BSTR;
-        V_BSTR(&texts.elements()[i++]) = SysAllocString(text);
-    }
-    const std::unique_ptr<SAFEARRAY, kcl::detail::SafeArrayDestroyer> array(texts.release());
+    const auto array = filterOf(filter);
     IKV_ElectronicComponentFeaturePtr found;
     check(component->FindFeature(array.get(), &found), component, IID_IKV_ElectronicComponent);
     return found;
@@ -71,18 +65,24 @@ IKV_ElectronicComponentFeaturePtr physicalConnector(IKV_ElectronicComponentFeatu
     return featureOf(component, uid);
 }
 
+std::unique_ptr<SAFEARRAY, kcl::detail::SafeArrayDestroyer> filterOf(std::initializer_list<const wchar_t*> texts)
+{
+    kcl::detail::NewVariantArray filter(static_cast<long>(texts.size()));
+    long i = 0;
+    for (const wchar_t* text : texts) {
+        V_VT(&filter.elements()[i]) = VT_BSTR;
+        V_BSTR(&filter.elements()[i]) = SysAllocString(text ? text : L"");
+        ++i;
+    }
+    return std::unique_ptr<SAFEARRAY, kcl::detail::SafeArrayDestroyer>(filter.release());
+}
+
 IKV_ElectronicComponentFeaturePtr findFactory(IKV_Connector* connector, const wchar_t* factoryType,
                                               const wchar_t* protocol)
 {
-    const wchar_t* const texts[] = {L"FeatureType", factoryType, L"protocol_UID", protocol};
-    kcl::detail::NewVariantArray filter(4);
-    for (long i = 0; i < 4; ++i) {
-        V_VT(&filter.elements()[i]) = VT_BSTR;
-        V_BSTR(&filter.elements()[i]) = SysAllocString(texts[i]);
-    }
-    const std::unique_ptr<SAFEARRAY, kcl::detail::SafeArrayDestroyer> held(filter.release());
+    const auto filter = filterOf({L"FeatureType", factoryType, L"protocol_UID", protocol});
     IKV_ElectronicComponentFeaturePtr factory;
-    check(connector->FindConnectedFeature(held.get(), &factory), connector, IID_IKV_Connector);
+    check(connector->FindConnectedFeature(filter.get(), &factory), connector, IID_IKV_Connector);
     return factory;
 }
 
@@ -132,12 +132,12 @@ long elementCount(SAFEARRAY* array)
     return kcl::detail::VariantArrayReader(array).count();
 }
 
-SAFEARRAY* copyElements(SAFEARRAY* source, long first, long count, long prefix)
+SAFEARRAY* copyElements(SAFEARRAY* source, long first, long count, long prefix, long suffix)
 {
     const kcl::detail::VariantArrayReader reader(source);
     if (first < 0 || count < 0 || first + count > reader.count())
         _com_issue_error(E_INVALIDARG);
-    kcl::detail::NewVariantArray copy(prefix + count);
+    kcl::detail::NewVariantArray copy(prefix + count + suffix);
     for (long i = 0; i < count; ++i)
         check(VariantCopy(&copy.elements()[prefix + i], const_cast<VARIANT*>(&reader.at(first + i))), nullptr, IID_IUnknown);
     return copy.release();

@@ -4,9 +4,12 @@
 
 #include "ServerPointers.h"
 
+#include <kcl/VariantArray.h>
+
 #include <comdef.h>
 
 #include <initializer_list>
+#include <memory>
 
 namespace CKavrel::chain {
 
@@ -29,6 +32,9 @@ IKV_ElectronicComponentFeaturePtr featureOf(IKV_ElectronicComponent* component, 
 
 // The feature named by the feature's "PhysicalConnector".
 IKV_ElectronicComponentFeaturePtr physicalConnector(IKV_ElectronicComponentFeature* feature, IKV_ElectronicComponent* component);
+
+// A filter of feature properties: name, value pairs as BSTR elements.
+std::unique_ptr<SAFEARRAY, kcl::detail::SafeArrayDestroyer> filterOf(std::initializer_list<const wchar_t*> texts);
 
 // The factory feature of `factoryType` for `protocol` on the connector's bus; null when none.
 IKV_ElectronicComponentFeaturePtr findFactory(IKV_Connector* connector, const wchar_t* factoryType,
@@ -65,9 +71,9 @@ Pointer innerInterface(IUnknown* link)
 // report that fails is written to the error log and the transfer stands.
 void dump(IUnknown* link, long direction, SAFEARRAY* data) noexcept;
 
-// A new array holding copies of `count` elements of `source` from `first` on, after `prefix`
-// new VT_EMPTY elements that the caller fills.
-SAFEARRAY* copyElements(SAFEARRAY* source, long first, long count, long prefix = 0);
+// A new array holding copies of `count` elements of `source` from `first` on, between `prefix`
+// and `suffix` new VT_EMPTY elements that the caller fills.
+SAFEARRAY* copyElements(SAFEARRAY* source, long first, long count, long prefix = 0, long suffix = 0);
 
 // The element count of a caller's array (E_INVALIDARG for a null or non-VARIANT array).
 long elementCount(SAFEARRAY* array);

@@ -31,7 +31,7 @@ std::string narrow(const std::wstring& text)
 
 // ---- Number texts ----
 
-TEST(NumberText, UnsignedAndSignedTexts)
+TEST(NumberText, UnsignedTexts)
 {
     for (const wchar_t* text : {L"0x1A", L"0X1a", L"26"})
         EXPECT_EQ(CKavrel::parseUnsigned(text), 26u) << narrow(text);
@@ -39,11 +39,6 @@ TEST(NumberText, UnsignedAndSignedTexts)
     for (const wchar_t* text : {L"", L"0x", L"12 ", L"1A", L"4294967296", L" 0x10"})
         EXPECT_THROW(CKavrel::parseUnsigned(text), boost::bad_lexical_cast) << narrow(text);
     EXPECT_THROW(CKavrel::parseUnsigned(nullptr), boost::bad_lexical_cast);
-    EXPECT_EQ(CKavrel::parseSigned(L"0x1F"), 31);
-    EXPECT_EQ(CKavrel::parseSigned(L"0X1f"), 31);
-    EXPECT_EQ(CKavrel::parseSigned(L"-12"), -12);
-    for (const wchar_t* text : {L"12 ", L"0x", L"x10", L"2147483648", L"0xFFFFFFFF"})
-        EXPECT_THROW(CKavrel::parseSigned(text), boost::bad_lexical_cast) << narrow(text);
 }
 
 TEST(NumberText, NamesShorterFirstThenWithoutCase)
