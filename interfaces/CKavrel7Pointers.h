@@ -37,6 +37,8 @@ _COM_SMARTPTR_TYPEDEF(IKV_ParameterConvertor, IID_IKV_ParameterConvertor);
 _COM_SMARTPTR_TYPEDEF(IKV_DumpListener, IID_IKV_DumpListener);
 _COM_SMARTPTR_TYPEDEF(IKV_DumpDispatcher, IID_IKV_DumpDispatcher);
 _COM_SMARTPTR_TYPEDEF(IKV_Messenger, IID_IKV_Messenger);
+_COM_SMARTPTR_TYPEDEF(IKV_RegisterAccessor, IID_IKV_RegisterAccessor);
+_COM_SMARTPTR_TYPEDEF(IKV_RegisterCache, IID_IKV_RegisterCache);
 _COM_SMARTPTR_TYPEDEF(IKV_Stream, IID_IKV_Stream);
 _COM_SMARTPTR_TYPEDEF(IKV_SerialSettings, IID_IKV_SerialSettings);
 _COM_SMARTPTR_TYPEDEF(IKV_I2C, IID_IKV_I2C);
