@@ -2,24 +2,57 @@
 
 #include <boost/lexical_cast.hpp>
 
-#include <cstdint>
+#include <cwchar>
 #include <ios>
 #include <sstream>
 
 namespace CKavrel {
+namespace {
 
-long parseSigned(const wchar_t* text)
+bool hasHexPrefix(const wchar_t* text)
 {
-    const wchar_t* digits = text ? text : L"";
-    const bool hexadecimal = digits[0] == L'0' && (digits[1] == L'x' || digits[1] == L'X');
-    std::wistringstream stream(hexadecimal ? digits + 2 : digits);
+    return text[0] == L'0' && (text[1] == L'x' || text[1] == L'X');
+}
+
+template <class Number>
+Number parse(const wchar_t* text)
+{
+    if (!text || !*text)
+        throw boost::bad_lexical_cast();
+    const bool hexadecimal = hasHexPrefix(text);
+    std::wistringstream stream(hexadecimal ? text + 2 : text);
     if (hexadecimal)
         stream >> std::hex;
-    std::int32_t value = 0;
+    Number value{};
     stream >> value;
     if (stream.fail() || !stream.eof())
         throw boost::bad_lexical_cast();
-    return static_cast<long>(value);
+    return value;
+}
+
+} // namespace
+
+unsigned long parseUnsigned(const wchar_t* text)
+{
+    static_assert(sizeof(unsigned long) == 4, "a 32-bit unsigned long");
+    return parse<unsigned long>(text);
+}
+
+long parseSigned(const wchar_t* text)
+{
+    static_assert(sizeof(long) == 4, "a 32-bit long");
+    return parse<long>(text);
+}
+
+bool BstrNoCaseLess::operator()(BSTR a, BSTR b) const
+{
+    const UINT lengthA = a ? SysStringLen(a) : 0;
+    const UINT lengthB = b ? SysStringLen(b) : 0;
+    if (lengthA != lengthB)
+        return lengthA < lengthB;
+    if (lengthA == 0)
+        return false;
+    return _wcsnicmp(a, b, lengthA) < 0;
 }
 
 } // namespace CKavrel

@@ -29,6 +29,22 @@ bool isConnected(IKV_ElectronicComponentFeature* feature)
     return connected != VARIANT_FALSE;
 }
 
+bool hasProperty(IKV_Properties* object, const wchar_t* name)
+{
+    VARIANT_BOOL has = VARIANT_FALSE;
+    check(object->HasProperty(_bstr_t(name), &has), object, IID_IKV_Properties);
+    return has != VARIANT_FALSE;
+}
+
+IKV_ElectronicComponentFeaturePtr findFeature(IKV_ElectronicComponent* component,
+                                              std::initializer_list<const wchar_t*> filter)
+{
+    const auto array = filterOf(filter);
+    IKV_ElectronicComponentFeaturePtr found;
+    check(component->FindFeature(array.get(), &found), component, IID_IKV_ElectronicComponent);
+    return found;
+}
+
 IKV_ElectronicComponentFeaturePtr featureOf(IKV_ElectronicComponent* component, BSTR uid)
 {
     if (!component)
@@ -83,10 +99,7 @@ IKV_ElectronicComponentFeaturePtr userMessenger(IKV_ElectronicComponent* compone
 {
     if (!component)
         return nullptr;
-    const auto held = filterOf({L"Connected", L"true", L"FeatureType", L"Messenger", L"User", L"true"});
-    IKV_ElectronicComponentFeaturePtr found;
-    check(component->FindFeature(held.get(), &found), component, IID_IKV_ElectronicComponent);
-    return found;
+    return findFeature(component, {L"Connected", L"true", L"FeatureType", L"Messenger", L"User", L"true"});
 }
 
 void dump(IUnknown* link, long direction, SAFEARRAY* data) noexcept

@@ -21,6 +21,11 @@ _bstr_t propertyText(IKV_Properties* object, const wchar_t* name);
 void setPropertyText(IKV_Properties* object, const wchar_t* name, const wchar_t* value);
 
 bool isConnected(IKV_ElectronicComponentFeature* feature);
+bool hasProperty(IKV_Properties* object, const wchar_t* name);
+
+// The component's FindFeature for the filter of name/value texts (empty when none matches).
+IKV_ElectronicComponentFeaturePtr findFeature(IKV_ElectronicComponent* component,
+                                              std::initializer_list<const wchar_t*> filter);
 
 // The feature of `uid` on the component: E_POINTER without a component or a feature.
 IKV_ElectronicComponentFeaturePtr featureOf(IKV_ElectronicComponent* component, BSTR uid);
