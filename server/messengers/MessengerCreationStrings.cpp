@@ -2,6 +2,7 @@
 
 #include "DDC2BI3Imp.h"
 #include "DDCInImp.h"
+#include "DDCOutForwardImp.h"
 #include "I2CInImp.h"
 #include "I2COutImp.h"
 #include "TcpStreamInImp.h"
@@ -12,6 +13,7 @@ namespace {
 const CreationString kMessengerKeys[] = {
     {L"DDC2BI3", &createComObject<DDC2BI3Imp>},
     {L"DDCIn", &createComObject<DDCInImp>},
+    {L"DDCOutForward", &createComObject<DDCOutForwardImp>},
     {L"I2CIn", &createComObject<I2CInImp>},
     {L"I2COut", &createComObject<I2COutImp>},
     {L"TcpIn", &createComObject<TcpStreamInImp>},

@@ -30,9 +30,11 @@ STDMETHODIMP ScriptedMessenger::SendMessage(IKV_Transaction*, long, SAFEARRAY* m
 {
     std::wstring line = L"Send";
     sentTypes.clear();
+    lastSent.clear();
     kcl::detail::VariantArrayReader reader(message);
     for (long i = 0; i < reader.count(); ++i) {
         sentTypes.push_back(V_VT(&reader.at(i)));
+        lastSent.push_back(kcl::detail::toByte(reader.at(i)));
         wchar_t part[8];
         swprintf(part, 8, L" %02X", kcl::detail::toByte(reader.at(i)));
         line += part;
@@ -50,6 +52,8 @@ STDMETHODIMP ScriptedMessenger::ReceiveMessage(IKV_Transaction*, long timeout, S
     if (!replies.empty()) {
         reply = replies.front();
         replies.pop_front();
+    } else if (peer) {
+        reply = peer(lastSent);
     }
     *message = byteArray(reply);
     return S_OK;
