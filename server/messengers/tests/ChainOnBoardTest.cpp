@@ -1,6 +1,7 @@
 // The links over the parallel-port plug-in against the simulated board: the DDC2Bi chain
 // (DDC2BI3 over DDCIn over the plug-in DDC object) to the board's DDC/CI chip with each fault
-// the chip can be given, and I2C in and I2C out to a register file on the same bus.
+// the chip can be given; DDC out forward over that chain as the user messenger, through the
+// chip's SMT side to a display behind it; I2C in and I2C out to a register file on the bus.
 #include "ChainFakes.h"
 #include "MessengerCreationStrings.h"
 #include "PluginHostTestSupport.h"
@@ -174,6 +175,52 @@ TEST_F(ChainOnBoardTest, DDC2BiChainReachesTheChipThroughEachFault)
         EXPECT_EQ(exchange(messenger, transaction, readRequest).reply, plain.reply);
     }
     EXPECT_EQ(board("chip stats 37"), "answered=12 rejected=0");
+}
+
+TEST_F(ChainOnBoardTest, DDCOutForwardReachesTheDisplayBehindTheChipBySmt)
+{
+    board("chip smt 37");
+    board("display add ddc 37");
+    const ATL::CComPtr<IUnknown> factory = hosttest::createFactory<CKavrel::DDCFactoryImp>(0);
+    BoardChip chip(factory, L"FeatureType DDCOut protocol_UID {D2EEAEDD-7160-45cb-8F5C-1AD1CB5914EA} ");
+    chip.add(L"DDCIn", L"ddcin", {{L"PhysicalConnector", L"conn"}});
+    chip.add(L"DDC2BI3", L"ddc2bi", {{L"Dependency", L"ddcin"}, {L"DDC2BI3PollingTime", L"5"},
+                                      {L"FeatureType", L"Messenger"}, {L"User", L"true"}});
+    const IKV_MessengerPtr forward = chip.add(L"DDCOutForward", L"forward", {});
+    const auto transaction = hosttest::FakeTransaction::create(++m_transactions);
+
+    // A VCP request to the display: its host frame arrives on the bus behind the chip.
+    const std::vector<unsigned char> request{0x01, 0x10};
+    const Array message(byteArray(request));
+    ASSERT_EQ(forward->SendMessage(transaction, 0, message.get()), S_OK) << narrow(chaintest::lastErrorText());
+    EXPECT_EQ(board("display log"), "37w:51 82 01 10 ac:stop");
+    EXPECT_EQ(board("chip smt-open 37"), "0");
+
+    // The display's reply frame comes back from its source byte on.
+    const std::vector<unsigned char> vcpReply{0x02, 0x00, 0x10, 0x00, 0x00, 0x64, 0x00, 0x32};
+    board("display message 37 02 00 10 00 00 64 00 32");
+    SAFEARRAY* received = nullptr;
+    ASSERT_EQ(forward->ReceiveMessage(transaction, 0, &received), S_OK) << narrow(chaintest::lastErrorText());
+    std::vector<unsigned char> frame{0x6E, 0x88};
+    frame.insert(frame.end(), vcpReply.begin(), vcpReply.end());
+    unsigned char checksum = 0x50;
+    for (unsigned char byte : frame)
+        checksum ^= byte;
+    frame.push_back(checksum);
+    EXPECT_EQ(bytesOf(Array(received).get()), frame);
+
+    // The chip's wait is waited out; its errors reach the caller; every transaction is closed.
+    board("chip smt-fault 37 wait 30");
+    EXPECT_EQ(forward->SendMessage(transaction, 0, message.get()), S_OK) << narrow(chaintest::lastErrorText());
+    board("chip smt-fault 37 error 6");
+    EXPECT_EQ(forward->SendMessage(transaction, 0, message.get()), static_cast<HRESULT>(0x80045691));
+    EXPECT_EQ(chaintest::lastErrorText(), L"SMT port is disabled");
+    board("chip smt-fault 37 wrong");
+    EXPECT_EQ(forward->SendMessage(transaction, 0, message.get()), static_cast<HRESULT>(0x80045698));
+    EXPECT_EQ(board("chip smt-open 37"), "0");
+    const std::string log = board("display log");
+    EXPECT_EQ(log.rfind("37r:6e 88 02 00 10 00 00 64 00 32 ", 0), 0u) << log;
+    EXPECT_EQ(log.substr(log.find(';')), ";37w:51 82 01 10 ac:stop") << "refused before the bus";
 }
 
 TEST_F(ChainOnBoardTest, I2CInAndOutReachTheRegisterFile)
