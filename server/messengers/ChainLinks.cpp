@@ -49,19 +49,36 @@ IKV_ElectronicComponentFeaturePtr physicalConnector(IKV_ElectronicComponentFeatu
     return featureOf(component, uid);
 }
 
+Filter::Filter(std::initializer_list<const wchar_t*> texts)
+{
+    kcl::detail::NewVariantArray filter(static_cast<long>(texts.size()));
+    long i = 0;
+    for (const wchar_t* text : texts) {
+        V_VT(&filter.elements()[i]) = VT_BSTR;
+        V_BSTR(&filter.elements()[i]) = SysAllocString(text);
+        ++i;
+    }
+    m_array.reset(filter.release());
+}
+
 IKV_ElectronicComponentFeaturePtr findFactory(IKV_Connector* connector, const wchar_t* factoryType,
                                               const wchar_t* protocol)
 {
-    const wchar_t* const texts[] = {L"FeatureType", factoryType, L"protocol_UID", protocol};
-    kcl::detail::NewVariantArray filter(4);
-    for (long i = 0; i < 4; ++i) {
-        V_VT(&filter.elements()[i]) = VT_BSTR;
-        V_BSTR(&filter.elements()[i]) = SysAllocString(texts[i]);
-    }
-    const std::unique_ptr<SAFEARRAY, kcl::detail::SafeArrayDestroyer> held(filter.release());
-    IKV_ElectronicComponentFeaturePtr factory;
-    check(connector->FindConnectedFeature(held.get(), &factory), connector, IID_IKV_Connector);
-    return factory;
+    return findConnectedFeature(connector, Filter{L"FeatureType", factoryType, L"protocol_UID", protocol});
+}
+
+IKV_ElectronicComponentFeaturePtr findConnectedFeature(IKV_Connector* connector, const Filter& filter)
+{
+    IKV_ElectronicComponentFeaturePtr found;
+    check(connector->FindConnectedFeature(filter.array(), &found), connector, IID_IKV_Connector);
+    return found;
+}
+
+IKV_ElectronicComponentFeaturePtr findFeature(IKV_ElectronicComponent* component, const Filter& filter)
+{
+    IKV_ElectronicComponentFeaturePtr found;
+    check(component->FindFeature(filter.array(), &found), component, IID_IKV_ElectronicComponent);
+    return found;
 }
 
 IKV_ElectronicComponentFeaturePtr dependency(IKV_ElectronicComponentFeature* feature, IKV_ElectronicComponent* component)
@@ -77,16 +94,7 @@ IKV_ElectronicComponentFeaturePtr userMessenger(IKV_ElectronicComponent* compone
 {
     if (!component)
         return nullptr;
-    const wchar_t* const texts[] = {L"Connected", L"true", L"FeatureType", L"Messenger", L"User", L"true"};
-    kcl::detail::NewVariantArray filter(6);
-    for (long i = 0; i < 6; ++i) {
-        V_VT(&filter.elements()[i]) = VT_BSTR;
-        V_BSTR(&filter.elements()[i]) = SysAllocString(texts[i]);
-    }
-    const std::unique_ptr<SAFEARRAY, kcl::detail::SafeArrayDestroyer> held(filter.release());
-    IKV_ElectronicComponentFeaturePtr found;
-    check(component->FindFeature(held.get(), &found), component, IID_IKV_ElectronicComponent);
-    return found;
+    return findFeature(component, Filter{L"Connected", L"true", L"FeatureType", L"Messenger", L"User", L"true"});
 }
 
 void dump(IUnknown* link, long direction, SAFEARRAY* data) noexcept
@@ -112,6 +120,14 @@ unsigned long addressValue(const wchar_t* text)
 {
     const bool hexadecimal = text[0] == L'0' && (text[1] == L'x' || text[1] == L'X');
     return std::wcstoul(hexadecimal ? text + 2 : text, nullptr, hexadecimal ? 16 : 10);
+}
+
+void joinInner(IUnknown* inner, IKV_Transaction* transaction)
+{
+    IKV_ResourcePtr resource;
+    if (FAILED(inner->QueryInterface(IID_IKV_Resource, reinterpret_cast<void**>(&resource))) || !resource)
+        _com_issue_error(E_POINTER);
+    check(resource->JoinTransaction(transaction), resource, IID_IKV_Resource);
 }
 
 long elementCount(SAFEARRAY* array)

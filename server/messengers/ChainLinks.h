@@ -4,7 +4,12 @@
 
 #include "ServerPointers.h"
 
+#include <kcl/VariantArray.h>
+
 #include <comdef.h>
+
+#include <initializer_list>
+#include <memory>
 
 namespace CKavrel::chain {
 
@@ -22,6 +27,21 @@ IKV_ElectronicComponentFeaturePtr featureOf(IKV_ElectronicComponent* component, 
 
 // The feature named by the feature's "PhysicalConnector".
 IKV_ElectronicComponentFeaturePtr physicalConnector(IKV_ElectronicComponentFeature* feature, IKV_ElectronicComponent* component);
+
+// A feature filter: property names and values, in pairs, as one array of BSTR elements.
+class Filter {
+public:
+    Filter(std::initializer_list<const wchar_t*> texts);
+    SAFEARRAY* array() const { return m_array.get(); }
+
+private:
+    std::unique_ptr<SAFEARRAY, kcl::detail::SafeArrayDestroyer> m_array;
+};
+
+// The connected feature that matches on the connector's bus; null when none.
+IKV_ElectronicComponentFeaturePtr findConnectedFeature(IKV_Connector* connector, const Filter& filter);
+// The component's best matching feature; null when none.
+IKV_ElectronicComponentFeaturePtr findFeature(IKV_ElectronicComponent* component, const Filter& filter);
 
 // The factory feature of `factoryType` for `protocol` on the connector's bus; null when none.
 IKV_ElectronicComponentFeaturePtr findFactory(IKV_Connector* connector, const wchar_t* factoryType,
@@ -64,6 +84,10 @@ SAFEARRAY* copyElements(SAFEARRAY* source, long first, long count, long prefix =
 
 // The element count of a caller's array (E_INVALIDARG for a null or non-VARIANT array).
 long elementCount(SAFEARRAY* array);
+
+// Joins the inner link's resource to the transaction: E_POINTER when it is no resource, its
+// failure raised.
+void joinInner(IUnknown* inner, IKV_Transaction* transaction);
 
 // Raises the failure of a call on `object` through `iid` with its error information.
 inline void check(HRESULT hr, IUnknown* object, const IID& iid)

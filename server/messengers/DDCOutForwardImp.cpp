@@ -96,10 +96,7 @@ void DDCOutForwardImp::joinInner(IKV_Transaction* transaction)
     const IKV_MessengerPtr inner = m_inner.get();
     if (!inner)
         throw EDDCOutForwardImp(errors::ddcOutNotConnected);
-    const IKV_ResourcePtr resource(inner);
-    if (!resource)
-        _com_issue_error(E_POINTER);
-    chain::check(resource->JoinTransaction(transaction), resource, IID_IKV_Resource);
+    chain::joinInner(inner, transaction);
 }
 
 STDMETHODIMP DDCOutForwardImp::SendMessage(IKV_Transaction* transaction, long, SAFEARRAY* message)

@@ -11,6 +11,9 @@ using EDDCIn = ServerError<struct EDDCInTag>;
 using EDDC2BI3Stream = ServerError<struct EDDC2BI3StreamTag>;
 using EDDC2BI = ServerError<struct EDDC2BITag>;
 using EDDCOutForwardImp = ServerError<struct EDDCOutForwardImpTag>;
+using ESmtUsingMessengerImp = ServerError<struct ESmtUsingMessengerImpTag>;
+using ESmtOutForwardImp = ServerError<struct ESmtOutForwardImpTag>;
+using ESmtInPassThroughImp = ServerError<struct ESmtInPassThroughImpTag>;
 
 namespace errors {
 
@@ -41,6 +44,13 @@ inline constexpr EDDCOutForwardImp::Text ddcOutNotConnected{code(0x800455F5), L"
 inline constexpr EDDCOutForwardImp::Text ddcOutTooLong{code(0x800456A1), L"The message size is over maximum"};
 inline constexpr EDDCOutForwardImp::Text ddcOutInvalidAddress{code(0x80045F35), L"The I2C address is not possible greater than 255"};
 inline constexpr EDDCOutForwardImp::Text ddcOutShortReply{code(0x800455F4), L"Received data is corrupted"};
+
+inline constexpr ESmtUsingMessengerImp::Text smtInNoMessenger{code(0x80045F30), L"Could not retrieve a communication feature to work with"};
+inline constexpr ESmtUsingMessengerImp::Text smtInNotConnected{code(0x800455F5), L"The feature is not connected"};
+inline constexpr ESmtOutForwardImp::Text smtOutNoInner{code(0x80045F33), L"I2CIn feature is not connected."};
+inline constexpr ESmtOutForwardImp::Text smtOutInnerNotConnected{code(0x800455F5), L"Inner feature is not connected"};
+inline constexpr ESmtInPassThroughImp::Text smtPassNoForward{code(0x80045F33), L"I2CIn feature is not connected."};
+inline constexpr ESmtInPassThroughImp::Text smtPassInnerNotConnected{code(0x800455F5), L"Inner feature is not connected"};
 
 // The load error of a setting text that does not convert, in the link's own error class:
 // "Invalid text property.: <name>=<text>" (0x80045B00).

@@ -5,6 +5,9 @@
 #include "DDCOutForwardImp.h"
 #include "I2CInImp.h"
 #include "I2COutImp.h"
+#include "SmtInPassThroughImp.h"
+#include "SmtInUsingMessengerImp.h"
+#include "SmtOutForwardImp.h"
 #include "TcpStreamInImp.h"
 
 namespace CKavrel {
@@ -16,6 +19,9 @@ const CreationString kMessengerKeys[] = {
     {L"DDCOutForward", &createComObject<DDCOutForwardImp>},
     {L"I2CIn", &createComObject<I2CInImp>},
     {L"I2COut", &createComObject<I2COutImp>},
+    {L"SmtInPassThrough", &createComObject<SmtInPassThroughImp>},
+    {L"SmtInUsingMessenger", &createComObject<SmtInUsingMessengerImp>},
+    {L"SmtOutForward", &createComObject<SmtOutForwardImp>},
     {L"TcpIn", &createComObject<TcpStreamInImp>},
 };
 
