@@ -223,6 +223,40 @@ TEST_F(ChainOnBoardTest, DDCOutForwardReachesTheDisplayBehindTheChipBySmt)
     EXPECT_EQ(log.substr(log.find(';')), ";37w:51 82 01 10 ac:stop") << "refused before the bus";
 }
 
+TEST_F(ChainOnBoardTest, SmtRequestsReachARegisterFileBehindTheChip)
+{
+    board("chip smt 37");
+    board("display add registers 50");
+    const ATL::CComPtr<IUnknown> factory = hosttest::createFactory<CKavrel::DDCFactoryImp>(0);
+    BoardChip chip(factory, L"FeatureType DDCOut protocol_UID {D2EEAEDD-7160-45cb-8F5C-1AD1CB5914EA} ");
+    chip.add(L"DDCIn", L"ddcin", {{L"PhysicalConnector", L"conn"}});
+    chip.add(L"DDC2BI3", L"ddc2bi", {{L"Dependency", L"ddcin"}, {L"DDC2BI3PollingTime", L"5"},
+                                      {L"FeatureType", L"Messenger"}, {L"User", L"true"}});
+    const IKV_SMTPtr smt = chip.add(L"SmtInUsingMessenger", L"smt", {{L"FeatureType", L"SMT"}, {L"ProtocolDirection", L"In"}});
+    const auto transaction = joined(smt);
+
+    auto send = [&](const std::vector<unsigned char>& request) {
+        const Array array(byteArray(request));
+        SAFEARRAY* response = nullptr;
+        EXPECT_EQ(smt->Send(transaction, 8, array.get(), &response), S_OK) << narrow(chaintest::lastErrorText());
+        return response ? bytesOf(Array(response).get()) : std::vector<unsigned char>{};
+    };
+    EXPECT_EQ(send({0x32, 0xA0, 0x10, 0x11, 0x22}), std::vector<unsigned char>{0x00});
+    EXPECT_EQ(board("display log"), "50w:10 11 22:stop");
+    send({0x32, 0xA0, 0x10});
+    EXPECT_EQ(send({0x33, 0xA0, 2}), (std::vector<unsigned char>{0x00, 0x11, 0x22}));
+    // A request longer than one DDC2Bi message travels in parts both ways.
+    std::vector<unsigned char> longWrite{0x32, 0xA0, 0x00};
+    for (int i = 0; i < 150; ++i)
+        longWrite.push_back(static_cast<unsigned char>(i));
+    EXPECT_EQ(send(longWrite), std::vector<unsigned char>{0x00});
+    send({0x32, 0xA0, 0x00});
+    const std::vector<unsigned char> read = send({0x33, 0xA0, 150});
+    ASSERT_EQ(read.size(), 151u);
+    EXPECT_EQ(read[150], 149);
+    EXPECT_EQ(board("chip smt-open 37"), "0");
+}
+
 TEST_F(ChainOnBoardTest, I2CInAndOutReachTheRegisterFile)
 {
     const ATL::CComPtr<IUnknown> factory = hosttest::createFactory<CKavrel::I2CFactoryImp>(1);

@@ -19,7 +19,7 @@ Function NewEntry(uid, coClass)
     NewEntry.SetProperty "CoClass", coClass
 End Function
 
-Dim app, project, chip, entry, component, linkIn, linkOut, ddcIn, ddc2bi, forward
+Dim app, project, chip, entry, component, linkIn, linkOut, ddcIn, ddc2bi, forward, smtPass, response
 Set app = CreateObject("CKavrel7.CKavrelApp")
 Set project = app.GetRepository(app.Version).CreateProject()
 
@@ -40,8 +40,10 @@ Set entry = NewEntry("ddc2bi", "DDC2BI3")
 entry.SetProperty "Dependency", "ddc-in"
 chip.AddToCollection "Features", entry
 chip.AddToCollection "Features", NewEntry("ddc-forward", "DDCOutForward")
+chip.AddToCollection "Features", NewEntry("smt-pass", "SmtInPassThrough")
 Set component = project.CreateElectronicComponent(chip)
 Set forward = component.GetFeature("ddc-forward")
+Set smtPass = component.GetFeature("smt-pass")
 Set ddcIn = component.GetFeature("ddc-in")
 Set ddc2bi = component.GetFeature("ddc2bi")
 Set linkIn = component.GetFeature("i2c-in")
@@ -79,9 +81,14 @@ forward.SendMessage Nothing, 0, Array(1)
 Check Err.Number = &H800455F5, "DDC out forward send: " & Hex(Err.Number)
 Check Err.Description = "The feature is not connected", "DDC out forward send text: " & Err.Description
 Err.Clear
+response = smtPass.Send(Nothing, 8, Array(&H35, &H6E))
+Check Err.Number = &H80045F33, "SMT pass-through send: " & Hex(Err.Number)
+Check Err.Description = "I2CIn feature is not connected.", "SMT pass-through send text: " & Err.Description
+Err.Clear
 On Error GoTo 0
 
 Set forward = Nothing
+Set smtPass = Nothing
 Set ddcIn = Nothing
 Set ddc2bi = Nothing
 Set linkIn = Nothing
