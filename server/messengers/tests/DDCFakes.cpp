@@ -59,6 +59,15 @@ STDMETHODIMP ScriptedMessenger::ReceiveMessage(IKV_Transaction*, long timeout, S
     return S_OK;
 }
 
+std::vector<unsigned char> willingSmtChip(const std::vector<unsigned char>& sent, const std::vector<unsigned char>& data)
+{
+    if (sent.size() >= 3 && (sent[1] & 1))
+        return sent[2] == 0 ? std::vector<unsigned char>{0xFE, 0x01, 0x01, 5} : std::vector<unsigned char>{0xFE, 0x01, 0x03, 5};
+    std::vector<unsigned char> reply{0xFE, 0x00, 5};
+    reply.insert(reply.end(), data.begin(), data.end());
+    return reply;
+}
+
 DDCChip::DDCChip(const wchar_t* creationKey)
 {
     ATL::CComObject<CKavrel::ElectronicComponentImp>* chip = nullptr;

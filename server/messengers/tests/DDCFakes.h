@@ -69,6 +69,11 @@ private:
     std::wstring m_log;
 };
 
+// A willing chip's answer to an SMT message: handle 5 for an open, a close reply to a close,
+// a data reply carrying `data` to data.
+std::vector<unsigned char> willingSmtChip(const std::vector<unsigned char>& sent,
+                                          const std::vector<unsigned char>& data = {});
+
 // The PC's DDC factory: makes the messenger it was given.
 class ATL_NO_VTABLE FakeDDCFactory : public ATL::CComObjectRootEx<ATL::CComMultiThreadModel>,
                                      public CKavrel::CMultiDispatch<FakeDDCFactory, CKavrel::FeatureImp, IKV_DDCFactory>,

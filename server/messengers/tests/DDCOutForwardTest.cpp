@@ -15,28 +15,6 @@ using Bytes = std::vector<unsigned char>;
 
 constexpr HRESULT kNotConnected = static_cast<HRESULT>(0x800455F5);
 
-void setProperty(IUnknown* object, const wchar_t* name, const wchar_t* value)
-{
-    ASSERT_EQ(IKV_PropertiesPtr(object)->SetProperty(_bstr_t(name), _bstr_t(value)), S_OK);
-}
-
-std::wstring property(IUnknown* object, const wchar_t* name)
-{
-    BSTR value = nullptr;
-    if (FAILED(IKV_PropertiesPtr(object)->GetProperty(_bstr_t(name), &value)))
-        return L"<none>";
-    const _bstr_t text(value, false);
-    return text.length() ? static_cast<const wchar_t*>(text) : L"";
-}
-
-// A willing chip: handle 5 for every open, an empty data reply to data, a close reply to a close.
-Bytes willingChip(const Bytes& sent)
-{
-    if (sent.size() >= 3 && (sent[1] & 1))
-        return sent[2] == 0 ? Bytes{0xFE, 0x01, 0x01, 5} : Bytes{0xFE, 0x01, 0x03, 5};
-    return {0xFE, 0x00, 5};
-}
-
 // A transaction on port 8 whose data message gets `reply` (after the SMT header).
 std::deque<Bytes> transactionAnswering(const Bytes& reply)
 {
@@ -51,7 +29,7 @@ protected:
     {
         CKavrel::setProgramCreationStrings(CKavrel::messengerCreationStrings());
         m_chip = std::make_unique<DDCChip>(L"DDCOutForward");
-        m_chip->inner->peer = willingChip;
+        m_chip->inner->peer = [](const Bytes& sent) { return willingSmtChip(sent); };
     }
     ~DDCOutForwardTest() override
     {

@@ -21,28 +21,6 @@ using Properties = std::initializer_list<std::pair<const wchar_t*, const wchar_t
 constexpr HRESULT kNotConnected = static_cast<HRESULT>(0x800455F5);
 constexpr HRESULT kI2CInNotConnected = static_cast<HRESULT>(0x80045F33);
 
-void setProperty(IUnknown* object, const wchar_t* name, const wchar_t* value)
-{
-    ASSERT_EQ(IKV_PropertiesPtr(object)->SetProperty(_bstr_t(name), _bstr_t(value)), S_OK);
-}
-
-std::wstring property(IUnknown* object, const wchar_t* name)
-{
-    BSTR value = nullptr;
-    if (FAILED(IKV_PropertiesPtr(object)->GetProperty(_bstr_t(name), &value)))
-        return L"<none>";
-    const _bstr_t text(value, false);
-    return text.length() ? static_cast<const wchar_t*>(text) : L"";
-}
-
-// A willing chip: handle 5 for every open, the data reply 00 42 to data, a close reply to a close.
-Bytes willingChip(const Bytes& sent)
-{
-    if (sent.size() >= 3 && (sent[1] & 1))
-        return sent[2] == 0 ? Bytes{0xFE, 0x01, 0x01, 5} : Bytes{0xFE, 0x01, 0x03, 5};
-    return {0xFE, 0x00, 5, 0x00, 0x42};
-}
-
 struct Component {
     Component()
     {
@@ -76,7 +54,7 @@ protected:
     {
         CKavrel::setProgramCreationStrings(CKavrel::messengerCreationStrings());
         m_messenger = makeFeature<ScriptedMessenger>(L"messenger", m_messengerHolder);
-        m_messenger->peer = willingChip;
+        m_messenger->peer = [](const Bytes& sent) { return willingSmtChip(sent, {0x00, 0x42}); };
         m_front.add(m_messengerHolder, {{L"FeatureType", L"Messenger"}, {L"User", L"true"}});
         m_in = m_front.add(L"SmtInUsingMessenger", L"smt-in", {{L"FeatureType", L"SMT"}, {L"ProtocolDirection", L"In"}});
         m_out = m_front.add(L"SmtOutForward", L"smt-out", {{L"FeatureType", L"SMT"}, {L"ProtocolDirection", L"Out"}});
