@@ -49,6 +49,14 @@ IKV_ElectronicComponentFeaturePtr physicalConnector(IKV_ElectronicComponentFeatu
     return featureOf(component, uid);
 }
 
+IKV_ConnectorPtr asConnector(IKV_ElectronicComponentFeature* connectorFeature)
+{
+    IKV_ConnectorPtr connector;
+    check(connectorFeature->QueryInterface(IID_IKV_Connector, reinterpret_cast<void**>(&connector)), connectorFeature,
+          IID_IUnknown);
+    return connector;
+}
+
 Filter::Filter(std::initializer_list<const wchar_t*> texts)
 {
     kcl::detail::NewVariantArray filter(static_cast<long>(texts.size()));

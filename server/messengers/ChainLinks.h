@@ -28,6 +28,9 @@ IKV_ElectronicComponentFeaturePtr featureOf(IKV_ElectronicComponent* component, 
 // The feature named by the feature's "PhysicalConnector".
 IKV_ElectronicComponentFeaturePtr physicalConnector(IKV_ElectronicComponentFeature* feature, IKV_ElectronicComponent* component);
 
+// The connector feature's IKV_Connector; its failure raised.
+IKV_ConnectorPtr asConnector(IKV_ElectronicComponentFeature* connectorFeature);
+
 // A feature filter: property names and values, in pairs, as one array of BSTR elements.
 class Filter {
 public:

@@ -3,6 +3,7 @@
 #include "ChainLinks.h"
 #include "ComOperation.h"
 #include "LinkErrors.h"
+#include "SmtUserMessenger.h"
 
 #include <kcl/ByteArray.h>
 #include <kcl/VariantArray.h>
@@ -45,17 +46,8 @@ STDMETHODIMP DDCOutForwardImp::Connect()
         if (connected())
             return;
         ztk::single_lock lock(featureLock(), true);
-        const IKV_ElectronicComponentFeaturePtr found = chain::userMessenger(component());
-        if (!found)
-            throw EDDCOutForwardImp(errors::ddcOutNoMessenger);
-        const IKV_MessengerPtr messenger = chain::innerInterface<IKV_MessengerPtr>(found);
-        if (!messenger)
-            throw EDDCOutForwardImp(errors::ddcOutNotConnected);
-        m_inner.set(messenger);
-        m_smt.setMessenger(messenger);
-        // The messenger stays stored when its feature is not connected.
-        if (!chain::isConnected(found))
-            throw EDDCOutForwardImp(errors::ddcOutNotConnected);
+        connectSmtToUserMessenger<EDDCOutForwardImp>(component(), m_inner, m_smt, errors::ddcOutNoMessenger,
+                                                      errors::ddcOutNotConnected);
         setConnected(true);
     });
 }

@@ -15,9 +15,7 @@ STDMETHODIMP SmtInPassThroughImp::Connect()
             return;
         ztk::single_lock lock(featureLock(), true);
         const IKV_ElectronicComponentFeaturePtr connectorFeature = chain::physicalConnector(this, component());
-        IKV_ConnectorPtr connector;
-        chain::check(connectorFeature->QueryInterface(IID_IKV_Connector, reinterpret_cast<void**>(&connector)),
-                     connectorFeature, IID_IUnknown);
+        const IKV_ConnectorPtr connector = chain::asConnector(connectorFeature);
         const IKV_ElectronicComponentFeaturePtr forward = chain::findConnectedFeature(
             connector, chain::Filter{L"ProtocolDirection", L"Out", L"FeatureType", L"SMT", L"Connected", L"true"});
         if (!forward)

@@ -3,6 +3,7 @@
 #include "ChainLinks.h"
 #include "ComOperation.h"
 #include "LinkErrors.h"
+#include "SmtUserMessenger.h"
 
 #include <kcl/ByteArray.h>
 #include <ztk/single_lock.h>
@@ -15,17 +16,8 @@ STDMETHODIMP SmtInUsingMessengerImp::Connect()
         if (connected())
             return;
         ztk::single_lock lock(featureLock(), true);
-        const IKV_ElectronicComponentFeaturePtr found = chain::userMessenger(component());
-        if (!found)
-            throw ESmtUsingMessengerImp(errors::smtInNoMessenger);
-        const IKV_MessengerPtr messenger = chain::innerInterface<IKV_MessengerPtr>(found);
-        m_inner.set(messenger);
-        if (!messenger)
-            throw ESmtUsingMessengerImp(errors::smtInNotConnected);
-        m_smt.setMessenger(messenger);
-        // Both references stay set when the messenger's feature is not connected.
-        if (!chain::isConnected(found))
-            throw ESmtUsingMessengerImp(errors::smtInNotConnected);
+        connectSmtToUserMessenger<ESmtUsingMessengerImp>(component(), m_inner, m_smt, errors::smtInNoMessenger,
+                                                         errors::smtInNotConnected);
         setConnected(true);
     });
 }
