@@ -257,6 +257,42 @@ TEST_F(ChainOnBoardTest, SmtRequestsReachARegisterFileBehindTheChip)
     EXPECT_EQ(board("chip smt-open 37"), "0");
 }
 
+TEST_F(ChainOnBoardTest, SmtReachesAChipBehindARouteAcrossAConnector)
+{
+    board("chip smt 37");
+    board("chip smt-route 37 1");
+    board("display add registers 50");
+    const ATL::CComPtr<IUnknown> factory = hosttest::createFactory<CKavrel::DDCFactoryImp>(0);
+    BoardChip front(factory, L"FeatureType DDCOut protocol_UID {D2EEAEDD-7160-45cb-8F5C-1AD1CB5914EA} ");
+    front.add(L"DDCIn", L"ddcin", {{L"PhysicalConnector", L"conn"}});
+    front.add(L"DDC2BI3", L"ddc2bi", {{L"Dependency", L"ddcin"}, {L"DDC2BI3PollingTime", L"5"},
+                                       {L"FeatureType", L"Messenger"}, {L"User", L"true"}});
+    front.add(L"SmtInUsingMessenger", L"smt-in", {{L"FeatureType", L"SMT"}, {L"ProtocolDirection", L"In"}});
+    const IKV_ElectronicComponentFeaturePtr out =
+        front.add(L"SmtOutForward", L"smt-out", {{L"FeatureType", L"SMT"}, {L"ProtocolDirection", L"Out"}, {L"Route", L"1"}});
+    // The chip behind shares a bus with the front chip's connector: its connector finds "smt-out".
+    BoardChip behind(out, L"ProtocolDirection Out FeatureType SMT Connected true ");
+    const IKV_SMTPtr smt = behind.add(L"SmtInPassThrough", L"smt-pass", {{L"PhysicalConnector", L"conn"}});
+    const auto transaction = joined(smt);
+
+    auto send = [&](const std::vector<unsigned char>& request) {
+        const Array array(byteArray(request));
+        SAFEARRAY* response = nullptr;
+        EXPECT_EQ(smt->Send(transaction, 8, array.get(), &response), S_OK) << narrow(chaintest::lastErrorText());
+        return response ? bytesOf(Array(response).get()) : std::vector<unsigned char>{};
+    };
+    EXPECT_EQ(send({0x32, 0xA0, 0x20, 0x5A}), std::vector<unsigned char>{0x00});
+    EXPECT_EQ(board("display log"), "50w:20 5a:stop");
+    send({0x32, 0xA0, 0x20});
+    EXPECT_EQ(send({0x33, 0xA0, 1}), (std::vector<unsigned char>{0x00, 0x5A}));
+    // No chip behind route 2: the front chip says so.
+    chaintest::setProperty(out, L"Route", L"2");
+    ASSERT_EQ(out->LoadFromProperties(), S_OK);
+    EXPECT_EQ(send({0x33, 0xA0, 1}), std::vector<unsigned char>{0x01});
+    EXPECT_EQ(board("display log"), "50w:20:stop;50r:5a:stop");
+    EXPECT_EQ(board("chip smt-open 37"), "0");
+}
+
 TEST_F(ChainOnBoardTest, I2CInAndOutReachTheRegisterFile)
 {
     const ATL::CComPtr<IUnknown> factory = hosttest::createFactory<CKavrel::I2CFactoryImp>(1);

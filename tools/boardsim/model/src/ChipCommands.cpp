@@ -152,6 +152,9 @@ std::string chipCommand(Board& board, const Words& words)
         chip.addSmtSide(board.displayBus());
     } else if (verb == "smt-fault") {
         return setSmtFault(smtSideOf(chip, words), words);
+    } else if (verb == "smt-route") {
+        requireWords(words, 3);
+        smtSideOf(chip, words).addRoute(static_cast<uint8_t>(parseDecimal(words[2])));
     } else if (verb == "smt-open") {
         return std::to_string(smtSideOf(chip, words).openTransactions());
     } else if (verb == "stats") {

@@ -1,6 +1,8 @@
 // The chip's SMT side: the chip end of the SMT transaction protocol, over whatever carries its
 // messages (one SMT message in, the chip's answer out). Port 8 forwards the host's I2C and DDC
-// requests onto a second I2C bus behind the chip, where a display's DDC/CI can sit. Faults for
+// requests onto a second I2C bus behind the chip, where a display's DDC/CI can sit, and hands
+// routed requests (0x41: route, port, length, an SMT data message) to the chip behind that
+// route, which runs the message's payload on the port and answers its reply payload. Faults for
 // the next messages: wait and restart replies, error codes, a reply of the wrong kind. Not
 // thread-safe: the Board's lock guards it.
 #pragma once
@@ -9,6 +11,7 @@
 
 #include <deque>
 #include <map>
+#include <memory>
 #include <vector>
 
 namespace boardsim {
@@ -37,6 +40,8 @@ public:
     void setMaxTransactions(size_t count) { m_maxTransactions = count; }
     void setPortEnabled(uint16_t port, bool enabled);
     size_t openTransactions() const { return m_transactions.size(); }
+    // A chip behind `route`, forwarding its own port 8 requests onto the same bus.
+    SmtChip& addRoute(uint8_t route);
     void reset();
 
     static constexpr uint16_t kForwardPort = 8;
@@ -56,6 +61,7 @@ private:
     Bytes nextPart(uint8_t handle, Transaction& transaction);
     Bytes run(const Transaction& transaction);
     Bytes forward(const Bytes& request);
+    Bytes forwardByRoute(const Bytes& request);
 
     // The bus master of port 8's requests; true when every byte was acknowledged.
     bool busWrite(uint8_t address8, const Bytes& bytes);
@@ -65,6 +71,7 @@ private:
     I2cBus& m_bus;
     std::map<uint8_t, Transaction> m_transactions;
     std::map<uint16_t, bool> m_enabled{{kForwardPort, true}};
+    std::map<uint8_t, std::shared_ptr<SmtChip>> m_routes;
     std::deque<Fault> m_faults;
     size_t m_partSize = 61;
     size_t m_maxTransactions = 4;
