@@ -29,6 +29,22 @@ bool isConnected(IKV_ElectronicComponentFeature* feature)
     return connected != VARIANT_FALSE;
 }
 
+bool hasProperty(IKV_Properties* object, const wchar_t* name)
+{
+    VARIANT_BOOL has = VARIANT_FALSE;
+    check(object->HasProperty(_bstr_t(name), &has), object, IID_IKV_Properties);
+    return has != VARIANT_FALSE;
+}
+
+IKV_ElectronicComponentFeaturePtr findFeature(IKV_ElectronicComponent* component,
+                                              std::initializer_list<const wchar_t*> filter)
+{
+    const auto array = filterOf(filter);
+    IKV_ElectronicComponentFeaturePtr found;
+    check(component->FindFeature(array.get(), &found), component, IID_IKV_ElectronicComponent);
+    return found;
+}
+
 IKV_ElectronicComponentFeaturePtr featureOf(IKV_ElectronicComponent* component, BSTR uid)
 {
     if (!component)
@@ -57,36 +73,31 @@ IKV_ConnectorPtr asConnector(IKV_ElectronicComponentFeature* connectorFeature)
     return connector;
 }
 
-Filter::Filter(std::initializer_list<const wchar_t*> texts)
+IKV_ElectronicComponentFeaturePtr findConnectedFeature(IKV_Connector* connector,
+                                                       std::initializer_list<const wchar_t*> filter)
+{
+    const auto array = filterOf(filter);
+    IKV_ElectronicComponentFeaturePtr found;
+    check(connector->FindConnectedFeature(array.get(), &found), connector, IID_IKV_Connector);
+    return found;
+}
+
+std::unique_ptr<SAFEARRAY, kcl::detail::SafeArrayDestroyer> filterOf(std::initializer_list<const wchar_t*> texts)
 {
     kcl::detail::NewVariantArray filter(static_cast<long>(texts.size()));
     long i = 0;
     for (const wchar_t* text : texts) {
         V_VT(&filter.elements()[i]) = VT_BSTR;
-        V_BSTR(&filter.elements()[i]) = SysAllocString(text);
+        V_BSTR(&filter.elements()[i]) = SysAllocString(text ? text : L"");
         ++i;
     }
-    m_array.reset(filter.release());
+    return std::unique_ptr<SAFEARRAY, kcl::detail::SafeArrayDestroyer>(filter.release());
 }
 
 IKV_ElectronicComponentFeaturePtr findFactory(IKV_Connector* connector, const wchar_t* factoryType,
                                               const wchar_t* protocol)
 {
-    return findConnectedFeature(connector, Filter{L"FeatureType", factoryType, L"protocol_UID", protocol});
-}
-
-IKV_ElectronicComponentFeaturePtr findConnectedFeature(IKV_Connector* connector, const Filter& filter)
-{
-    IKV_ElectronicComponentFeaturePtr found;
-    check(connector->FindConnectedFeature(filter.array(), &found), connector, IID_IKV_Connector);
-    return found;
-}
-
-IKV_ElectronicComponentFeaturePtr findFeature(IKV_ElectronicComponent* component, const Filter& filter)
-{
-    IKV_ElectronicComponentFeaturePtr found;
-    check(component->FindFeature(filter.array(), &found), component, IID_IKV_ElectronicComponent);
-    return found;
+    return findConnectedFeature(connector, {L"FeatureType", factoryType, L"protocol_UID", protocol});
 }
 
 IKV_ElectronicComponentFeaturePtr dependency(IKV_ElectronicComponentFeature* feature, IKV_ElectronicComponent* component)
@@ -102,7 +113,7 @@ IKV_ElectronicComponentFeaturePtr userMessenger(IKV_ElectronicComponent* compone
 {
     if (!component)
         return nullptr;
-    return findFeature(component, Filter{L"Connected", L"true", L"FeatureType", L"Messenger", L"User", L"true"});
+    return findFeature(component, {L"Connected", L"true", L"FeatureType", L"Messenger", L"User", L"true"});
 }
 
 void dump(IUnknown* link, long direction, SAFEARRAY* data) noexcept
@@ -143,12 +154,12 @@ long elementCount(SAFEARRAY* array)
     return kcl::detail::VariantArrayReader(array).count();
 }
 
-SAFEARRAY* copyElements(SAFEARRAY* source, long first, long count, long prefix)
+SAFEARRAY* copyElements(SAFEARRAY* source, long first, long count, long prefix, long suffix)
 {
     const kcl::detail::VariantArrayReader reader(source);
     if (first < 0 || count < 0 || first + count > reader.count())
         _com_issue_error(E_INVALIDARG);
-    kcl::detail::NewVariantArray copy(prefix + count);
+    kcl::detail::NewVariantArray copy(prefix + count + suffix);
     for (long i = 0; i < count; ++i)
         check(VariantCopy(&copy.elements()[prefix + i], const_cast<VARIANT*>(&reader.at(first + i))), nullptr, IID_IUnknown);
     return copy.release();

@@ -14,6 +14,8 @@ using EDDCOutForwardImp = ServerError<struct EDDCOutForwardImpTag>;
 using ESmtUsingMessengerImp = ServerError<struct ESmtUsingMessengerImpTag>;
 using ESmtOutForwardImp = ServerError<struct ESmtOutForwardImpTag>;
 using ESmtInPassThroughImp = ServerError<struct ESmtInPassThroughImpTag>;
+using ESerialOneForwardImp = ServerError<struct ESerialOneForwardImpTag>;
+using ESerialOnePassThroughImp = ServerError<struct ESerialOnePassThroughImpTag>;
 
 namespace errors {
 
@@ -51,6 +53,16 @@ inline constexpr ESmtOutForwardImp::Text smtOutNoInner{code(0x80045F33), L"I2CIn
 inline constexpr ESmtOutForwardImp::Text smtOutInnerNotConnected{code(0x800455F5), L"Inner feature is not connected"};
 inline constexpr ESmtInPassThroughImp::Text smtPassNoForward{code(0x80045F33), L"I2CIn feature is not connected."};
 inline constexpr ESmtInPassThroughImp::Text smtPassInnerNotConnected{code(0x800455F5), L"Inner feature is not connected"};
+inline constexpr EEC::Text ecInnerNotConnected{code(0x800455F5), L"Inner feature is not connected"};
+inline constexpr EEC::Text ecTimeOut{code(0x800455F0), L"Current operation has failed due to time out."};
+inline constexpr EEC::Text ecUnexpectedPropertyValue{code(0x80045B00), L"Unexpected property value:"}; // detail
+
+inline constexpr ESerialOneForwardImp::Text serialForwardNoMessenger{code(0x80045F30), L"Could not retrieve a communication feature to work with"};
+inline constexpr ESerialOneForwardImp::Text serialForwardNotConnected{code(0x800455F5), L"The command is not connected"};
+inline constexpr ESerialOneForwardImp::Text serialForwardInvalidReply{code(0x80004005), L"Invalid serial1 message"};
+
+inline constexpr ESerialOnePassThroughImp::Text serialPassNotConnected{code(0x80045F33), L"I2CIn feature is not connected."};
+inline constexpr ESerialOnePassThroughImp::Text serialPassInnerNotConnected{code(0x800455F5), L"Inner feature is not connected"};
 
 // The load error of a setting text that does not convert, in the link's own error class:
 // "Invalid text property.: <name>=<text>" (0x80045B00).

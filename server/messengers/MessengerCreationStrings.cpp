@@ -8,6 +8,10 @@
 #include "SmtInPassThroughImp.h"
 #include "SmtInUsingMessengerImp.h"
 #include "SmtOutForwardImp.h"
+#include "SerialOneForwardImp.h"
+#include "SerialOneMessengerImp.h"
+#include "SerialOnePassThroughImp.h"
+#include "SerialStreamInImp.h"
 #include "TcpStreamInImp.h"
 
 namespace CKavrel {
@@ -22,6 +26,10 @@ const CreationString kMessengerKeys[] = {
     {L"SmtInPassThrough", &createComObject<SmtInPassThroughImp>},
     {L"SmtInUsingMessenger", &createComObject<SmtInUsingMessengerImp>},
     {L"SmtOutForward", &createComObject<SmtOutForwardImp>},
+    {L"SerialOneForward", &createComObject<SerialOneForwardImp>},
+    {L"SerialOneMessenger", &createComObject<SerialOneMessengerImp>},
+    {L"SerialOnePassThrough", &createComObject<SerialOnePassThroughImp>},
+    {L"SerialStreamIn", &createComObject<SerialStreamInImp>},
     {L"TcpIn", &createComObject<TcpStreamInImp>},
 };
 

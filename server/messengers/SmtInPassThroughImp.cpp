@@ -17,7 +17,7 @@ STDMETHODIMP SmtInPassThroughImp::Connect()
         const IKV_ElectronicComponentFeaturePtr connectorFeature = chain::physicalConnector(this, component());
         const IKV_ConnectorPtr connector = chain::asConnector(connectorFeature);
         const IKV_ElectronicComponentFeaturePtr forward = chain::findConnectedFeature(
-            connector, chain::Filter{L"ProtocolDirection", L"Out", L"FeatureType", L"SMT", L"Connected", L"true"});
+            connector, {L"ProtocolDirection", L"Out", L"FeatureType", L"SMT", L"Connected", L"true"});
         if (!forward)
             throw ESmtInPassThroughImp(errors::smtPassNoForward);
         if (!chain::isConnected(forward))

@@ -47,7 +47,7 @@ STDMETHODIMP SmtOutForwardImp::Connect()
         if (!owner)
             _com_issue_error(E_POINTER);
         const IKV_ElectronicComponentFeaturePtr in = chain::findFeature(
-            owner, chain::Filter{L"ProtocolDirection", L"In", L"FeatureType", L"SMT", L"Connected", L"true"});
+            owner, {L"ProtocolDirection", L"In", L"FeatureType", L"SMT", L"Connected", L"true"});
         if (!in || !chain::isConnected(in))
             throw ESmtOutForwardImp(errors::smtOutInnerNotConnected);
         m_inner.set(chain::innerInterface<IKV_SMTPtr>(in));

@@ -209,11 +209,13 @@ Bytes SmtChip::forwardByRoute(const Bytes& request)
 
 Bytes SmtChip::forward(const Bytes& request)
 {
-    if (!request.empty() && request[0] == routed)
-        return forwardByRoute(request);
     if (request.size() < 2)
         return {kStatusBadRequest};
     const uint8_t opcode = request[0];
+    if (const auto handler = m_forwardHandlers.find(opcode); handler != m_forwardHandlers.end())
+        return handler->second(request);
+    if (opcode == routed)
+        return forwardByRoute(request);
     const uint8_t address8 = request[1];
     switch (opcode) {
     case i2cWrite:
