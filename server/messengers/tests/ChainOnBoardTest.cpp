@@ -74,6 +74,15 @@ Exchange exchange(IKV_Messenger* messenger, IKV_Transaction* transaction, const 
     return result;
 }
 
+// A port 8 request through an SMT feature; the response, empty after a failure.
+std::vector<unsigned char> smtSend(IKV_SMT* smt, IKV_Transaction* transaction, const std::vector<unsigned char>& request)
+{
+    const Array array(byteArray(request));
+    SAFEARRAY* response = nullptr;
+    EXPECT_EQ(smt->Send(transaction, 8, array.get(), &response), S_OK) << narrow(chaintest::lastErrorText());
+    return response ? bytesOf(Array(response).get()) : std::vector<unsigned char>{};
+}
+
 TEST_F(ChainOnBoardTest, DDC2BiChainReachesTheChipThroughEachFault)
 {
     const ATL::CComPtr<IUnknown> factory = hosttest::createFactory<CKavrel::DDCFactoryImp>(0);
@@ -183,12 +192,7 @@ TEST_F(ChainOnBoardTest, SmtRequestsReachARegisterFileBehindTheChip)
     const IKV_SMTPtr smt = chip.add(L"SmtInUsingMessenger", L"smt", {{L"FeatureType", L"SMT"}, {L"ProtocolDirection", L"In"}});
     const auto transaction = joined(smt);
 
-    auto send = [&](const std::vector<unsigned char>& request) {
-        const Array array(byteArray(request));
-        SAFEARRAY* response = nullptr;
-        EXPECT_EQ(smt->Send(transaction, 8, array.get(), &response), S_OK) << narrow(chaintest::lastErrorText());
-        return response ? bytesOf(Array(response).get()) : std::vector<unsigned char>{};
-    };
+    auto send = [&](const std::vector<unsigned char>& request) { return smtSend(smt, transaction, request); };
     EXPECT_EQ(send({0x32, 0xA0, 0x10, 0x11, 0x22}), std::vector<unsigned char>{0x00});
     EXPECT_EQ(board("display log"), "50w:10 11 22:stop");
     send({0x32, 0xA0, 0x10});
@@ -223,12 +227,7 @@ TEST_F(ChainOnBoardTest, SmtReachesAChipBehindARouteAcrossAConnector)
     const IKV_SMTPtr smt = behind.add(L"SmtInPassThrough", L"smt-pass", {{L"PhysicalConnector", L"conn"}});
     const auto transaction = joined(smt);
 
-    auto send = [&](const std::vector<unsigned char>& request) {
-        const Array array(byteArray(request));
-        SAFEARRAY* response = nullptr;
-        EXPECT_EQ(smt->Send(transaction, 8, array.get(), &response), S_OK) << narrow(chaintest::lastErrorText());
-        return response ? bytesOf(Array(response).get()) : std::vector<unsigned char>{};
-    };
+    auto send = [&](const std::vector<unsigned char>& request) { return smtSend(smt, transaction, request); };
     EXPECT_EQ(send({0x32, 0xA0, 0x20, 0x5A}), std::vector<unsigned char>{0x00});
     EXPECT_EQ(board("display log"), "50w:20 5a:stop");
     send({0x32, 0xA0, 0x20});
