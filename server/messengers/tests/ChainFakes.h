@@ -29,6 +29,10 @@ using Array = std::unique_ptr<SAFEARRAY, ArrayDeleter>;
 // The thread's error text after a failed call.
 std::wstring lastErrorText();
 
+// A property's text ("<none>" when the object has no such property); setting one must succeed.
+std::wstring property(IUnknown* object, const wchar_t* name);
+void setProperty(IUnknown* object, const wchar_t* name, const wchar_t* value);
+
 // A transaction of `status` (1 open); transactions are the same only as one object.
 ATL::CComPtr<IKV_Transaction> transaction(long status = 1);
 void setStatus(IKV_Transaction* transaction, long status);

@@ -16,20 +16,6 @@ namespace {
 constexpr HRESULT kNoInnerStream = static_cast<HRESULT>(0x800455F8);
 constexpr HRESULT kInvalidText = static_cast<HRESULT>(0x80045B00);
 
-std::wstring property(IUnknown* object, const wchar_t* name)
-{
-    BSTR value = nullptr;
-    if (FAILED(IKV_PropertiesPtr(object)->GetProperty(_bstr_t(name), &value)))
-        return L"<none>";
-    const _bstr_t text(value, false);
-    return text.length() ? static_cast<const wchar_t*>(text) : L"";
-}
-
-void setProperty(IUnknown* object, const wchar_t* name, const wchar_t* value)
-{
-    ASSERT_EQ(IKV_PropertiesPtr(object)->SetProperty(_bstr_t(name), _bstr_t(value)), S_OK);
-}
-
 double millisecondsOf(const std::function<void()>& action)
 {
     const auto start = std::chrono::steady_clock::now();

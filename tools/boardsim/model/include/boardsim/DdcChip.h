@@ -4,10 +4,13 @@
 // answer comes back in a reply frame behind the same 4-byte header. Until the answer is ready
 // (the busy time), and once it has been read, reads get the null message.
 // The requests themselves are the firmware's (ChipFirmware), which other front ends may share.
+// The chip may get an SMT side: its messages (those starting with 0xFE) then go to an SmtChip
+// that forwards port 8's requests onto the bus behind the chip.
 #pragma once
 
 #include "boardsim/ChipFirmware.h"
 #include "boardsim/I2cSlave.h"
+#include "boardsim/SmtChip.h"
 
 #include <chrono>
 #include <cstdint>
@@ -31,6 +34,10 @@ public:
     ChipFirmware& firmware() { return *m_firmware; }
     const std::shared_ptr<ChipFirmware>& sharedFirmware() const { return m_firmware; }
     void setBusy(std::chrono::milliseconds busy) { m_busy = busy; }
+    // Gives the chip its SMT side over `behind` (kept if it has one); the side lives as long as
+    // the chip.
+    SmtChip& addSmtSide(I2cBus& behind);
+    SmtChip* smtSide() const { return m_smt.get(); }
     // The next `count` requests get `fault`; a late answer is ready `delay` after the busy time.
     void injectFault(Fault fault, unsigned count, std::chrono::milliseconds delay = {});
     // Host frames refused (bad checksum, length, source or DDC2Bi header) and requests answered.
@@ -44,6 +51,7 @@ private:
     uint8_t m_address8;
     std::shared_ptr<ChipFirmware> m_firmware;
     std::chrono::milliseconds m_busy{0};
+    std::shared_ptr<SmtChip> m_smt;
 
     std::vector<uint8_t> m_written;
     bool m_writing = false;
