@@ -57,6 +57,13 @@ void CControlBar::SetBarInfo(CControlBarInfo* pInfo, CFrameWnd*)
 void CDockBar::GetBarInfo(CControlBarInfo* pInfo)
 {
     CControlBar::GetBarInfo(pInfo);
+    pInfo->m_bFloating = m_bFloating;
+    if (CWnd* frame = m_bFloating ? GetParent() : nullptr)
+    {
+        CRect rect;
+        frame->GetWindowRect(&rect);
+        pInfo->m_pointPos = rect.TopLeft();
+    }
     pInfo->m_arrBarID.RemoveAll();
     for (int i = 0; i < m_arrBars.GetSize(); ++i)
     {

@@ -243,12 +243,14 @@ LRESULT CMDIChildWnd::OnMDIActivateMessage(WPARAM wParam, LPARAM lParam)
 void CMDIChildWnd::OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd*)
 {
     CMDIFrameWnd* frame = GetMDIFrame();
-    if (frame && m_hMenuShared && bActivate)
-        frame->MDISetMenu(CMenu::FromHandle(m_hMenuShared),
-                          CMenu::FromHandle(frame->GetWindowMenuPopup(m_hMenuShared)));
-    else if (frame && m_hMenuShared && !pActivateWnd && frame->m_hMenuDefault)
-        frame->MDISetMenu(CMenu::FromHandle(frame->m_hMenuDefault),
-                          CMenu::FromHandle(frame->GetWindowMenuPopup(frame->m_hMenuDefault)));
+    // The active child's menu, or the frame's own while no child has one of its own.
+    HMENU menu = nullptr;
+    if (frame && bActivate)
+        menu = m_hMenuShared ? m_hMenuShared : frame->m_hMenuDefault;
+    else if (frame && !pActivateWnd)
+        menu = frame->m_hMenuDefault;
+    if (menu && ::GetMenu(frame->m_hWnd) != menu)
+        frame->MDISetMenu(CMenu::FromHandle(menu), CMenu::FromHandle(frame->GetWindowMenuPopup(menu)));
     if (CView* view = GetActiveView())
         view->OnActivateView(bActivate, view, view);
     if (frame && (bActivate || !pActivateWnd))
