@@ -39,11 +39,7 @@ CFrameWnd::CFrameWnd()
 {
 }
 
-CFrameWnd::~CFrameWnd()
-{
-    if (m_hMenuDefault && !::IsMenu(m_hMenuDefault))
-        m_hMenuDefault = nullptr;
-}
+CFrameWnd::~CFrameWnd() = default;
 
 BOOL CFrameWnd::Create(LPCSTR lpszClassName, LPCSTR lpszWindowName, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd,
                        LPCSTR lpszMenuName, DWORD dwExStyle, CCreateContext* pContext)

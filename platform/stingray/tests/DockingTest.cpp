@@ -169,6 +169,58 @@ TEST_F(KitDocking, DraggingOntoTheTopEdgeDocksThere)
     EXPECT_EQ(inside.left, strip.right);
 }
 
+TEST_F(KitDocking, DroppedAwayFromTheEdgesTheBarFloatsThere)
+{
+    SECControlBar& bar = frame->projectBar;
+    CPoint grip(60, 6);
+    CPoint target(client.Width() / 2, client.Height() / 2);
+    frame->ClientToScreen(&target);
+    CPoint gripScreen = grip;
+    bar.ClientToScreen(&gripScreen);
+    CRect before;
+    bar.GetWindowRect(&before);
+    CPoint targetInBar = target;
+    bar.ScreenToClient(&targetInBar);
+    bar.PostMessage(WM_LBUTTONDOWN, MK_LBUTTON, pointParam(grip));
+    bar.PostMessage(WM_MOUSEMOVE, MK_LBUTTON, pointParam(targetInBar));
+    bar.PostMessage(WM_LBUTTONUP, 0, pointParam(targetInBar));
+    pumpMessages();
+    ASSERT_TRUE(bar.IsFloating());
+    CRect mini;
+    bar.GetDockingFrame()->GetWindowRect(&mini);
+    // The tool frame's corner went where the bar's corner was dragged.
+    EXPECT_EQ(mini.TopLeft(), before.TopLeft() + (target - gripScreen));
+    EXPECT_EQ(viewRect().left, 0);
+
+    // Escape during a drag leaves the bar where it is.
+    CRect dockedOutput = barRect(frame->outputBar);
+    frame->outputBar.PostMessage(WM_LBUTTONDOWN, MK_LBUTTON, pointParam(grip));
+    frame->outputBar.PostMessage(WM_MOUSEMOVE, MK_LBUTTON, pointParam(CPoint(-200, 100)));
+    frame->outputBar.PostMessage(WM_KEYDOWN, VK_ESCAPE, 0);
+    pumpMessages();
+    EXPECT_FALSE(frame->outputBar.IsFloating());
+    EXPECT_EQ(barRect(frame->outputBar), dockedOutput);
+}
+
+TEST_F(KitDocking, KitRecordsCarryTheBarsSizes)
+{
+    SECControlBarInfo info;
+    frame->projectBar.GetBarInfo(&info);
+    EXPECT_EQ(info.m_nBarID, static_cast<UINT>(kitsample::IdProjectBar));
+    EXPECT_EQ(info.m_szDockVert, CSize(160, 200));
+    EXPECT_EQ(info.m_dwExStyle, static_cast<DWORD>(SECBAR_EX_STANDARD));
+    EXPECT_TRUE(info.m_bVisible);
+    EXPECT_TRUE(info.m_bDocking);
+    EXPECT_EQ(info.m_uMRUDockID, 0u);
+
+    info.m_szDockVert = CSize(220, 200);
+    info.m_fPctWidth = -0.5f;  // out of range: no share
+    frame->projectBar.SetBarInfo(&info, frame);
+    frame->RecalcLayout();
+    EXPECT_EQ(barRect(frame->projectBar).Width(), 220);
+    EXPECT_EQ(frame->projectBar.m_fPctWidth, 0.0f);
+}
+
 TEST_F(KitDocking, ExtendedDockSharesARowByWidth)
 {
     frame->DockControlBarEx(&frame->outputBar, AFX_IDW_DOCKBAR_LEFT, 1, 0, 3.0f, 160);
@@ -217,6 +269,46 @@ TEST(KitBarIds, GetUniqueBarIDSkipsUsedIds)
     first.DestroyWindow();
     EXPECT_EQ(SECControlBar::GetUniqueBarID(frame, 1000), 1000u);  // free again
     ::DestroyWindow(other);
+    frame->DestroyWindow();
+}
+
+TEST(KitFrames, DockBarsAreTheKitsAndTheManagerSlotStartsEmpty)
+{
+    auto* frame = new SECMDIFrameWnd;
+    ASSERT_TRUE(frame->Create(nullptr, "MDI", WS_OVERLAPPEDWINDOW, CRect(0, 0, 300, 200)));
+    EXPECT_EQ(frame->GetControlBarManager(), nullptr);
+    SECControlBarManager manager(frame);
+    frame->SetControlBarManager(&manager);
+    EXPECT_EQ(frame->GetControlBarManager(), &manager);
+    EXPECT_EQ(manager.CreateControlBarInfoEx(nullptr), nullptr);
+    frame->EnableDocking(CBRS_ALIGN_LEFT | CBRS_ALIGN_BOTTOM);
+    EXPECT_NE(dynamic_cast<SECDockBar*>(frame->GetDockBar(AFX_IDW_DOCKBAR_LEFT)), nullptr);
+    EXPECT_NE(dynamic_cast<SECDockBar*>(frame->GetDockBar(AFX_IDW_DOCKBAR_BOTTOM)), nullptr);
+    EXPECT_EQ(frame->GetDockBar(AFX_IDW_DOCKBAR_TOP), nullptr);
+
+    // An MFC bar and a kit bar share the bottom row: the fixed one keeps its length.
+    SECControlBar kitBar;
+    ASSERT_TRUE(kitBar.Create(frame, "Kit", WS_CHILD | WS_VISIBLE | CBRS_BOTTOM, SECBAR_EX_STANDARD, 2000));
+    struct FixedBar : CControlBar
+    {
+        BOOL make(CWnd* parent)
+        {
+            m_sizeDefault = CSize(50, 30);
+            m_dwStyle = CBRS_BOTTOM;
+            return CWnd::Create(AfxRegisterWndClass(0), "Fixed", WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), parent, 2001);
+        }
+    } fixedBar;
+    ASSERT_TRUE(fixedBar.make(frame));
+    kitBar.EnableDocking(CBRS_ALIGN_ANY);
+    fixedBar.EnableDocking(CBRS_ALIGN_ANY);
+    frame->DockControlBarEx(&kitBar, AFX_IDW_DOCKBAR_BOTTOM, 0, 0, 1.0f, 40);
+    frame->DockControlBarEx(&fixedBar, AFX_IDW_DOCKBAR_BOTTOM, 1, 0, 1.0f, 40);
+    CRect client, kit, fixed;
+    frame->GetClientRect(&client);
+    kit = rectInClient(*frame, kitBar.m_hWnd);
+    fixed = rectInClient(*frame, fixedBar.m_hWnd);
+    EXPECT_EQ(kit, CRect(0, client.bottom - 40, client.right - 50, client.bottom));
+    EXPECT_EQ(fixed, CRect(client.right - 50, client.bottom - 40, client.right, client.bottom));  // as thick as its row
     frame->DestroyWindow();
 }
 
