@@ -96,20 +96,7 @@ BOOL CFrameWnd::OnCreateClient(LPCREATESTRUCTA, CCreateContext* pContext)
     return TRUE;
 }
 
-CWnd* CFrameWnd::CreateView(CCreateContext* pContext, UINT nID)
-{
-    CObject* object = pContext->m_pNewViewClass->CreateObject();
-    auto* view = dynamic_cast<CWnd*>(object);
-    if (!view)
-    {
-        delete object;
-        return nullptr;
-    }
-    // A view that fails its creation deletes itself (PostNcDestroy).
-    if (!view->Create(nullptr, nullptr, AFX_WS_DEFAULT_VIEW, CRect(0, 0, 0, 0), this, nID, pContext))
-        return nullptr;
-    return view;
-}
+CWnd* CFrameWnd::CreateView(CCreateContext* pContext, UINT nID) { return AfxCreateView(pContext, this, nID); }
 
 void CFrameWnd::OnDestroy()
 {

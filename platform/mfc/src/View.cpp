@@ -98,6 +98,22 @@ BOOL CView::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHan
     return CWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }
 
+CWnd* AFXAPI AfxCreateView(CCreateContext* pContext, CWnd* pParent, UINT nID)
+{
+    if (!pContext || !pContext->m_pNewViewClass)
+        return nullptr;
+    CObject* object = pContext->m_pNewViewClass->CreateObject();
+    auto* view = dynamic_cast<CWnd*>(object);
+    if (!view)
+    {
+        delete object;
+        return nullptr;
+    }
+    if (!view->Create(nullptr, nullptr, AFX_WS_DEFAULT_VIEW, CRect(0, 0, 0, 0), pParent, nID, pContext))
+        return nullptr;
+    return view;
+}
+
 // Scrolling views --------------------------------------------------------------------------------
 
 IMPLEMENT_DYNAMIC(CScrollView, CView)

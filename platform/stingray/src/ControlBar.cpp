@@ -44,14 +44,7 @@ BOOL SECControlBar::Create(LPCSTR lpszClassName, LPCSTR lpszWindowName, UINT nID
         return FALSE;
     if (pContext && pContext->m_pNewViewClass)
     {
-        CObject* object = pContext->m_pNewViewClass->CreateObject();
-        auto* view = dynamic_cast<CWnd*>(object);
-        if (!view)
-        {
-            delete object;
-            return FALSE;
-        }
-        if (!view->Create(nullptr, nullptr, AFX_WS_DEFAULT_VIEW, CRect(0, 0, 0, 0), this, AFX_IDW_PANE_FIRST, pContext))
+        if (!AfxCreateView(pContext, this, AFX_IDW_PANE_FIRST))
             return FALSE;
         placeChild();
     }

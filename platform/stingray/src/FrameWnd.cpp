@@ -1,10 +1,8 @@
 #include <stingray/DockBar.h>
 #include <stingray/FrameWnd.h>
 
-namespace {
-
-void dockControlBarEx(CFrameWnd& frame, CControlBar* pBar, UINT nDockBarID, int nCol, int nRow, float fPctWidth,
-                      int nHeight)
+void SECDockControlBarEx(CFrameWnd& frame, CControlBar* pBar, UINT nDockBarID, int nCol, int nRow, float fPctWidth,
+                         int nHeight)
 {
     CDockBar* dock = nDockBarID ? frame.GetDockBar(nDockBarID) : nullptr;
     for (UINT id : {AFX_IDW_DOCKBAR_TOP, AFX_IDW_DOCKBAR_BOTTOM, AFX_IDW_DOCKBAR_LEFT, AFX_IDW_DOCKBAR_RIGHT})
@@ -19,24 +17,10 @@ void dockControlBarEx(CFrameWnd& frame, CControlBar* pBar, UINT nDockBarID, int 
     frame.RecalcLayout();
 }
 
-} // namespace
-
 IMPLEMENT_DYNCREATE(SECFrameWnd, CFrameWnd)
 
-SECFrameWnd::SECFrameWnd() : m_pControlBarManager(nullptr) { m_pDockBarClass = RUNTIME_CLASS(SECDockBar); }
-
-void SECFrameWnd::DockControlBarEx(CControlBar* pBar, UINT nDockBarID, int nCol, int nRow, float fPctWidth,
-                                   int nHeight)
-{
-    dockControlBarEx(*this, pBar, nDockBarID, nCol, nRow, fPctWidth, nHeight);
-}
+SECFrameWnd::SECFrameWnd() { m_pDockBarClass = RUNTIME_CLASS(SECDockBar); }
 
 IMPLEMENT_DYNCREATE(SECMDIFrameWnd, CMDIFrameWnd)
 
-SECMDIFrameWnd::SECMDIFrameWnd() : m_pControlBarManager(nullptr) { m_pDockBarClass = RUNTIME_CLASS(SECDockBar); }
-
-void SECMDIFrameWnd::DockControlBarEx(CControlBar* pBar, UINT nDockBarID, int nCol, int nRow, float fPctWidth,
-                                      int nHeight)
-{
-    dockControlBarEx(*this, pBar, nDockBarID, nCol, nRow, fPctWidth, nHeight);
-}
+SECMDIFrameWnd::SECMDIFrameWnd() { m_pDockBarClass = RUNTIME_CLASS(SECDockBar); }

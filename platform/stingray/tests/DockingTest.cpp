@@ -39,6 +39,15 @@ CRect rectInClient(CWnd& frame, HWND child)
 
 LPARAM pointParam(CPoint point) { return MAKELPARAM(point.x, point.y); }
 
+class NoteView : public CView
+{
+    DECLARE_DYNCREATE(NoteView)
+public:
+    void OnDraw(CDC*) override {}
+};
+
+IMPLEMENT_DYNCREATE(NoteView, CView)
+
 class KitDocking : public ::testing::Test
 {
 protected:
@@ -301,6 +310,19 @@ TEST(KitFrames, DockBarsAreTheKitsAndTheManagerSlotStartsEmpty)
     ASSERT_TRUE(fixedBar.make(frame));
     kitBar.EnableDocking(CBRS_ALIGN_ANY);
     fixedBar.EnableDocking(CBRS_ALIGN_ANY);
+    // A kit bar with a creation context hosts a view of its class, inside the gripper.
+    SECControlBar viewBar;
+    CCreateContext context;
+    context.m_pNewViewClass = RUNTIME_CLASS(NoteView);
+    ASSERT_TRUE(viewBar.Create(nullptr, "Views", 2002, WS_CHILD | WS_VISIBLE | CBRS_LEFT, SECBAR_EX_STANDARD,
+                               CRect(0, 0, 120, 100), frame, &context));
+    auto* view = dynamic_cast<NoteView*>(CWnd::FromHandlePermanent(::GetDlgItem(viewBar.m_hWnd, AFX_IDW_PANE_FIRST)));
+    ASSERT_NE(view, nullptr);
+    CRect inside;
+    viewBar.GetInsideRect(inside);
+    EXPECT_EQ(rectInClient(viewBar, view->m_hWnd), inside);
+    EXPECT_EQ(viewBar.m_szDockVert, CSize(120, 100));
+
     frame->DockControlBarEx(&kitBar, AFX_IDW_DOCKBAR_BOTTOM, 0, 0, 1.0f, 40);
     frame->DockControlBarEx(&fixedBar, AFX_IDW_DOCKBAR_BOTTOM, 1, 0, 1.0f, 40);
     CRect client, kit, fixed;

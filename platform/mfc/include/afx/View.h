@@ -69,3 +69,7 @@ protected:
     CSize m_pageDev;
     CSize m_lineDev;
 };
+
+// Makes a view of pContext's class (m_pNewViewClass) as child nID of pParent; null when it
+// cannot (a view that fails its creation deletes itself).
+AFX_API CWnd* AFXAPI AfxCreateView(CCreateContext* pContext, CWnd* pParent, UINT nID);
