@@ -212,6 +212,43 @@ TEST(SdiFrame, ViewFromItsClassFillsTheFrame)
     EXPECT_FALSE(::IsWindow(hWnd));  // gone, frame and view deleted with it
 }
 
+// An application whose idle time notes where the MDI client is, then closes the main frame.
+class LoopApp : public CWinApp
+{
+public:
+    LoopApp() : CWinApp("MfcFrameTest") {}
+    HWND mdiClient = nullptr;
+    int clientTopAtIdle = -1;
+    BOOL OnIdle(LONG lCount) override
+    {
+        CWinApp::OnIdle(lCount);
+        if (lCount == 0 && m_pMainWnd && clientTopAtIdle < 0)
+        {
+            clientTopAtIdle = childRectIn(*m_pMainWnd, mdiClient).top;
+            m_pMainWnd->PostMessage(WM_CLOSE);
+        }
+        return FALSE;
+    }
+};
+
+TEST(MdiApplication, IdleLaysOutAndClosingTheMainFrameEndsTheLoop)
+{
+    LoopApp app;
+    auto* frame = new sample::SampleMainFrame;
+    ASSERT_TRUE(frame->CreateSample());
+    HWND hWnd = frame->m_hWnd;
+    app.m_pMainWnd = frame;
+    app.mdiClient = frame->m_hWndMDIClient;
+    frame->ShowWindow(SW_SHOW);
+    frame->openChild("Alpha");
+    frame->ShowControlBar(&frame->infoBar, FALSE, TRUE);  // hidden at idle time
+    EXPECT_EQ(childRectIn(*frame, app.mdiClient).top, 28);
+    EXPECT_EQ(app.Run(), 0);
+    EXPECT_EQ(app.clientTopAtIdle, 0);
+    EXPECT_FALSE(::IsWindow(hWnd));  // the frame and its child went with the loop
+    EXPECT_EQ(app.m_pMainWnd, nullptr);
+}
+
 TEST(ScrollView, EmptyTotalShowsNoBars)
 {
     class Scroller : public CScrollView
