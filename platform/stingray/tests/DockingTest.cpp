@@ -136,6 +136,22 @@ TEST_F(KitDocking, DoubleClickFloatsTheBarAndASecondDocksItBack)
     EXPECT_EQ(barRect(bar), docked);
 }
 
+TEST_F(KitDocking, AFloatingFramesCloseBoxHidesItsBar)
+{
+    SECControlBar& bar = frame->outputBar;
+    frame->FloatControlBar(&bar, CPoint(200, 150));
+    ASSERT_TRUE(bar.IsFloating());
+    CFrameWnd* mini = bar.GetDockingFrame();
+    mini->SendMessage(WM_CLOSE);
+    EXPECT_FALSE(bar.IsWindowVisible());
+    EXPECT_FALSE(mini->IsWindowVisible());
+    EXPECT_TRUE(bar.IsFloating());  // hidden where it floats
+    frame->ShowControlBar(&bar, TRUE, FALSE);
+    EXPECT_TRUE(mini->IsWindowVisible());
+    EXPECT_TRUE(bar.IsWindowVisible());
+    EXPECT_EQ(viewRect().right, client.right);
+}
+
 TEST_F(KitDocking, GripperCloseButtonHidesTheBar)
 {
     SECControlBar& bar = frame->outputBar;
