@@ -78,6 +78,9 @@ TEST_F(MdiFrame, EachSwitchDeactivatesOnceThenActivatesOnce)
     EXPECT_EQ(frame->MDIGetActive(&maximized), beta);
     EXPECT_FALSE(maximized);
     EXPECT_EQ(frame->GetActiveFrame(), beta);
+    frame->MDIMaximize(beta);
+    EXPECT_EQ(frame->MDIGetActive(&maximized), beta);
+    EXPECT_TRUE(maximized);
 }
 
 TEST_F(MdiFrame, TitleFollowsTheActiveChild)
