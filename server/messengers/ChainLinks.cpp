@@ -65,6 +65,23 @@ IKV_ElectronicComponentFeaturePtr physicalConnector(IKV_ElectronicComponentFeatu
     return featureOf(component, uid);
 }
 
+IKV_ConnectorPtr asConnector(IKV_ElectronicComponentFeature* connectorFeature)
+{
+    IKV_ConnectorPtr connector;
+    check(connectorFeature->QueryInterface(IID_IKV_Connector, reinterpret_cast<void**>(&connector)), connectorFeature,
+          IID_IUnknown);
+    return connector;
+}
+
+IKV_ElectronicComponentFeaturePtr findConnectedFeature(IKV_Connector* connector,
+                                                       std::initializer_list<const wchar_t*> filter)
+{
+    const auto array = filterOf(filter);
+    IKV_ElectronicComponentFeaturePtr found;
+    check(connector->FindConnectedFeature(array.get(), &found), connector, IID_IKV_Connector);
+    return found;
+}
+
 std::unique_ptr<SAFEARRAY, kcl::detail::SafeArrayDestroyer> filterOf(std::initializer_list<const wchar_t*> texts)
 {
     kcl::detail::NewVariantArray filter(static_cast<long>(texts.size()));
@@ -80,10 +97,7 @@ std::unique_ptr<SAFEARRAY, kcl::detail::SafeArrayDestroyer> filterOf(std::initia
 IKV_ElectronicComponentFeaturePtr findFactory(IKV_Connector* connector, const wchar_t* factoryType,
                                               const wchar_t* protocol)
 {
-    const auto filter = filterOf({L"FeatureType", factoryType, L"protocol_UID", protocol});
-    IKV_ElectronicComponentFeaturePtr factory;
-    check(connector->FindConnectedFeature(filter.get(), &factory), connector, IID_IKV_Connector);
-    return factory;
+    return findConnectedFeature(connector, {L"FeatureType", factoryType, L"protocol_UID", protocol});
 }
 
 IKV_ElectronicComponentFeaturePtr dependency(IKV_ElectronicComponentFeature* feature, IKV_ElectronicComponent* component)
@@ -125,6 +139,14 @@ unsigned long addressValue(const wchar_t* text)
 {
     const bool hexadecimal = text[0] == L'0' && (text[1] == L'x' || text[1] == L'X');
     return std::wcstoul(hexadecimal ? text + 2 : text, nullptr, hexadecimal ? 16 : 10);
+}
+
+void joinInner(IUnknown* inner, IKV_Transaction* transaction)
+{
+    IKV_ResourcePtr resource;
+    if (FAILED(inner->QueryInterface(IID_IKV_Resource, reinterpret_cast<void**>(&resource))) || !resource)
+        _com_issue_error(E_POINTER);
+    check(resource->JoinTransaction(transaction), resource, IID_IKV_Resource);
 }
 
 long elementCount(SAFEARRAY* array)

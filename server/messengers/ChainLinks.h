@@ -33,6 +33,13 @@ IKV_ElectronicComponentFeaturePtr featureOf(IKV_ElectronicComponent* component, 
 // The feature named by the feature's "PhysicalConnector".
 IKV_ElectronicComponentFeaturePtr physicalConnector(IKV_ElectronicComponentFeature* feature, IKV_ElectronicComponent* component);
 
+// The connector feature's IKV_Connector; its failure raised.
+IKV_ConnectorPtr asConnector(IKV_ElectronicComponentFeature* connectorFeature);
+
+// The connected feature on the connector's bus for the filter of name/value texts; null when none.
+IKV_ElectronicComponentFeaturePtr findConnectedFeature(IKV_Connector* connector,
+                                                       std::initializer_list<const wchar_t*> filter);
+
 // A filter of feature properties: name, value pairs as BSTR elements.
 std::unique_ptr<SAFEARRAY, kcl::detail::SafeArrayDestroyer> filterOf(std::initializer_list<const wchar_t*> texts);
 
@@ -77,6 +84,10 @@ SAFEARRAY* copyElements(SAFEARRAY* source, long first, long count, long prefix =
 
 // The element count of a caller's array (E_INVALIDARG for a null or non-VARIANT array).
 long elementCount(SAFEARRAY* array);
+
+// Joins the inner link's resource to the transaction: E_POINTER when it is no resource, its
+// failure raised.
+void joinInner(IUnknown* inner, IKV_Transaction* transaction);
 
 // Raises the failure of a call on `object` through `iid` with its error information.
 inline void check(HRESULT hr, IUnknown* object, const IID& iid)

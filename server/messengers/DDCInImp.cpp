@@ -72,9 +72,7 @@ STDMETHODIMP DDCInImp::Connect()
             return;
         ztk::single_lock lock(featureLock(), true);
         const IKV_ElectronicComponentFeaturePtr connectorFeature = chain::physicalConnector(this, component());
-        IKV_ConnectorPtr connector;
-        chain::check(connectorFeature->QueryInterface(IID_IKV_Connector, reinterpret_cast<void**>(&connector)),
-                     connectorFeature, IID_IUnknown);
+        const IKV_ConnectorPtr connector = chain::asConnector(connectorFeature);
         const IKV_ElectronicComponentFeaturePtr factory = chain::findFactory(connector, L"DDCOut", kDDCProtocol);
         if (!factory)
             throw EDDCIn(errors::ddcInInnerNotConnected);

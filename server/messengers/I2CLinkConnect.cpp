@@ -33,9 +33,7 @@ namespace {
 IKV_I2CPtr createI2CConnection(I2CLink link, IKV_ElectronicComponentFeature* feature, IKV_ElectronicComponent* component)
 {
     const IKV_ElectronicComponentFeaturePtr connectorFeature = chain::physicalConnector(feature, component);
-    IKV_ConnectorPtr connector;
-    chain::check(connectorFeature->QueryInterface(IID_IKV_Connector, reinterpret_cast<void**>(&connector)),
-                 connectorFeature, IID_IUnknown);
+    const IKV_ConnectorPtr connector = chain::asConnector(connectorFeature);
     if (!chain::isConnected(connectorFeature))
         notConnected(link);
     const IKV_ElectronicComponentFeaturePtr factory = chain::findFactory(connector, L"I2COut", chain::kI2CProtocol);

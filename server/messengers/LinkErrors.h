@@ -11,6 +11,9 @@ using EDDCIn = ServerError<struct EDDCInTag>;
 using EDDC2BI3Stream = ServerError<struct EDDC2BI3StreamTag>;
 using EDDC2BI = ServerError<struct EDDC2BITag>;
 using EDDCOutForwardImp = ServerError<struct EDDCOutForwardImpTag>;
+using ESmtUsingMessengerImp = ServerError<struct ESmtUsingMessengerImpTag>;
+using ESmtOutForwardImp = ServerError<struct ESmtOutForwardImpTag>;
+using ESmtInPassThroughImp = ServerError<struct ESmtInPassThroughImpTag>;
 using ESerialOneForwardImp = ServerError<struct ESerialOneForwardImpTag>;
 using ESerialOnePassThroughImp = ServerError<struct ESerialOnePassThroughImpTag>;
 
@@ -44,6 +47,12 @@ inline constexpr EDDCOutForwardImp::Text ddcOutTooLong{code(0x800456A1), L"The m
 inline constexpr EDDCOutForwardImp::Text ddcOutInvalidAddress{code(0x80045F35), L"The I2C address is not possible greater than 255"};
 inline constexpr EDDCOutForwardImp::Text ddcOutShortReply{code(0x800455F4), L"Received data is corrupted"};
 
+inline constexpr ESmtUsingMessengerImp::Text smtInNoMessenger{code(0x80045F30), L"Could not retrieve a communication feature to work with"};
+inline constexpr ESmtUsingMessengerImp::Text smtInNotConnected{code(0x800455F5), L"The feature is not connected"};
+inline constexpr ESmtOutForwardImp::Text smtOutNoInner{code(0x80045F33), L"I2CIn feature is not connected."};
+inline constexpr ESmtOutForwardImp::Text smtOutInnerNotConnected{code(0x800455F5), L"Inner feature is not connected"};
+inline constexpr ESmtInPassThroughImp::Text smtPassNoForward{code(0x80045F33), L"I2CIn feature is not connected."};
+inline constexpr ESmtInPassThroughImp::Text smtPassInnerNotConnected{code(0x800455F5), L"Inner feature is not connected"};
 inline constexpr EEC::Text ecInnerNotConnected{code(0x800455F5), L"Inner feature is not connected"};
 inline constexpr EEC::Text ecTimeOut{code(0x800455F0), L"Current operation has failed due to time out."};
 inline constexpr EEC::Text ecUnexpectedPropertyValue{code(0x80045B00), L"Unexpected property value:"}; // detail

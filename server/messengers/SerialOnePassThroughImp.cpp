@@ -15,10 +15,8 @@ namespace {
 // The bus partner's outgoing messenger, connected; null when there is none.
 IKV_ElectronicComponentFeaturePtr findOutMessenger(IKV_Connector* connector)
 {
-    const auto held = chain::filterOf({L"ProtocolDirection", L"Out", L"FeatureType", L"Messenger", L"Connected", L"true"});
-    IKV_ElectronicComponentFeaturePtr found;
-    chain::check(connector->FindConnectedFeature(held.get(), &found), connector, IID_IKV_Connector);
-    return found;
+    return chain::findConnectedFeature(connector,
+                                       {L"ProtocolDirection", L"Out", L"FeatureType", L"Messenger", L"Connected", L"true"});
 }
 
 bool hasProperty(IKV_Properties* object, const wchar_t* name)

@@ -164,10 +164,7 @@ STDMETHODIMP TcpStreamInImp::JoinTransaction(IKV_Transaction* transaction)
         const IKV_StreamPtr stream = inner();
         if (!stream)
             throw EEC(errors::ecFeatureNotConnected);
-        const IKV_ResourcePtr resource(stream);
-        if (!resource)
-            _com_issue_error(E_POINTER);
-        chain::check(resource->JoinTransaction(transaction), resource, IID_IKV_Resource);
+        chain::joinInner(stream, transaction);
     });
 }
 

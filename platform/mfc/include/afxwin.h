@@ -1,7 +1,7 @@
 #pragma once
 
 // Command targets and message maps, user-interface updates, module state, application,
-// windows, GDI, menus and the standard controls.
+// windows, GDI, menus and the standard controls; frames, views, control bars and docking.
 #include <afx.h>
 #include <afxres.h>
 #include <afx/ModuleState.h>
@@ -13,3 +13,6 @@
 #include <afx/Gdi.h>
 #include <afx/Menu.h>
 #include <afx/Controls.h>
+#include <afx/Frame.h>
+#include <afx/View.h>
+#include <afx/ControlBar.h>

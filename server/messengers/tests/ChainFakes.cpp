@@ -9,6 +9,20 @@
 #include <gtest/gtest.h>
 
 namespace chaintest {
+
+std::wstring property(IUnknown* object, const wchar_t* name)
+{
+    BSTR value = nullptr;
+    if (FAILED(IKV_PropertiesPtr(object)->GetProperty(_bstr_t(name), &value)))
+        return L"<none>";
+    const _bstr_t text(value, false);
+    return text.length() ? static_cast<const wchar_t*>(text) : L"";
+}
+
+void setProperty(IUnknown* object, const wchar_t* name, const wchar_t* value)
+{
+    ASSERT_EQ(IKV_PropertiesPtr(object)->SetProperty(_bstr_t(name), _bstr_t(value)), S_OK);
+}
 namespace {
 
 class FakeTransaction : public ATL::CComObjectRootEx<ATL::CComMultiThreadModel>, public IKV_Transaction {
@@ -101,20 +115,6 @@ std::wstring lastErrorText()
     info->Release();
     const _bstr_t held(text, false);
     return held.length() ? static_cast<const wchar_t*>(held) : L"";
-}
-
-std::wstring property(IUnknown* object, const wchar_t* name)
-{
-    BSTR value = nullptr;
-    if (FAILED(IKV_PropertiesPtr(object)->GetProperty(_bstr_t(name), &value)))
-        return L"<none>";
-    const _bstr_t text(value, false);
-    return text.length() ? static_cast<const wchar_t*>(text) : L"";
-}
-
-void setProperty(IUnknown* object, const wchar_t* name, const wchar_t* value)
-{
-    EXPECT_EQ(IKV_PropertiesPtr(object)->SetProperty(_bstr_t(name), _bstr_t(value)), S_OK) << name;
 }
 
 IKV_DatabaseObjectPtr databaseEntry(const wchar_t* uid, const wchar_t* coClass,

@@ -31,7 +31,7 @@ using Array = std::unique_ptr<SAFEARRAY, ArrayDeleter>;
 // The thread's error text after a failed call.
 std::wstring lastErrorText();
 
-// A property's text ("<none>" when it cannot be read), and a property set.
+// A property's text ("<none>" when the object has no such property); setting one must succeed.
 std::wstring property(IUnknown* object, const wchar_t* name);
 void setProperty(IUnknown* object, const wchar_t* name, const wchar_t* value);
 

@@ -1,6 +1,7 @@
 // The links over the parallel-port plug-in against the simulated board: the DDC2Bi chain
 // (DDC2BI3 over DDCIn over the plug-in DDC object) to the board's DDC/CI chip with each fault
-// the chip can be given, and I2C in and I2C out to a register file on the same bus.
+// the chip can be given; DDC out forward over that chain as the user messenger, through the
+// chip's SMT side to a display behind it; I2C in and I2C out to a register file on the bus.
 #include "BoardChip.h"
 #include "ChainFakes.h"
 #include "MessengerCreationStrings.h"
@@ -73,6 +74,15 @@ Exchange exchange(IKV_Messenger* messenger, IKV_Transaction* transaction, const 
     return result;
 }
 
+// A port 8 request through an SMT feature; the response, empty after a failure.
+std::vector<unsigned char> smtSend(IKV_SMT* smt, IKV_Transaction* transaction, const std::vector<unsigned char>& request)
+{
+    const Array array(byteArray(request));
+    SAFEARRAY* response = nullptr;
+    EXPECT_EQ(smt->Send(transaction, 8, array.get(), &response), S_OK) << narrow(chaintest::lastErrorText());
+    return response ? bytesOf(Array(response).get()) : std::vector<unsigned char>{};
+}
+
 TEST_F(ChainOnBoardTest, DDC2BiChainReachesTheChipThroughEachFault)
 {
     const ATL::CComPtr<IUnknown> factory = hosttest::createFactory<CKavrel::DDCFactoryImp>(0);
@@ -122,6 +132,112 @@ TEST_F(ChainOnBoardTest, DDC2BiChainReachesTheChipThroughEachFault)
         EXPECT_EQ(exchange(messenger, transaction, readRequest).reply, plain.reply);
     }
     EXPECT_EQ(board("chip stats 37"), "answered=12 rejected=0");
+}
+
+TEST_F(ChainOnBoardTest, DDCOutForwardReachesTheDisplayBehindTheChipBySmt)
+{
+    board("chip smt 37");
+    board("display add ddc 37");
+    const ATL::CComPtr<IUnknown> factory = hosttest::createFactory<CKavrel::DDCFactoryImp>(0);
+    BoardChip chip(factory, L"FeatureType DDCOut protocol_UID {D2EEAEDD-7160-45cb-8F5C-1AD1CB5914EA} ");
+    chip.add(L"DDCIn", L"ddcin", {{L"PhysicalConnector", L"conn"}});
+    chip.add(L"DDC2BI3", L"ddc2bi", {{L"Dependency", L"ddcin"}, {L"DDC2BI3PollingTime", L"5"},
+                                      {L"FeatureType", L"Messenger"}, {L"User", L"true"}});
+    const IKV_MessengerPtr forward = chip.add(L"DDCOutForward", L"forward", {});
+    const auto transaction = hosttest::FakeTransaction::create(++m_transactions);
+
+    // A VCP request to the display: its host frame arrives on the bus behind the chip.
+    const std::vector<unsigned char> request{0x01, 0x10};
+    const Array message(byteArray(request));
+    ASSERT_EQ(forward->SendMessage(transaction, 0, message.get()), S_OK) << narrow(chaintest::lastErrorText());
+    EXPECT_EQ(board("display log"), "37w:51 82 01 10 ac:stop");
+    EXPECT_EQ(board("chip smt-open 37"), "0");
+
+    // The display's reply frame comes back from its source byte on.
+    const std::vector<unsigned char> vcpReply{0x02, 0x00, 0x10, 0x00, 0x00, 0x64, 0x00, 0x32};
+    board("display message 37 02 00 10 00 00 64 00 32");
+    SAFEARRAY* received = nullptr;
+    ASSERT_EQ(forward->ReceiveMessage(transaction, 0, &received), S_OK) << narrow(chaintest::lastErrorText());
+    std::vector<unsigned char> frame{0x6E, 0x88};
+    frame.insert(frame.end(), vcpReply.begin(), vcpReply.end());
+    unsigned char checksum = 0x50;
+    for (unsigned char byte : frame)
+        checksum ^= byte;
+    frame.push_back(checksum);
+    EXPECT_EQ(bytesOf(Array(received).get()), frame);
+
+    // The chip's wait is waited out; its errors reach the caller; every transaction is closed.
+    board("chip smt-fault 37 wait 30");
+    EXPECT_EQ(forward->SendMessage(transaction, 0, message.get()), S_OK) << narrow(chaintest::lastErrorText());
+    board("chip smt-fault 37 error 6");
+    EXPECT_EQ(forward->SendMessage(transaction, 0, message.get()), static_cast<HRESULT>(0x80045691));
+    EXPECT_EQ(chaintest::lastErrorText(), L"SMT port is disabled");
+    board("chip smt-fault 37 wrong");
+    EXPECT_EQ(forward->SendMessage(transaction, 0, message.get()), static_cast<HRESULT>(0x80045698));
+    EXPECT_EQ(board("chip smt-open 37"), "0");
+    const std::string log = board("display log");
+    EXPECT_EQ(log.rfind("37r:6e 88 02 00 10 00 00 64 00 32 ", 0), 0u) << log;
+    EXPECT_EQ(log.substr(log.find(';')), ";37w:51 82 01 10 ac:stop") << "refused before the bus";
+}
+
+TEST_F(ChainOnBoardTest, SmtRequestsReachARegisterFileBehindTheChip)
+{
+    board("chip smt 37");
+    board("display add registers 50");
+    const ATL::CComPtr<IUnknown> factory = hosttest::createFactory<CKavrel::DDCFactoryImp>(0);
+    BoardChip chip(factory, L"FeatureType DDCOut protocol_UID {D2EEAEDD-7160-45cb-8F5C-1AD1CB5914EA} ");
+    chip.add(L"DDCIn", L"ddcin", {{L"PhysicalConnector", L"conn"}});
+    chip.add(L"DDC2BI3", L"ddc2bi", {{L"Dependency", L"ddcin"}, {L"DDC2BI3PollingTime", L"5"},
+                                      {L"FeatureType", L"Messenger"}, {L"User", L"true"}});
+    const IKV_SMTPtr smt = chip.add(L"SmtInUsingMessenger", L"smt", {{L"FeatureType", L"SMT"}, {L"ProtocolDirection", L"In"}});
+    const auto transaction = joined(smt);
+
+    auto send = [&](const std::vector<unsigned char>& request) { return smtSend(smt, transaction, request); };
+    EXPECT_EQ(send({0x32, 0xA0, 0x10, 0x11, 0x22}), std::vector<unsigned char>{0x00});
+    EXPECT_EQ(board("display log"), "50w:10 11 22:stop");
+    send({0x32, 0xA0, 0x10});
+    EXPECT_EQ(send({0x33, 0xA0, 2}), (std::vector<unsigned char>{0x00, 0x11, 0x22}));
+    // A request longer than one DDC2Bi message travels in parts both ways.
+    std::vector<unsigned char> longWrite{0x32, 0xA0, 0x00};
+    for (int i = 0; i < 150; ++i)
+        longWrite.push_back(static_cast<unsigned char>(i));
+    EXPECT_EQ(send(longWrite), std::vector<unsigned char>{0x00});
+    send({0x32, 0xA0, 0x00});
+    const std::vector<unsigned char> read = send({0x33, 0xA0, 150});
+    ASSERT_EQ(read.size(), 151u);
+    EXPECT_EQ(read[150], 149);
+    EXPECT_EQ(board("chip smt-open 37"), "0");
+}
+
+TEST_F(ChainOnBoardTest, SmtReachesAChipBehindARouteAcrossAConnector)
+{
+    board("chip smt 37");
+    board("chip smt-route 37 1");
+    board("display add registers 50");
+    const ATL::CComPtr<IUnknown> factory = hosttest::createFactory<CKavrel::DDCFactoryImp>(0);
+    BoardChip front(factory, L"FeatureType DDCOut protocol_UID {D2EEAEDD-7160-45cb-8F5C-1AD1CB5914EA} ");
+    front.add(L"DDCIn", L"ddcin", {{L"PhysicalConnector", L"conn"}});
+    front.add(L"DDC2BI3", L"ddc2bi", {{L"Dependency", L"ddcin"}, {L"DDC2BI3PollingTime", L"5"},
+                                       {L"FeatureType", L"Messenger"}, {L"User", L"true"}});
+    front.add(L"SmtInUsingMessenger", L"smt-in", {{L"FeatureType", L"SMT"}, {L"ProtocolDirection", L"In"}});
+    const IKV_ElectronicComponentFeaturePtr out =
+        front.add(L"SmtOutForward", L"smt-out", {{L"FeatureType", L"SMT"}, {L"ProtocolDirection", L"Out"}, {L"Route", L"1"}});
+    // The chip behind shares a bus with the front chip's connector: its connector finds "smt-out".
+    BoardChip behind(out, L"ProtocolDirection Out FeatureType SMT Connected true ");
+    const IKV_SMTPtr smt = behind.add(L"SmtInPassThrough", L"smt-pass", {{L"PhysicalConnector", L"conn"}});
+    const auto transaction = joined(smt);
+
+    auto send = [&](const std::vector<unsigned char>& request) { return smtSend(smt, transaction, request); };
+    EXPECT_EQ(send({0x32, 0xA0, 0x20, 0x5A}), std::vector<unsigned char>{0x00});
+    EXPECT_EQ(board("display log"), "50w:20 5a:stop");
+    send({0x32, 0xA0, 0x20});
+    EXPECT_EQ(send({0x33, 0xA0, 1}), (std::vector<unsigned char>{0x00, 0x5A}));
+    // No chip behind route 2: the front chip says so.
+    chaintest::setProperty(out, L"Route", L"2");
+    ASSERT_EQ(out->LoadFromProperties(), S_OK);
+    EXPECT_EQ(send({0x33, 0xA0, 1}), std::vector<unsigned char>{0x01});
+    EXPECT_EQ(board("display log"), "50w:20:stop;50r:5a:stop");
+    EXPECT_EQ(board("chip smt-open 37"), "0");
 }
 
 TEST_F(ChainOnBoardTest, I2CInAndOutReachTheRegisterFile)

@@ -30,9 +30,11 @@ STDMETHODIMP ScriptedMessenger::SendMessage(IKV_Transaction*, long, SAFEARRAY* m
 {
     std::wstring line = L"Send";
     sentTypes.clear();
+    lastSent.clear();
     kcl::detail::VariantArrayReader reader(message);
     for (long i = 0; i < reader.count(); ++i) {
         sentTypes.push_back(V_VT(&reader.at(i)));
+        lastSent.push_back(kcl::detail::toByte(reader.at(i)));
         wchar_t part[8];
         swprintf(part, 8, L" %02X", kcl::detail::toByte(reader.at(i)));
         line += part;
@@ -50,9 +52,20 @@ STDMETHODIMP ScriptedMessenger::ReceiveMessage(IKV_Transaction*, long timeout, S
     if (!replies.empty()) {
         reply = replies.front();
         replies.pop_front();
+    } else if (peer) {
+        reply = peer(lastSent);
     }
     *message = byteArray(reply);
     return S_OK;
+}
+
+std::vector<unsigned char> willingSmtChip(const std::vector<unsigned char>& sent, const std::vector<unsigned char>& data)
+{
+    if (sent.size() >= 3 && (sent[1] & 1))
+        return sent[2] == 0 ? std::vector<unsigned char>{0xFE, 0x01, 0x01, 5} : std::vector<unsigned char>{0xFE, 0x01, 0x03, 5};
+    std::vector<unsigned char> reply{0xFE, 0x00, 5};
+    reply.insert(reply.end(), data.begin(), data.end());
+    return reply;
 }
 
 DDCChip::DDCChip(const wchar_t* creationKey)

@@ -6,11 +6,13 @@
 #include "ChainFakes.h"
 
 #include <deque>
+#include <functional>
 
 namespace chaintest {
 
 // Records every call as a line ("Send C2 00 00 02", "Receive 100", "Join",
-// "SetI2CAddress 238"); answers the queued replies, then empty arrays.
+// "SetI2CAddress 238"); answers the queued replies, then the peer's answer to the last message
+// sent (when it has a peer), then empty arrays.
 class ATL_NO_VTABLE ScriptedMessenger
     : public ATL::CComObjectRootEx<ATL::CComMultiThreadModel>,
       public CKavrel::CMultiDispatch<ScriptedMessenger, CKavrel::FeatureImp, IKV_Messenger, IKV_DDC, IKV_DDCSettings,
@@ -55,6 +57,8 @@ public:
     std::wstring take();
 
     std::deque<std::vector<unsigned char>> replies;
+    std::function<std::vector<unsigned char>(const std::vector<unsigned char>& sent)> peer;
+    std::vector<unsigned char> lastSent;
     std::vector<VARTYPE> sentTypes;
     std::vector<long> receiveTimeouts;
     long maxSize = 127;
@@ -64,6 +68,11 @@ private:
     HRESULT record(const std::wstring& line);
     std::wstring m_log;
 };
+
+// A willing chip's answer to an SMT message: handle 5 for an open, a close reply to a close,
+// a data reply carrying `data` to data.
+std::vector<unsigned char> willingSmtChip(const std::vector<unsigned char>& sent,
+                                          const std::vector<unsigned char>& data = {});
 
 // The PC's DDC factory: makes the messenger it was given.
 class ATL_NO_VTABLE FakeDDCFactory : public ATL::CComObjectRootEx<ATL::CComMultiThreadModel>,

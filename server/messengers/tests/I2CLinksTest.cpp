@@ -14,15 +14,6 @@ namespace {
 constexpr HRESULT kInvalidAddress = static_cast<HRESULT>(0x80045F35);
 constexpr HRESULT kNotConnected = static_cast<HRESULT>(0x80045F33);
 
-std::wstring property(IUnknown* object, const wchar_t* name)
-{
-    BSTR value = nullptr;
-    if (FAILED(IKV_PropertiesPtr(object)->GetProperty(_bstr_t(name), &value)))
-        return L"<none>";
-    const _bstr_t text(value, false);
-    return text.length() ? static_cast<const wchar_t*>(text) : L"";
-}
-
 class I2CLinksTest : public ::testing::Test {
 protected:
     I2CLinksTest() { CKavrel::setProgramCreationStrings(CKavrel::messengerCreationStrings()); }

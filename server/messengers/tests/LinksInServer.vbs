@@ -1,5 +1,6 @@
 ' CKavrel.exe makes the links by their creation keys: defaults, and a connect refused while
-' their connector (or the DDC2Bi messenger's dependency) is not connected, with the link's error text.
+' their connector (or the DDC2Bi messenger's dependency, or DDC out forward's user messenger) is
+' not connected, with the link's error text.
 Option Explicit
 
 Dim failures
@@ -18,7 +19,7 @@ Function NewEntry(uid, coClass)
     NewEntry.SetProperty "CoClass", coClass
 End Function
 
-Dim app, project, chip, entry, component, linkIn, linkOut, ddcIn, ddc2bi
+Dim app, project, chip, entry, component, linkIn, linkOut, ddcIn, ddc2bi, forward, smtPass, response
 Set app = CreateObject("CKavrel7.CKavrelApp")
 Set project = app.GetRepository(app.Version).CreateProject()
 
@@ -38,7 +39,11 @@ chip.AddToCollection "Features", entry
 Set entry = NewEntry("ddc2bi", "DDC2BI3")
 entry.SetProperty "Dependency", "ddc-in"
 chip.AddToCollection "Features", entry
+chip.AddToCollection "Features", NewEntry("ddc-forward", "DDCOutForward")
+chip.AddToCollection "Features", NewEntry("smt-pass", "SmtInPassThrough")
 Set component = project.CreateElectronicComponent(chip)
+Set forward = component.GetFeature("ddc-forward")
+Set smtPass = component.GetFeature("smt-pass")
 Set ddcIn = component.GetFeature("ddc-in")
 Set ddc2bi = component.GetFeature("ddc2bi")
 Set linkIn = component.GetFeature("i2c-in")
@@ -52,6 +57,7 @@ Check ddcIn.GetProperty("I2CAddress") = "0x6e", "the DDC in link's default addre
 Check ddcIn.GetProperty("Frequency") = "0x186a0", "the DDC in link's default frequency"
 Check ddcIn.GetProperty("ReadAfterWriteWaitTime") = "10", "the DDC in link's default wait"
 Check ddc2bi.GetProperty("DDC2BI3PollingTime") = "40", "the DDC2Bi messenger's default polling time"
+Check forward.GetProperty("I2CAddress") = "0x6e", "the DDC out forward link's default address"
 
 On Error Resume Next
 ddc2bi.Connect
@@ -66,8 +72,23 @@ linkOut.Connect
 Check Err.Number = &H80045F33, "I2C out connect: " & Hex(Err.Number)
 Check Err.Description = "I2CIn feature is not connected.", "I2C out connect text: " & Err.Description
 Err.Clear
+' No connected user messenger on the component.
+forward.Connect
+Check Err.Number = &H80045F30, "DDC out forward connect: " & Hex(Err.Number)
+Check Err.Description = "Could not retrieve a communication feature to work with", "DDC out forward connect text: " & Err.Description
+Err.Clear
+forward.SendMessage Nothing, 0, Array(1)
+Check Err.Number = &H800455F5, "DDC out forward send: " & Hex(Err.Number)
+Check Err.Description = "The feature is not connected", "DDC out forward send text: " & Err.Description
+Err.Clear
+response = smtPass.Send(Nothing, 8, Array(&H35, &H6E))
+Check Err.Number = &H80045F33, "SMT pass-through send: " & Hex(Err.Number)
+Check Err.Description = "I2CIn feature is not connected.", "SMT pass-through send text: " & Err.Description
+Err.Clear
 On Error GoTo 0
 
+Set forward = Nothing
+Set smtPass = Nothing
 Set ddcIn = Nothing
 Set ddc2bi = Nothing
 Set linkIn = Nothing

@@ -85,6 +85,11 @@ public:
                                   BOOL bOnlyPerm = FALSE);
     // Asks pTarget for the state of each child control with an id (CCmdUI on the control).
     void UpdateDialogControls(CCmdTarget* pTarget, BOOL bDisableIfNoHndler);
+    // Lays out the children with ids from nIDFirst to nIDLast (each takes its strip through
+    // WM_SIZEPARENT); the child nIDLeftOver gets the rest. nFlag: reposDefault, reposQuery
+    // (only measures: the rest into lpRectParam), reposExtra (lpRectParam: borders kept free).
+    void RepositionBars(UINT nIDFirst, UINT nIDLast, UINT nIDLeftOver, UINT nFlag = 0, LPRECT lpRectParam = nullptr,
+                        LPCRECT lpRectClient = nullptr, BOOL bStretch = TRUE);
 
     // Modal loops: runs until EndModalLoop; EndModalLoop without a running loop only records.
     int RunModalLoop(DWORD dwFlags = 0);

@@ -199,6 +199,7 @@ void addBoardCommands(ControlInterpreter& interpreter, Board& board)
     interpreter.add("reset", [&board](const Words&) {
         const bool connected = board.pipe().connected();
         board.i2c().reset();
+        board.displayBus().reset();
         board.pipe().reset();
         board.pipe().setConnected(connected);
         return std::string();

@@ -2,6 +2,8 @@
 
 #include "boardsim/ControlInterpreter.h"
 #include "boardsim/DdcChip.h"
+#include "boardsim/DdcResponder.h"
+#include "boardsim/RegisterFile.h"
 
 #include <memory>
 
@@ -73,6 +75,67 @@ std::string setFault(DdcChip& chip, const Words& words)
     throw CommandError("unknown chip fault: " + kind);
 }
 
+SmtChip& smtSideOf(DdcChip& chip, const Words& words)
+{
+    SmtChip* side = chip.smtSide();
+    if (side == nullptr)
+        throw CommandError("chip has no SMT side: " + words[1]);
+    return *side;
+}
+
+std::string setSmtFault(SmtChip& side, const Words& words)
+{
+    requireWords(words, 3);
+    const std::string& kind = words[2];
+    if (kind == "wrong") {
+        side.queueFault({SmtChip::Fault::Kind::WrongKind, 0});
+        return {};
+    }
+    const std::pair<const char*, SmtChip::Fault::Kind> kinds[] = {
+        {"wait", SmtChip::Fault::Kind::Wait},
+        {"restart", SmtChip::Fault::Kind::Restart},
+        {"error", SmtChip::Fault::Kind::Error},
+    };
+    for (const auto& [name, fault] : kinds) {
+        if (kind == name) {
+            requireWords(words, 4);
+            side.queueFault({fault, static_cast<uint16_t>(parseDecimal(words[3]))});
+            return {};
+        }
+    }
+    throw CommandError("unknown SMT fault: " + kind);
+}
+
+// The bus behind the chips: "display add ddc|registers <addr>", "display message <addr> <bytes>",
+// "display log".
+std::string displayCommand(Board& board, const Words& words)
+{
+    requireWords(words, 1);
+    I2cBus& bus = board.displayBus();
+    const std::string& verb = words[0];
+    if (verb == "log")
+        return I2cBus::describe(bus.takeLog());
+    if (verb == "add") {
+        requireWords(words, 3);
+        const uint8_t address = addressAt(words, 2);
+        if (words[1] == "ddc")
+            bus.attach(address, std::make_shared<DdcResponder>(address));
+        else if (words[1] == "registers")
+            bus.attach(address, std::make_shared<RegisterFile>(256));
+        else
+            throw CommandError("unknown display slave kind: " + words[1]);
+        return {};
+    }
+    if (verb == "message") {
+        auto* display = dynamic_cast<DdcResponder*>(bus.slave(addressAt(words, 1)));
+        if (display == nullptr)
+            throw CommandError("no such display: " + words[1]);
+        display->queueMessage(parseBytes(words, 2));
+        return {};
+    }
+    throw CommandError("unknown display command: " + verb);
+}
+
 std::string chipCommand(Board& board, const Words& words)
 {
     requireWords(words, 2);
@@ -106,6 +169,15 @@ std::string chipCommand(Board& board, const Words& words)
     } else if (verb == "printfor") {
         requireWords(words, 4);
         chip.printFor(parseBytes(words, 3), std::chrono::milliseconds(parseDecimal(words[2])));
+    } else if (verb == "smt") {
+        chip.addSmtSide(board.displayBus());
+    } else if (verb == "smt-fault") {
+        return setSmtFault(smtSideOf(chip, words), words);
+    } else if (verb == "smt-route") {
+        requireWords(words, 3);
+        smtSideOf(chip, words).addRoute(static_cast<uint8_t>(parseDecimal(words[2])));
+    } else if (verb == "smt-open") {
+        return std::to_string(smtSideOf(chip, words).openTransactions());
     } else if (verb == "log") {
         // The messages received, each as hex bytes, separated by "; "; "log <chip> clear" forgets them.
         if (words.size() > 2 && words[2] == "clear") {
@@ -129,6 +201,7 @@ std::string chipCommand(Board& board, const Words& words)
 void addChipCommands(ControlInterpreter& interpreter, Board& board)
 {
     interpreter.add("chip", [&board](const Words& words) { return chipCommand(board, words); });
+    interpreter.add("display", [&board](const Words& words) { return displayCommand(board, words); });
 }
 
 } // namespace boardsim

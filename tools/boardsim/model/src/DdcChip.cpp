@@ -20,6 +20,19 @@ DdcChip::DdcChip(uint8_t address7, std::shared_ptr<ChipFirmware> firmware)
 {
 }
 
+SmtChip& DdcChip::addSmtSide(I2cBus& behind)
+{
+    if (!m_smt) {
+        m_smt = std::make_shared<SmtChip>(behind);
+        std::weak_ptr<SmtChip> side = m_smt;
+        m_firmware->setHandler(0xFE, [side](const ChipFirmware::Bytes& message) {
+            const std::shared_ptr<SmtChip> smt = side.lock();
+            return smt ? smt->message(message) : ChipFirmware::Bytes{};
+        });
+    }
+    return *m_smt;
+}
+
 bool DdcChip::begin(bool read)
 {
     if (!read) {

@@ -13,7 +13,10 @@ constexpr uint8_t kMore = 0x04;
 enum : uint8_t { openRequest = 0, openReply = 1, closeRequest = 2, closeReply = 3, waitReply = 4, errorReply = 5,
                  restartReply = 6 };
 enum : uint8_t { invalidId = 1, corrupt = 3, noFreeTransactions = 4, unknownPort = 5, portDisabled = 6 };
-enum : uint8_t { i2cWrite = 0x32, i2cRead = 0x33, ddcRead = 0x35 };
+enum : uint8_t { i2cWrite = 0x32, i2cRead = 0x33, ddcRead = 0x35, routed = 0x41 };
+// A routed request: opcode, route, port (high, low), length, then an SMT data message.
+constexpr size_t kRoutedHeader = 5;
+constexpr size_t kDataMessageHeader = 3;
 constexpr uint8_t kStatusOk = 0x00;
 constexpr uint8_t kStatusNack = 0x01;
 constexpr uint8_t kStatusBadRequest = 0x02;
@@ -54,6 +57,7 @@ void SmtChip::reset()
 {
     m_transactions.clear();
     m_enabled = {{kForwardPort, true}};
+    m_routes.clear();
     m_faults.clear();
     m_partSize = 61;
     m_maxTransactions = 4;
@@ -180,6 +184,29 @@ Bytes SmtChip::run(const Transaction& transaction)
     return transaction.request;   // other enabled ports echo the request
 }
 
+SmtChip& SmtChip::addRoute(uint8_t route)
+{
+    std::shared_ptr<SmtChip>& behind = m_routes[route];
+    if (!behind)
+        behind = std::make_shared<SmtChip>(m_bus);
+    return *behind;
+}
+
+Bytes SmtChip::forwardByRoute(const Bytes& request)
+{
+    if (request.size() < kRoutedHeader + kDataMessageHeader || request[kRoutedHeader] != kLead)
+        return {kStatusBadRequest};
+    const auto behind = m_routes.find(request[1]);
+    if (behind == m_routes.end())
+        return {kStatusNack};
+    const uint16_t port = static_cast<uint16_t>(request[2] << 8 | request[3]);
+    const auto enabled = behind->second->m_enabled.find(port);
+    if (enabled == behind->second->m_enabled.end() || !enabled->second)
+        return {kStatusNack};
+    const Transaction transaction{port, Bytes(request.begin() + kRoutedHeader + kDataMessageHeader, request.end()), {}};
+    return behind->second->run(transaction);
+}
+
 Bytes SmtChip::forward(const Bytes& request)
 {
     if (request.size() < 2)
@@ -187,6 +214,8 @@ Bytes SmtChip::forward(const Bytes& request)
     const uint8_t opcode = request[0];
     if (const auto handler = m_forwardHandlers.find(opcode); handler != m_forwardHandlers.end())
         return handler->second(request);
+    if (opcode == routed)
+        return forwardByRoute(request);
     const uint8_t address8 = request[1];
     switch (opcode) {
     case i2cWrite:

@@ -196,6 +196,35 @@ TEST_F(SmtChipTest, FaultsAndRefusalsReachTheHostAsItsErrors)
     EXPECT_EQ(chip.message({0xFE, 0x03, 0x00, 0x00, 0x08}), (Bytes{0xFE, 0x03, 0x05, 0x04}));
 }
 
+TEST_F(SmtChipTest, RoutedRequestsReachTheChipBehindTheRoute)
+{
+    chip.addRoute(1);
+    // Route, port 8, length, an SMT data message: the chip behind runs its payload.
+    EXPECT_EQ(transact({0x41, 1, 0x00, 0x08, 7, 0xFE, 0x02, 0x00, 0x32, 0x80, 0x30, 0x44}), Bytes{0x00});
+    EXPECT_EQ(registers->get(0x30, 1), Bytes{0x44});
+    EXPECT_EQ(transact({0x41, 2, 0x00, 0x08, 5, 0xFE, 0x02, 0x00}), Bytes{0x01}) << "no chip behind route 2";
+    EXPECT_EQ(transact({0x41, 1, 0x00, 0x09, 5, 0xFE, 0x02, 0x00}), Bytes{0x01}) << "no port 9 behind";
+    EXPECT_EQ(transact({0x41, 1, 0x00, 0x08, 5, 0xFD, 0x02, 0x00}), Bytes{0x02}) << "no data message";
+
+    // Seeded random routed requests are each answered, or refused cleanly.
+    std::mt19937 random(41);
+    for (int round = 0; round < 300; ++round) {
+        Bytes request{0x41, static_cast<uint8_t>(random() % 3)};
+        const size_t length = random() % 12;
+        for (size_t i = 0; i < length; ++i)
+            request.push_back(static_cast<uint8_t>(random()));
+        if (request.size() > 5 && random() % 2)
+            request[5] = 0xFE;
+        if (request.size() > 3 && random() % 2)
+            request[2] = 0, request[3] = 8;
+        try {
+            transact(request);
+        } catch (const kcl::Exception&) {
+        }
+    }
+    EXPECT_EQ(chip.openTransactions(), 0u);
+}
+
 } // namespace
 
 TEST(SmtChipMessages, RandomMessagesAreAnsweredWithAFrame)

@@ -10,6 +10,15 @@
 //   chip unasked <addr> <byte>...          a message on the next read, asked or not
 //   chip printfor <addr> <ms> <byte>...    the message on every read for the time after the next request
 //   chip stats <addr>                      "answered=<n> rejected=<n>"
+//   chip smt <addr>                        gives the chip its SMT side (messages starting 0xFE)
+//   chip smt-fault <addr> wait|restart <ms>    chip smt-fault <addr> error <code>
+//   chip smt-fault <addr> wrong            the next SMT message gets a reply of the wrong kind
+//   chip smt-open <addr>                   the SMT transactions open now
+//   chip smt-route <addr> <route>          a chip behind the route (decimal), reached by 0x41
+// and of the bus behind the chips, where port 8 of their SMT sides reaches a display:
+//   display add ddc|registers <addr>       a display's DDC/CI (DdcResponder) or a register file
+//   display message <addr> <byte>...       the display's next reply message
+//   display log                            the bus transactions since the last log
 #pragma once
 
 namespace boardsim {

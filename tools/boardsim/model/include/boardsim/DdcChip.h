@@ -5,10 +5,13 @@
 // (the busy time), and once it has been read, reads get the null message. Messages the chip
 // sends on its own (its prints) go out in reply frames of their own on the reads before that.
 // The requests themselves are the firmware's (ChipFirmware), which other front ends may share.
+// The chip may get an SMT side: its messages (those starting with 0xFE) then go to an SmtChip
+// that forwards port 8's requests onto the bus behind the chip.
 #pragma once
 
 #include "boardsim/ChipFirmware.h"
 #include "boardsim/I2cSlave.h"
+#include "boardsim/SmtChip.h"
 
 #include <chrono>
 #include <cstdint>
@@ -33,6 +36,10 @@ public:
     ChipFirmware& firmware() { return *m_firmware; }
     const std::shared_ptr<ChipFirmware>& sharedFirmware() const { return m_firmware; }
     void setBusy(std::chrono::milliseconds busy) { m_busy = busy; }
+    // Gives the chip its SMT side over `behind` (kept if it has one); the side lives as long as
+    // the chip.
+    SmtChip& addSmtSide(I2cBus& behind);
+    SmtChip* smtSide() const { return m_smt.get(); }
     // The next `count` requests get `fault`; a late answer is ready `delay` after the busy time.
     void injectFault(Fault fault, unsigned count, std::chrono::milliseconds delay = {});
     // The messages go out, in order, on the reads after the next request, ahead of its answer.
@@ -56,6 +63,7 @@ private:
     uint8_t m_address8;
     std::shared_ptr<ChipFirmware> m_firmware;
     std::chrono::milliseconds m_busy{0};
+    std::shared_ptr<SmtChip> m_smt;
 
     std::vector<uint8_t> m_written;
     bool m_writing = false;

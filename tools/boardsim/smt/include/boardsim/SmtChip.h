@@ -1,6 +1,8 @@
 // The chip's SMT side: the chip end of the SMT transaction protocol, over whatever carries its
 // messages (one SMT message in, the chip's answer out). Port 8 forwards the host's I2C and DDC
-// requests onto a second I2C bus behind the chip, where a display's DDC/CI can sit. Faults for
+// requests onto a second I2C bus behind the chip, where a display's DDC/CI can sit, and hands
+// routed requests (0x41: route, port, length, an SMT data message) to the chip behind that
+// route, which runs the message's payload on the port and answers its reply payload. Faults for
 // the next messages: wait and restart replies, error codes, a reply of the wrong kind. Not
 // thread-safe: the Board's lock guards it.
 #pragma once
@@ -10,6 +12,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <vector>
 
 namespace boardsim {
@@ -41,6 +44,8 @@ public:
     using ForwardHandler = std::function<Bytes(const Bytes& request)>;
     void setForwardHandler(uint8_t opcode, ForwardHandler handler) { m_forwardHandlers[opcode] = std::move(handler); }
     size_t openTransactions() const { return m_transactions.size(); }
+    // A chip behind `route`, forwarding its own port 8 requests onto the same bus.
+    SmtChip& addRoute(uint8_t route);
     void reset();
 
     static constexpr uint16_t kForwardPort = 8;
@@ -60,6 +65,7 @@ private:
     Bytes nextPart(uint8_t handle, Transaction& transaction);
     Bytes run(const Transaction& transaction);
     Bytes forward(const Bytes& request);
+    Bytes forwardByRoute(const Bytes& request);
 
     // The bus master of port 8's requests; true when every byte was acknowledged.
     bool busWrite(uint8_t address8, const Bytes& bytes);
@@ -69,6 +75,7 @@ private:
     I2cBus& m_bus;
     std::map<uint8_t, Transaction> m_transactions;
     std::map<uint16_t, bool> m_enabled{{kForwardPort, true}};
+    std::map<uint8_t, std::shared_ptr<SmtChip>> m_routes;
     std::map<uint8_t, ForwardHandler> m_forwardHandlers;
     std::deque<Fault> m_faults;
     size_t m_partSize = 61;

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <afx/Frame.h>
+
+// A view: the pane of a frame that draws its document. Made by the frame from its run-time
+// class (DYNCREATE), it deletes itself when its window goes.
+class AFX_API CView : public CWnd
+{
+    DECLARE_DYNAMIC(CView)
+public:
+    CView();
+    ~CView() override;
+
+    CDocument* GetDocument() const { return m_pDocument; }
+    CFrameWnd* GetParentFrame() const;
+
+    virtual void OnDraw(CDC* pDC) = 0;
+    virtual void OnPrepareDC(CDC* pDC);
+    // After the frame is made (WM_INITIALUPDATE): OnUpdate, which repaints.
+    virtual void OnInitialUpdate();
+    virtual void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint);
+    // The frame's active view changed; the activated view takes the focus.
+    virtual void OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView);
+    virtual void OnActivateFrame(UINT nState, CFrameWnd* pFrameWnd);
+
+    BOOL PreCreateWindow(CREATESTRUCTA& cs) override;
+    void PostNcDestroy() override;
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+
+protected:
+    afx_msg int OnCreate(LPCREATESTRUCTA lpcs);
+    afx_msg void OnDestroy();
+    afx_msg void OnPaint();
+    afx_msg int OnMouseActivate(CWnd* pDesktopWnd, UINT nHitTest, UINT message);
+    afx_msg LRESULT OnInitialUpdateMessage(WPARAM wParam, LPARAM lParam);
+    DECLARE_MESSAGE_MAP()
+
+    CDocument* m_pDocument;
+};
+
+// A view that scrolls its drawing over a total size (MM_TEXT only; a total of 0x0: no bars).
+class AFX_API CScrollView : public CView
+{
+    DECLARE_DYNAMIC(CScrollView)
+public:
+    CScrollView();
+
+    static const SIZE sizeDefault;
+    void SetScrollSizes(int nMapMode, SIZE sizeTotal, const SIZE& sizePage = sizeDefault,
+                        const SIZE& sizeLine = sizeDefault);
+    CPoint GetScrollPosition() const;
+    void ScrollToPosition(POINT pt);
+    CSize GetTotalSize() const { return m_totalLog; }
+    int GetMapMode() const { return m_nMapMode; }
+
+    void OnPrepareDC(CDC* pDC) override;
+
+protected:
+    afx_msg void OnSize(UINT nType, int cx, int cy);
+    afx_msg void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
+    afx_msg void OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
+    DECLARE_MESSAGE_MAP()
+
+    void updateBars();
+    void scrollBy(int nBar, int newPos);
+
+    int m_nMapMode;
+    CSize m_totalLog;
+    CSize m_pageDev;
+    CSize m_lineDev;
+};
+
+// Makes a view of pContext's class (m_pNewViewClass) as child nID of pParent; null when it
+// cannot (a view that fails its creation deletes itself).
+AFX_API CWnd* AFXAPI AfxCreateView(CCreateContext* pContext, CWnd* pParent, UINT nID);

@@ -1,0 +1,9 @@
+#pragma once
+
+// The docking kit: bars, dock bars, frames and the control-bar manager.
+#include <stingray/AuxData.h>
+#include <stingray/ControlBar.h>
+#include <stingray/ControlBarInfo.h>
+#include <stingray/ControlBarManager.h>
+#include <stingray/DockBar.h>
+#include <stingray/FrameWnd.h>

@@ -1,0 +1,32 @@
+// The docking kit's sample program: the sample frame as the main window.
+#include "KitFrame.h"
+
+namespace {
+
+class KitApp : public CWinApp
+{
+public:
+    KitApp() : CWinApp("Kavrel docking kit sample") {}
+
+    BOOL InitInstance() override
+    {
+        auto* frame = new kitsample::KitFrame;
+        m_pMainWnd = frame;
+        if (!frame->CreateSample())
+            return FALSE;
+        frame->InitialUpdateFrame(nullptr, TRUE);
+        return TRUE;
+    }
+};
+
+KitApp theApp;
+
+} // namespace
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
+{
+    CWinApp* app = AfxGetApp();
+    if (!app || !app->InitInstance())
+        return 1;
+    return app->Run();
+}
