@@ -2,6 +2,7 @@
 
 #include "boardsim/ControlInterpreter.h"
 #include "boardsim/DdcChip.h"
+#include "boardsim/SerialOneFrontEnd.h"
 
 #include <memory>
 
@@ -21,6 +22,16 @@ uint8_t addressAt(const Words& words, size_t index)
 {
     requireWords(words, index + 1);
     return static_cast<uint8_t>(parseHex(words[index], 0x7F));
+}
+
+bool switchAt(const Words& words, size_t index)
+{
+    requireWords(words, index + 1);
+    if (words[index] == "on")
+        return true;
+    if (words[index] == "off")
+        return false;
+    throw CommandError("expected on or off: " + words[index]);
 }
 
 DdcChip& chipAt(Board& board, const Words& words)
@@ -107,6 +118,15 @@ std::string chipCommand(Board& board, const Words& words)
         for (const auto& message : chip.firmware().received())
             text += (text.empty() ? "" : "; ") + formatBytes(message);
         return text;
+    } else if (verb == "serial-one") {
+        // The chip's firmware behind the byte pipe in serial-one framing ("off": nothing behind it).
+        if (switchAt(words, 2)) {
+            auto frontEnd = std::make_shared<SerialOneFrontEnd>(chip.sharedFirmware());
+            board.pipe().setFrontEnd(
+                [frontEnd](const uint8_t* data, size_t count) { return frontEnd->received(data, count); });
+        } else {
+            board.pipe().setFrontEnd(nullptr);
+        }
     } else if (verb == "stats") {
         return "answered=" + std::to_string(chip.answered()) + " rejected=" + std::to_string(chip.rejected());
     } else {
