@@ -15,10 +15,8 @@
 #include <kcl/ByteArray.h>
 #include <kcl/VariantArray.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 namespace {
 
@@ -71,6 +69,7 @@ double linkTime(int runs, const std::vector<CKavrel::RequestBytes>& requests)
 struct ServerFigures {
     double call = 0;
     double readRegisters = 0;
+    double refused = 0;
     long maxSend = 0;
     long maxReceive = 0;
 };
@@ -102,13 +101,20 @@ ServerFigures serverTimes(int runs, const ddcbench::ServerChip& chip, const wcha
         check(accessor->ReadRegisters(transaction, registers, &values), "ReadRegisters");
         SafeArrayDestroy(values);
     });
-    SafeArrayDestroy(registers);
     figures.call = timed(runs, [&] {
         VARIANT_BOOL connected = VARIANT_FALSE;
         check(feature->IsConnected(&connected), "IsConnected");
     });
     transaction->Close();
     chip.project->Disconnect();
+    // The object references' marshalling alone: the disconnected accessor refuses before it
+    // asks them anything.
+    figures.refused = timed(runs, [&] {
+        SAFEARRAY* values = nullptr;
+        if (SUCCEEDED(accessor->ReadRegisters(transaction, registers, &values)))
+            SafeArrayDestroy(values);
+    });
+    SafeArrayDestroy(registers);
     return figures;
 }
 
@@ -196,9 +202,9 @@ void printFigures(const char* road, const char* link, const ServerFigures& serve
     std::printf("  through CKavrel.exe (%s)\n", road);
     std::printf("    ReadRegisters:                                 %10.1f\n", server.readRegisters);
     std::printf("    empty cross-process call to CKavrel.exe:       %10.1f\n", server.call);
-    std::printf("    the same %zu request(s) on the link (%s):%*s%10.1f\n", requests, link,
-                static_cast<int>(std::max<size_t>(1, 20 - std::strlen(link))), "", linkTime);
+    std::printf("    the same %zu request(s) on the link (%s): %10.1f\n", requests, link, linkTime);
     std::printf("    call / (empty call + link): %.2f (goal at most 2)\n", server.readRegisters / (server.call + linkTime));
+    std::printf("    the same call refused at once (the references' marshalling): %10.1f\n", server.refused);
 }
 
 void serialOneRoad(int runs)
