@@ -7,6 +7,7 @@
 //   tools/wine-exec <build>/bin/commands_readregisters_bench.exe [calls]
 #include "DDCBench.h"
 #include "PluginHostTestSupport.h"
+#include "SerialOneFrame.h"
 #include "VariableRegisterRequests.h"
 
 #include "boardsim/BoardSimProcess.h"
@@ -157,10 +158,7 @@ std::vector<unsigned char> serialOneFrame(const CKavrel::RequestBytes& payload)
 {
     std::vector<unsigned char> frame{static_cast<unsigned char>(payload.size() + 2)};
     frame.insert(frame.end(), payload.begin(), payload.end());
-    unsigned sum = 0;
-    for (unsigned char value : frame)
-        sum += value;
-    frame.push_back(static_cast<unsigned char>(0x100 - (sum & 0xFF)));
+    frame.push_back(CKavrel::serialone::checksum(frame.data(), frame.size()));
     return frame;
 }
 

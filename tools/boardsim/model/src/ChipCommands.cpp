@@ -24,16 +24,6 @@ uint8_t addressAt(const Words& words, size_t index)
     return static_cast<uint8_t>(parseHex(words[index], 0x7F));
 }
 
-bool switchAt(const Words& words, size_t index)
-{
-    requireWords(words, index + 1);
-    if (words[index] == "on")
-        return true;
-    if (words[index] == "off")
-        return false;
-    throw CommandError("expected on or off: " + words[index]);
-}
-
 DdcChip& chipAt(Board& board, const Words& words)
 {
     auto* found = dynamic_cast<DdcChip*>(board.i2c().slave(addressAt(words, 1)));
@@ -120,7 +110,8 @@ std::string chipCommand(Board& board, const Words& words)
         return text;
     } else if (verb == "serial-one") {
         // The chip's firmware behind the byte pipe in serial-one framing ("off": nothing behind it).
-        if (switchAt(words, 2)) {
+        requireWords(words, 3);
+        if (parseSwitch(words[2])) {
             auto frontEnd = std::make_shared<SerialOneFrontEnd>(chip.sharedFirmware());
             board.pipe().setFrontEnd(
                 [frontEnd](const uint8_t* data, size_t count) { return frontEnd->received(data, count); });
