@@ -13,3 +13,5 @@
 #include <afx/Gdi.h>
 #include <afx/Menu.h>
 #include <afx/Controls.h>
+#include <afx/Dialog.h>
+#include <afx/DataExchange.h>

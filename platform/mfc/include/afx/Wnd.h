@@ -7,6 +7,7 @@ class CDC;
 class CFont;
 class CMenu;
 class CScrollBar;
+class CDataExchange;
 struct CCreateContext;
 
 // Layer-private messages and flags.
@@ -85,6 +86,12 @@ public:
                                   BOOL bOnlyPerm = FALSE);
     // Asks pTarget for the state of each child control with an id (CCmdUI on the control).
     void UpdateDialogControls(CCmdTarget* pTarget, BOOL bDisableIfNoHndler);
+
+    // Dialog data exchange: DoDataExchange between the members and the child controls. While
+    // the controls are written (bSaveAndValidate FALSE), their notifications reach no handler.
+    // FALSE when a value was refused (the user has been told) or the window does not exist.
+    BOOL UpdateData(BOOL bSaveAndValidate = TRUE);
+    virtual void DoDataExchange(CDataExchange* pDX);
 
     // Modal loops: runs until EndModalLoop; EndModalLoop without a running loop only records.
     int RunModalLoop(DWORD dwFlags = 0);
