@@ -25,4 +25,31 @@ void SettingsDialog::DoDataExchange(CDataExchange* pDX)
 
 void SettingsDialog::OnNameChange() { ++nameChanges; }
 
+BOOL CountingPage::OnSetActive()
+{
+    ++setActives;
+    return CPropertyPage::OnSetActive();
+}
+
+BOOL CountingPage::OnKillActive()
+{
+    if (refuseLeave)
+    {
+        ++refusals;
+        return FALSE;
+    }
+    return CPropertyPage::OnKillActive();
+}
+
+void CountingPage::OnOK() { ++applies; }
+void CountingPage::OnCancel() { ++resets; }
+
+void PortPage::DoDataExchange(CDataExchange* pDX) { DDX_Text(pDX, IDC_SAMPLE_PORT, port); }
+
+void DelaysPage::DoDataExchange(CDataExchange* pDX)
+{
+    DDX_Text(pDX, IDC_SAMPLE_LONG_DELAY, longDelay);
+    DDV_MinMaxInt(pDX, longDelay, 0, 120000);
+}
+
 } // namespace sample

@@ -4,7 +4,9 @@
 
 #include "SampleDialogIds.h"
 
-#include <afxwin.h>
+#include <afxdlgs.h>
+
+#include <atomic>
 
 namespace sample {
 
@@ -26,6 +28,44 @@ protected:
     void DoDataExchange(CDataExchange* pDX) override;
     afx_msg void OnNameChange();
     DECLARE_MESSAGE_MAP()
+};
+
+// A sheet page that counts what the sheet asks of it and can refuse to be left.
+class CountingPage : public CPropertyPage
+{
+public:
+    explicit CountingPage(UINT nIDTemplate) : CPropertyPage(nIDTemplate) {}
+
+    std::atomic<bool> refuseLeave{false};
+    std::atomic<int> refusals{0};
+    int setActives = 0;
+    int applies = 0;
+    int resets = 0;
+
+    BOOL OnSetActive() override;
+    BOOL OnKillActive() override;
+    void OnOK() override;
+    void OnCancel() override;
+};
+
+class PortPage : public CountingPage
+{
+public:
+    PortPage() : CountingPage(IDD_SAMPLE_PAGE_PORT) {}
+    CString port = "0x378";
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+};
+
+class DelaysPage : public CountingPage
+{
+public:
+    DelaysPage() : CountingPage(IDD_SAMPLE_PAGE_DELAYS) {}
+    int longDelay = 15000;
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
 };
 
 } // namespace sample

@@ -1,0 +1,5 @@
+#pragma once
+
+// Dialogs, property sheets and the common file dialog.
+#include <afxwin.h>
+#include <afx/PropertySheet.h>
