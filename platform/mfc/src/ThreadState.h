@@ -18,6 +18,7 @@ struct ThreadState
     HHOOK hHookCreate = nullptr;
     MSG lastSentMsg{};
     HWND lockoutNotifyWindow = nullptr;  // UpdateData(FALSE) is writing this window's controls
+    CWnd* pFileDialogInit = nullptr;     // the file dialog whose child dialog comes next
     std::exception_ptr pendingException;
     std::unordered_map<HWND, std::unique_ptr<CWnd>> tempWindows;
     std::map<std::pair<HGDIOBJ, void*>, std::unique_ptr<CGdiObject>> tempGdiObjects;  // by handle and kind
