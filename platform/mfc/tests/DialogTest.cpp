@@ -9,6 +9,7 @@
 #include <objbase.h>
 
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <thread>
 
@@ -163,6 +164,23 @@ TEST(MfcDialog, EndDialogInOnInitDialogReturnsWithoutALoop)
     EXPECT_EQ(dialog.DoModal(), 7);
     CDialog missing(9999);
     EXPECT_EQ(missing.DoModal(), -1);  // no such template
+}
+
+TEST(MfcDialog, AnExceptionFromOnInitDialogReachesTheCallerAndFreesTheOwner)
+{
+    class Throwing : public sample::SettingsDialog
+    {
+    public:
+        using sample::SettingsDialog::SettingsDialog;
+        BOOL OnInitDialog() override { throw std::runtime_error("no board"); }
+    };
+    CWnd owner;
+    ASSERT_TRUE(owner.CreateEx(0, nullptr, "owner", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr, nullptr));
+    Throwing dialog(&owner);
+    EXPECT_THROW(dialog.DoModal(), std::runtime_error);
+    EXPECT_EQ(dialog.m_hWnd, nullptr);
+    EXPECT_TRUE(owner.IsWindowEnabled());
+    owner.DestroyWindow();
 }
 
 class ModelessSettings : public ::testing::Test

@@ -227,6 +227,68 @@ TEST_F(OleSession, CachedStreamIsReadFromItsStartByEveryReader)
     EXPECT_EQ(source->InternalRelease(), 0u);
 }
 
+// A window with a vertical scroll bar that counts the scroll steps it is asked for.
+class ScrollCountingWnd : public CWnd
+{
+public:
+    int linesDown = 0;
+
+protected:
+    afx_msg void OnVScroll(UINT nSBCode, UINT, CScrollBar*)
+    {
+        if (nSBCode == SB_LINEDOWN)
+            ++linesDown;
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(ScrollCountingWnd, CWnd)
+    ON_WM_VSCROLL()
+END_MESSAGE_MAP()
+
+TEST_F(OleSession, DragNearAnEdgeScrollsAfterTheDelay)
+{
+    ScrollCountingWnd wnd;
+    ASSERT_TRUE(wnd.CreateEx(0, nullptr, "scrolling", WS_POPUP | WS_VSCROLL, 0, 0, 200, 100, nullptr, nullptr));
+    FileDropTarget target;
+    ASSERT_TRUE(target.Register(&wnd));
+    COleDataSource source;
+    source.CacheGlobalData(CF_HDROP, makeFileDrop({"C:\\boards\\a.hex"}));
+    auto* dropTarget = static_cast<IDropTarget*>(static_cast<void*>(target.GetInterface(&IID_IDropTarget)));
+    auto* data = static_cast<IDataObject*>(static_cast<void*>(source.GetInterface(&IID_IDataObject)));
+    CRect client;
+    wnd.GetClientRect(&client);
+    CPoint nearBottom(client.Width() / 2, client.bottom - 3);
+    wnd.ClientToScreen(&nearBottom);
+
+    // Entering in the inset: a scroll effect, the handler is not asked, no step before the delay.
+    DWORD effect = DROPEFFECT_COPY | DROPEFFECT_MOVE;
+    ASSERT_EQ(dropTarget->DragEnter(data, 0, POINTL{nearBottom.x, nearBottom.y}, &effect), S_OK);
+    EXPECT_TRUE(effect & DROPEFFECT_SCROLL);
+    EXPECT_EQ(target.enters, 0);
+    Sleep(COleDropTarget::nScrollDelay + 200);
+    effect = DROPEFFECT_COPY | DROPEFFECT_MOVE;
+    ASSERT_EQ(dropTarget->DragOver(0, POINTL{nearBottom.x, nearBottom.y}, &effect), S_OK);
+    EXPECT_EQ(wnd.linesDown, 1);
+    Sleep(COleDropTarget::nScrollInterval + 200);
+    dropTarget->DragOver(0, POINTL{nearBottom.x, nearBottom.y}, &effect);
+    EXPECT_EQ(wnd.linesDown, 2);
+
+    // Back in the middle: the handler decides again and scrolling stops.
+    CPoint middle = client.CenterPoint();
+    wnd.ClientToScreen(&middle);
+    effect = DROPEFFECT_COPY | DROPEFFECT_MOVE;
+    dropTarget->DragOver(0, POINTL{middle.x, middle.y}, &effect);
+    EXPECT_EQ(effect, static_cast<DWORD>(DROPEFFECT_COPY));
+    Sleep(COleDropTarget::nScrollDelay + 200);
+    dropTarget->DragOver(0, POINTL{middle.x, middle.y}, &effect);
+    EXPECT_EQ(wnd.linesDown, 2);
+    EXPECT_EQ(dropTarget->DragLeave(), S_OK);
+    EXPECT_EQ(target.leaves, 1);
+    target.Revoke();
+    wnd.DestroyWindow();
+}
+
 // Drops as soon as the target has seen the drag.
 class DropOnceEntered : public COleDropSource
 {
