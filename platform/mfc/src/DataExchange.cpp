@@ -249,6 +249,21 @@ void AFXAPI DDX_Check(CDataExchange* pDX, int nIDC, int& value)
 
 namespace {
 
+// A control wrapper of the handle for the call, attached to nothing.
+template <class Control>
+class Wrapped
+{
+public:
+    explicit Wrapped(HWND hWnd) { control_.m_hWnd = hWnd; }
+    ~Wrapped() { control_.m_hWnd = nullptr; }
+    Wrapped(const Wrapped&) = delete;
+    Wrapped& operator=(const Wrapped&) = delete;
+    Control* operator->() { return &control_; }
+
+private:
+    Control control_;
+};
+
 bool hasEdit(HWND combo) { return (::GetWindowLongPtrA(combo, GWL_STYLE) & 0x3) != CBS_DROPDOWNLIST; }
 
 void exchangeComboText(CDataExchange* pDX, int nIDC, CString& value, UINT findMessage)
@@ -258,12 +273,7 @@ void exchangeComboText(CDataExchange* pDX, int nIDC, CString& value, UINT findMe
     {
         int selection = static_cast<int>(::SendMessageA(combo, CB_GETCURSEL, 0, 0));
         if (!hasEdit(combo) && selection != CB_ERR)
-        {
-            int length = static_cast<int>(::SendMessageA(combo, CB_GETLBTEXTLEN, selection, 0));
-            LPSTR buffer = value.GetBuffer(length + 1);
-            ::SendMessageA(combo, CB_GETLBTEXT, selection, reinterpret_cast<LPARAM>(buffer));
-            value.ReleaseBuffer();
-        }
+            Wrapped<CComboBox>(combo)->GetLBText(selection, value);
         else
             value = controlText(combo);
         return;
@@ -306,12 +316,8 @@ void AFXAPI DDX_LBString(CDataExchange* pDX, int nIDC, CString& value)
     {
         value.Empty();
         int selection = static_cast<int>(::SendMessageA(list, LB_GETCURSEL, 0, 0));
-        if (selection == LB_ERR)
-            return;
-        int length = static_cast<int>(::SendMessageA(list, LB_GETTEXTLEN, selection, 0));
-        LPSTR buffer = value.GetBuffer(length + 1);
-        ::SendMessageA(list, LB_GETTEXT, selection, reinterpret_cast<LPARAM>(buffer));
-        value.ReleaseBuffer();
+        if (selection != LB_ERR)
+            Wrapped<CListBox>(list)->GetText(selection, value);
         return;
     }
     int found = static_cast<int>(::SendMessageA(list, LB_FINDSTRING, static_cast<WPARAM>(-1),

@@ -12,27 +12,6 @@ BEGIN_MESSAGE_MAP(CDialog, CWnd)
     ON_WM_NCDESTROY()
 END_MESSAGE_MAP()
 
-namespace {
-
-// Keeps what a handler called by the system's dialog code throws until the call is back with us.
-template <typename Call>
-INT_PTR guarded(Call call)
-{
-    try
-    {
-        return call();
-    }
-    catch (...)
-    {
-        auto& pending = mfc_internal::threadState().pendingException;
-        if (!pending)
-            pending = std::current_exception();
-        return FALSE;
-    }
-}
-
-} // namespace
-
 INT_PTR CALLBACK AfxDlgProc(HWND hWnd, UINT message, WPARAM, LPARAM)
 {
     if (message != WM_INITDIALOG)
@@ -40,7 +19,15 @@ INT_PTR CALLBACK AfxDlgProc(HWND hWnd, UINT message, WPARAM, LPARAM)
     CWnd* wnd = CWnd::FromHandlePermanent(hWnd);
     if (!wnd || !wnd->IsKindOf(RUNTIME_CLASS(CDialog)))
         return TRUE;
-    return guarded([wnd] { return static_cast<INT_PTR>(static_cast<CDialog*>(wnd)->OnInitDialog()); });
+    try
+    {
+        return static_cast<CDialog*>(wnd)->OnInitDialog();
+    }
+    catch (...)
+    {
+        mfc_internal::keepPendingException();  // thrown again once CreateDialog returns
+        return FALSE;
+    }
 }
 
 CDialog::CDialog() : m_lpszTemplateName(nullptr), m_nIDHelp(0), m_pParentWnd(nullptr), m_bModal(FALSE) {}

@@ -9,13 +9,6 @@ IMPLEMENT_DYNAMIC(CFileDialog, CDialog)
 
 namespace {
 
-void keepPendingException()
-{
-    auto& pending = mfc_internal::threadState().pendingException;
-    if (!pending)
-        pending = std::current_exception();
-}
-
 // The length of the text at text, not reading past end.
 size_t boundedLength(const char* text, const char* end) { return strnlen(text, static_cast<size_t>(end - text)); }
 
@@ -44,7 +37,7 @@ UINT_PTR CALLBACK AfxFileDialogHook(HWND hWnd, UINT message, WPARAM wParam, LPAR
     }
     catch (...)
     {
-        keepPendingException();
+        mfc_internal::keepPendingException();
     }
     return result;
 }

@@ -25,9 +25,7 @@ INT_PTR CALLBACK AfxPageDlgProc(HWND hWnd, UINT message, WPARAM, LPARAM lParam)
     }
     catch (...)
     {
-        auto& pending = mfc_internal::threadState().pendingException;
-        if (!pending)
-            pending = std::current_exception();
+        mfc_internal::keepPendingException();
         return FALSE;
     }
 }

@@ -30,6 +30,10 @@ struct ThreadState
 
 ThreadState& threadState();
 
+// Keeps the exception being handled for the thread (unless one is kept already), to be thrown
+// again by AfxRethrowPendingException once the call is back in our code.
+void keepPendingException();
+
 // Frees the thread's temporary wrappers (windows, GDI objects, DCs, menus).
 void deleteTempObjects();
 

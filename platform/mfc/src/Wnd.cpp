@@ -111,8 +111,7 @@ LRESULT CALLBACK AfxWndProc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam)
     catch (...)
     {
         // Unwinding through the system's frames is unsafe: kept until the call returns to us.
-        if (!state.pendingException)
-            state.pendingException = std::current_exception();
+        mfc_internal::keepPendingException();
     }
     if (nMsg == WM_NCDESTROY && mfc_internal::findPermanent(hWnd) == wnd)
     {
