@@ -192,10 +192,10 @@ TEST_F(ModelFixture, EntryNavigationAndCaches)
 TEST_F(ModelFixture, WholeRowEntryKeepsOneCellAcrossColumns)
 {
     Entry* whole = top({L"title"}, true);
-    EXPECT_EQ(whole->drawing().getCellCount(), 1u);
+    EXPECT_EQ(whole->getCellCount(), 1u);
     whole->insertTextCell(3, 40, 0, 0, CellStyle{}, nullptr, string(std::wstring(L"ignored")));
-    EXPECT_EQ(whole->drawing().getCellCount(), 1u);
-    EXPECT_EQ(whole->drawing().getCellWidth(0), 90);
+    EXPECT_EQ(whole->getCellCount(), 1u);
+    EXPECT_EQ(whole->getCellWidth(0), 90);
     whole->removeCell(2, 25); // acts on column 0: the placeholder again
     EXPECT_TRUE(whole->drawing().isPlaceholderOnly());
     EXPECT_EQ(whole->drawing().getCellWidth(0), 25);

@@ -1,15 +1,75 @@
 #include "Zfw/Mfc/App/WinApp.h"
 
+#include <objbase.h>
+
+#include <exception>
+
+#include "ComponentFolder.h"
+#include "Zcm/Exception.h"
+#include "Zcm/Interfaces.h"
+#include "Zfw/Exception.h"
 #include "Zfw/Mfc/App/Ids.h"
+#include "Zfw/Mfc/App/RegistryProfile.h"
+#include "Zfw/Mfc/IAppWnd.h"
+#include "ztk/ini_file.h"
+#include "ztk/path.h"
 #include "ztk/single_lock.h"
 
 namespace Zfw {
 namespace Mfc {
 namespace App {
 
-WinApp::WinApp(LPCSTR appName)
-    : CWinApp(appName), messageManager(*this), zMessagePosted(false), hook(nullptr)
+namespace {
+
+const char* const kRegistryRoot = "Software";
+const char* const kDefaultAppName = "ZFramework";
+const char* const kComponentMask = "*.zcm";
+
+const unsigned long kNotifyAppStarted = 0x0FD92545;
+const unsigned long kNotifyOpenProject = 0x6AD51E14;
+const unsigned long kNotifyOpenDocument = 0xCBFFFC41;
+
+const char* const kCannotInitFramework = "Cannot Initialize FrameWork!";
+const char* const kCannotInitComponent = "Application Error: Cannot initialize component '%s'";
+const char* const kDocManagerNotFound = "Document manager component not found";
+const char* const kCommandLineError = "Command line error:\n";
+
+ztk::string makeAppUID()
 {
+    GUID guid{};
+    CoCreateGuid(&guid);
+    ztk::string text;
+    text.format("{%08lX-%04X-%04x-%02X%02X-%02X%02X%02X%02X%02X%02X}", guid.Data1, guid.Data2, guid.Data3,
+                guid.Data4[0], guid.Data4[1], guid.Data4[2], guid.Data4[3], guid.Data4[4], guid.Data4[5],
+                guid.Data4[6], guid.Data4[7]);
+    return text;
+}
+
+// What the splash window needs: whether the command line allows it, and the application's logo.
+struct SplashState {
+    bool allowed = false;
+    HBITMAP logo = nullptr;
+};
+SplashState g_splash;
+
+void debugLine(const ztk::string& text)
+{
+    OutputDebugStringA(("ZfwMfcWndApp: " + text + "\n").c_str());
+}
+
+} // namespace
+
+const char* const WinApp::sm_CommandIDs[2] = {"Project", "Document"};
+
+BEGIN_MESSAGE_MAP(WinApp, CWinApp)
+    ON_COMMAND(Ids::MID_FILE_PRINT_SETUP, OnFilePrintSetup)
+END_MESSAGE_MAP()
+
+WinApp::WinApp(LPCSTR appName)
+    : CWinApp(appName), parser(new CmdLineParser), messageManager(*this), zMessagePosted(false), hook(nullptr),
+      exiting(false)
+{
+    parseCmdLine();
     // Last: the hook sees every message this (the GUI) thread retrieves, in modal loops too.
     hook = SetWindowsHookExA(WH_GETMESSAGE, &WinApp::getMessageHook, nullptr, GetCurrentThreadId());
 }
@@ -18,6 +78,299 @@ WinApp::~WinApp()
 {
     if (hook)
         UnhookWindowsHookEx(hook);
+}
+
+template <class Interface>
+ztk::auto_ptr<Interface> WinApp::queryInterface()
+{
+    if (!compMgr)
+        return {};
+    const ztk::auto_ptr<Zcm::Interface> found = compMgr->createInterface(Interface::ID);
+    return dynamic_cast<Interface*>(found.get());
+}
+
+void WinApp::showError(const ztk::string& text)
+{
+    AfxMessageBox(text.c_str(), MB_OK | MB_ICONERROR);
+}
+
+BOOL WinApp::InitInstance()
+{
+    appUID = makeAppUID();
+    // Until the components tell the application's name, settings go below the framework's own
+    // key: an empty name would put them straight below HKEY_CURRENT_USER\Software.
+    const ztk::string provisionalName = m_pszRegistryKey && *m_pszRegistryKey ? m_pszRegistryKey : kDefaultAppName;
+    appProfile = new RegistryProfile(provisionalName, kRegistryRoot, HKEY_CURRENT_USER);
+    threadContainer = new Zfw::ThreadContainer;
+    compMgr = new Zcm::CompMgrImp;
+
+    if (!processCmdLine())
+        return FALSE;
+    addAdditionalClassFactories();
+    if (!loadComponents())
+        return FALSE;
+
+    const ztk::string appName = getAppName(false);
+    SetRegistryKey(appName.c_str());
+    appProfile = new RegistryProfile(appName, kRegistryRoot, HKEY_CURRENT_USER);
+
+    if (!initializeComponents())
+        return FALSE;
+    versionProfile = new RegistryProfile(getAppName(true), kRegistryRoot, HKEY_CURRENT_USER);
+    initMFC();
+
+    if (!executeNoFrameTask()) {
+        shutdownComponents();
+        return FALSE;
+    }
+    if (!InitMainFrame()) {
+        showError(kCannotInitFramework);
+        return FALSE;
+    }
+    const ztk::auto_ptr<IAppWnd> appWnd = queryInterface<IAppWnd>();
+    if (!appWnd)
+        return FALSE;
+    appWnd->showMainFrame(m_nCmdShow);
+    if (m_pMainWnd)
+        m_pMainWnd->UpdateWindow();
+
+    g_splash.allowed = parser->m_bShowSplash != FALSE;
+    if (const ztk::auto_ptr<Zfw::IAppLogo> logo = queryInterface<Zfw::IAppLogo>())
+        g_splash.logo = logo->getLogo();
+
+    notifyAppStarted();
+    openDocsFromCmdLine();
+    return TRUE;
+}
+
+int WinApp::Run()
+{
+    for (;;) {
+        try {
+            return CWinApp::Run();
+        } catch (const ztk::exception& e) {
+            showError("(ztk) Application Error : " + e.get_message());
+        } catch (const std::exception& e) {
+            showError(ztk::string("(STD) Application Error : ") + e.what());
+        } catch (CException* e) {
+            char text[256] = {};
+            e->GetErrorMessage(text, sizeof text);
+            showError(ztk::string("(MFC) Application Error : ") + text);
+            e->Delete();
+        }
+        // An exception on the way out ends the program; any other lets the loop go on.
+        if (exiting)
+            return -1;
+    }
+}
+
+int WinApp::ExitInstance()
+{
+    exiting = true;
+    return CWinApp::ExitInstance();
+}
+
+BOOL WinApp::PreTranslateMessage(MSG* msg)
+{
+    return CWinApp::PreTranslateMessage(msg);
+}
+
+CDocument* WinApp::OpenDocumentFile(LPCSTR fileName)
+{
+    return CWinApp::OpenDocumentFile(fileName);
+}
+
+ztk::string WinApp::getAppFolderPath()
+{
+    ztk::path folder(m_pszHelpFilePath ? m_pszHelpFilePath : "");
+    folder.remove_file_spec();
+    return folder.add_back_slash();
+}
+
+void WinApp::setAppStartupProfilePath(const ztk::string& fileName)
+{
+    ztk::path path(getAppFolderPath());
+    if (path.append(fileName.c_str(), false) && path.file_exists())
+        startupProfile = new ztk::ini_file(path.c_str());
+}
+
+bool WinApp::loadComponents()
+{
+    if (!startupProfile) {
+        compMgr->findComponents(getAppFolderPath(), kComponentMask);
+        return true;
+    }
+    const long sections = startupProfile->read_int("Components", "PathNumber", 0);
+    for (long i = 0; i < sections; ++i) {
+        ztk::string section;
+        section.format("path%ld", i);
+        loadComponentSection(section);
+    }
+    return true;
+}
+
+void WinApp::loadComponentSection(const ztk::string& section)
+{
+    const bool loadAll = startupProfile->read_bool(section, "LoadAll", false);
+    const ztk::string relative = startupProfile->read_string(section, "path", "");
+    if (relative.empty())
+        return;
+    ztk::string folder;
+    if (!componentFolder(getAppFolderPath(), relative, folder)) {
+        debugLine("refused folder outside the program's folder: [" + section + "] path=" + relative);
+        return;
+    }
+    if (loadAll) {
+        compMgr->findComponents(folder, kComponentMask);
+        return;
+    }
+    const long count = startupProfile->read_int(section, "NumberOfComponents", 0);
+    for (long j = 0; j < count; ++j) {
+        ztk::string key;
+        key.format("Component%ld", j);
+        const ztk::string name = startupProfile->read_string(section, key, "");
+        if (isComponentFileName(name))
+            compMgr->findComponents(folder, name);
+        else if (!name.empty())
+            debugLine("refused component name: [" + section + "] " + key + "=" + name);
+    }
+}
+
+bool WinApp::parseCmdLine()
+{
+    try {
+        ParseCommandLine(*parser);
+    } catch (const CmdLineParser::CmdLineParseError& e) {
+        showError(kCommandLineError + e.get_message());
+        return false;
+    }
+    return true;
+}
+
+bool WinApp::initMFC()
+{
+    AfxOleInit();
+    AfxEnableControlContainer();
+    AfxInitRichEdit();
+    LoadStdProfileSettings(4);
+    return true;
+}
+
+bool WinApp::InitMainFrame()
+{
+    const ztk::auto_ptr<IAppWnd> appWnd = queryInterface<IAppWnd>();
+    if (!appWnd)
+        return false;
+    m_pMainWnd = appWnd->createMainFrame(&messageManager);
+    return m_pMainWnd != nullptr;
+}
+
+// A factory without interface 3 has nothing to initialise.
+bool WinApp::initializeComponents()
+{
+    for (unsigned long i = 0; i < compMgr->getComponentsNumber(); ++i) {
+        const ztk::auto_ptr<Zcm::Interface> found = compMgr->getClassFactory(i)->createInterface(Zcm::IComponentInfo::ID);
+        Zcm::IComponentInfo* info = dynamic_cast<Zcm::IComponentInfo*>(found.get());
+        if (!info || info->initialize())
+            continue;
+        ztk::string text;
+        text.format(kCannotInitComponent, info->getName() ? info->getName() : "");
+        showError(text);
+        return false;
+    }
+    return true;
+}
+
+void WinApp::shutdownComponents()
+{
+    for (unsigned long i = compMgr->getComponentsNumber(); i-- > 0;) {
+        const ztk::auto_ptr<Zcm::Interface> found = compMgr->getClassFactory(i)->createInterface(Zcm::IComponentInfo::ID);
+        Zcm::IComponentInfo* info = dynamic_cast<Zcm::IComponentInfo*>(found.get());
+        if (info && !info->shutdown())
+            return;
+    }
+}
+
+// No component listening is no reason to fail the start.
+void WinApp::notifyAppStarted()
+{
+    try {
+        compMgr->notify(kNotifyAppStarted, nullptr);
+    } catch (const Zcm::Exception& e) {
+        if (e.get_type() != Zcm::Exception::component_not_found)
+            throw;
+    }
+}
+
+bool WinApp::openDocuments(const std::vector<ztk::string>& paths)
+{
+    notifyOpening(kNotifyOpenDocument, paths);
+    return true;
+}
+
+bool WinApp::openProject(const ztk::string& path)
+{
+    notifyOpening(kNotifyOpenProject, {path});
+    return true;
+}
+
+// The document manager opens what it is told; its errors are shown.
+void WinApp::notifyOpening(unsigned long code, const std::vector<ztk::string>& paths)
+{
+    try {
+        for (const ztk::string& path : paths)
+            compMgr->notify(code, path.c_str());
+    } catch (const Zfw::Exception& e) {
+        showError(e.get_message());
+    } catch (const Zcm::Exception& e) {
+        if (e.get_type() == Zcm::Exception::component_not_found)
+            showError(kDocManagerNotFound);
+    }
+}
+
+bool WinApp::openDocsFromCmdLine()
+{
+    const ztk::string project = sm_CommandIDs[0];
+    const ztk::string document = sm_CommandIDs[1];
+    if (parser->isCommandSet(project)) {
+        const std::vector<ztk::string> params = parser->getCommandParams(project);
+        // "Project" without a path opens nothing.
+        return params.empty() ? true : openProject(params.front());
+    }
+    if (parser->isCommandSet(document))
+        return openDocuments(parser->getCommandParams(document));
+    return true;
+}
+
+void WinApp::addAdditionalClassFactories() {}
+
+ztk::string WinApp::getAppName(bool withVersion)
+{
+    const ztk::auto_ptr<Zfw::IAppLogo> logo = queryInterface<Zfw::IAppLogo>();
+    if (!logo)
+        return kDefaultAppName;
+    const Zcm::Version version = logo->getVersion();
+    ztk::string name;
+    name.format("%s\\%s %d.%d", logo->getCompanyName().c_str(), logo->getAppName().c_str(), version.getMajor(),
+                version.getMinor());
+    if (withVersion) {
+        ztk::string numbers;
+        numbers.format("\\%d.%d.%d.%d", version.getMajor(), version.getMinor(), version.getRelease(),
+                       version.getBuild());
+        name += numbers;
+    }
+    return name;
+}
+
+bool WinApp::processCmdLine()
+{
+    parser->setDefaultCommand(sm_CommandIDs[1]);
+    return true;
+}
+
+bool WinApp::executeNoFrameTask()
+{
+    return true;
 }
 
 void WinApp::setZMessage()

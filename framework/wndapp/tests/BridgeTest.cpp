@@ -39,7 +39,7 @@ const ZMsg::UID g_uid = makeUid();
 
 class CountingRecipient : public ZMsg::Recipient {
 public:
-    CountingRecipient() : ZMsg::Recipient(theApp.getMessageManager()) { addID(g_uid); }
+    CountingRecipient() : ZMsg::Recipient(theApp.getMessageSender()) { addID(g_uid); }
     bool receive(const ztk::auto_ptr<ZMsg::Message>&, ZMsg::ResultRecipient*) override
     {
         EXPECT_EQ(GetCurrentThreadId(), theApp.m_nThreadID);
@@ -78,7 +78,7 @@ TEST(MessageBridge, TenWorkerPostsGiveOneWakeUpAndOneFlush)
     theApp.flushes = 0;
     std::thread worker([] {
         for (int i = 0; i < 10; ++i)
-            theApp.getMessageManager().post(message(), nullptr);
+            theApp.getMessageSender().post(message(), nullptr);
     });
     worker.join();
     EXPECT_EQ(recipient.received, 0);
@@ -87,7 +87,7 @@ TEST(MessageBridge, TenWorkerPostsGiveOneWakeUpAndOneFlush)
     EXPECT_EQ(recipient.received, 10);
 
     // Idle again: the next post wakes the thread once more.
-    theApp.getMessageManager().post(message(), nullptr);
+    theApp.getMessageSender().post(message(), nullptr);
     EXPECT_EQ(pumpWakeUps(), 1);
     EXPECT_EQ(recipient.received, 11);
 }
@@ -98,10 +98,10 @@ TEST(MessageBridge, PostFromARecipientDuringAFlushWakesOnceMore)
     CountingRecipient recipient;
     recipient.onReceive = [](int count) {
         if (count == 1)
-            theApp.getMessageManager().post(message(), nullptr);
+            theApp.getMessageSender().post(message(), nullptr);
     };
     theApp.flushes = 0;
-    theApp.getMessageManager().post(message(), nullptr);
+    theApp.getMessageSender().post(message(), nullptr);
     EXPECT_EQ(pumpWakeUps(), 2);
     EXPECT_EQ(theApp.flushes, 2);
     EXPECT_EQ(recipient.received, 2);
@@ -111,7 +111,7 @@ TEST(MessageBridge, SendDeliversAtOnceWithoutWakeUp)
 {
     pumpWakeUps();
     CountingRecipient recipient;
-    EXPECT_TRUE(theApp.getMessageManager().send(message(), nullptr, false));
+    EXPECT_TRUE(theApp.getMessageSender().send(message(), nullptr, false));
     EXPECT_EQ(recipient.received, 1);
     EXPECT_EQ(pumpWakeUps(), 0);
 }
@@ -131,10 +131,61 @@ TEST(MessageBridge, PostsAreDeliveredWhileAMessageBoxRuns)
     std::thread worker([] {
         for (int i = 0; i < 100 && !FindWindowA("#32770", "Bridge modal"); ++i)
             Sleep(50);
-        theApp.getMessageManager().post(message(), nullptr);
+        theApp.getMessageSender().post(message(), nullptr);
     });
     MessageBoxA(nullptr, "waiting for a post", "Bridge modal", MB_OK);
     worker.join();
     EXPECT_EQ(recipient.received, 1);
     EXPECT_TRUE(boxWasOpen);
+}
+
+TEST(MessageBridge, PostsAreDeliveredWhileAPopupMenuRuns)
+{
+    pumpWakeUps();
+    CountingRecipient recipient;
+    HWND owner = CreateWindowExA(0, "STATIC", "Bridge owner", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(owner, nullptr);
+    HMENU menu = CreatePopupMenu();
+    AppendMenuA(menu, MF_STRING, 1, "Item");
+    auto openMenu = [] {
+        HWND window = FindWindowA("#32768", nullptr);
+        return window && IsWindowVisible(window);
+    };
+    std::atomic<bool> menuWasOpen{false};
+    // Delivered inside the menu's own loop; the recipient then ends the menu.
+    recipient.onReceive = [&](int) {
+        menuWasOpen = openMenu();
+        EndMenu();
+    };
+    std::thread worker([&] {
+        for (int i = 0; i < 100 && !openMenu(); ++i)
+            Sleep(50);
+        theApp.getMessageSender().post(message(), nullptr);
+    });
+    SetForegroundWindow(owner);
+    TrackPopupMenu(menu, TPM_RETURNCMD | TPM_NONOTIFY, 20, 20, 0, owner, nullptr);
+    worker.join();
+    EXPECT_EQ(recipient.received, 1);
+    EXPECT_TRUE(menuWasOpen);
+    DestroyMenu(menu);
+    DestroyWindow(owner);
+    pumpWakeUps();
+}
+
+TEST(MessageBridge, AWakeUpThatCannotBePostedIsTriedAgainByTheNextPost)
+{
+    pumpWakeUps();
+    CountingRecipient recipient;
+    const DWORD guiThread = theApp.m_nThreadID;
+    DWORD ended = 0;
+    std::thread([&] { ended = GetCurrentThreadId(); }).join();
+    theApp.m_nThreadID = ended; // a thread that is gone: PostThreadMessage fails
+    theApp.getMessageSender().post(message(), nullptr);
+    theApp.m_nThreadID = guiThread;
+    EXPECT_EQ(pumpWakeUps(), 0);
+    EXPECT_EQ(recipient.received, 0);
+
+    theApp.getMessageSender().post(message(), nullptr);
+    EXPECT_EQ(pumpWakeUps(), 1);
+    EXPECT_EQ(recipient.received, 2);
 }

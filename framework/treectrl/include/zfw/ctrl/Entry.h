@@ -72,7 +72,7 @@ public:
     void setGrayed(bool grayed);
 
     // The row's cells. The changes below keep a whole-row entry at one cell across all columns
-    // and clear the first-line mark where the layout changes; queries go to drawing().
+    // and clear the first-line mark where the layout changes; the rest go to drawing() as is.
     DrawingContext& drawing() { return m_drawing; }
     const DrawingContext& drawing() const { return m_drawing; }
     void insertTextCell(unsigned long index, int width, int indent, int alignment, const CellStyle& style,
@@ -91,6 +91,46 @@ public:
     void setIndents(int first, int others);
     void invalidateRowLines(unsigned long index);
     void getCellText(unsigned long index, string& text) const { m_drawing.getCellText(index, text); }
+    unsigned long getRowLines() { return m_drawing.getRowLines(); }
+    bool isRowLinesValid() const { return m_drawing.isRowLinesValid(); }
+    unsigned long getCellCount() const { return m_drawing.getCellCount(); }
+    int getCellWidth(unsigned long index) const { return m_drawing.getCellWidth(index); }
+    int getCellIndent(unsigned long index) const { return m_drawing.getCellIndent(index); }
+    unsigned long getLineCount(unsigned long index) const { return m_drawing.getLineCount(index); }
+    void setLineCount(unsigned long index, unsigned long lines) { m_drawing.setLineCount(index, lines); }
+    int getFirstLineWidth(unsigned long index) const { return m_drawing.getFirstLineWidth(index); }
+    int getContentWidth(unsigned long index) const { return m_drawing.getContentWidth(index); }
+    int getRequiredFirstLineWidth(unsigned long index) const { return m_drawing.getRequiredFirstLineWidth(index); }
+    int getRequiredWidth(unsigned long index) const { return m_drawing.getRequiredWidth(index); }
+    bool isCellFullyVisible(unsigned long index) const { return m_drawing.isCellFullyVisible(index); }
+    unsigned long getTextLength(unsigned long index) const { return m_drawing.getTextLength(index); }
+    bool hasWordCharacters(unsigned long index) const { return m_drawing.hasWordCharacters(index); }
+    bool isTextCurrent(unsigned long index) const { return m_drawing.isTextCurrent(index); }
+    bool allTextsCurrent() const { return m_drawing.allTextsCurrent(); }
+    bool areParamsCurrent(unsigned long index) const { return m_drawing.areParamsCurrent(index); }
+    void invalidateParams(unsigned long index) { m_drawing.invalidateParams(index); }
+    void invalidateAllParams() { m_drawing.invalidateAllParams(); }
+    void updateCellParams(unsigned long index, const CellStyle& style, TextCache* cache)
+    {
+        m_drawing.updateCellParams(index, style, cache);
+    }
+    COLORREF getCellColor(unsigned long colorIndex, unsigned long column) const
+    {
+        return m_drawing.getCellColor(colorIndex, column);
+    }
+    bool hasCornerMark(unsigned long index) const { return m_drawing.hasCornerMark(index); }
+    bool getEditFlag(unsigned long index) const { return m_drawing.getEditFlag(index); }
+    void getFontStyle(unsigned long index, bool& bold, bool& italic) const { m_drawing.getFontStyle(index, bold, italic); }
+    int getAlignment(unsigned long index) const { return m_drawing.getAlignment(index); }
+    bool isControlCell(unsigned long index) const { return m_drawing.isControlCell(index); }
+    ICellHandler* getCellHandler(unsigned long index) const { return m_drawing.getCellHandler(index); }
+    void drawControl(CDC* dc, CRect* rect, unsigned long index, CSize* size) { m_drawing.drawControl(dc, rect, index, size); }
+    void cellSetFocus(unsigned long index) { m_drawing.cellSetFocus(index); }
+    void cellKillFocus(unsigned long index) { m_drawing.cellKillFocus(index); }
+    void computeClipOutput(unsigned long index, unsigned long line, ClipOutput& out) const
+    {
+        m_drawing.computeClipOutput(index, line, out);
+    }
 
 private:
     friend class MainModel;

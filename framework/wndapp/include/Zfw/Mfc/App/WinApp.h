@@ -2,38 +2,115 @@
 
 #include <afxwin.h>
 
+#include <vector>
+
+#include "Zcm/CompMgrImp.h"
+#include "Zfw/Interfaces.h"
+#include "Zfw/ThreadContainer.h"
+#include "Zfw/Mfc/App/CmdLineParser.h"
 #include "Zfw/Mfc/App/ZMsgManager.h"
 #include "Zfw/Mfc/App/ZfwMfcWndAppExport.h"
 #include "ztk/crit_sect.h"
+#include "ztk/iprofile.h"
 
 namespace Zfw {
 namespace Mfc {
 namespace App {
 
-// The framework's application object. Construct it on the GUI thread: messages posted to its
+// The framework's application object: it starts the GUI from component modules ("*.zcm")
+// found through the component manager, owns the profiles, the command line, the thread
+// container and the message manager. Construct it on the GUI thread: messages posted to its
 // manager from any thread are delivered there, also while a modal loop runs.
 class ZFWMFCWNDAPP_API WinApp : public CWinApp {
 public:
+    // The commands of the command line that open something, in this order.
+    static const char* const sm_CommandIDs[2];
+
     explicit WinApp(LPCSTR appName = nullptr);
     ~WinApp() override;
 
     WinApp(const WinApp&) = delete;
     WinApp& operator=(const WinApp&) = delete;
 
-    ZMsgManager& getMessageManager() { return messageManager; }
+    BOOL InitInstance() override;
+    // The message loop; an exception that leaves a message's handling is shown in an error box
+    // and the loop goes on, so open documents can still be saved and closed.
+    int Run() override;
+    int ExitInstance() override;
+    BOOL PreTranslateMessage(MSG* msg) override;
+    CDocument* OpenDocumentFile(LPCSTR fileName) override;
+
+    // The program's folder with a trailing backslash (from MFC's help-file path).
+    ztk::string getAppFolderPath();
+    ztk::string getAppUID() const { return appUID; }
+    // Each may be null before InitInstance set it; a replaced profile stays valid for whoever
+    // holds it.
+    ztk::auto_ptr<ztk::iprofile> getAppProfile() const { return appProfile; }
+    ztk::auto_ptr<ztk::iprofile> getAppStartupProfile() const { return startupProfile; }
+    ztk::auto_ptr<ztk::iprofile> getVersionDependentProfile() const { return versionProfile; }
+    ztk::auto_ptr<Zfw::ICmdLine> getCommandLine() const { return parser; }
+    ztk::auto_ptr<Zcm::CompMgrImp> getCompMgr() const { return compMgr; }
+    ztk::auto_ptr<Zfw::ThreadContainer> getThreadContainer() const { return threadContainer; }
+    ZMsgManager& getMessageSender() { return messageManager; }
 
     // Wakes the GUI thread with one MID_ZMESSAGE_RECEIVED unless a wake-up is on its way.
     void setZMessage();
     // Delivers the queued messages (GUI thread). Both arguments are ignored.
     virtual void OnZMessageReceived(WPARAM wParam, LPARAM lParam);
 
+protected:
+    // The start-up file: fileName in the program's folder, taken only when it exists.
+    void setAppStartupProfilePath(const ztk::string& fileName);
+    // Loads the component modules the start-up file names, or every "*.zcm" of the program's
+    // folder without one. Folders outside the program's folder tree are refused. Always true.
+    bool loadComponents();
+    // MFC's command-line parse into the parser; an error is shown, and what was parsed stays.
+    bool parseCmdLine();
+    bool initMFC();
+    // The main frame from interface 53; false when there is none.
+    bool InitMainFrame();
+    // Initialises the components in load order; the first refusal is shown and ends the loop.
+    bool initializeComponents();
+    // Shuts the components down in reverse order until one refuses.
+    void shutdownComponents();
+    bool openDocuments(const std::vector<ztk::string>& paths);
+    bool openProject(const ztk::string& path);
+    // "Project" (its first parameter) wins over "Document" (all of its parameters).
+    bool openDocsFromCmdLine();
+
+    // Adds the application's own class factories; they answer before any module's.
+    virtual void addAdditionalClassFactories();
+    // The registry key name: "<company>\<application> <major>.<minor>" (with the version,
+    // "\<major>.<minor>.<release>.<build>" more) from interface 309, else "ZFramework".
+    virtual ztk::string getAppName(bool withVersion);
+    // Makes "Document" the default command; false ends the start-up.
+    virtual bool processCmdLine();
+    // Work without a main window; false shuts the components down and ends the program.
+    virtual bool executeNoFrameTask();
+
+    DECLARE_MESSAGE_MAP()
+
 private:
     static LRESULT CALLBACK getMessageHook(int code, WPARAM wParam, LPARAM lParam);
+    void showError(const ztk::string& text);
+    template <class Interface>
+    ztk::auto_ptr<Interface> queryInterface();
+    void loadComponentSection(const ztk::string& section);
+    void notifyAppStarted();
+    void notifyOpening(unsigned long code, const std::vector<ztk::string>& paths);
 
+    ztk::auto_ptr<CmdLineParser> parser;
+    ztk::auto_ptr<Zcm::CompMgrImp> compMgr;
+    ztk::auto_ptr<ztk::iprofile> appProfile;
+    ztk::auto_ptr<Zfw::ThreadContainer> threadContainer;
     ZMsgManager messageManager;
+    ztk::string appUID;
+    ztk::auto_ptr<ztk::iprofile> startupProfile;
     bool zMessagePosted;
     ztk::crit_sect lock;
+    ztk::auto_ptr<ztk::iprofile> versionProfile;
     HHOOK hook;
+    bool exiting;
 };
 
 } // namespace App
