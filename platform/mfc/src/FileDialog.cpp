@@ -79,8 +79,9 @@ INT_PTR CFileDialog::DoModal()
         return IDCANCEL;
     mfc_internal::ModalOwnerLock ownerLock(mfc_internal::modalOwner(m_pParentWnd));
     m_ofn.hwndOwner = ownerLock.owner();
-    // A hook of the caller's runs after the layer's; the layer's stays in m_ofn afterwards.
-    LPOFNHOOKPROC hook = (m_ofn.Flags & OFN_ENABLEHOOK) ? m_ofn.lpfnHook : nullptr;
+    // A hook of the caller's runs after the layer's; m_ofn gets it back afterwards.
+    LPOFNHOOKPROC givenHook = m_ofn.lpfnHook;
+    LPOFNHOOKPROC hook = (m_ofn.Flags & OFN_ENABLEHOOK) ? givenHook : nullptr;
     m_pfnCallerHook = hook != AfxFileDialogHook ? hook : nullptr;
     m_ofn.lpfnHook = AfxFileDialogHook;
     m_ofn.Flags |= OFN_ENABLEHOOK | OFN_EXPLORER;
@@ -101,6 +102,7 @@ INT_PTR CFileDialog::DoModal()
     if (m_hWnd)
         UnsubclassWindow();
     m_pfnCallerHook = nullptr;
+    m_ofn.lpfnHook = givenHook;
     ownerLock.release();
     AfxRethrowPendingException();
     return chosen ? IDOK : IDCANCEL;
@@ -223,8 +225,11 @@ BOOL CFileDialog::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
     case CDN_FILEOK: result = OnFileNameOK(); break;
     default: return CDialog::OnNotify(wParam, lParam, pResult);
     }
-    // The system's dialog reads the answer from DWLP_MSGRESULT of its child.
+    // The system's dialog reads the answer from DWLP_MSGRESULT of its child. A caller's hook
+    // sees the notification after the handler and may change the answer.
     ::SetWindowLongPtrA(m_hWnd, DWLP_MSGRESULT, result);
+    if (m_pfnCallerHook && m_pfnCallerHook(m_hWnd, WM_NOTIFY, wParam, lParam))
+        result = ::GetWindowLongPtrA(m_hWnd, DWLP_MSGRESULT);
     if (pResult)
         *pResult = result;
     return TRUE;

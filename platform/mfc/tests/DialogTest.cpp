@@ -217,6 +217,53 @@ TEST_F(ModelessSettings, WritingTheControlsFiresNoChangeHandler)
     EXPECT_EQ(dialog.nameChanges, 1);
 }
 
+TEST_F(ModelessSettings, ComboAndListForms)
+{
+    struct Case
+    {
+        const char* value;
+        bool exact;
+        int selection;  // in the list: DDC2Bi3, DDC2Bi2, SERIAL1, ETHERNET1
+        const char* read;
+    };
+    const Case cases[] = {
+        {"SERIAL1", false, 2, "SERIAL1"},
+        {"ETH", false, 3, "ETHERNET1"},   // the first entry that starts with it
+        {"ETH", true, -1, ""},            // the exact form: none, and the list has no edit
+        {"ddc2bi3", true, 0, "DDC2Bi3"},  // case does not matter
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.value);
+        CDataExchange write(&dialog, FALSE);
+        CString value(c.value);
+        if (c.exact)
+            DDX_CBStringExact(&write, IDC_SAMPLE_PROTOCOL, value);
+        else
+            DDX_CBString(&write, IDC_SAMPLE_PROTOCOL, value);
+        CDataExchange read(&dialog, TRUE);
+        int index = -2;
+        DDX_CBIndex(&read, IDC_SAMPLE_PROTOCOL, index);
+        EXPECT_EQ(index, c.selection);
+        CString text("left over");
+        DDX_CBString(&read, IDC_SAMPLE_PROTOCOL, text);
+        EXPECT_STREQ(text, c.read);
+    }
+    CDataExchange read(&dialog, TRUE);
+    CString missing;
+    bool thrown = false;
+    try
+    {
+        DDX_Text(&read, 999, missing);  // no such control
+    }
+    catch (CNotSupportedException* e)
+    {
+        thrown = true;
+        e->Delete();
+    }
+    EXPECT_TRUE(thrown);
+}
+
 TEST_F(ModelessSettings, RangeCheckShowsTheRangeMessageAndKeepsTheValue)
 {
     // The number reaches the member before the range check refuses it (the check reads the

@@ -1,6 +1,8 @@
 // The system's open dialog under Xvfb, driven by messages from a second thread: the chosen
 // path, a multiple selection, the notifications reaching the object, the disabled owner, and
 // what Wine does with a structure size it does not know.
+#include "sample/SampleDialogIds.h"
+
 #include <afxdlgs.h>
 
 #include <gtest/gtest.h>
@@ -140,6 +142,81 @@ TEST_F(BoardFolder, MultipleSelectionGivesEachPath)
     for (POSITION pos = dialog.GetStartPosition(); pos && paths.size() < 5;)
         paths.push_back(static_cast<LPCSTR>(dialog.GetNextPathName(pos)));
     EXPECT_EQ(paths, (std::vector<std::string>{folder + "\\a.hex", folder + "\\b.hex"}));
+}
+
+// What the caller's own hook saw.
+struct HookRecord
+{
+    LPARAM custData = 0;
+    std::atomic<int> initDone{0};
+    HWND child = nullptr;
+} g_hook;
+
+UINT_PTR CALLBACK callerHook(HWND hWnd, UINT message, WPARAM, LPARAM lParam)
+{
+    if (message == WM_INITDIALOG)
+        g_hook.custData = reinterpret_cast<const OPENFILENAMEA*>(lParam)->lCustData;
+    else if (message == WM_NOTIFY && reinterpret_cast<const NMHDR*>(lParam)->code == CDN_INITDONE)
+    {
+        g_hook.child = hWnd;
+        SendDlgItemMessageA(hWnd, IDC_SAMPLE_OPEN_AS_LIST, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("Register sheet"));
+        ++g_hook.initDone;
+    }
+    return 0;
+}
+
+class ChildRecordingDialog : public CFileDialog
+{
+public:
+    using CFileDialog::CFileDialog;
+    HWND childAtInit = nullptr;
+    HWND systemDialogAtInit = nullptr;
+
+protected:
+    void OnInitDone() override
+    {
+        childAtInit = m_hWnd;
+        systemDialogAtInit = ::GetParent(m_hWnd);
+    }
+};
+
+TEST(MfcFileDialog, CallersHookAndChildTemplateFromTheResourceChain)
+{
+    ChildRecordingDialog dialog(TRUE, nullptr, nullptr, OFN_HIDEREADONLY, "All files (*.*)|*.*||");
+    dialog.m_ofn.lpstrTitle = kTitle;
+    dialog.m_ofn.Flags |= OFN_ENABLEHOOK | OFN_ENABLETEMPLATE;
+    dialog.m_ofn.lpfnHook = callerHook;
+    dialog.m_ofn.lpTemplateName = MAKEINTRESOURCEA(IDD_SAMPLE_OPEN_AS);
+    dialog.m_ofn.lCustData = 0x1234;
+    HWND systemDialog = nullptr;
+    std::string label, entry;
+    std::thread driver([&] {
+        systemDialog = waitForDialog();
+        for (int i = 0; i < 200 && g_hook.initDone == 0; ++i)
+            Sleep(50);
+        if (!systemDialog)
+            return;
+        if (!g_hook.child)
+        {
+            PostMessageA(systemDialog, WM_COMMAND, IDCANCEL, 0);
+            return;
+        }
+        char text[64] = {};
+        GetDlgItemTextA(g_hook.child, IDC_SAMPLE_OPEN_AS_LABEL, text, sizeof text);
+        label = text;
+        SendDlgItemMessageA(g_hook.child, IDC_SAMPLE_OPEN_AS_LIST, CB_GETLBTEXT, 0, reinterpret_cast<LPARAM>(text));
+        entry = text;
+        PostMessageA(systemDialog, WM_COMMAND, IDCANCEL, 0);
+    });
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    driver.join();
+    EXPECT_EQ(g_hook.custData, 0x1234);
+    EXPECT_EQ(g_hook.initDone, 1);
+    EXPECT_EQ(label, "Open As:");
+    EXPECT_EQ(entry, "Register sheet");
+    EXPECT_EQ(dialog.childAtInit, g_hook.child);  // the object is the child dialog
+    EXPECT_EQ(dialog.systemDialogAtInit, systemDialog);
+    EXPECT_EQ(dialog.m_ofn.lpfnHook, &callerHook);  // given back for the next run
 }
 
 TEST(MfcFileDialog, CancelAndAnUnknownStructureSize)
