@@ -28,14 +28,14 @@ bool TreeCtrlImp::isColumnPositionValid(int column)
     return position >= 0 && (count == 0 ? position == 0 : position < count);
 }
 
-Entry* TreeCtrlImp::createRow(const Object& object, Entry* parent, Entry* before)
+Entry* TreeCtrlImp::createRow(const Object& object, Entry* parent, Entry* before, bool placeSorted)
 {
     if (!object || m_model.containsObject(object))
         return nullptr;
     bool firstRow = m_model.isEmpty();
     MainModel::EntryPtr entry(new Entry(&m_model, parent, object, m_viewPort.get()));
     m_viewPort->setUpRowCells(entry.get());
-    if (m_sorted) {
+    if (m_sorted && placeSorted) {
         auto position = static_cast<unsigned long>(std::max(getColumnIndex(m_sortColumn), 0));
         if (parent)
             m_model.addChildEntrySorted(parent, entry, m_controller, position, false, m_sortDescending);
@@ -60,8 +60,11 @@ bool TreeCtrlImp::openRow(Entry* entry, bool repaint)
     if (entry->getChildCount() == 0)
         return false;
     std::list<Object> children = m_viewPort->queryEntryPart(object, EntryQueryChildren).children;
+    // Sorted rows are placed in one sort of the new list, not one sibling walk per row.
     for (const Object& child : children)
-        createRow(child, entry, nullptr);
+        createRow(child, entry, nullptr, false);
+    if (m_sorted)
+        m_model.sortSiblings(entry);
     if (m_controller)
         m_controller->onOpenChanged(object, true);
     requestRepaint(repaint, 1);
@@ -272,7 +275,9 @@ void TreeCtrlImp::loadTopLevel()
 {
     std::list<Object> top = m_viewPort->queryEntryPart(Object(), EntryQueryChildren).children;
     for (const Object& object : top)
-        createRow(object, nullptr, nullptr);
+        createRow(object, nullptr, nullptr, false);
+    if (m_sorted)
+        m_model.sortSiblings(nullptr);
 }
 
 void TreeCtrlImp::reload()

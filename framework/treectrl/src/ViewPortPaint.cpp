@@ -105,7 +105,8 @@ void TreeCtrlViewPort::onSize()
         m_firstResize = false;
         m_rowImage = std::move(image);
     }
-    rewrapColumnZero(cellsWidth(), false);
+    if (cellsWidth() != oldWidth)
+        rewrapColumnZero(cellsWidth(), false);
     if (!m_painting)
         requestRepaint(0);
 }

@@ -274,6 +274,8 @@ void TreeCtrlViewPort::recountLines(bool full)
         m_removedAfter.clear();
         m_removedAtTop = 0;
         ++m_fullRecounts;
+        m_lineIndexValid = false;
+        return;
     } else {
         int added = 0, removed = m_removedAtTop;
         m_removedAtTop = 0;
@@ -316,9 +318,10 @@ void TreeCtrlViewPort::resetRowIndents()
 
 void TreeCtrlViewPort::rewrapColumnZero(int width, bool repaint)
 {
+    // Lines break only at line breaks: a new width moves no row, so the first lines stay.
     for (Entry* entry : m_model.visibleEntries())
         if (!entry->drawing().isPlaceholderOnly())
-            entry->setCellWidth(0, width);
+            entry->drawing().setCellWidth(0, width);
     if (repaint)
         requestRepaint(2);
 }

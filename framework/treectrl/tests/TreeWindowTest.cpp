@@ -258,6 +258,13 @@ TEST_F(TreeWindow, SortingByTextAndBack)
     control().setSortColumn(true, false, 0);
     control().sort();
     EXPECT_EQ((std::vector<int>{3, 1, 2}), displayOrder());
+    // Children opened while sorted take their sorted places.
+    controller->addRows(1, {11, 12});
+    controller->texts[11] = L"z";
+    controller->texts[12] = L"y";
+    control().openEntry(row(1), false);
+    EXPECT_EQ((std::vector<int>{3, 1, 12, 11, 2}), displayOrder());
+    control().closeEntry(row(1), false);
     bool descending = true;
     int column = -1;
     EXPECT_TRUE(control().getSortColumn(descending, column));

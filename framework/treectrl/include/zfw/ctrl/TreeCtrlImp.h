@@ -191,7 +191,7 @@ private:
     void requestRepaint(bool repaint, int level = 0);
 
     // Loading (TreeCtrlLoading.cpp)
-    Entry* createRow(const Object& object, Entry* parent, Entry* before);
+    Entry* createRow(const Object& object, Entry* parent, Entry* before, bool placeSorted = true);
     bool openRow(Entry* entry, bool repaint);
     void openRecursively(Entry* entry);
     void loadPath(const Object& object, bool onlyWhenNotLoaded);
