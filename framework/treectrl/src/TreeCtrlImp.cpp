@@ -238,6 +238,8 @@ LRESULT TreeCtrlImp::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     }
     case WM_KILLFOCUS: {
         m_hasFocus = false;
+        for (CaptureHolder holder : {LeftPress, RightPress, HeaderPress, LeftRubberBand, RightRubberBand})
+            releaseCapture(holder);
         LRESULT result = CWnd::WindowProc(message, wParam, lParam);
         onKillFocusMessage(reinterpret_cast<HWND>(wParam));
         return result;
@@ -277,12 +279,54 @@ void TreeCtrlImp::onKillFocusMessage(HWND next)
         m_controller->onKillFocus(CWnd::FromHandle(next));
 }
 
+BOOL TreeCtrlImp::OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handlerInfo)
+{
+    if (m_controller && m_controller->onCmdMsg(id, code, extra, handlerInfo))
+        return TRUE;
+    return CCmdTarget::OnCmdMsg(id, code, extra, handlerInfo);
+}
+
+bool TreeCtrlImp::acquireCapture(CaptureHolder holder)
+{
+    HWND current = ::GetCapture();
+    if (current && current != m_hWnd)
+        return false;
+    bool first = std::none_of(std::begin(m_captureHolders), std::end(m_captureHolders), [](bool held) { return held; });
+    m_captureHolders[holder] = true;
+    if (first)
+        ::SetCapture(m_hWnd);
+    return true;
+}
+
+void TreeCtrlImp::releaseCapture(CaptureHolder holder)
+{
+    if (!m_captureHolders[holder])
+        return;
+    m_captureHolders[holder] = false;
+    if (std::none_of(std::begin(m_captureHolders), std::end(m_captureHolders), [](bool held) { return held; }))
+        ::ReleaseCapture();
+}
+
 BOOL TreeCtrlImp::PreTranslateMessage(MSG* message)
 {
     if (m_controller && m_controller->preTranslateMessage(message))
         return TRUE;
-    if (!m_hasFocus)
+    if (!m_hasFocus || isEditing())
         return FALSE;
+    UINT kind = message->message;
+    if (kind == WM_KEYDOWN) {
+        static const UINT routed[] = {VK_PRIOR, VK_NEXT, VK_END, VK_HOME, VK_LEFT, VK_UP, VK_RIGHT, VK_DOWN, VK_F2};
+        bool allModifiers = ::GetKeyState(VK_CONTROL) < 0 && ::GetKeyState(VK_SHIFT) < 0 && ::GetKeyState(VK_MENU) < 0;
+        if (allModifiers || std::find(std::begin(routed), std::end(routed), message->wParam) != std::end(routed)) {
+            processKeyMessage(kind, message->wParam, message->lParam);
+            return TRUE;
+        }
+        return FALSE;
+    }
+    if (kind == WM_CHAR || kind == WM_DEADCHAR || kind == WM_SYSCHAR || kind == WM_SYSDEADCHAR) {
+        processKeyMessage(kind, message->wParam, message->lParam);
+        return TRUE;
+    }
     if (message->message == WM_MOUSEWHEEL) {
         POINT point{GET_X_LPARAM(message->lParam), GET_Y_LPARAM(message->lParam)};
         ::ScreenToClient(m_hWnd, &point);

@@ -10,6 +10,20 @@
 
 namespace Zfw::Ctrl {
 
+namespace {
+
+// Stores a setting; true when it changed.
+template <class T>
+bool changed(T& setting, T value)
+{
+    if (setting == value)
+        return false;
+    setting = value;
+    return true;
+}
+
+} // namespace
+
 TreeCtrlViewPort::TreeCtrlViewPort(ViewPortHost& host, RealTreeCtrlModel& model)
     : m_host(host), m_model(model), m_vScrollWidth(::GetSystemMetrics(SM_CXVSCROLL))
 {
@@ -191,32 +205,28 @@ void TreeCtrlViewPort::setCheckBoxSize(int size, bool repaint)
 
 // ---- settings
 
-void TreeCtrlViewPort::setTreeLinesMode(int mode)
+void TreeCtrlViewPort::relayoutIndents()
 {
-    mode = std::clamp(mode, 0, 2);
-    if (mode == m_settings.treeLinesMode)
-        return;
-    m_settings.treeLinesMode = mode;
     resetRowIndents();
     requestRepaint(2);
+}
+
+void TreeCtrlViewPort::setTreeLinesMode(int mode)
+{
+    if (changed(m_settings.treeLinesMode, std::clamp(mode, 0, 2)))
+        relayoutIndents();
 }
 
 void TreeCtrlViewPort::setCheckBoxes(bool on)
 {
-    if (on == m_settings.showCheckBoxes)
-        return;
-    m_settings.showCheckBoxes = on;
-    resetRowIndents();
-    requestRepaint(2);
+    if (changed(m_settings.showCheckBoxes, on))
+        relayoutIndents();
 }
 
 void TreeCtrlViewPort::setImages(bool on)
 {
-    if (on == m_settings.showImages)
-        return;
-    m_settings.showImages = on;
-    resetRowIndents();
-    requestRepaint(2);
+    if (changed(m_settings.showImages, on))
+        relayoutIndents();
 }
 
 void TreeCtrlViewPort::setImageSlotWidth(int width)
@@ -224,52 +234,41 @@ void TreeCtrlViewPort::setImageSlotWidth(int width)
     m_settings.imageSlotFollowsLine = width <= 0;
     m_fixedImageSlotWidth = std::max(width, 0);
     recomputeImageSlot();
-    resetRowIndents();
-    requestRepaint(2);
+    relayoutIndents();
 }
 
 void TreeCtrlViewPort::setMultiLineRows(bool on)
 {
-    if (on == m_settings.multiLineRows)
+    if (!changed(m_settings.multiLineRows, on))
         return;
-    m_settings.multiLineRows = on;
     m_widestText = -1;
     requestRepaint(2);
 }
 
 void TreeCtrlViewPort::setGridLines(bool on)
 {
-    if (on == m_settings.gridLines)
+    if (!changed(m_settings.gridLines, on))
         return;
-    m_settings.gridLines = on;
     recomputeImageSlot();
-    resetRowIndents();
-    requestRepaint(2);
+    relayoutIndents();
 }
 
 void TreeCtrlViewPort::setHierarchyLines(bool on)
 {
-    if (on == m_settings.showHierarchyLines)
-        return;
-    m_settings.showHierarchyLines = on;
-    requestRepaint(0);
+    if (changed(m_settings.showHierarchyLines, on))
+        requestRepaint(0);
 }
 
 void TreeCtrlViewPort::setRowExtentMode(int mode)
 {
-    mode = std::clamp(mode, 0, 5);
-    if (mode == m_settings.rowExtentMode)
-        return;
-    m_settings.rowExtentMode = mode;
-    requestRepaint(0);
+    if (changed(m_settings.rowExtentMode, std::clamp(mode, 0, 5)))
+        requestRepaint(0);
 }
 
 void TreeCtrlViewPort::setSelectionVisible(bool on)
 {
-    if (on == m_settings.selectionVisible)
-        return;
-    m_settings.selectionVisible = on;
-    requestRepaint(0);
+    if (changed(m_settings.selectionVisible, on))
+        requestRepaint(0);
 }
 
 void TreeCtrlViewPort::setGridColor(COLORREF colour)

@@ -496,3 +496,42 @@ TEST_F(TreeWindow, ScreenshotOfATree)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TreeWindow, PreTranslationRoutesNavigationKeysOnlyWithTheFocus)
+{
+    load(3);
+    auto consumed = [this](UINT message, WPARAM key) {
+        MSG msg{imp().m_hWnd, message, key, 0, 0, {0, 0}};
+        return imp().PreTranslateMessage(&msg) != FALSE;
+    };
+    EXPECT_FALSE(consumed(WM_KEYDOWN, VK_DOWN));
+    imp().SendMessage(WM_SETFOCUS, 0, 0);
+    EXPECT_TRUE(view().settings().active);
+    EXPECT_TRUE(consumed(WM_KEYDOWN, VK_DOWN));
+    EXPECT_TRUE(consumed(WM_KEYDOWN, VK_F2));
+    EXPECT_TRUE(consumed(WM_CHAR, 'a'));
+    EXPECT_FALSE(consumed(WM_KEYDOWN, 'A'));
+    imp().SendMessage(WM_KILLFOCUS, 0, 0);
+    EXPECT_FALSE(view().settings().active);
+    EXPECT_FALSE(consumed(WM_KEYDOWN, VK_DOWN));
+}
+
+TEST_F(TreeWindow, CaptureIsHeldWhileAnyHolderNeedsIt)
+{
+    ASSERT_TRUE(imp().acquireCapture(TreeCtrlImp::LeftPress));
+    EXPECT_EQ(imp().m_hWnd, GetCapture());
+    ASSERT_TRUE(imp().acquireCapture(TreeCtrlImp::RightRubberBand));
+    imp().releaseCapture(TreeCtrlImp::LeftPress);
+    EXPECT_EQ(imp().m_hWnd, GetCapture());
+    imp().releaseCapture(TreeCtrlImp::RightRubberBand);
+    EXPECT_EQ(nullptr, GetCapture());
+    // Another window's capture is not taken over.
+    SetCapture(panel.m_hWnd);
+    EXPECT_FALSE(imp().acquireCapture(TreeCtrlImp::HeaderPress));
+    EXPECT_FALSE(imp().holdsCapture(TreeCtrlImp::HeaderPress));
+    ReleaseCapture();
+}
+
+} // namespace

@@ -32,6 +32,13 @@ public:
 
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     BOOL PreTranslateMessage(MSG* message) override;
+    BOOL OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handlerInfo) override;
+    // The holders of the mouse capture: the first one takes it, the last one gives it back.
+    enum CaptureHolder { LeftPress, RightPress, HeaderPress, ColumnResize, LeftRubberBand, RightRubberBand,
+                         CaptureHolderCount };
+    bool acquireCapture(CaptureHolder holder);
+    void releaseCapture(CaptureHolder holder);
+    bool holdsCapture(CaptureHolder holder) const { return m_captureHolders[holder]; }
 
     BOOL getClientRect(RECT* rect) override;
     void clientToScreen(RECT* rect) override;
@@ -229,6 +236,7 @@ private:
     int m_toolTipTimes[3] = {500, 500, 0};
     COLORREF m_insertionMarkColor = RGB(255, 0, 0);
     CImageList* m_images = nullptr;
+    bool m_captureHolders[CaptureHolderCount] = {};
 };
 
 } // namespace Zfw::Ctrl

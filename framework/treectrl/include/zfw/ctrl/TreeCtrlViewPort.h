@@ -196,6 +196,7 @@ public:
 private:
     Geometry::IndentSettings indentSettings() const;
     void recomputeBoxSizes();
+    void relayoutIndents();
     void recomputeImageSlot();
     void afterFontChange();
     void measureClippingDots();
