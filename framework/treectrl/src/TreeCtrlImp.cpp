@@ -811,8 +811,9 @@ void TreeCtrlImp::invalidateCell(Object object, int, bool repaint)
 
 int TreeCtrlImp::updateEntry(Object object, unsigned)
 {
-    if (!m_viewPort->refreshRow(object, true))
+    if (!updateRowData(object))
         return 0;
+    m_viewPort->requestRepaint(-1);
     return 1;
 }
 

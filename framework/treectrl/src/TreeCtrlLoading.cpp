@@ -293,11 +293,20 @@ void TreeCtrlImp::reload()
     m_viewPort->requestRepaint(2);
 }
 
+bool TreeCtrlImp::updateRowData(const Object& object)
+{
+    MainEntryParameters params;
+    std::list<MainSubitemParameters> cells;
+    if (m_controller && ControllerAccess::queryTotalParameters(*m_controller, object, params, cells))
+        return m_viewPort->applyTotalParameters(object, params, cells, false);
+    return m_viewPort->refreshRow(object, false);
+}
+
 void TreeCtrlImp::refreshChildren(Entry* parent)
 {
     Object parentObject = objectOf(parent);
     if (parent) {
-        if (!m_viewPort->refreshRow(parentObject, false))
+        if (!updateRowData(parentObject))
             return;
         if (!parent->hasChildren())
             return;
@@ -338,7 +347,7 @@ void TreeCtrlImp::refreshChildren(Entry* parent)
         refreshChildren(entry);
     for (auto& child : loaded)
         if (!child->hasChildren())
-            m_viewPort->refreshRow(child->getObject(), false);
+            updateRowData(child->getObject());
 }
 
 void TreeCtrlImp::refresh()

@@ -535,3 +535,31 @@ TEST_F(TreeWindow, CaptureIsHeldWhileAnyHolderNeedsIt)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TreeWindow, RefreshTakesAWholeRowInOneCallWhenTheControllerAnswersSo)
+{
+    struct Bulk : FakeTreeController {
+        void onGetTotalEntrySubitemsParameters(Object object, MainEntryParameters& entry,
+                                               std::list<MainSubitemParameters>& cells) override
+        {
+            ++calls;
+            entry.hasCheckBox = true;
+            cells.emplace_back();
+            cells.back().text = string(L"bulk " + std::to_wstring(idOf(object)));
+        }
+        int calls = 0;
+    } bulk;
+    bulk.addRows(0, {1, 2});
+    ASSERT_TRUE(bulk.getTreeCtrl().create(WS_VISIBLE, CRect(0, 0, 100, 100), &panel, 102, false, nullptr));
+    bulk.getTreeCtrl().reload();
+    bulk.getTreeCtrl().refresh();
+    EXPECT_EQ(2, bulk.calls);
+    string text;
+    dynamic_cast<TreeCtrlImp&>(bulk.getTreeCtrl()).model().findEntry(bulk.row(2))->getCellText(0, text);
+    EXPECT_TRUE(text == string(std::wstring(L"bulk 2")));
+    pump();
+}
+
+} // namespace

@@ -206,6 +206,8 @@ private:
     void removeRow(Entry* entry, Entry* replacement, bool usePrevious, bool repaint);
     void removeSubtree(Entry* entry);
     void refreshChildren(Entry* parent);
+    // Re-reads a row's data: in one call when the controller answers so, else part by part.
+    bool updateRowData(const Object& object);
     void loadTopLevel();
     bool isColumnPositionValid(int column);
     Entry* inSubtreeOf(Entry* probe, Entry* root) const;
