@@ -124,6 +124,15 @@ std::string runChild(const std::string& arguments)
     return output.substr(0, output.find_first_of("\r\n"));
 }
 
+// FNV-1a, 64 bits, of the compiled file: a compiler change must leave it as it was.
+uint64_t digest(const uint8_t* bytes, size_t count)
+{
+    uint64_t hash = 0xCBF29CE484222325ull;
+    for (size_t i = 0; i < count; ++i)
+        hash = (hash ^ bytes[i]) * 0x100000001B3ull;
+    return hash;
+}
+
 int argument(int argc, char** argv, int index, int fallback)
 {
     return argc > index ? std::atoi(argv[index]) : fallback;
@@ -174,6 +183,7 @@ int main(int argc, char** argv)
     start = seconds();
     const std::string damage = vod::find_damage(base, mapped.size());
     const double check = seconds() - start;
+    const uint64_t fileDigest = digest(base, mapped.size());
 
     std::mt19937 random(7);
     constexpr int kBatch = 100;
@@ -217,7 +227,8 @@ int main(int argc, char** argv)
     std::printf("bare XmlLite pass:        %8.2f s (process kernel %.2f s)\n", parse, parseKernel);
     std::printf("compile (xml_to_vod):     %8.2f s (process kernel %.2f s)\n", compile, compileKernel);
     std::printf("compile / bare pass:      %8.2f   (goal 1.3)\n", compile / parse);
-    std::printf("databases.vod:            %8.1f MB (%zu bytes)\n", size / 1048576.0, size);
+    std::printf("databases.vod:            %8.1f MB (%zu bytes, digest %016llx)\n", size / 1048576.0, size,
+                static_cast<unsigned long long>(fileDigest));
     std::printf("opening check:            %8.1f ms (%s)\n", check * 1e3, damage.empty() ? "sound" : damage.c_str());
     std::printf("look-up by uid + Name:    %8.2f us median, %.2f min, %.2f max (goal 1)\n", uidSpread.median,
                 uidSpread.minimum, uidSpread.maximum);

@@ -4,8 +4,51 @@
 #include "vod/VodError.h"
 
 #include <algorithm>
+#include <atomic>
+#include <system_error>
+#include <thread>
 
 namespace vod {
+
+namespace {
+
+// The order of the UTF-16 texts' operator<, compared in place instead of by a call into the
+// C runtime for every pair.
+bool byText(const xmlStringData* a, const xmlStringData* b)
+{
+    const wchar_t* x = a->text.data();
+    const wchar_t* y = b->text.data();
+    const size_t common = std::min(a->text.size(), b->text.size());
+    for (size_t i = 0; i < common; ++i)
+        if (x[i] != y[i])
+            return x[i] < y[i];
+    return a->text.size() < b->text.size();
+}
+
+// The groups are sorted apart from each other on a few threads: sorting a large database's
+// texts, each compared where it lies in the model, is most of laying out the file.
+void sortEach(std::vector<StringGroups::SortedGroup>& groups)
+{
+    std::atomic<size_t> next{0};
+    const auto sortSome = [&] {
+        for (size_t g; (g = next++) < groups.size();)
+            std::sort(groups[g].strings.begin() + 1, groups[g].strings.end(), byText);
+    };
+    const unsigned helpers = std::min(std::max(std::thread::hardware_concurrency(), 1u) - 1, 3u);
+    std::vector<std::thread> threads;
+    for (unsigned i = 0; i < helpers && i + 1 < groups.size(); ++i) {
+        try {
+            threads.emplace_back(sortSome);
+        } catch (const std::system_error&) {
+            break;  // this thread sorts what is left
+        }
+    }
+    sortSome();
+    for (std::thread& thread : threads)
+        thread.join();
+}
+
+} // namespace
 
 StringGroup::StringGroup(std::wstring name, ModelArena& arena)
     : m_name(std::move(name)),
@@ -13,7 +56,7 @@ StringGroup::StringGroup(std::wstring name, ModelArena& arena)
 {
 }
 
-StringGroups::StringGroups(ModelArena& arena) : m_arena(arena), m_texts(arena.memory()) {}
+StringGroups::StringGroups(ModelArena& arena) : m_arena(arena) {}
 
 void StringGroups::setGroupKey(std::wstring_view key)
 {
@@ -44,9 +87,9 @@ SharedString StringGroups::intern(std::wstring_view text, bool move)
     StringGroup& group = currentGroup();
     if (text.empty())
         return group.empty();
-    const auto found = m_texts.find(text);
-    if (found != m_texts.end())
-        return moved(found->second, group, move);
+    const uint64_t hash = TextTable::hash(text);
+    if (const SharedString* found = m_texts.find(text, hash))
+        return moved(*found, group, move);
     if (text.find(L'\0') != std::wstring_view::npos)
         throw Error("a text that holds a NUL character");
     const bool ascii = is_ascii(text);
@@ -61,11 +104,11 @@ SharedString StringGroups::intern(std::wstring_view text, bool move)
     if (mayMeetAnother(ascii, ansi)) {
         if (const auto same = m_ansiTexts.find(ansi); same != m_ansiTexts.end()) {
             const SharedString existing = same->second;
-            m_texts.emplace(m_aliases.emplace_back(text), existing);
+            m_texts.insert(m_aliases.emplace_back(text), hash, existing);
             return moved(existing, group, move);
         }
     }
-    return created(text, std::move(ansi), group);
+    return created(text, hash, std::move(ansi), group);
 }
 
 // Only a non-ASCII text can have the bytes of another text; '?' stands for what the code page
@@ -85,10 +128,11 @@ SharedString StringGroups::moved(const SharedString& existing, StringGroup& grou
     return existing;
 }
 
-SharedString StringGroups::created(std::wstring_view text, std::pmr::string ansi, StringGroup& group)
+SharedString StringGroups::created(std::wstring_view text, uint64_t hash, std::pmr::string ansi,
+                                   StringGroup& group)
 {
     auto created = m_arena.make<xmlStringData>(text, std::move(ansi), &group);
-    m_texts.emplace(created->text, created);
+    m_texts.insert(created->text, hash, created);
     if (mayMeetAnother(is_ascii(text), created->ansi))
         m_ansiTexts.emplace(created->ansi, created);
     ++group.m_size;
@@ -106,12 +150,11 @@ std::vector<StringGroups::SortedGroup> StringGroups::sorted() const
         sortedGroup.strings.push_back(group->empty().get());
         result.push_back(std::move(sortedGroup));
     }
-    for (const auto& [text, string] : m_texts)
+    m_texts.forEach([&](std::wstring_view text, const SharedString& string) {
         if (text.data() == string->text.data())  // not one of its other UTF-16 forms
             result[position.at(string->group)].strings.push_back(string.get());
-    for (SortedGroup& sortedGroup : result)
-        std::sort(sortedGroup.strings.begin() + 1, sortedGroup.strings.end(),
-                  [](const xmlStringData* a, const xmlStringData* b) { return a->text < b->text; });
+    });
+    sortEach(result);
     return result;
 }
 

@@ -5,6 +5,7 @@
 // all groups; the empty text exists once per group.
 #pragma once
 
+#include "vod/TextTable.h"
 #include "vod/XmlModel.h"
 
 #include <deque>
@@ -36,9 +37,6 @@ class StringGroups {
 public:
     explicit StringGroups(ModelArena& arena);
 
-    // Room for about `texts` distinct texts, to spare rehashing a large table as it fills.
-    void reserve(size_t texts) { m_texts.reserve(texts); }
-
     // Texts interned from now on go into the group of this name.
     void setGroupKey(std::wstring_view key);
     const std::wstring& groupKey() const { return m_key; }
@@ -62,12 +60,12 @@ private:
     StringGroup& currentGroup();
     static bool mayMeetAnother(bool ascii, const std::pmr::string& ansi);
     SharedString moved(const SharedString& existing, StringGroup& group, bool move);
-    SharedString created(std::wstring_view text, std::pmr::string ansi, StringGroup& group);
+    SharedString created(std::wstring_view text, uint64_t hash, std::pmr::string ansi, StringGroup& group);
 
     ModelArena& m_arena;
     std::map<std::wstring, std::unique_ptr<StringGroup>, std::less<>> m_groups;
     // The non-empty texts of every group; the keys view the strings' own text.
-    std::pmr::unordered_map<std::wstring_view, SharedString> m_texts;
+    TextTable m_texts;
     // Texts whose 8-bit form another text may share, by that form.
     std::unordered_map<std::string_view, SharedString> m_ansiTexts;
     // Other UTF-16 forms of texts already held, which m_texts views.

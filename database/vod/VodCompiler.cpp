@@ -10,27 +10,26 @@
 
 namespace vod {
 
-namespace {
-
-void indexBy(xmlDatabaseLoader& loader, std::string_view name, std::string_view value)
-{
-    auto& entry = loader.index()[std::string(name) + ":" + std::string(value)];
-    for (const auto& object : loader.objects()) {
-        for (const auto& property : object->properties) {
-            if (property->name->ansi == name && property->value->ansi == value) {
-                entry.push_back(object);
-                break;
-            }
-        }
-    }
-}
-
-} // namespace
-
+// Both keys in one pass over the objects, which is most of the work: each object is listed
+// once under each key that one of its ObjectType properties names.
 void build_index(xmlDatabaseLoader& loader)
 {
-    indexBy(loader, "ObjectType", "ElectronicComponent");
-    indexBy(loader, "ObjectType", "Connector");
+    auto& components = loader.index()["ObjectType:ElectronicComponent"];
+    auto& connectors = loader.index()["ObjectType:Connector"];
+    for (const auto& object : loader.objects()) {
+        bool component = false;
+        bool connector = false;
+        for (const auto& property : object->properties) {
+            if (property->name->ansi != "ObjectType")
+                continue;
+            component = component || property->value->ansi == "ElectronicComponent";
+            connector = connector || property->value->ansi == "Connector";
+        }
+        if (component)
+            components.push_back(object);
+        if (connector)
+            connectors.push_back(object);
+    }
 }
 
 void xml_to_vod(const std::vector<std::string>& files, const std::string& outputPath)

@@ -14,6 +14,8 @@
 #include "cmn/MemoryMappedFile.h"
 
 #include <algorithm>
+#include <cstring>
+#include <memory>
 #include <numeric>
 
 namespace vod {
@@ -27,30 +29,44 @@ uint32_t checked(uint64_t offset)
     return static_cast<uint32_t>(offset);
 }
 
-// Sequential writing through the mapping in large blocks.
+// Sequential writing through the mapping in large blocks, copied into a buffer of fixed size.
 class BufferedOutput {
 public:
-    explicit BufferedOutput(cmn::MemoryMappedFile& file) : m_file(file) { m_buffer.reserve(kBlock); }
+    explicit BufferedOutput(cmn::MemoryMappedFile& file) : m_file(file) {}
 
     void word(uint32_t value) { bytes(&value, sizeof value); }
     void bytes(const void* data, size_t count)
     {
-        const auto* first = static_cast<const uint8_t*>(data);
-        m_buffer.insert(m_buffer.end(), first, first + count);
-        if (m_buffer.size() >= kBlock)
+        const auto* next = static_cast<const uint8_t*>(data);
+        while (count > kBlock - m_used) {
+            const size_t part = kBlock - m_used;
+            std::memcpy(m_buffer.get() + m_used, next, part);
+            m_used = kBlock;
             flush();
+            next += part;
+            count -= part;
+        }
+        std::memcpy(m_buffer.get() + m_used, next, count);
+        m_used += count;
     }
-    void zeros(size_t count) { m_buffer.insert(m_buffer.end(), count, 0); }
+    void zeros(size_t count)
+    {
+        static constexpr uint8_t kZeros[64] = {};
+        for (; count > sizeof kZeros; count -= sizeof kZeros)
+            bytes(kZeros, sizeof kZeros);
+        bytes(kZeros, count);
+    }
     void flush()
     {
-        m_file.write_mem(m_buffer.data(), m_buffer.size());
-        m_buffer.clear();
+        m_file.write_mem(m_buffer.get(), m_used);
+        m_used = 0;
     }
 
 private:
     static constexpr size_t kBlock = 256 * 1024;
     cmn::MemoryMappedFile& m_file;
-    std::vector<uint8_t> m_buffer;
+    std::unique_ptr<uint8_t[]> m_buffer{new uint8_t[kBlock]};
+    size_t m_used = 0;
 };
 
 class VodWriter {

@@ -3,8 +3,6 @@
 #include "vod/TextEncoding.h"
 #include "vod/VodError.h"
 
-#include <windows.h>
-
 #include <algorithm>
 
 namespace vod {
@@ -33,22 +31,8 @@ PropertyName parsePropertyName(std::wstring_view name)
     throw Error(std::string("element \"") + element + "\" lacks the attribute \"" + attribute + "\"");
 }
 
-uint64_t totalSize(const std::vector<std::string>& paths)
-{
-    uint64_t total = 0;
-    for (const std::string& path : paths) {
-        WIN32_FILE_ATTRIBUTE_DATA data;
-        if (GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data))
-            total += (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
-    }
-    return total;
-}
-
 // Registers and bit fields have about half a dozen properties.
 constexpr size_t kUsualProperties = 8;
-
-// Chip databases hold about one distinct text per hundred bytes of XML.
-constexpr uint64_t kXmlBytesPerText = 100;
 
 } // namespace
 
@@ -57,7 +41,6 @@ xmlDatabaseLoader::~xmlDatabaseLoader() = default;
 
 void xmlDatabaseLoader::load(const std::vector<std::string>& paths)
 {
-    m_strings.reserve(static_cast<size_t>(totalSize(paths) / kXmlBytesPerText));
     for (const std::string& path : paths) {
         m_columnNames.clear();
         loadFile(path);

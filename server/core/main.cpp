@@ -1,13 +1,28 @@
 // CKavrel.exe: the core server, a COM local server for every client of the object model.
+#include "AccessCreationStrings.h"
 #include "CKavrelModule.h"
 #include "MessengerCreationStrings.h"
 #include "PluginHost.h"
 
+#include <vector>
+
 namespace {
+
+// The keys of the server's parts beside the object model's own.
+const std::vector<CKavrel::CreationString>& programCreationStrings()
+{
+    static const std::vector<CKavrel::CreationString> keys = [] {
+        std::vector<CKavrel::CreationString> all;
+        for (const auto part : {CKavrel::messengerCreationStrings(), CKavrel::accessCreationStrings()})
+            all.insert(all.end(), part.begin(), part.end());
+        return all;
+    }();
+    return keys;
+}
 
 void startServerParts() noexcept
 {
-    CKavrel::setProgramCreationStrings(CKavrel::messengerCreationStrings());
+    CKavrel::setProgramCreationStrings(programCreationStrings());
     CKavrel::startPluginHost();
 }
 

@@ -29,6 +29,22 @@ bool isConnected(IKV_ElectronicComponentFeature* feature)
     return connected != VARIANT_FALSE;
 }
 
+bool hasProperty(IKV_Properties* object, const wchar_t* name)
+{
+    VARIANT_BOOL has = VARIANT_FALSE;
+    check(object->HasProperty(_bstr_t(name), &has), object, IID_IKV_Properties);
+    return has != VARIANT_FALSE;
+}
+
+IKV_ElectronicComponentFeaturePtr findFeature(IKV_ElectronicComponent* component,
+                                              std::initializer_list<const wchar_t*> filter)
+{
+    const auto array = filterOf(filter);
+    IKV_ElectronicComponentFeaturePtr found;
+    check(component->FindFeature(array.get(), &found), component, IID_IKV_ElectronicComponent);
+    return found;
+}
+
 IKV_ElectronicComponentFeaturePtr featureOf(IKV_ElectronicComponent* component, BSTR uid)
 {
     if (!component)
@@ -49,18 +65,24 @@ IKV_ElectronicComponentFeaturePtr physicalConnector(IKV_ElectronicComponentFeatu
     return featureOf(component, uid);
 }
 
+std::unique_ptr<SAFEARRAY, kcl::detail::SafeArrayDestroyer> filterOf(std::initializer_list<const wchar_t*> texts)
+{
+    kcl::detail::NewVariantArray filter(static_cast<long>(texts.size()));
+    long i = 0;
+    for (const wchar_t* text : texts) {
+        V_VT(&filter.elements()[i]) = VT_BSTR;
+        V_BSTR(&filter.elements()[i]) = SysAllocString(text ? text : L"");
+        ++i;
+    }
+    return std::unique_ptr<SAFEARRAY, kcl::detail::SafeArrayDestroyer>(filter.release());
+}
+
 IKV_ElectronicComponentFeaturePtr findFactory(IKV_Connector* connector, const wchar_t* factoryType,
                                               const wchar_t* protocol)
 {
-    const wchar_t* const texts[] = {L"FeatureType", factoryType, L"protocol_UID", protocol};
-    kcl::detail::NewVariantArray filter(4);
-    for (long i = 0; i < 4; ++i) {
-        V_VT(&filter.elements()[i]) = VT_BSTR;
-        V_BSTR(&filter.elements()[i]) = SysAllocString(texts[i]);
-    }
-    const std::unique_ptr<SAFEARRAY, kcl::detail::SafeArrayDestroyer> held(filter.release());
+    const auto filter = filterOf({L"FeatureType", factoryType, L"protocol_UID", protocol});
     IKV_ElectronicComponentFeaturePtr factory;
-    check(connector->FindConnectedFeature(held.get(), &factory), connector, IID_IKV_Connector);
+    check(connector->FindConnectedFeature(filter.get(), &factory), connector, IID_IKV_Connector);
     return factory;
 }
 
@@ -77,16 +99,7 @@ IKV_ElectronicComponentFeaturePtr userMessenger(IKV_ElectronicComponent* compone
 {
     if (!component)
         return nullptr;
-    const wchar_t* const texts[] = {L"Connected", L"true", L"FeatureType", L"Messenger", L"User", L"true"};
-    kcl::detail::NewVariantArray filter(6);
-    for (long i = 0; i < 6; ++i) {
-        V_VT(&filter.elements()[i]) = VT_BSTR;
-        V_BSTR(&filter.elements()[i]) = SysAllocString(texts[i]);
-    }
-    const std::unique_ptr<SAFEARRAY, kcl::detail::SafeArrayDestroyer> held(filter.release());
-    IKV_ElectronicComponentFeaturePtr found;
-    check(component->FindFeature(held.get(), &found), component, IID_IKV_ElectronicComponent);
-    return found;
+    return findFeature(component, {L"Connected", L"true", L"FeatureType", L"Messenger", L"User", L"true"});
 }
 
 void dump(IUnknown* link, long direction, SAFEARRAY* data) noexcept
@@ -119,12 +132,12 @@ long elementCount(SAFEARRAY* array)
     return kcl::detail::VariantArrayReader(array).count();
 }
 
-SAFEARRAY* copyElements(SAFEARRAY* source, long first, long count, long prefix)
+SAFEARRAY* copyElements(SAFEARRAY* source, long first, long count, long prefix, long suffix)
 {
     const kcl::detail::VariantArrayReader reader(source);
     if (first < 0 || count < 0 || first + count > reader.count())
         _com_issue_error(E_INVALIDARG);
-    kcl::detail::NewVariantArray copy(prefix + count);
+    kcl::detail::NewVariantArray copy(prefix + count + suffix);
     for (long i = 0; i < count; ++i)
         check(VariantCopy(&copy.elements()[prefix + i], const_cast<VARIANT*>(&reader.at(first + i))), nullptr, IID_IUnknown);
     return copy.release();

@@ -4,7 +4,12 @@
 
 #include "ServerPointers.h"
 
+#include <kcl/VariantArray.h>
+
 #include <comdef.h>
+
+#include <initializer_list>
+#include <memory>
 
 namespace CKavrel::chain {
 
@@ -16,12 +21,20 @@ _bstr_t propertyText(IKV_Properties* object, const wchar_t* name);
 void setPropertyText(IKV_Properties* object, const wchar_t* name, const wchar_t* value);
 
 bool isConnected(IKV_ElectronicComponentFeature* feature);
+bool hasProperty(IKV_Properties* object, const wchar_t* name);
+
+// The component's FindFeature for the filter of name/value texts (empty when none matches).
+IKV_ElectronicComponentFeaturePtr findFeature(IKV_ElectronicComponent* component,
+                                              std::initializer_list<const wchar_t*> filter);
 
 // The feature of `uid` on the component: E_POINTER without a component or a feature.
 IKV_ElectronicComponentFeaturePtr featureOf(IKV_ElectronicComponent* component, BSTR uid);
 
 // The feature named by the feature's "PhysicalConnector".
 IKV_ElectronicComponentFeaturePtr physicalConnector(IKV_ElectronicComponentFeature* feature, IKV_ElectronicComponent* component);
+
+// A filter of feature properties: name, value pairs as BSTR elements.
+std::unique_ptr<SAFEARRAY, kcl::detail::SafeArrayDestroyer> filterOf(std::initializer_list<const wchar_t*> texts);
 
 // The factory feature of `factoryType` for `protocol` on the connector's bus; null when none.
 IKV_ElectronicComponentFeaturePtr findFactory(IKV_Connector* connector, const wchar_t* factoryType,
@@ -58,9 +71,9 @@ Pointer innerInterface(IUnknown* link)
 // report that fails is written to the error log and the transfer stands.
 void dump(IUnknown* link, long direction, SAFEARRAY* data) noexcept;
 
-// A new array holding copies of `count` elements of `source` from `first` on, after `prefix`
-// new VT_EMPTY elements that the caller fills.
-SAFEARRAY* copyElements(SAFEARRAY* source, long first, long count, long prefix = 0);
+// A new array holding copies of `count` elements of `source` from `first` on, between `prefix`
+// and `suffix` new VT_EMPTY elements that the caller fills.
+SAFEARRAY* copyElements(SAFEARRAY* source, long first, long count, long prefix = 0, long suffix = 0);
 
 // The element count of a caller's array (E_INVALIDARG for a null or non-VARIANT array).
 long elementCount(SAFEARRAY* array);

@@ -11,6 +11,8 @@ using EDDCIn = ServerError<struct EDDCInTag>;
 using EDDC2BI3Stream = ServerError<struct EDDC2BI3StreamTag>;
 using EDDC2BI = ServerError<struct EDDC2BITag>;
 using EDDCOutForwardImp = ServerError<struct EDDCOutForwardImpTag>;
+using ESerialOneForwardImp = ServerError<struct ESerialOneForwardImpTag>;
+using ESerialOnePassThroughImp = ServerError<struct ESerialOnePassThroughImpTag>;
 
 namespace errors {
 
@@ -41,6 +43,17 @@ inline constexpr EDDCOutForwardImp::Text ddcOutNotConnected{code(0x800455F5), L"
 inline constexpr EDDCOutForwardImp::Text ddcOutTooLong{code(0x800456A1), L"The message size is over maximum"};
 inline constexpr EDDCOutForwardImp::Text ddcOutInvalidAddress{code(0x80045F35), L"The I2C address is not possible greater than 255"};
 inline constexpr EDDCOutForwardImp::Text ddcOutShortReply{code(0x800455F4), L"Received data is corrupted"};
+
+inline constexpr EEC::Text ecInnerNotConnected{code(0x800455F5), L"Inner feature is not connected"};
+inline constexpr EEC::Text ecTimeOut{code(0x800455F0), L"Current operation has failed due to time out."};
+inline constexpr EEC::Text ecUnexpectedPropertyValue{code(0x80045B00), L"Unexpected property value:"}; // detail
+
+inline constexpr ESerialOneForwardImp::Text serialForwardNoMessenger{code(0x80045F30), L"Could not retrieve a communication feature to work with"};
+inline constexpr ESerialOneForwardImp::Text serialForwardNotConnected{code(0x800455F5), L"The command is not connected"};
+inline constexpr ESerialOneForwardImp::Text serialForwardInvalidReply{code(0x80004005), L"Invalid serial1 message"};
+
+inline constexpr ESerialOnePassThroughImp::Text serialPassNotConnected{code(0x80045F33), L"I2CIn feature is not connected."};
+inline constexpr ESerialOnePassThroughImp::Text serialPassInnerNotConnected{code(0x800455F5), L"Inner feature is not connected"};
 
 // The load error of a setting text that does not convert, in the link's own error class:
 // "Invalid text property.: <name>=<text>" (0x80045B00).

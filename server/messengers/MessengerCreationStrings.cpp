@@ -4,6 +4,10 @@
 #include "DDCInImp.h"
 #include "I2CInImp.h"
 #include "I2COutImp.h"
+#include "SerialOneForwardImp.h"
+#include "SerialOneMessengerImp.h"
+#include "SerialOnePassThroughImp.h"
+#include "SerialStreamInImp.h"
 #include "TcpStreamInImp.h"
 
 namespace CKavrel {
@@ -14,6 +18,10 @@ const CreationString kMessengerKeys[] = {
     {L"DDCIn", &createComObject<DDCInImp>},
     {L"I2CIn", &createComObject<I2CInImp>},
     {L"I2COut", &createComObject<I2COutImp>},
+    {L"SerialOneForward", &createComObject<SerialOneForwardImp>},
+    {L"SerialOneMessenger", &createComObject<SerialOneMessengerImp>},
+    {L"SerialOnePassThrough", &createComObject<SerialOnePassThroughImp>},
+    {L"SerialStreamIn", &createComObject<SerialStreamInImp>},
     {L"TcpIn", &createComObject<TcpStreamInImp>},
 };
 

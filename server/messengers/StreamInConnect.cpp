@@ -33,18 +33,6 @@ IKV_ElectronicComponentFeaturePtr firstConnectedConnector(IKV_Connector* connect
     return partner;
 }
 
-OwnedArray streamFactoryFilter(BSTR connectorUid, const wchar_t* protocol)
-{
-    const wchar_t* const texts[] = {L"PhysicalConnector", connectorUid, L"FeatureType", L"StreamOut",
-                                    L"protocol_UID", protocol};
-    kcl::detail::NewVariantArray filter(6);
-    for (long i = 0; i < 6; ++i) {
-        V_VT(&filter.elements()[i]) = VT_BSTR;
-        V_BSTR(&filter.elements()[i]) = SysAllocString(texts[i] ? texts[i] : L"");
-    }
-    return OwnedArray(filter.release());
-}
-
 } // namespace
 
 IKV_StreamPtr createStreamInConnection(IKV_ElectronicComponentFeature* feature, IKV_ElectronicComponent* component,
@@ -66,7 +54,8 @@ IKV_StreamPtr createStreamInConnection(IKV_ElectronicComponentFeature* feature, 
     if (!partnerComponent)
         _com_issue_error(E_POINTER);
 
-    const OwnedArray filter = streamFactoryFilter(partnerUid, protocol);
+    const OwnedArray filter =
+        chain::filterOf({L"PhysicalConnector", partnerUid, L"FeatureType", L"StreamOut", L"protocol_UID", protocol});
     IKV_ElectronicComponentFeaturePtr factory;
     chain::check(partnerComponent->FindFeature(filter.get(), &factory), partnerComponent, IID_IKV_ElectronicComponent);
     if (!factory)

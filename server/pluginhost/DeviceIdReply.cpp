@@ -1,6 +1,7 @@
 #include "DeviceIdReply.h"
 
 #include "PluginErrors.h"
+#include "SerialOneFrame.h"
 
 #include <kcl/ByteArray.h>
 #include <kcl/VariantArray.h>
@@ -26,10 +27,7 @@ _bstr_t ansiText(const unsigned char* first, const unsigned char* last)
 
 unsigned char serialOneChecksum(const unsigned char* bytes, size_t count)
 {
-    unsigned sum = 0;
-    for (size_t i = 0; i < count; ++i)
-        sum += bytes[i];
-    return static_cast<unsigned char>(0x100 - (sum & 0xFF));
+    return serialone::checksum(bytes, count);
 }
 
 void requireDeviceIdAddress(long address)

@@ -1,6 +1,7 @@
 // The links over the parallel-port plug-in against the simulated board: the DDC2Bi chain
 // (DDC2BI3 over DDCIn over the plug-in DDC object) to the board's DDC/CI chip with each fault
 // the chip can be given, and I2C in and I2C out to a register file on the same bus.
+#include "BoardChip.h"
 #include "ChainFakes.h"
 #include "MessengerCreationStrings.h"
 #include "PluginHostTestSupport.h"
@@ -17,64 +18,11 @@
 namespace {
 
 using chaintest::Array;
+using chaintest::board;
+using chaintest::BoardChip;
+using chaintest::narrow;
 using chaintest::byteArray;
 using chaintest::bytesOf;
-
-std::string board(const std::string& command)
-{
-    char reply[4096] = {};
-    BoardSim_Control(command.c_str(), reply, sizeof reply);
-    const std::string text = reply;
-    EXPECT_EQ(text.rfind("ok", 0), 0u) << command << " -> " << text;
-    return text.size() > 3 ? text.substr(3) : std::string();
-}
-
-std::string narrow(const std::wstring& text)
-{
-    return std::string(text.begin(), text.end());
-}
-
-// A chip component whose connector "conn" finds `factory` for `filter`; links are added by key.
-struct BoardChip {
-    BoardChip(IUnknown* factory, const wchar_t* filter)
-    {
-        ATL::CComObject<CKavrel::ElectronicComponentImp>::CreateInstance(&chip);
-        component = static_cast<IKV_ElectronicComponent*>(chip);
-        IKV_ElectronicComponentFeaturePtr connectorHolder;
-        auto* connector = chaintest::makeFeature<chaintest::FakeConnector>(L"conn", connectorHolder);
-        connector->factory = IKV_ElectronicComponentFeaturePtr(factory);
-        connector->filter = filter;
-        connector->factory->Connect();
-        EXPECT_EQ(chip->AddFeature(connectorHolder), S_OK);
-        connectorHolder->Connect();
-    }
-    ~BoardChip()
-    {
-        for (auto it = links.rbegin(); it != links.rend(); ++it)
-            (*it)->Disconnect();
-        IKV_DisposablePtr(component)->Dispose();
-    }
-
-    // A link made by its key, with the properties ("name", "value", ...), loaded and connected.
-    IKV_ElectronicComponentFeaturePtr add(const wchar_t* key, const wchar_t* uid,
-                                          std::initializer_list<std::pair<const wchar_t*, const wchar_t*>> properties)
-    {
-        IKV_ElectronicComponentFeaturePtr link(CKavrel::createByCreationString(_bstr_t(key)));
-        EXPECT_TRUE(link != nullptr);
-        link->put_Uid(_bstr_t(uid));
-        for (const auto& [name, value] : properties)
-            IKV_PropertiesPtr(link)->SetProperty(_bstr_t(name), _bstr_t(value));
-        EXPECT_EQ(chip->AddFeature(link), S_OK);
-        EXPECT_EQ(link->LoadFromProperties(), S_OK);
-        EXPECT_EQ(link->Connect(), S_OK) << narrow(chaintest::lastErrorText());
-        links.push_back(link);
-        return link;
-    }
-
-    ATL::CComObject<CKavrel::ElectronicComponentImp>* chip = nullptr;
-    IKV_ElectronicComponentPtr component;
-    std::vector<IKV_ElectronicComponentFeaturePtr> links;
-};
 
 class ChainOnBoardTest : public hosttest::HostTest {
 protected:

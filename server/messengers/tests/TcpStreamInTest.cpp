@@ -3,6 +3,7 @@
 #include "PluginHostTestSupport.h"
 #include "RecordingListener.h"
 #include "StreamFakes.h"
+#include "DatabaseEntry.h"
 
 #include "MessengerCreationStrings.h"
 #include "PcPluginFeatures.h"
@@ -157,38 +158,6 @@ TEST_F(TcpStreamInTest, TransfersAreTracedAndReported)
     EXPECT_EQ(traces().back().rfind(L"[tcp stream in write] attempt to write on transaction id -1 (): ", 0), 0u);
 }
 
-// A database entry of a chip component.
-class DatabaseObject {
-public:
-    explicit DatabaseObject(const wchar_t* uid)
-    {
-        CLSID classId;
-        check(CLSIDFromProgID(L"CKavrelDatabase7.MutableDatabaseObject", &classId));
-        check(CoCreateInstance(classId, nullptr, CLSCTX_ALL, IID_IKV_MutableDatabaseObject,
-                               reinterpret_cast<void**>(&m_object)));
-        check(m_object->SetUid(_bstr_t(uid)));
-    }
-    DatabaseObject& property(const wchar_t* name, const std::wstring& value)
-    {
-        check(m_object->SetProperty(_bstr_t(name), _bstr_t(value.c_str())));
-        return *this;
-    }
-    DatabaseObject& feature(const DatabaseObject& entry)
-    {
-        check(m_object->AddToCollection(_bstr_t(L"Features"), IKV_DatabaseObjectPtr(entry.m_object)));
-        return *this;
-    }
-    IKV_DatabaseObjectPtr object() const { return IKV_DatabaseObjectPtr(m_object); }
-
-private:
-    static void check(HRESULT hr)
-    {
-        if (FAILED(hr))
-            _com_issue_error(hr);
-    }
-    IKV_MutableDatabaseObjectPtr m_object;
-};
-
 IKV_ElectronicComponentFeaturePtr featureOf(const IKV_ElectronicComponentPtr& component, const wchar_t* uid)
 {
     IKV_ElectronicComponentFeaturePtr found;
@@ -215,10 +184,10 @@ protected:
         EXPECT_EQ(projecttest::localRepository()->CreateProject(&m_project), S_OK);
         const IKV_ElectronicComponentPtr pc = projecttest::componentsOf(m_project)[0];
         const IKV_ElectronicComponentFeaturePtr pcConnector = featureOf(pc, L"TCP_PLUGIN-CONNECTOR-UID-0");
-        DatabaseObject chip(L"tcp-chip");
+        streamtest::DatabaseObject chip(L"tcp-chip");
         chip.property(L"Name", L"Chip")
-            .feature(DatabaseObject(L"chip-conn").property(L"CoClass", L"Connector"))
-            .feature(DatabaseObject(L"tcp-in")
+            .feature(streamtest::DatabaseObject(L"chip-conn").property(L"CoClass", L"Connector"))
+            .feature(streamtest::DatabaseObject(L"tcp-in")
                          .property(L"CoClass", L"TcpIn")
                          .property(L"PhysicalConnector", L"chip-conn")
                          .property(L"address", L"127.0.0.1")

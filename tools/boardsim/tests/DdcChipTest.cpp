@@ -163,6 +163,28 @@ TEST(DdcChip, NullMessagesWhileBusyAndTheInjectedFaults)
     EXPECT_EQ(readFrom(chip), answer) << "the next request is answered";
 }
 
+TEST(ChipFirmware, AcknowledgesControlRequestsKeepsWhatItGotAndMisanswersOnRequest)
+{
+    ChipFirmware firmware;
+    using Bytes = ChipFirmware::Bytes;
+    for (uint8_t control : {0x07, 0x09, 0x0A, 0x11, 0x12, 0x1D, 0x20, 0x54})
+        EXPECT_EQ(firmware.answer({control, 1}), Bytes{0x0C}) << int(control);
+    EXPECT_EQ(firmware.answer({0x99}), Bytes{});
+    firmware.injectFault(ChipFirmware::Fault::nak, 1);
+    EXPECT_EQ(firmware.answer({0x47, 1, 0x10, 1, 0xAA}), Bytes{0x0B});
+    EXPECT_EQ(firmware.registers(0x10, 1), Bytes{0xAA}) << "the request itself was served";
+    firmware.injectFault(ChipFirmware::Fault::wrongLength, 2);
+    EXPECT_EQ(firmware.answer({0x46, 1, 0x10, 1}), (Bytes{0x46, 0xAA, 0x00}));
+    EXPECT_EQ(firmware.answer({0x07}), (Bytes{0x0C, 0x00}));
+    firmware.injectFault(ChipFirmware::Fault::wrongFirst, 1);
+    EXPECT_EQ(firmware.answer({0x46, 1, 0x10, 1}), (Bytes{0xB9, 0xAA}));
+    EXPECT_EQ(firmware.answer({0x46, 1, 0x10, 1}), (Bytes{0x46, 0xAA})) << "the faults are used up";
+    ASSERT_EQ(firmware.received().size(), 14u);
+    EXPECT_EQ(firmware.received()[9], (Bytes{0x47, 1, 0x10, 1, 0xAA}));
+    firmware.clearReceived();
+    EXPECT_TRUE(firmware.received().empty());
+}
+
 TEST(DdcChip, ControlCommands)
 {
     Board board;
@@ -175,7 +197,13 @@ TEST(DdcChip, ControlCommands)
     EXPECT_EQ("ok", control.execute("chip fault 37 late 2 100"));
     EXPECT_EQ("ok", control.execute("chip fault 37 checksum 1"));
     EXPECT_EQ("ok", control.execute("chip fault 37 off"));
+    EXPECT_EQ("ok", control.execute("chip fault 37 nak 1"));
+    EXPECT_EQ("ok", control.execute("chip fault 37 wronglength 1"));
+    EXPECT_EQ("ok", control.execute("chip fault 37 wrongfirst 1"));
+    EXPECT_EQ("ok", control.execute("chip fault 37 off"));
     EXPECT_EQ("ok answered=0 rejected=0", control.execute("chip stats 37"));
+    EXPECT_EQ("ok", control.execute("chip log 37"));
+    EXPECT_EQ("ok", control.execute("chip log 37 clear"));
     for (const char* refused : {"chip get 38 0 1", "chip fault 37 sometimes 1", "chip fault 37 late 1",
                                 "chip add 80", "chip set 37 10 1ff", "chip frobnicate 37"})
         EXPECT_EQ("error", control.execute(refused).substr(0, 5)) << refused;

@@ -37,6 +37,7 @@ std::string setFault(DdcChip& chip, const Words& words)
     const std::string& kind = words[2];
     if (kind == "off") {
         chip.injectFault(DdcChip::Fault::none, 0);
+        chip.firmware().injectFault(ChipFirmware::Fault::none, 0);
         return {};
     }
     requireWords(words, 4);
@@ -55,6 +56,17 @@ std::string setFault(DdcChip& chip, const Words& words)
     for (const auto& [name, fault] : kinds) {
         if (kind == name) {
             chip.injectFault(fault, count);
+            return {};
+        }
+    }
+    const std::pair<const char*, ChipFirmware::Fault> answers[] = {
+        {"nak", ChipFirmware::Fault::nak},
+        {"wronglength", ChipFirmware::Fault::wrongLength},
+        {"wrongfirst", ChipFirmware::Fault::wrongFirst},
+    };
+    for (const auto& [name, fault] : answers) {
+        if (kind == name) {
+            chip.firmware().injectFault(fault, count);
             return {};
         }
     }
@@ -85,6 +97,16 @@ std::string chipCommand(Board& board, const Words& words)
         return formatBytes(chip.firmware().registers(static_cast<uint32_t>(parseHex(words[2], 0xFFFFFFFF)), parseDecimal(words[3])));
     } else if (verb == "fault") {
         return setFault(chip, words);
+    } else if (verb == "log") {
+        // The messages received, each as hex bytes, separated by "; "; "log <chip> clear" forgets them.
+        if (words.size() > 2 && words[2] == "clear") {
+            chip.firmware().clearReceived();
+            return {};
+        }
+        std::string text;
+        for (const auto& message : chip.firmware().received())
+            text += (text.empty() ? "" : "; ") + formatBytes(message);
+        return text;
     } else if (verb == "stats") {
         return "answered=" + std::to_string(chip.answered()) + " rejected=" + std::to_string(chip.rejected());
     } else {

@@ -30,14 +30,41 @@ ChipFirmware::ChipFirmware()
     setHandler(0x30, [this](const Bytes& message) { return deviceId(message); });
     setHandler(0x46, [this](const Bytes& message) { return registerRequest(message); });
     setHandler(0x47, [this](const Bytes& message) { return registerRequest(message); });
+    for (uint8_t control : {0x07, 0x09, 0x0A, 0x11, 0x12, 0x1D, 0x20, 0x54})
+        setHandler(control, [](const Bytes&) { return Bytes{kWriteDone}; });
+}
+
+void ChipFirmware::injectFault(Fault fault, unsigned count)
+{
+    m_fault = count == 0 ? Fault::none : fault;
+    m_faultCount = m_fault == Fault::none ? 0 : count;
 }
 
 ChipFirmware::Bytes ChipFirmware::answer(const Bytes& message)
 {
     if (message.empty())
         return {};
+    m_received.push_back(message);
     const auto found = m_handlers.find(message[0]);
-    return found == m_handlers.end() ? Bytes{} : found->second(message);
+    Bytes reply = found == m_handlers.end() ? Bytes{} : found->second(message);
+    if (m_faultCount == 0 || reply.empty())
+        return reply;
+    const Fault fault = m_fault;
+    if (--m_faultCount == 0)
+        m_fault = Fault::none;
+    switch (fault) {
+    case Fault::nak:
+        return {kNak};
+    case Fault::wrongLength:
+        reply.push_back(0x00);
+        return reply;
+    case Fault::wrongFirst:
+        reply[0] ^= 0xFF;
+        return reply;
+    case Fault::none:
+        break;
+    }
+    return reply;
 }
 
 void ChipFirmware::setHandler(uint8_t request, Handler handler)

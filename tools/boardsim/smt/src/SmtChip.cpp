@@ -185,6 +185,8 @@ Bytes SmtChip::forward(const Bytes& request)
     if (request.size() < 2)
         return {kStatusBadRequest};
     const uint8_t opcode = request[0];
+    if (const auto handler = m_forwardHandlers.find(opcode); handler != m_forwardHandlers.end())
+        return handler->second(request);
     const uint8_t address8 = request[1];
     switch (opcode) {
     case i2cWrite:

@@ -4,6 +4,7 @@
 //   0x30 <addr>                                device id: 0x30 and the id's characters
 //   0x46 A (A address bytes, N)...             register read: 0x46 and the N bytes of each register
 //   0x47 A (A address bytes, N, N bytes)...    register write: 0x0C
+//   0x07 0x09 0x0A 0x11 0x12 0x1D 0x20 0x54 ... control requests: 0x0C
 // over a byte-addressed register file (a register of N bytes at X holds bytes X .. X + N - 1,
 // most significant first). Further requests join with `setHandler`. Not thread-safe: the
 // Board's lock guards it, as it guards every front end.
@@ -32,12 +33,21 @@ public:
     // Serves requests starting with `request` from now on (replacing any earlier handler).
     void setHandler(uint8_t request, Handler handler);
 
+    // What happens to the answers of the next requests, whatever front end carries them: a
+    // NAK (0x0B), one byte too many, or the first byte changed.
+    enum class Fault { none, nak, wrongLength, wrongFirst };
+    void injectFault(Fault fault, unsigned count);
+    // Every message received, byte for byte and in order, since the last clear.
+    const std::vector<Bytes>& received() const { return m_received; }
+    void clearReceived() { m_received.clear(); }
+
     void setId(std::string id) { m_id = std::move(id); }
     const std::string& id() const { return m_id; }
     void setRegisters(uint32_t address, const Bytes& values);
     Bytes registers(uint32_t address, size_t count) const;
 
     static constexpr uint8_t kWriteDone = 0x0C;
+    static constexpr uint8_t kNak = 0x0B;
 
 private:
     Bytes deviceId(const Bytes& message) const;
@@ -46,6 +56,9 @@ private:
     std::string m_id = "KAVREL-SIM";
     std::map<uint32_t, uint8_t> m_registers;
     std::map<uint8_t, Handler> m_handlers;
+    std::vector<Bytes> m_received;
+    Fault m_fault = Fault::none;
+    unsigned m_faultCount = 0;
 };
 
 } // namespace boardsim

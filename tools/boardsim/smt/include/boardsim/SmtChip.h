@@ -8,6 +8,7 @@
 #include "boardsim/I2cBus.h"
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -36,6 +37,9 @@ public:
     void setPartSize(size_t bytes) { m_partSize = bytes ? bytes : 1; }
     void setMaxTransactions(size_t count) { m_maxTransactions = count; }
     void setPortEnabled(uint16_t port, bool enabled);
+    // Port 8 requests of `opcode` are answered by `handler` (its result is the reply payload).
+    using ForwardHandler = std::function<Bytes(const Bytes& request)>;
+    void setForwardHandler(uint8_t opcode, ForwardHandler handler) { m_forwardHandlers[opcode] = std::move(handler); }
     size_t openTransactions() const { return m_transactions.size(); }
     void reset();
 
@@ -65,6 +69,7 @@ private:
     I2cBus& m_bus;
     std::map<uint8_t, Transaction> m_transactions;
     std::map<uint16_t, bool> m_enabled{{kForwardPort, true}};
+    std::map<uint8_t, ForwardHandler> m_forwardHandlers;
     std::deque<Fault> m_faults;
     size_t m_partSize = 61;
     size_t m_maxTransactions = 4;

@@ -1,0 +1,23 @@
+#include "AccessCreationStrings.h"
+
+#include "RegAccessorMsgrImp.h"
+#include "RegisterAccessorImp.h"
+#include "RegisterCacheImp.h"
+
+namespace CKavrel {
+namespace {
+
+const CreationString kAccessKeys[] = {
+    {L"RegAccessorMsgr", &createComObject<RegAccessorMsgrImp>},
+    {L"RegisterAccessor", &createComObject<RegisterAccessorImp>},
+    {L"RegisterCache", &createComObject<RegisterCacheImp>},
+};
+
+} // namespace
+
+std::span<const CreationString> accessCreationStrings()
+{
+    return kAccessKeys;
+}
+
+} // namespace CKavrel

@@ -1,0 +1,37 @@
+// The errors of the register accessors and the register cache, each class with its fixed
+// codes and texts.
+#pragma once
+
+#include "ServerErrors.h"
+
+namespace CKavrel {
+
+using EFeature = ServerError<struct EFeatureTag>;
+using EAccessorCommon = ServerError<struct EAccessorCommonTag>;
+using ERegisterAccessor = ServerError<struct ERegisterAccessorTag>;
+using ERegAccessor = ServerError<struct ERegAccessorTag>;
+using ERegisterCache = ServerError<struct ERegisterCacheTag>;
+
+namespace errors {
+
+inline constexpr EFeature::Text featureNotConnected{code(0x800455F5), L"Feature is not connected"};
+
+inline constexpr EAccessorCommon::Text accessorTransactionInvalid{code(0x80045601), L"Transaction is invalid"};
+inline constexpr EAccessorCommon::Text accessorTransactionExpired{code(0x80045600), L"Transaction has expired"}; // detail
+
+inline constexpr ERegisterAccessor::Text registerAccessorNotConnected{code(0x800455F5), L"The register accessor is not connected"};
+inline constexpr ERegisterAccessor::Text registerAccessorInvalidReturn{code(0x80045631), L"Invalid return value"};
+inline constexpr ERegisterAccessor::Text registerAccessorInvalidArgument{code(0x80070057), L"Invalid argument"};
+
+inline constexpr ERegAccessor::Text regAccessorNoMessenger{code(0x80045F30), L"Could not retrieve the underneath communication feature."};
+inline constexpr ERegAccessor::Text regAccessorNotConnected{code(0x800455F5), L"Register accessor is not connected."};
+inline constexpr ERegAccessor::Text regAccessorUnexpectedReply{code(0x80045648), L"Unexpected Kavrel command reply"}; // both
+inline constexpr ERegAccessor::Text regAccessorNoAck{code(0x80045649), L"ACK not received from the board"};
+inline constexpr ERegAccessor::Text regAccessorInternal{code(0x80045F76), L"Internal error while performing variable register read/write"}; // detail
+inline constexpr ERegAccessor::Text regAccessorTooLarge{code(0x800456A1), L"The message size is over maximum"}; // detail
+
+inline constexpr ERegisterCache::Text registerCacheNotConnected{code(0x800455F5), L"Register cache is not connected"};
+
+} // namespace errors
+
+} // namespace CKavrel

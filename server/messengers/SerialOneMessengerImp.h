@@ -1,0 +1,53 @@
+// "SerialOneMessenger": frames each message in serial-one over the byte stream named by its
+// "Dependency" (a serial or TCP stream-in link), and takes each reply frame off that stream,
+// recovering from noise, split and broken frames. Reports no dumps.
+#pragma once
+
+#include "DbgRefCounter.h"
+#include "MultiDispatch.h"
+#include "features/FeatureImp.h"
+#include "resources/LockedInner.h"
+
+namespace CKavrel {
+
+inline constexpr GUID CLSID_SerialOneMessenger = {0x877280DE, 0xA25F, 0x4FCC, {0xB7, 0x4A, 0x27, 0xE7, 0xAE, 0x2B, 0xF1, 0x3C}};
+
+class ATL_NO_VTABLE SerialOneMessengerImp
+    : public ATL::CComObjectRootEx<ATL::CComMultiThreadModel>,
+      public CMultiDispatch<SerialOneMessengerImp, FeatureImp, IKV_Messenger, IKV_Resource>,
+      public ATL::ISupportErrorInfoImpl<&IID_IKV_Messenger, &IID_IKV_Resource, &IID_IKV_ElectronicComponentFeature,
+                                        &IID_IKV_ProjectObject, &IID_IKV_Properties, &IID_IKV_Disposable>,
+      public Debug::DbgRefCounter {
+public:
+    BEGIN_COM_MAP(SerialOneMessengerImp)
+        COM_INTERFACE_ENTRY(IKV_Messenger)
+        COM_INTERFACE_ENTRY(IKV_Resource)
+        FEATURE_COM_MAP_ENTRIES()
+    END_COM_MAP()
+
+    BEGIN_MULTI_DISPATCH_MAP(SerialOneMessengerImp)
+        MULTI_DISPATCH_ENTRY(IKV_Messenger, IID_IKV_Messenger, LIBID_CKavrel7)
+        MULTI_DISPATCH_ENTRY(IKV_Resource, IID_IKV_Resource, LIBID_CKavrel7)
+        FEATURE_DISPATCH_ENTRIES()
+    END_MULTI_DISPATCH_MAP()
+
+    STDMETHODIMP Connect() override;
+    STDMETHODIMP Disconnect() override;
+    STDMETHODIMP LoadFromProperties() override { return S_OK; }
+    STDMETHODIMP SaveToProperties() override { return S_OK; }
+
+    STDMETHODIMP SendMessage(IKV_Transaction* transaction, long timeout, SAFEARRAY* message) override;
+    STDMETHODIMP ReceiveMessage(IKV_Transaction* transaction, long timeout, SAFEARRAY** message) override;
+    STDMETHODIMP MaxSendSize(long* size) override;
+    STDMETHODIMP MaxReceiveSize(long* size) override;
+
+    STDMETHODIMP JoinTransaction(IKV_Transaction* transaction) override;
+
+private:
+    // The inner stream, connected; EEC "Feature is not connected" otherwise.
+    IKV_StreamPtr checkInnerConnected();
+
+    LockedInner<IKV_StreamPtr> m_inner;
+};
+
+} // namespace CKavrel
