@@ -254,13 +254,10 @@ STDMETHODIMP RegAccessorMsgrImp::ReadRegisters(IKV_Transaction* transaction, SAF
         const kcl::detail::VariantArrayReader list(registers);
         std::vector<RegisterFacts> targets;
         for (long i = 0; i < list.count(); ++i) {
-            const IKV_DatabaseObjectPtr object = registerobjects::databaseObjectOf(list.at(i));
-            if (!object)
+            std::optional<RegisterFacts> target = RegisterFacts::ofElement(list.at(i));
+            if (!target || (!isRegister(*target) && !isBitfield(*target)))
                 throw kcl::Exception::invalidParameter();
-            RegisterFacts target(object);
-            if (!isRegister(target) && !isBitfield(target))
-                throw kcl::Exception::invalidParameter();
-            targets.push_back(std::move(target));
+            targets.push_back(std::move(*target));
         }
         std::vector<RegisterFacts> pending;
         std::vector<_variant_t> read;
@@ -297,10 +294,10 @@ STDMETHODIMP RegAccessorMsgrImp::WriteRegisters(IKV_Transaction* transaction, SA
         // both keep their change.
         std::map<long, uint32_t> planned;
         for (long i = 0; i < list.count(); ++i) {
-            const IKV_DatabaseObjectPtr object = registerobjects::databaseObjectOf(list.at(i));
-            if (!object)
+            const std::optional<RegisterFacts> found = RegisterFacts::ofElement(list.at(i));
+            if (!found)
                 throw kcl::Exception::invalidParameter();
-            const RegisterFacts target(object);
+            const RegisterFacts& target = *found;
             const uint32_t pattern = registerPattern(written.at(i));
             Pair pair{target, pattern};
             if (isBitfield(target)) {

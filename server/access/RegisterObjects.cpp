@@ -87,6 +87,28 @@ bool hasObjectType(const RegisterFacts& object, const wchar_t* type)
     return object.has(L"ObjectType") && object.text(L"ObjectType") == type;
 }
 
+// The object's property pairs through IDispatch, or nothing when it serves no "GetProperties"
+// or the call fails (the caller then asks through IKV_DatabaseObject, which raises the error).
+std::optional<_variant_t> propertiesByDispatch(IDispatch* object)
+{
+    wchar_t name[] = L"GetProperties";
+    LPOLESTR names[] = {name};
+    DISPID member = DISPID_UNKNOWN;
+    if (FAILED(object->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &member)))
+        return std::nullopt;
+    DISPPARAMS noArguments{};
+    _variant_t pairs;
+    EXCEPINFO exception{};
+    const HRESULT hr = object->Invoke(member, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &noArguments, &pairs,
+                                      &exception, nullptr);
+    SysFreeString(exception.bstrSource);
+    SysFreeString(exception.bstrDescription);
+    SysFreeString(exception.bstrHelpFile);
+    if (FAILED(hr) || (V_VT(&pairs) != (VT_ARRAY | VT_VARIANT) && V_VT(&pairs) != VT_EMPTY))
+        return std::nullopt;
+    return pairs;
+}
+
 } // namespace
 
 RegisterFacts::RegisterFacts(IKV_DatabaseObject* object) : m_object(object)
@@ -96,6 +118,37 @@ RegisterFacts::RegisterFacts(IKV_DatabaseObject* object) : m_object(object)
     SAFEARRAY* pairs = nullptr;
     chain::check(object->GetProperties(&pairs), object, IID_IKV_DatabaseObject);
     const std::unique_ptr<SAFEARRAY, kcl::detail::SafeArrayDestroyer> held(pairs);
+    takeProperties(pairs);
+}
+
+std::optional<RegisterFacts> RegisterFacts::ofElement(const VARIANT& element)
+{
+    if (V_VT(&element) == VT_DISPATCH && V_DISPATCH(&element)) {
+        if (std::optional<_variant_t> pairs = propertiesByDispatch(V_DISPATCH(&element))) {
+            RegisterFacts facts;
+            facts.m_dispatch = V_DISPATCH(&element);
+            facts.takeProperties(V_VT(&*pairs) == VT_EMPTY ? nullptr : V_ARRAY(&*pairs));
+            return facts;
+        }
+    }
+    const IKV_DatabaseObjectPtr object = registerobjects::databaseObjectOf(element);
+    if (!object)
+        return std::nullopt;
+    return RegisterFacts(object);
+}
+
+IKV_DatabaseObject* RegisterFacts::object() const
+{
+    if (!m_object) {
+        m_object = m_dispatch;
+        if (!m_object)
+            throw kcl::Exception::invalidParameter();
+    }
+    return m_object;
+}
+
+void RegisterFacts::takeProperties(SAFEARRAY* pairs)
+{
     if (!pairs)
         return;
     const kcl::detail::VariantArrayReader list(pairs);
@@ -116,7 +169,7 @@ std::wstring RegisterFacts::text(const wchar_t* name) const
     const auto found = m_properties.find(name);
     if (found != m_properties.end())
         return found->second;
-    return chain::textOf(registerobjects::propertyOf(m_object, name));
+    return chain::textOf(registerobjects::propertyOf(object(), name));
 }
 
 long RegisterFacts::number(const wchar_t* name) const

@@ -7,6 +7,7 @@
 #include <comdef.h>
 
 #include <map>
+#include <optional>
 #include <string>
 
 namespace CKavrel::registerobjects {
@@ -39,8 +40,13 @@ namespace CKavrel {
 class RegisterFacts {
 public:
     explicit RegisterFacts(IKV_DatabaseObject* object);
+    // The database object an array element holds; nothing when it holds none. Its properties
+    // are asked through the element's IDispatch when it serves "GetProperties": across
+    // processes that spares the query for IKV_DatabaseObject, whose proxy and stub the typelib
+    // marshaller builds anew for each object; the interface is queried only when needed.
+    static std::optional<RegisterFacts> ofElement(const VARIANT& element);
 
-    IKV_DatabaseObject* object() const { return m_object; }
+    IKV_DatabaseObject* object() const;
     bool has(const wchar_t* name) const;
     // The property's text; a missing one is asked of the object, which raises its own error.
     std::wstring text(const wchar_t* name) const;
@@ -48,7 +54,11 @@ public:
     long number(const wchar_t* name) const;
 
 private:
-    IKV_DatabaseObjectPtr m_object;
+    RegisterFacts() = default;
+    void takeProperties(SAFEARRAY* pairs);
+
+    mutable IKV_DatabaseObjectPtr m_object; // queried from m_dispatch on first need
+    IDispatchPtr m_dispatch;
     std::map<std::wstring, std::wstring> m_properties; // bare names
 };
 

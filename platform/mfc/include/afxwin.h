@@ -13,6 +13,8 @@
 #include <afx/Gdi.h>
 #include <afx/Menu.h>
 #include <afx/Controls.h>
+#include <afx/Dialog.h>
+#include <afx/DataExchange.h>
 #include <afx/Frame.h>
 #include <afx/View.h>
 #include <afx/ControlBar.h>

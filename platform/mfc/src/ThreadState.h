@@ -17,6 +17,8 @@ struct ThreadState
     CWnd* pWndInit = nullptr;
     HHOOK hHookCreate = nullptr;
     MSG lastSentMsg{};
+    HWND lockoutNotifyWindow = nullptr;  // UpdateData(FALSE) is writing this window's controls
+    CWnd* pFileDialogInit = nullptr;     // the file dialog whose child dialog comes next
     std::exception_ptr pendingException;
     std::unordered_map<HWND, std::unique_ptr<CWnd>> tempWindows;
     std::map<std::pair<HGDIOBJ, void*>, std::unique_ptr<CGdiObject>> tempGdiObjects;  // by handle and kind
@@ -27,6 +29,10 @@ struct ThreadState
 };
 
 ThreadState& threadState();
+
+// Keeps the exception being handled for the thread (unless one is kept already), to be thrown
+// again by AfxRethrowPendingException once the call is back in our code.
+void keepPendingException();
 
 // Frees the thread's temporary wrappers (windows, GDI objects, DCs, menus).
 void deleteTempObjects();

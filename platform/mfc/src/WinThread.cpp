@@ -29,6 +29,13 @@ void deleteTempObjects()
         menu->m_hMenu = nullptr;
 }
 
+void keepPendingException()
+{
+    auto& pending = threadState().pendingException;
+    if (!pending)
+        pending = std::current_exception();
+}
+
 BOOL pumpMessage(MSG& msg, CWinThread* pThread)
 {
     if (!GetMessageA(&msg, nullptr, 0, 0))

@@ -2,6 +2,7 @@
 #include "Registry.h"
 #include "ThreadState.h"
 #include "WndMap.h"
+#include <functional>
 #include <mutex>
 #include <set>
 #include <string>
@@ -29,26 +30,6 @@ void registerDefaultClass()
     });
 }
 
-// While a window of ours is being made, its first message must already find its object.
-LRESULT CALLBACK creationHook(int code, WPARAM wParam, LPARAM lParam)
-{
-    auto& state = mfc_internal::threadState();
-    if (code == HCBT_CREATEWND && state.pWndInit)
-    {
-        CWnd* wnd = std::exchange(state.pWndInit, nullptr);
-        HWND hWnd = reinterpret_cast<HWND>(wParam);
-        if (wnd->Attach(hWnd))
-        {
-            wnd->PreSubclassWindow();
-            auto previous = reinterpret_cast<WNDPROC>(
-                SetWindowLongPtrA(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&AfxWndProc)));
-            if (previous != &AfxWndProc)
-                *wnd->GetSuperWndProcAddr() = previous;
-        }
-    }
-    return CallNextHookEx(nullptr, code, wParam, lParam);
-}
-
 // The user-interface item of a child control: enabling, checking and text act on the control.
 class ControlCmdUI : public CCmdUI
 {
@@ -72,6 +53,46 @@ public:
 
 } // namespace
 
+namespace mfc_internal {
+
+namespace {
+
+// While a window of ours is being made, its first message must already find its object.
+LRESULT CALLBACK creationHook(int code, WPARAM wParam, LPARAM lParam)
+{
+    auto& state = threadState();
+    if (code == HCBT_CREATEWND && state.pWndInit)
+    {
+        CWnd* wnd = std::exchange(state.pWndInit, nullptr);
+        HWND hWnd = reinterpret_cast<HWND>(wParam);
+        if (wnd->Attach(hWnd))
+        {
+            wnd->PreSubclassWindow();
+            auto previous = reinterpret_cast<WNDPROC>(
+                SetWindowLongPtrA(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&AfxWndProc)));
+            if (previous != &AfxWndProc)
+                *wnd->GetSuperWndProcAddr() = previous;
+        }
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+} // namespace
+
+HWND createAttached(CWnd* wnd, const std::function<HWND()>& create)
+{
+    auto& state = threadState();
+    CWnd* outer = std::exchange(state.pWndInit, wnd);
+    HHOOK hook = SetWindowsHookExA(WH_CBT, creationHook, nullptr, GetCurrentThreadId());
+    HWND hWnd = create();
+    if (hook)
+        UnhookWindowsHookEx(hook);
+    state.pWndInit = outer;
+    return hWnd;
+}
+
+} // namespace mfc_internal
+
 // Window procedure ---------------------------------------------------------------------------
 
 LRESULT CALLBACK AfxWndProc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam)
@@ -90,8 +111,7 @@ LRESULT CALLBACK AfxWndProc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam)
     catch (...)
     {
         // Unwinding through the system's frames is unsafe: kept until the call returns to us.
-        if (!state.pendingException)
-            state.pendingException = std::current_exception();
+        mfc_internal::keepPendingException();
     }
     if (nMsg == WM_NCDESTROY && mfc_internal::findPermanent(hWnd) == wnd)
     {
@@ -236,14 +256,10 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, LPCSTR lpszClassName, LPCSTR lpszWindowName
         PostNcDestroy();
         return FALSE;
     }
-    auto& state = mfc_internal::threadState();
-    CWnd* outer = std::exchange(state.pWndInit, this);
-    HHOOK hook = SetWindowsHookExA(WH_CBT, creationHook, nullptr, GetCurrentThreadId());
-    HWND hWnd = CreateWindowExA(cs.dwExStyle, cs.lpszClass, cs.lpszName, cs.style, cs.x, cs.y, cs.cx, cs.cy,
-                                cs.hwndParent, cs.hMenu, cs.hInstance, cs.lpCreateParams);
-    if (hook)
-        UnhookWindowsHookEx(hook);
-    state.pWndInit = outer;
+    HWND hWnd = mfc_internal::createAttached(this, [&cs] {
+        return CreateWindowExA(cs.dwExStyle, cs.lpszClass, cs.lpszName, cs.style, cs.x, cs.y, cs.cx, cs.cy,
+                               cs.hwndParent, cs.hMenu, cs.hInstance, cs.lpCreateParams);
+    });
     return hWnd != nullptr;
 }
 
@@ -466,6 +482,8 @@ BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam)
     int code = HIWORD(wParam);
     if (control)
     {
+        if (mfc_internal::threadState().lockoutNotifyWindow == m_hWnd)
+            return TRUE;  // UpdateData(FALSE) is writing the controls
         if (control != m_hWnd && ReflectLastMsg(control))
             return TRUE;  // the control handled its own notification
     }
@@ -477,6 +495,8 @@ BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam)
 BOOL CWnd::OnNotify(WPARAM, LPARAM lParam, LRESULT* pResult)
 {
     auto* header = reinterpret_cast<NMHDR*>(lParam);
+    if (header->hwndFrom && mfc_internal::threadState().lockoutNotifyWindow == m_hWnd)
+        return TRUE;  // UpdateData(FALSE) is writing the controls
     if (header->hwndFrom && header->hwndFrom != m_hWnd && ReflectLastMsg(header->hwndFrom, pResult))
         return TRUE;
     AFX_NOTIFY notify{pResult, header};

@@ -87,6 +87,17 @@ TEST_F(MfcExtensionDll, StringsThroughTheChainAndUnderASwitchedResourceHandle)
     EXPECT_FALSE(s.LoadString(IDS_MISSING));
 }
 
+TEST_F(MfcExtensionDll, DialogTemplateOfALibraryIsFoundAlongTheChain)
+{
+    CDialog dialog;
+    ASSERT_TRUE(dialog.Create(IDD_ONLY_IN_A));
+    CString text;
+    dialog.GetDlgItemText(IDC_A_TEXT, text);
+    EXPECT_EQ(text, "dialog of library A");
+    EXPECT_FALSE(dialog.IsWindowVisible());
+    dialog.DestroyWindow();
+}
+
 TEST_F(MfcExtensionDll, HandlerFiresForAnIdRequestedByNameAtLoad)
 {
     auto requestId = entry<UINT (*)(const char*)>(m_a, "ExtARequestId");

@@ -219,6 +219,108 @@ TEST(RegAccessorMsgr, ValuesCarryTheir32BitPattern)
     EXPECT_EQ(fixture.accessor->WriteRegister(fixture.transaction, r50, _variant_t(4294967296.0)), DISP_E_OVERFLOW);
 }
 
+// A database object as a proxy presents it: its IDispatch, and IKV_DatabaseObject on query
+// (counted). Without "GetProperties" in its names it stands for an IDispatch that serves another
+// interface.
+class ForwardingObject : public IDispatch {
+public:
+    ForwardingObject(IKV_DatabaseObject* inner, bool namesProperties) : m_inner(inner), m_namesProperties(namesProperties) {}
+    virtual ~ForwardingObject() = default;
+
+    STDMETHODIMP QueryInterface(REFIID iid, void** out) override
+    {
+        if (!out)
+            return E_POINTER;
+        *out = nullptr;
+        if (iid == IID_IUnknown || iid == IID_IDispatch) {
+            *out = static_cast<IDispatch*>(this);
+            AddRef();
+            return S_OK;
+        }
+        if (iid == IID_IKV_DatabaseObject && m_inner) {
+            ++interfaceQueries;
+            return m_inner->QueryInterface(iid, out);
+        }
+        return E_NOINTERFACE;
+    }
+    STDMETHODIMP_(ULONG) AddRef() override { return static_cast<ULONG>(++m_references); }
+    STDMETHODIMP_(ULONG) Release() override
+    {
+        const long left = --m_references;
+        if (left == 0)
+            delete this;
+        return static_cast<ULONG>(left);
+    }
+    STDMETHODIMP GetTypeInfoCount(UINT* count) override { return dispatch()->GetTypeInfoCount(count); }
+    STDMETHODIMP GetTypeInfo(UINT index, LCID lcid, ITypeInfo** info) override
+    {
+        return dispatch()->GetTypeInfo(index, lcid, info);
+    }
+    STDMETHODIMP GetIDsOfNames(REFIID iid, LPOLESTR* names, UINT count, LCID lcid, DISPID* ids) override
+    {
+        if (!m_namesProperties || !m_inner)
+            return DISP_E_UNKNOWNNAME;
+        return dispatch()->GetIDsOfNames(iid, names, count, lcid, ids);
+    }
+    STDMETHODIMP Invoke(DISPID id, REFIID iid, LCID lcid, WORD flags, DISPPARAMS* params, VARIANT* result,
+                        EXCEPINFO* exception, UINT* argError) override
+    {
+        return dispatch()->Invoke(id, iid, lcid, flags, params, result, exception, argError);
+    }
+
+    int interfaceQueries = 0;
+
+private:
+    IDispatch* dispatch() { return static_cast<IDispatch*>(m_inner.GetInterfacePtr()); }
+
+    IKV_DatabaseObjectPtr m_inner;
+    bool m_namesProperties;
+    long m_references = 1;
+};
+
+TEST(RegAccessorMsgr, ObjectsAreAskedThroughTheirDispatchWithoutAQuery)
+{
+    MessengerAccessor fixture;
+    const auto r30 = boardtest::databaseRegister(L"R30", L"0x30", L"8");
+    const auto field = boardtest::databaseBitfield(L"High", r30, 4, 7);
+    fixture.board.messenger->firmware.setRegisters(0x30, {0xA5});
+    struct Case {
+        IKV_DatabaseObject* inner;
+        bool namesProperties;
+        HRESULT result;
+        long value;
+        int queries;
+    } cases[] = {
+        {r30, true, S_OK, 0xA5, 0},           // the properties through Invoke alone
+        {field, true, S_OK, 0xA, 1},          // the field's register is a reference: queried
+        {r30, false, S_OK, 0xA5, 1},          // no "GetProperties" name: through the interface
+        {nullptr, false, E_INVALIDARG, 0, 0}, // no database object at all
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        ForwardingObject* object = new ForwardingObject(c.inner, c.namesProperties);
+        const IDispatchPtr held(object, false);
+        const Array registers(variantArray({_variant_t(static_cast<IDispatch*>(object))}));
+        SAFEARRAY* out = nullptr;
+        EXPECT_EQ(fixture.accessor->ReadRegisters(fixture.transaction, registers.get(), &out), c.result);
+        const std::vector<_variant_t> values = boardtest::valuesOf(out);
+        Array heldValues(out);
+        if (c.result == S_OK) {
+            ASSERT_EQ(values.size(), 1u);
+            EXPECT_EQ(static_cast<long>(values[0]), c.value);
+        }
+        EXPECT_EQ(object->interfaceQueries, c.queries);
+    }
+    // A write asks the same way.
+    ForwardingObject* object = new ForwardingObject(r30, true);
+    const IDispatchPtr held(object, false);
+    const Array registers(variantArray({_variant_t(static_cast<IDispatch*>(object))}));
+    const Array written(variantArray({_variant_t(0x3CL)}));
+    ASSERT_EQ(fixture.accessor->WriteRegisters(fixture.transaction, registers.get(), written.get()), S_OK);
+    EXPECT_EQ(fixture.board.messenger->firmware.registers(0x30, 1), Bytes{0x3C});
+    EXPECT_EQ(object->interfaceQueries, 0);
+}
+
 TEST(RegAccessorMsgr, ConnectAndJoinNeedTheMessenger)
 {
     boardtest::Board board;

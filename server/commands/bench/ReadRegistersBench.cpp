@@ -1,11 +1,17 @@
 // A client reads 50 registers by database object in one ReadRegisters through "RegAccessorMsgr"
-// in CKavrel.exe, over the DDC2Bi chain (DDC2BI3, DDCIn with waits 0, ParPort) to the simulated
-// DDC/CI chip, against its floor: an empty cross-process call to CKavrel.exe plus the raw round
-// trips of the same request bytes through ParPort.ckvp in this process on the same bus model.
+// in CKavrel.exe, against its floor: an empty cross-process call to CKavrel.exe plus the raw
+// round trips of the same request bytes on the same link. Two roads: serial-one over TCP
+// ("SerialOneMessenger" on "TcpIn", the Ethernet plug-in) to boardsim.exe's chip, its floor a
+// plain socket on the same loopback port; and the DDC2Bi chain (DDC2BI3, DDCIn with waits 0,
+// ParPort) to the parallel-port board's DDC/CI chip, its floor ParPort.ckvp in this process.
 //   tools/wine-exec <build>/bin/commands_readregisters_bench.exe [calls]
 #include "DDCBench.h"
 #include "PluginHostTestSupport.h"
+#include "SerialOneFrame.h"
 #include "VariableRegisterRequests.h"
+
+#include "boardsim/BoardSimProcess.h"
+#include "project/ProjectTestSupport.h"
 
 #include <kcl/ByteArray.h>
 #include <kcl/VariantArray.h>
@@ -64,17 +70,16 @@ double linkTime(int runs, const std::vector<CKavrel::RequestBytes>& requests)
 struct ServerFigures {
     double call = 0;
     double readRegisters = 0;
+    double refused = 0;
     long maxSend = 0;
     long maxReceive = 0;
 };
 
-ServerFigures serverTimes(int runs)
+ServerFigures serverTimes(int runs, const ddcbench::ServerChip& chip, const wchar_t* messengerUid)
 {
-    const ddcbench::ServerChip chip = ddcbench::connectedChip(
-        kBoard, {{L"FeatureType", L"Messenger"}, {L"User", L"true"}}, {entry(L"registers", L"RegAccessorMsgr", {})});
     const IKV_ElectronicComponentFeaturePtr feature = chip.feature(L"registers");
     const IKV_RegisterAccessorPtr accessor(feature);
-    const IKV_MessengerPtr messenger(chip.feature(L"ddc2bi"));
+    const IKV_MessengerPtr messenger(chip.feature(messengerUid));
     ServerFigures figures;
     check(messenger->MaxSendSize(&figures.maxSend), "MaxSendSize");
     check(messenger->MaxReceiveSize(&figures.maxReceive), "MaxReceiveSize");
@@ -97,14 +102,137 @@ ServerFigures serverTimes(int runs)
         check(accessor->ReadRegisters(transaction, registers, &values), "ReadRegisters");
         SafeArrayDestroy(values);
     });
-    SafeArrayDestroy(registers);
     figures.call = timed(runs, [&] {
         VARIANT_BOOL connected = VARIANT_FALSE;
         check(feature->IsConnected(&connected), "IsConnected");
     });
     transaction->Close();
     chip.project->Disconnect();
+    // The object references' marshalling alone: the disconnected accessor refuses before it
+    // asks them anything.
+    figures.refused = timed(runs, [&] {
+        SAFEARRAY* values = nullptr;
+        if (SUCCEEDED(accessor->ReadRegisters(transaction, registers, &values)))
+            SafeArrayDestroy(values);
+    });
+    SafeArrayDestroy(registers);
     return figures;
+}
+
+// A connected project of a CKavrel.exe whose chip frames serial-one ("serial-one", the user
+// messenger) over "TcpIn" to the simulator's byte pipe, with "registers" on top.
+ddcbench::ServerChip serialOneChip(uint16_t port)
+{
+    ddcbench::ServerChip chip;
+    check(CoCreateInstance(CLSID_CKavrelApp, nullptr, CLSCTX_LOCAL_SERVER, IID_IKV_CKavrel,
+                           reinterpret_cast<void**>(&chip.app)),
+          "CKavrelApp");
+    IKV_ProjectRepositoryPtr repository;
+    check(chip.app->GetRepository(0x07040000, &repository), "GetRepository");
+    check(repository->CreateProject(&chip.project), "CreateProject");
+    IKV_ElectronicComponentFeaturePtr pcConnector;
+    check(projecttest::componentsOf(chip.project).at(0)->GetFeature(_bstr_t(L"TCP_PLUGIN-CONNECTOR-UID-0"), &pcConnector),
+          "the TCP connector");
+    IKV_PropertiesPtr(pcConnector)->SetProperty(_bstr_t(L"BusId"), _bstr_t(L"bus-tcp"));
+    pcConnector->LoadFromProperties();
+
+    IKV_MutableDatabaseObjectPtr description(entry(L"bench-chip", nullptr, {{L"Name", L"Chip"}}));
+    const std::vector<IKV_DatabaseObjectPtr> features{
+        entry(L"chip-conn", L"Connector", {{L"BusId", L"bus-tcp"}}),
+        entry(L"stream", L"TcpIn",
+              {{L"PhysicalConnector", L"chip-conn"}, {L"address", L"127.0.0.1"}, {L"port", std::to_wstring(port)}}),
+        entry(L"serial-one", L"SerialOneMessenger",
+              {{L"Dependency", L"stream"}, {L"FeatureType", L"Messenger"}, {L"User", L"true"}}),
+        entry(L"registers", L"RegAccessorMsgr", {})};
+    for (const IKV_DatabaseObjectPtr& feature : features)
+        description->AddToCollection(_bstr_t(L"Features"), feature);
+    check(chip.project->CreateElectronicComponent(IKV_DatabaseObjectPtr(description), &chip.component),
+          "CreateElectronicComponent");
+    for (const wchar_t* uid : {L"chip-conn", L"stream", L"serial-one", L"registers"})
+        check(chip.feature(uid)->LoadFromProperties(), "LoadFromProperties");
+    check(chip.project->Connect(), "Connect");
+    return chip;
+}
+
+std::vector<unsigned char> serialOneFrame(const CKavrel::RequestBytes& payload)
+{
+    std::vector<unsigned char> frame{static_cast<unsigned char>(payload.size() + 2)};
+    frame.insert(frame.end(), payload.begin(), payload.end());
+    frame.push_back(CKavrel::serialone::checksum(frame.data(), frame.size()));
+    return frame;
+}
+
+// Reads exactly `count` bytes from the socket; ends the program when the link fails.
+void receiveExactly(const boardsim::Socket& socket, unsigned char* into, size_t count)
+{
+    while (count > 0) {
+        const int got = recv(socket.get(), reinterpret_cast<char*>(into), static_cast<int>(count), 0);
+        if (got <= 0) {
+            std::fprintf(stderr, "the simulator's byte pipe failed\n");
+            std::exit(1);
+        }
+        into += got;
+        count -= static_cast<size_t>(got);
+    }
+}
+
+// The same serial-one frames' round trips on a plain socket to the simulator's byte pipe.
+double serialOneLinkTime(int runs, uint16_t port, const std::vector<CKavrel::RequestBytes>& requests)
+{
+    const boardsim::Socket socket = boardsim::connectToLoopback(port);
+    const BOOL noDelay = TRUE;
+    setsockopt(socket.get(), IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&noDelay), sizeof noDelay);
+    std::vector<std::vector<unsigned char>> frames;
+    for (const CKavrel::RequestBytes& request : requests)
+        frames.push_back(serialOneFrame(request));
+    return timed(runs, [&] {
+        for (const std::vector<unsigned char>& frame : frames) {
+            send(socket.get(), reinterpret_cast<const char*>(frame.data()), static_cast<int>(frame.size()), 0);
+            unsigned char reply[256];
+            receiveExactly(socket, reply, 1);
+            receiveExactly(socket, reply + 1, reply[0] > 1 ? reply[0] - 1u : 0u);
+        }
+    });
+}
+
+void printFigures(const char* road, const char* link, const ServerFigures& server, size_t requests, double linkTime)
+{
+    std::printf("  through CKavrel.exe (%s)\n", road);
+    std::printf("    ReadRegisters:                                 %10.1f\n", server.readRegisters);
+    std::printf("    empty cross-process call to CKavrel.exe:       %10.1f\n", server.call);
+    std::printf("    the same %zu request(s) on the link (%s): %10.1f\n", requests, link, linkTime);
+    std::printf("    call / (empty call + link): %.2f (goal at most 2)\n", server.readRegisters / (server.call + linkTime));
+    std::printf("    the same call refused at once (the references' marshalling): %10.1f\n", server.refused);
+}
+
+void serialOneRoad(int runs)
+{
+    boardsim::BoardSimProcess board;
+    board.query("chip add 37");
+    board.query("chip serial-one 37 on");
+    ServerFigures server;
+    {
+        const ddcbench::ServerChip chip = serialOneChip(board.dataPort());
+        server = serverTimes(runs, chip, L"serial-one");
+    }
+    const std::vector<CKavrel::RequestBytes> requests = packedRequests(server.maxSend, server.maxReceive);
+    // The simulator serves one host connection at a time: the project has let go of it.
+    const double link = serialOneLinkTime(runs, board.dataPort(), requests);
+    printFigures("RegAccessorMsgr, SerialOneMessenger, TcpIn, Ethernet, boardsim.exe", "plain socket", server,
+                 requests.size(), link);
+}
+
+void ddcRoad(int runs)
+{
+    ServerFigures server;
+    {
+        const ddcbench::ServerChip chip = ddcbench::connectedChip(
+            kBoard, {{L"FeatureType", L"Messenger"}, {L"User", L"true"}}, {entry(L"registers", L"RegAccessorMsgr", {})});
+        server = serverTimes(runs, chip, L"ddc2bi");
+    }
+    const std::vector<CKavrel::RequestBytes> requests = packedRequests(server.maxSend, server.maxReceive);
+    const double link = linkTime(runs, requests);
+    printFigures("RegAccessorMsgr, DDC2BI3, DDCIn, ParPort, chip", "ParPort in process", server, requests.size(), link);
 }
 
 } // namespace
@@ -112,13 +240,9 @@ int main(int argc, char** argv)
 {
     const int runs = argc > 1 ? std::atoi(argv[1]) : 50;
     comsupp::ScopedComInit com(COINIT_MULTITHREADED);
-    const ServerFigures server = serverTimes(runs);
-    const std::vector<CKavrel::RequestBytes> requests = packedRequests(server.maxSend, server.maxReceive);
-    const double link = linkTime(runs, requests);
     std::printf("ReadRegisters of %d registers by database object (%d calls, microseconds each)\n", kRegisters, runs);
-    std::printf("  through CKavrel.exe (RegAccessorMsgr, DDC2BI3, DDCIn, ParPort, chip): %10.1f\n", server.readRegisters);
-    std::printf("  empty cross-process call to CKavrel.exe:                             %10.1f\n", server.call);
-    std::printf("  the same %zu requests on the link in process (ParPort):               %10.1f\n", requests.size(), link);
-    std::printf("  call / (empty call + link): %.2f (goal at most 2)\n", server.readRegisters / (server.call + link));
+    // The DDC2Bi road first: its CKavrel.exe takes the parallel-port board from the environment.
+    ddcRoad(runs);
+    serialOneRoad(runs);
     return 0;
 }

@@ -50,6 +50,14 @@ public:
     BOOL GetErrorMessage(LPSTR lpszError, UINT nMaxError, PUINT pnHelpContext = nullptr) const override;
 };
 
+// A failure the user has been told about already (a refused dialog value): caught without a message.
+class AFX_API CUserException : public CException
+{
+    DECLARE_DYNAMIC(CUserException)
+public:
+    CUserException() = default;
+};
+
 class AFX_API CFileException : public CException
 {
     DECLARE_DYNAMIC(CFileException)
@@ -89,4 +97,5 @@ public:
 [[noreturn]] AFX_API void AFXAPI AfxThrowMemoryException();
 [[noreturn]] AFX_API void AFXAPI AfxThrowNotSupportedException();
 [[noreturn]] AFX_API void AFXAPI AfxThrowInvalidArgException();
+[[noreturn]] AFX_API void AFXAPI AfxThrowUserException();
 [[noreturn]] AFX_API void AFXAPI AfxThrowFileException(int cause, LONG lOsError = -1, LPCSTR lpszFileName = nullptr);

@@ -7,6 +7,7 @@ class CDC;
 class CFont;
 class CMenu;
 class CScrollBar;
+class CDataExchange;
 struct CCreateContext;
 
 // Layer-private messages and flags.
@@ -90,6 +91,12 @@ public:
     // (only measures: the rest into lpRectParam), reposExtra (lpRectParam: borders kept free).
     void RepositionBars(UINT nIDFirst, UINT nIDLast, UINT nIDLeftOver, UINT nFlag = 0, LPRECT lpRectParam = nullptr,
                         LPCRECT lpRectClient = nullptr, BOOL bStretch = TRUE);
+
+    // Dialog data exchange: DoDataExchange between the members and the child controls. While
+    // the controls are written (bSaveAndValidate FALSE), their notifications reach no handler.
+    // FALSE when a value was refused (the user has been told) or the window does not exist.
+    BOOL UpdateData(BOOL bSaveAndValidate = TRUE);
+    virtual void DoDataExchange(CDataExchange* pDX);
 
     // Modal loops: runs until EndModalLoop; EndModalLoop without a running loop only records.
     int RunModalLoop(DWORD dwFlags = 0);

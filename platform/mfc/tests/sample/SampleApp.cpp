@@ -1,5 +1,7 @@
 // The sample program: the sample window as the main window of an application, or with
-// "-mdi" the sample MDI frame with two children.
+// "-mdi" the sample MDI frame with two children. "-settings" or "-sheet" shows the settings
+// dialog or the two-page sheet over the sample window first.
+#include "SampleDialogs.h"
 #include "SampleFrame.h"
 #include "SampleWnd.h"
 
@@ -10,10 +12,17 @@ class SampleCommandLine : public CCommandLineInfo
 {
 public:
     bool mdi = false;
+    bool settings = false;
+    bool sheet = false;
+
     void ParseParam(const char* pszParam, BOOL bFlag, BOOL bLast) override
     {
         if (bFlag && lstrcmpiA(pszParam, "mdi") == 0)
             mdi = true;
+        else if (bFlag && lstrcmpiA(pszParam, "settings") == 0)
+            settings = true;
+        else if (bFlag && lstrcmpiA(pszParam, "sheet") == 0)
+            sheet = true;
         else
             CCommandLineInfo::ParseParam(pszParam, bFlag, bLast);
     }
@@ -37,6 +46,18 @@ public:
             return FALSE;
         wnd->ShowWindow(m_nCmdShow);
         wnd->UpdateWindow();
+        if (info.settings)
+            sample::SettingsDialog(wnd).DoModal();
+        if (info.sheet)
+        {
+            CPropertySheet sheet("Sample sheet", wnd);
+            sample::PortPage port;
+            sample::DelaysPage delays;
+            sheet.m_psh.dwFlags |= PSH_NOAPPLYNOW;
+            sheet.AddPage(&port);
+            sheet.AddPage(&delays);
+            sheet.DoModal();
+        }
         return TRUE;
     }
 

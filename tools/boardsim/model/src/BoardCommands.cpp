@@ -26,11 +26,7 @@ uint8_t addressAt(const Words& words, size_t index)
 bool switchAt(const Words& words, size_t index)
 {
     requireWords(words, index + 1);
-    if (words[index] == "on")
-        return true;
-    if (words[index] == "off")
-        return false;
-    throw CommandError("expected on or off: " + words[index]);
+    return parseSwitch(words[index]);
 }
 
 template <class Slave>

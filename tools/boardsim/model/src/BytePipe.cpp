@@ -11,6 +11,11 @@ void BytePipe::received(const uint8_t* data, size_t count)
     m_pace.taken(count);
     if (m_echo)
         send(std::vector<uint8_t>(data, data + count));
+    if (m_frontEnd) {
+        const std::vector<uint8_t> answer = m_frontEnd(data, count);
+        if (!answer.empty())
+            send(answer);
+    }
 }
 
 std::vector<uint8_t> BytePipe::takeReceived()

@@ -4,6 +4,7 @@
 #include "boardsim/DdcChip.h"
 #include "boardsim/DdcResponder.h"
 #include "boardsim/RegisterFile.h"
+#include "boardsim/SerialOneFrontEnd.h"
 
 #include <memory>
 
@@ -188,6 +189,16 @@ std::string chipCommand(Board& board, const Words& words)
         for (const auto& message : chip.firmware().received())
             text += (text.empty() ? "" : "; ") + formatBytes(message);
         return text;
+    } else if (verb == "serial-one") {
+        // The chip's firmware behind the byte pipe in serial-one framing ("off": nothing behind it).
+        requireWords(words, 3);
+        if (parseSwitch(words[2])) {
+            auto frontEnd = std::make_shared<SerialOneFrontEnd>(chip.sharedFirmware());
+            board.pipe().setFrontEnd(
+                [frontEnd](const uint8_t* data, size_t count) { return frontEnd->received(data, count); });
+        } else {
+            board.pipe().setFrontEnd(nullptr);
+        }
     } else if (verb == "stats") {
         return "answered=" + std::to_string(chip.answered()) + " rejected=" + std::to_string(chip.rejected());
     } else {

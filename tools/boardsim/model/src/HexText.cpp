@@ -48,6 +48,15 @@ unsigned long parseDecimal(const std::string& word)
     return parseDigits(word, 10, word);
 }
 
+bool parseSwitch(const std::string& word)
+{
+    if (word == "on")
+        return true;
+    if (word == "off")
+        return false;
+    throw CommandError("expected on or off: " + word);
+}
+
 std::vector<uint8_t> parseBytes(const std::vector<std::string>& words, size_t first)
 {
     std::vector<uint8_t> bytes;

@@ -7,6 +7,7 @@
 #include "boardsim/I2cBus.h"
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -14,8 +15,12 @@ namespace boardsim {
 
 class BytePipe {
 public:
-    // The host's bytes; in echo mode they are also sent back.
+    // The host's bytes; in echo mode they are also sent back, and a front end's answer to them
+    // is queued for the host.
     void received(const uint8_t* data, size_t count);
+    // What serves the host's bytes (a chip's serial front end); empty for none.
+    using FrontEnd = std::function<std::vector<uint8_t>(const uint8_t* data, size_t count)>;
+    void setFrontEnd(FrontEnd frontEnd) { m_frontEnd = std::move(frontEnd); }
     std::vector<uint8_t> takeReceived();
     // Every byte received since the host connected.
     size_t receivedTotal() const { return m_receivedTotal; }
@@ -61,6 +66,7 @@ private:
     bool m_echo = false;
     bool m_hold = false;
     bool m_connected = false;
+    FrontEnd m_frontEnd;
 };
 
 } // namespace boardsim

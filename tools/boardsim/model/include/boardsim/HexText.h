@@ -1,5 +1,5 @@
 // The control channel's number and byte texts: hexadecimal bytes and addresses ("6e" or
-// "0x6e"), decimal counts.
+// "0x6e"), decimal counts, switches ("on" or "off").
 #pragma once
 
 #include <cstdint>
@@ -18,6 +18,7 @@ public:
 std::vector<std::string> splitWords(const std::string& line);
 unsigned long parseHex(const std::string& word, unsigned long maximum);
 unsigned long parseDecimal(const std::string& word);
+bool parseSwitch(const std::string& word);
 std::vector<uint8_t> parseBytes(const std::vector<std::string>& words, size_t first);
 std::string formatBytes(const std::vector<uint8_t>& bytes);
 

@@ -1,0 +1,31 @@
+// The chip firmware behind the board's byte pipe in serial-one framing: a length byte (payload
+// + 2), the payload and a checksum byte bringing the frame's sum to 0 modulo 256. Each valid
+// frame's payload goes to the firmware; a non-empty answer goes back framed the same way. A
+// frame with a wrong checksum is dropped whole, a length byte below 2 alone. Not thread-safe:
+// the Board's lock guards it.
+#pragma once
+
+#include "boardsim/ChipFirmware.h"
+
+#include <memory>
+
+namespace boardsim {
+
+class SerialOneFrontEnd {
+public:
+    using Bytes = ChipFirmware::Bytes;
+
+    explicit SerialOneFrontEnd(std::shared_ptr<ChipFirmware> firmware);
+
+    // Takes the host's bytes; returns the framed answers of the frames they complete.
+    Bytes received(const uint8_t* data, size_t count);
+
+    // The frame of `payload` (at most 253 bytes).
+    static Bytes frame(const Bytes& payload);
+
+private:
+    std::shared_ptr<ChipFirmware> m_firmware;
+    Bytes m_pending;
+};
+
+} // namespace boardsim

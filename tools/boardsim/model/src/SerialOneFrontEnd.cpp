@@ -1,0 +1,57 @@
+#include "boardsim/SerialOneFrontEnd.h"
+
+#include <numeric>
+#include <stdexcept>
+
+namespace boardsim {
+
+namespace {
+
+uint8_t checksum(ChipFirmware::Bytes::const_iterator first, ChipFirmware::Bytes::const_iterator last)
+{
+    return static_cast<uint8_t>(0x100 - (std::accumulate(first, last, 0u) & 0xFF));
+}
+
+} // namespace
+
+SerialOneFrontEnd::SerialOneFrontEnd(std::shared_ptr<ChipFirmware> firmware) : m_firmware(std::move(firmware)) {}
+
+SerialOneFrontEnd::Bytes SerialOneFrontEnd::frame(const Bytes& payload)
+{
+    if (payload.size() > 253)
+        throw std::length_error("serial-one payload over 253 bytes");
+    Bytes framed{static_cast<uint8_t>(payload.size() + 2)};
+    framed.insert(framed.end(), payload.begin(), payload.end());
+    framed.push_back(checksum(framed.begin(), framed.end()));
+    return framed;
+}
+
+SerialOneFrontEnd::Bytes SerialOneFrontEnd::received(const uint8_t* data, size_t count)
+{
+    m_pending.insert(m_pending.end(), data, data + count);
+    Bytes answers;
+    size_t start = 0;
+    while (start < m_pending.size()) {
+        const size_t length = m_pending[start];
+        if (length < 2) {
+            ++start;
+            continue;
+        }
+        if (m_pending.size() - start < length)
+            break;
+        const auto first = m_pending.begin() + static_cast<std::ptrdiff_t>(start);
+        const auto last = first + static_cast<std::ptrdiff_t>(length) - 1;
+        if (*last == checksum(first, last)) {
+            const Bytes answer = m_firmware->answer(Bytes(first + 1, last));
+            if (!answer.empty() && answer.size() <= 253) {
+                const Bytes framed = frame(answer);
+                answers.insert(answers.end(), framed.begin(), framed.end());
+            }
+        }
+        start += length;
+    }
+    m_pending.erase(m_pending.begin(), m_pending.begin() + static_cast<std::ptrdiff_t>(start));
+    return answers;
+}
+
+} // namespace boardsim
