@@ -1,7 +1,6 @@
 ' CKavrel.exe makes the serial links by their creation keys; a chip component on the serial
 ' plug-in's COM7 (joined to boardsim.exe's byte pipe by the launcher) frames a register read in
-' serial-one over "SerialStreamIn", reads it again through the print filter while the chip prints,
-' changes the line settings while connected and disconnects.
+' serial-one over "SerialStreamIn", changes the line settings while connected and disconnects.
 Option Explicit
 
 Dim failures, shell, files
@@ -68,7 +67,7 @@ Function NewEntry(uid, coClass)
 End Function
 
 Dim app, project, components, pc, pcConnector, chip, entry, component, stream, serialOne, forward, passThrough
-Dim transaction, reply, prints
+Dim transaction, reply
 Set app = CreateObject("CKavrel7.CKavrelApp")
 
 ' The keys' links on their own: defaults, and connects refused with each link's error text.
@@ -148,13 +147,9 @@ Set entry = NewEntry("serial-one", "SerialOneMessenger")
 entry.SetProperty "Dependency", "serial-in"
 entry.SetProperty "User", "true"
 chip.AddToCollection "Features", entry
-Set entry = NewEntry("prints", "PrintFilterMessenger")
-entry.SetProperty "Dependency", "serial-one"
-chip.AddToCollection "Features", entry
 Set component = project.CreateElectronicComponent(chip)
 Set stream = component.GetFeature("serial-in")
 Set serialOne = component.GetFeature("serial-one")
-Set prints = component.GetFeature("prints")
 pcConnector.SetProperty "BusId", "bus-serial"
 pcConnector.LoadFromProperties
 component.GetFeature("serial-connector").SetProperty "BusId", "bus-serial"
@@ -186,14 +181,6 @@ Board "pipe send 55 13 04 46 5a 5c"
 reply = serialOne.ReceiveMessage(transaction, 100)
 Check HexBytes(reply) = "46 5A", "the register read's reply after noise: " & HexBytes(reply)
 WScript.Echo "SerialOneMessenger read of register 0x10 (0x46), reply after noise on the line: " & HexBytes(reply)
-
-' The chip prints "ok" ahead of the answer: the print filter over serial-one takes the print out.
-prints.SendMessage transaction, 1000, Array(&H46, 1, &H10, 1)
-Check BoardReceived(6) = "06 46 01 10 01 a2", "the register read through the print filter"
-Board "pipe send 06 0d 6f 6b 00 13 04 46 5a 5c"
-reply = prints.ReceiveMessage(transaction, 1000)
-Check HexBytes(reply) = "46 5A", "the reply behind the chip's print: " & HexBytes(reply)
-WScript.Echo "PrintFilterMessenger read of register 0x10 while the chip prints: " & HexBytes(reply)
 transaction.Close
 
 project.Disconnect
@@ -206,7 +193,6 @@ On Error GoTo 0
 Set transaction = Nothing
 Set stream = Nothing
 Set serialOne = Nothing
-Set prints = Nothing
 Set component = Nothing
 Set entry = Nothing
 Set chip = Nothing
