@@ -190,10 +190,16 @@ std::string chipCommand(Board& board, const Words& words)
             text += (text.empty() ? "" : "; ") + formatBytes(message);
         return text;
     } else if (verb == "serial-one") {
-        // The chip's firmware behind the byte pipe in serial-one framing ("off": nothing behind it).
+        // The chip's firmware behind the byte pipe in serial-one framing ("off": nothing behind it),
+        // its prints ahead of the answers there too.
         requireWords(words, 3);
         if (parseSwitch(words[2])) {
-            auto frontEnd = std::make_shared<SerialOneFrontEnd>(chip.sharedFirmware());
+            const std::weak_ptr<DdcChip> printing =
+                std::dynamic_pointer_cast<DdcChip>(board.i2c().sharedSlave(addressAt(words, 1)));
+            auto frontEnd = std::make_shared<SerialOneFrontEnd>(chip.sharedFirmware(), [printing] {
+                const std::shared_ptr<DdcChip> chip = printing.lock();
+                return chip ? chip->takePrintsBeforeReply() : std::vector<std::vector<uint8_t>>{};
+            });
             board.pipe().setFrontEnd(
                 [frontEnd](const uint8_t* data, size_t count) { return frontEnd->received(data, count); });
         } else {
