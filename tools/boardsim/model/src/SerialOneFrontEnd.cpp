@@ -5,15 +5,6 @@
 
 namespace boardsim {
 
-namespace {
-
-uint8_t checksum(ChipFirmware::Bytes::const_iterator first, ChipFirmware::Bytes::const_iterator last)
-{
-    return static_cast<uint8_t>(0x100 - (std::accumulate(first, last, 0u) & 0xFF));
-}
-
-} // namespace
-
 SerialOneFrontEnd::SerialOneFrontEnd(std::shared_ptr<ChipFirmware> firmware, Prints prints)
     : m_firmware(std::move(firmware)), m_prints(std::move(prints))
 {
@@ -25,6 +16,11 @@ void SerialOneFrontEnd::appendFramed(Bytes& answers, const Bytes& payload) const
         return;
     const Bytes framed = frame(payload);
     answers.insert(answers.end(), framed.begin(), framed.end());
+}
+
+uint8_t SerialOneFrontEnd::checksum(Bytes::const_iterator first, Bytes::const_iterator last)
+{
+    return static_cast<uint8_t>(0x100 - (std::accumulate(first, last, 0u) & 0xFF));
 }
 
 SerialOneFrontEnd::Bytes SerialOneFrontEnd::frame(const Bytes& payload)

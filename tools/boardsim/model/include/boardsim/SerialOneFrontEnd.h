@@ -28,6 +28,8 @@ public:
 
     // The frame of `payload` (at most 253 bytes).
     static Bytes frame(const Bytes& payload);
+    // The byte bringing the sum of [first, last) and itself to 0 modulo 256.
+    static uint8_t checksum(Bytes::const_iterator first, Bytes::const_iterator last);
 
 private:
     void appendFramed(Bytes& answers, const Bytes& payload) const;
