@@ -41,6 +41,7 @@ protected:
     {
         frame = new sample::SampleMainFrame;
         ASSERT_TRUE(frame->CreateSample());
+        frameWnd = frame->m_hWnd;
         frame->ShowWindow(SW_SHOW);
         frame->UpdateWindow();
         child = frame->openChild("Form", RUNTIME_CLASS(SampleFormView));
@@ -50,8 +51,8 @@ protected:
     }
     void TearDown() override
     {
-        if (frame && ::IsWindow(frame->m_hWnd))
-            frame->DestroyWindow();  // the frame deletes itself, the children and views with it
+        if (::IsWindow(frameWnd))
+            ::DestroyWindow(frameWnd);  // the frame deletes itself, the children and views with it
     }
     HWND item(int nID) const { return ::GetDlgItem(view->m_hWnd, nID); }
     CRect childClient() const
@@ -69,6 +70,7 @@ protected:
     }
 
     sample::SampleMainFrame* frame = nullptr;
+    HWND frameWnd = nullptr;
     CMDIChildWnd* child = nullptr;
     SampleFormView* view = nullptr;
 };
@@ -119,7 +121,7 @@ TEST_F(FormInMdiFrame, NotificationsAndCommandsReachTheViewsMap)
 
 TEST_F(FormInMdiFrame, KeysPassTheFramesAcceleratorsThenNavigateTheForm)
 {
-    ::SetFocus(item(IDC_SAMPLE_FORM_PORT));
+    // Activating the view gave the focus to the form's first control.
     ASSERT_EQ(::GetFocus(), item(IDC_SAMPLE_FORM_PORT));
 
     MSG tab{item(IDC_SAMPLE_FORM_PORT), WM_KEYDOWN, VK_TAB, 0, 0, {}};
