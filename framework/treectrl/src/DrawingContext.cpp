@@ -378,6 +378,8 @@ void DrawingContext::invalidateRowLines(unsigned long index)
 
 unsigned long DrawingContext::getRowLines()
 {
+    if (m_rowLinesValid)
+        return m_rowLines;
     unsigned long lines = 1;
     for (unsigned long i = 0; i < m_cellCount; ++i)
         lines = std::max(lines, getLineCount(i));
@@ -407,6 +409,7 @@ void DrawingContext::setLineCount(unsigned long index, unsigned long lines)
         return;
     auto& cell = *m_cells[index];
     (cell.isText ? cell.textPart->lineCount : cell.controlPart->minLines) = lines;
+    m_rowLinesValid = false;
     getRowLines();
 }
 

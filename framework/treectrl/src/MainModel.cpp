@@ -11,6 +11,8 @@ namespace {
 
 Entry::Children::iterator find(Entry::Children& list, const Entry* entry)
 {
+    if (!entry)
+        return list.end(); // no walk for "at the end"
     return std::find_if(list.begin(), list.end(), [entry](const auto& item) { return item.get() == entry; });
 }
 
@@ -245,6 +247,12 @@ void MainModel::setSortAndResort(TreeCtrlController* controller, unsigned long c
 {
     setSort(controller, column, external, descending);
     sortChildrenOf(m_top);
+    rebuildVisibleList();
+}
+
+void MainModel::sortSiblings(Entry* parent)
+{
+    siblingsOf(parent).sort([this](const EntryPtr& a, const EntryPtr& b) { return lessThan(*a, *b); });
     rebuildVisibleList();
 }
 

@@ -72,8 +72,9 @@ END_MESSAGE_MAP()
 
 BOOL TreeCtrlControllerCmd::OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handlerInfo)
 {
-    // The control window, which offers the command to the editor, then back to onCmdMsg, comes
-    // with the window itself; until then the controller's own map serves.
+    // The control window offers the command to its label editor, then back to onCmdMsg.
+    if (CWnd* window = getTreeCtrl().getWnd())
+        return window->OnCmdMsg(id, code, extra, handlerInfo);
     return onCmdMsg(id, code, extra, handlerInfo);
 }
 

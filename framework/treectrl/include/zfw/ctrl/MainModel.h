@@ -55,6 +55,8 @@ public:
     unsigned long entryCount() const { return static_cast<unsigned long>(m_objects.size()); }
 
     void setSortAndResort(TreeCtrlController* controller, unsigned long column, bool descending, bool external);
+    // Sorts one sibling list (not its descendants) by the current sort settings.
+    void sortSiblings(Entry* parent);
     // Whether a sorts before b under the model's sort settings.
     bool lessThan(const Entry& a, const Entry& b) const;
     unsigned long sortColumn() const { return m_sortColumn; }

@@ -1,19 +1,44 @@
 #pragma once
 
+#include <memory>
+
 #include "zfw/ctrl/SelectionModel.h"
 #include "zfw/ctrl/TreeCtrl.h"
+#include "zfw/ctrl/TreeCtrlViewPort.h"
 
 namespace Zfw::Ctrl {
 
-// The control object. It holds the model and the controller binding; the window and the
-// operations that need it are not built yet and answer neutrally (false, 0, -1, null).
-class ZFW_TREECTRL_API TreeCtrlImp : public TreeCtrl {
+// The registered messages that defer the selection report and the repaint.
+ZFW_TREECTRL_API UINT selChangedMessage();
+ZFW_TREECTRL_API UINT repaintMessage();
+
+// The control window: it owns the model and the view port, defers selection reports and
+// repaints through its two registered messages, and loads rows from its controller.
+class ZFW_TREECTRL_API TreeCtrlImp : public CWnd, public TreeCtrl, private ViewPortHost {
 public:
-    TreeCtrlImp() = default;
+    static constexpr UINT_PTR ToolTipTimerId = 1121;
+    static constexpr UINT_PTR ClickEditTimerId = 1122;
+
+    TreeCtrlImp();
     ~TreeCtrlImp() override;
 
     RealTreeCtrlModel& model() { return m_model; }
+    TreeCtrlViewPort& viewPort() { return *m_viewPort; }
     bool hasWindow() const { return m_hasWindow; }
+    unsigned wheelLines() const { return m_wheelLines; }
+    // The selection step: one posted report for every burst of changes.
+    void selectionChanged();
+    Entry* focusEntry() const override { return m_focus; }
+
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    BOOL PreTranslateMessage(MSG* message) override;
+    BOOL OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handlerInfo) override;
+    // The holders of the mouse capture: the first one takes it, the last one gives it back.
+    enum CaptureHolder { LeftPress, RightPress, HeaderPress, ColumnResize, LeftRubberBand, RightRubberBand,
+                         CaptureHolderCount };
+    bool acquireCapture(CaptureHolder holder);
+    void releaseCapture(CaptureHolder holder);
+    bool holdsCapture(CaptureHolder holder) const { return m_captureHolders[holder]; }
 
     BOOL getClientRect(RECT* rect) override;
     void clientToScreen(RECT* rect) override;
@@ -157,10 +182,63 @@ public:
     int hitTest(int x, int y, Object& object, int& column) override;
     int getFirstVisibleLine() override;
 private:
+    // ViewPortHost
+    HWND windowHandle() const override { return m_hWnd; }
+    TreeCtrlController* controller() const override { return m_controller; }
+    TextCache* textCache() const override { return m_textCache.get(); }
+    bool isEditing() const override { return false; }
+    void postRepaint() override;
+
+    bool finishCreation(bool created, bool useTextCache, TextCache* textCache);
+    void notifyBeforeDestroying();
+    void onSelChangedMessage();
+    void onSetFocusMessage(HWND previous);
+    void onKillFocusMessage(HWND next);
+    void setFocusEntry(Entry* entry, bool report);
+    void requestRepaint(bool repaint, int level = 0);
+
+    // Loading (TreeCtrlLoading.cpp)
+    Entry* createRow(const Object& object, Entry* parent, Entry* before, bool placeSorted = true);
+    bool openRow(Entry* entry, bool repaint);
+    void openRecursively(Entry* entry);
+    void loadPath(const Object& object, bool onlyWhenNotLoaded);
+    bool closeRow(Entry* entry, bool repaint);
+    void removeRow(Entry* entry, Entry* replacement, bool usePrevious, bool repaint);
+    void removeSubtree(Entry* entry);
+    void refreshChildren(Entry* parent);
+    // Re-reads a row's data: in one call when the controller answers so, else part by part.
+    bool updateRowData(const Object& object);
+    void loadTopLevel();
+    bool isColumnPositionValid(int column);
+    Entry* inSubtreeOf(Entry* probe, Entry* root) const;
+
     RealTreeCtrlModel m_model;
     TreeCtrlController* m_controller = nullptr;
+    std::unique_ptr<TreeCtrlViewPort> m_viewPort;
     ztk::auto_ptr<TextCache> m_textCache;
     bool m_hasWindow = false;
+    bool m_destroyNotified = false;
+    bool m_hasFocus = false;
+    Entry* m_focus = nullptr;
+    int m_focusColumn = -1;
+    bool m_singleSelection = false;
+    bool m_clearSelectionOnEmptyClick = true;
+    bool m_selChangedPending = false;
+    bool m_repaintPending = false;
+    bool m_suppressContextMenu = false;
+    bool m_headerContextMenu = false;
+    bool m_plainHeaderCursor = false;
+    bool m_sortOnHeaderClick = true;
+    bool m_sortEnabled = false;
+    bool m_sorted = false;
+    bool m_sortDescending = false;
+    int m_sortColumn = 0;
+    unsigned m_wheelLines = 3;
+    int m_wheelDeltaPerLine = 40;
+    int m_toolTipTimes[3] = {500, 500, 0};
+    COLORREF m_insertionMarkColor = RGB(255, 0, 0);
+    CImageList* m_images = nullptr;
+    bool m_captureHolders[CaptureHolderCount] = {};
 };
 
 } // namespace Zfw::Ctrl

@@ -1,0 +1,519 @@
+// The off-screen repaint pass of the tree-list and the resources it draws with.
+#include "zfw/ctrl/TreeCtrlViewPort.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+
+#include "zfw/ctrl/TreeCtrlGDIObjectsCash.h"
+#include "ztk/exception.h"
+
+namespace Zfw::Ctrl {
+
+namespace {
+
+constexpr UINT_PTR ToolTipTimer = 1121;
+
+void fill(HDC dc, int left, int top, int right, int bottom, COLORREF colour)
+{
+    if (right <= left || bottom <= top)
+        return;
+    RECT rect{left, top, right, bottom};
+    COLORREF previous = ::SetBkColor(dc, colour);
+    ::ExtTextOutA(dc, 0, 0, ETO_OPAQUE, &rect, nullptr, 0, nullptr);
+    ::SetBkColor(dc, previous);
+}
+
+COLORREF blend(COLORREF text, COLORREF window)
+{
+    auto channel = [](int t, int w) { return (t + 3 * w) / 4; };
+    return RGB(channel(GetRValue(text), GetRValue(window)), channel(GetGValue(text), GetGValue(window)),
+               channel(GetBValue(text), GetBValue(window)));
+}
+
+// Selects an object for the life of the holder.
+class Selected {
+public:
+    Selected(HDC dc, HGDIOBJ object) : m_dc(dc), m_previous(::SelectObject(dc, object)) {}
+    Selected(const Selected&) = delete;
+    Selected& operator=(const Selected&) = delete;
+    ~Selected() { ::SelectObject(m_dc, m_previous); }
+
+private:
+    HDC m_dc;
+    HGDIOBJ m_previous;
+};
+
+} // namespace
+
+void TreeCtrlViewPort::readDefaultColours()
+{
+    m_defaultColours[TextColor] = ::GetSysColor(COLOR_WINDOWTEXT);
+    m_defaultColours[BackColor] = ::GetSysColor(COLOR_WINDOW);
+    m_defaultColours[SelTextColor] = ::GetSysColor(COLOR_HIGHLIGHTTEXT);
+    m_defaultColours[SelBackColor] = ::GetSysColor(COLOR_HIGHLIGHT);
+    m_defaultColours[InactiveSelTextColor] = ::GetSysColor(COLOR_MENUTEXT);
+    COLORREF menu = ::GetSysColor(COLOR_MENU);
+    m_defaultColours[InactiveSelBackColor] =
+        menu == ::GetSysColor(COLOR_WINDOW) ? blend(::GetSysColor(COLOR_WINDOWTEXT), menu) : menu;
+}
+
+void TreeCtrlViewPort::updateClientRects()
+{
+    if (HWND window = m_host.windowHandle())
+        ::GetClientRect(window, &m_clientRect);
+    m_rowsRect = m_clientRect;
+    m_rowsRect.top += m_headerHeight;
+    m_cellsRect = m_rowsRect;
+    m_cellsRect.left += m_leftSpaceWidth;
+}
+
+void TreeCtrlViewPort::initialise()
+{
+    readDefaultColours();
+    updateClientRects();
+    TreeCtrlGDIObjectsCash::instance().loadCursors();
+    m_rowImage = std::make_unique<MemoryPicture>(std::max<int>(m_clientRect.right, 1),
+                                                 std::max<int>(m_clientRect.bottom, 1));
+    fill(m_rowImage->dc()->m_hDC, 0, 0, m_rowImage->width(), m_rowImage->height(), m_background);
+    m_initialised = true;
+    if (HWND window = m_host.windowHandle())
+        ::SetTimer(window, ToolTipTimer, 100, nullptr);
+    applyFont(nullptr);
+}
+
+HDC TreeCtrlViewPort::rowImageDC() const { return m_rowImage ? m_rowImage->dc()->m_hDC : nullptr; }
+
+void TreeCtrlViewPort::onSize()
+{
+    int oldWidth = m_clientRect.right - m_clientRect.left, oldHeight = m_clientRect.bottom - m_clientRect.top;
+    updateClientRects();
+    int width = std::max<int>(m_clientRect.right - m_clientRect.left, 1);
+    int height = std::max<int>(m_clientRect.bottom - m_clientRect.top, 1);
+    if (m_rowImage) {
+        auto image = std::make_unique<MemoryPicture>(width, height);
+        HDC dc = image->dc()->m_hDC;
+        if (m_firstResize)
+            fill(dc, 0, 0, width, height, m_background);
+        else {
+            ::BitBlt(dc, 0, 0, oldWidth, oldHeight, m_rowImage->dc()->m_hDC, 0, 0, SRCCOPY);
+            if (width > oldWidth)
+                fill(dc, oldWidth, 0, width, height, m_background);
+            if (height > oldHeight)
+                fill(dc, 0, oldHeight, width, height, m_background);
+        }
+        m_firstResize = false;
+        m_rowImage = std::move(image);
+    }
+    if (cellsWidth() != oldWidth)
+        rewrapColumnZero(cellsWidth(), false);
+    if (!m_painting)
+        requestRepaint(0);
+}
+
+void TreeCtrlViewPort::presentRowImage(HDC paintDC)
+{
+    if (m_deferred)
+        repaint();
+    if (m_rowImage)
+        ::BitBlt(paintDC, 0, 0, m_rowImage->width(), m_rowImage->height(), m_rowImage->dc()->m_hDC, 0, 0, SRCCOPY);
+}
+
+void TreeCtrlViewPort::onSysColorChange()
+{
+    readDefaultColours();
+    if (!m_clientBackground) {
+        m_background = ::GetSysColor(COLOR_WINDOW);
+        invalidateAllCellParams();
+        requestRepaint(-1);
+    }
+}
+
+void TreeCtrlViewPort::onEnable(bool enabled)
+{
+    if (enabled == m_enabled)
+        return;
+    m_enabled = enabled;
+    if (enabled)
+        m_background = m_savedBackground;
+    else {
+        m_savedBackground = m_background;
+        m_background = ::GetSysColor(COLOR_BTNFACE);
+    }
+    ::DeleteObject(m_backPen);
+    m_backPen = ::CreatePen(PS_SOLID, 1, m_background);
+    m_settings.active = enabled;
+    requestRepaint(-1);
+}
+
+void TreeCtrlViewPort::setActive(bool active)
+{
+    m_settings.active = active;
+    requestRepaint(-1);
+}
+
+void TreeCtrlViewPort::setBackgroundColour(COLORREF colour)
+{
+    m_clientBackground = true;
+    m_background = colour;
+    ::DeleteObject(m_backPen);
+    m_backPen = ::CreatePen(PS_SOLID, 1, colour);
+    requestRepaint(-1);
+}
+
+void TreeCtrlViewPort::useSystemBackground()
+{
+    m_clientBackground = false;
+    onSysColorChange();
+}
+
+void TreeCtrlViewPort::requestRepaint(int level, bool keepPosition, bool present)
+{
+    if (level >= 0)
+        m_request.request(level, keepPosition, present);
+    else
+        m_request.paintOnly(present);
+    if (m_painting)
+        m_repaintAgain = true;
+    else
+        m_host.postRepaint();
+}
+
+bool TreeCtrlViewPort::isWindowShowable() const
+{
+    HWND window = m_host.windowHandle();
+    if (!window || !m_rowImage)
+        return false;
+    for (HWND walk = window; walk; walk = ::GetAncestor(walk, GA_PARENT)) {
+        if (walk == ::GetDesktopWindow())
+            break;
+        RECT client{};
+        ::GetClientRect(walk, &client);
+        if (client.right <= client.left || client.bottom <= client.top)
+            return false;
+    }
+    return true;
+}
+
+void TreeCtrlViewPort::repaint()
+{
+    if (m_painting) {
+        m_repaintAgain = true;
+        return;
+    }
+    paintPass();
+    while (m_repaintAgain) {
+        m_repaintAgain = false;
+        m_request.request(0, true, false);
+        paintPass();
+    }
+}
+
+void TreeCtrlViewPort::paintPass()
+{
+    if (!isWindowShowable()) {
+        m_deferred = true;
+        return;
+    }
+    RepaintControlParams request = m_request;
+    m_request.reset();
+    if (request.relayout || m_deferred) {
+        if (m_deferred || request.level == 2)
+            recountLines(true);
+        else if (request.level == 1)
+            recountLines(false);
+        updateVerticalScrollBar(!request.keepPosition);
+        updateHorizontalScrollBar();
+    }
+    m_deferred = false;
+    m_painting = true;
+    ++m_passes;
+    int width = std::max(cellsWidth(), 1);
+    int height = std::max<int>(m_cellsRect.bottom - m_cellsRect.top, 1);
+    MemoryPicture cells(width, height);
+    HDC dc = cells.dc()->m_hDC;
+    TreeCtrlGDIObjectsCash& cache = TreeCtrlGDIObjectsCash::instance();
+    Selected font(dc, cache.getFont(*m_font, false, false)->m_hObject);
+    fill(dc, 0, 0, width, height, m_background);
+    m_output.entries.clear();
+    const EntryOutputData* focusRecord = nullptr;
+    Entry* focus = m_host.focusEntry();
+    if (!m_model.isEmpty()) {
+        for (Entry* entry = firstVisibleEntry(); entry; entry = m_model.nextVisible(entry)) {
+            // Bring the row's cell up to date first: its line count may change.
+            if (entry->drawing().isPlaceholderOnly())
+                setUpRowCells(entry);
+            else {
+                ensureCellParameters(entry, 0);
+                if (!entry->isControlCell(0))
+                    cellText(entry, 0);
+            }
+            int lines = entryLineCount(entry);
+            int firstLine = entryFirstLine(entry);
+            int centre = lineCentreY(firstLine);
+            int top = m_lineHeight * (firstLine - m_firstVisibleLine);
+            int bottom = top + lines * m_lineHeight - 1;
+            if (bottom < 0)
+                continue;
+            if (centre > height + m_lineHeight / 2 + 1)
+                break;
+            if (m_settings.showHierarchyLines && m_settings.treeLinesMode != 0)
+                paintConnectors(dc, entry, top, bottom, centre);
+            paintDecorations(dc, entry, centre);
+            auto record = buildRowRecord(entry, centre, top, bottom);
+            if (entry == focus)
+                focusRecord = record.get();
+            m_output.entries.push_back(record);
+        }
+        m_maxTextWidth = m_output.maxTextWidth();
+        for (const auto& record : m_output.entries)
+            paintRow(dc, *record, m_maxTextWidth);
+        paintFocus(dc, focusRecord, m_maxTextWidth);
+    }
+    HDC image = m_rowImage->dc()->m_hDC;
+    ::BitBlt(image, m_leftSpaceWidth, m_headerHeight, width, height, dc, 0, 0, SRCCOPY);
+    HWND window = m_host.windowHandle();
+    ::InvalidateRect(window, nullptr, FALSE);
+    if (request.present) {
+        HDC screen = ::GetDC(window);
+        ::BitBlt(screen, 0, 0, m_rowImage->width(), m_rowImage->height(), image, 0, 0, SRCCOPY);
+        ::ReleaseDC(window, screen);
+    }
+    m_painting = false;
+}
+
+int TreeCtrlViewPort::decorationLimit(const Entry*) const { return cellsWidth() - 1; }
+
+void TreeCtrlViewPort::paintVerticalDots(HDC dc, int x, int y1, int y2)
+{
+    HDC pattern = TreeCtrlGDIObjectsCash::instance()
+                      .getLines(m_lineHeight, true, m_settings.active, m_background)->m_hDC;
+    for (int y = y1; y <= y2; y += m_lineHeight) {
+        int length = std::min(m_lineHeight, y2 - y + 1);
+        ::BitBlt(dc, x, y, 1, length, pattern, ((x + y) % 2 + 2) % 2, 0, SRCCOPY);
+    }
+}
+
+void TreeCtrlViewPort::paintHorizontalDots(HDC dc, int x1, int x2, int y)
+{
+    x2 = std::min(x2, decorationLimit(nullptr));
+    HDC pattern = TreeCtrlGDIObjectsCash::instance()
+                      .getLines(m_lineHeight, false, m_settings.active, m_background)->m_hDC;
+    for (int x = x1; x <= x2; x += m_lineHeight) {
+        int length = std::min(m_lineHeight, x2 - x + 1);
+        ::BitBlt(dc, x, y, length, 1, pattern, 0, ((x + y) % 2 + 2) % 2, SRCCOPY);
+    }
+}
+
+void TreeCtrlViewPort::paintConnectors(HDC dc, Entry* entry, int top, int bottom, int centre)
+{
+    Geometry::IndentSettings settings = indentSettings();
+    auto plusX = [&](int level) { return Geometry::treeIndent(settings, level).plusCentre - m_scrollX; };
+    int level = static_cast<int>(entry->getDepth());
+    int mode = m_settings.treeLinesMode;
+    bool last = followingSibling(entry) == nullptr;
+    if (level > 0)
+        paintVerticalDots(dc, plusX(level), top, last ? centre : bottom);
+    else if (mode == 2)
+        paintVerticalDots(dc, plusX(0), entryFirstLine(entry) == 0 ? centre : top, last ? centre : bottom + 1);
+    if (entry->hasChildren() && centre <= m_cellsRect.bottom - m_cellsRect.top) {
+        int x = plusX(level + 1);
+        if (x <= decorationLimit(entry))
+            paintVerticalDots(dc, x, centre, centre + entryLineCount(entry) * m_lineHeight);
+    }
+    for (Entry* ancestor = entry->getParent(); ancestor; ancestor = ancestor->getParent()) {
+        int ancestorLevel = static_cast<int>(ancestor->getDepth());
+        if (followingSibling(ancestor) && (ancestorLevel > 0 || mode == 2))
+            paintVerticalDots(dc, plusX(ancestorLevel), top, bottom);
+    }
+    Geometry::TreeIndent indent = Geometry::treeIndent(settings, level);
+    int from = (level == 0 && mode != 2) ? indent.checkLeft : indent.plusCentre;
+    paintHorizontalDots(dc, from - m_scrollX, indent.imageLeft - m_scrollX, centre);
+}
+
+void TreeCtrlViewPort::paintDecorations(HDC dc, Entry* entry, int centre)
+{
+    TreeCtrlGDIObjectsCash& cache = TreeCtrlGDIObjectsCash::instance();
+    Geometry::TreeIndent indent = indentOf(entry);
+    int limit = decorationLimit(entry);
+    int mode = m_settings.treeLinesMode;
+    auto clippedWidth = [limit](int left, int width) { return std::min(width, limit - left + 1); };
+    if (mode != 0 && (entry->getDepth() > 0 || mode == 2) && (entry->hasChildren() || entryChildCount(entry) > 0)) {
+        int left = indent.plusCentre - m_plusBoxSize / 2 - m_scrollX;
+        HDC box = cache.getPlusBox(m_plusBoxSize, !entry->hasChildren())->m_hDC;
+        ::BitBlt(dc, left, centre - m_plusBoxSize / 2, clippedWidth(left, m_plusBoxSize), m_plusBoxSize, box, 0, 0,
+                 SRCCOPY);
+    }
+    if (m_settings.showCheckBoxes && entryHasCheckBox(entry)) {
+        int left = indent.checkLeft - m_scrollX;
+        HDC box = cache.getCheckBox(m_checkBoxSize, entryChecked(entry), entryGrayed(entry))->m_hDC;
+        int side = m_checkBoxSize - 1;
+        ::BitBlt(dc, left, centre - m_checkBoxSize / 2, clippedWidth(left, side), side, box, 0, 0, SRCCOPY);
+    }
+    if (m_settings.showImages && m_images) {
+        int slotLeft = indent.imageLeft - m_scrollX, slotTop = centre - m_imageSlotHeight / 2;
+        IMAGELISTDRAWPARAMS params{};
+        params.cbSize = sizeof(params);
+        params.himl = m_images;
+        params.i = entryImageIndex(entry);
+        params.hdcDst = dc;
+        params.rgbBk = CLR_DEFAULT;
+        params.rgbFg = CLR_DEFAULT;
+        params.fStyle = ILD_NORMAL;
+        params.dwRop = SRCCOPY;
+        auto place = [](int image, int slot, int start, int& at, int& size, int& offset) {
+            if (image > slot) {
+                at = start;
+                size = slot;
+                offset = (image - slot) / 2;
+            } else {
+                at = start + (slot - image) / 2;
+                size = image;
+                offset = 0;
+            }
+        };
+        place(m_imageWidth, m_imageSlotWidth, slotLeft, params.x, params.cx, params.xBitmap);
+        place(m_imageHeight, m_imageSlotHeight, slotTop, params.y, params.cy, params.yBitmap);
+        params.cx = clippedWidth(params.x, params.cx);
+        if (params.cx > 0)
+            ImageList_DrawIndirect(&params);
+    }
+}
+
+ztk::auto_ptr<EntryOutputData> TreeCtrlViewPort::buildRowRecord(Entry* entry, int centre, int top, int bottom)
+{
+    ztk::auto_ptr<EntryOutputData> record(new EntryOutputData(centre, top, bottom));
+    record->entry = entry;
+    record->rowSelected = m_model.isEntrySelected(entry) && m_settings.selectionVisible;
+    bool widget = entry->isControlCell(0);
+    std::copy(std::begin(m_defaultColours), std::end(m_defaultColours), record->colors);
+    if (!widget)
+        for (int kind = 0; kind < ColorKindCount; ++kind)
+            record->colors[kind] = entry->getCellColor(static_cast<unsigned long>(kind), 0);
+    ztk::auto_ptr<CellOutputData> cell(new CellOutputData(0, record->rowSelected));
+    Geometry::TreeIndent indent = indentOf(entry);
+    record->textLeft = indent.textLeft;
+    int spanLeft = indent.textLeft;
+    int spanRight = m_scrollX + cellsWidth() - 1 - 3;
+    int areaHeight = m_cellsRect.bottom - m_cellsRect.top;
+    bool bare = entry->getDepth() == 0 && !m_settings.showImages && !m_settings.showCheckBoxes &&
+                m_settings.treeLinesMode != 2;
+    int lines = widget || !m_settings.multiLineRows ? 1 : static_cast<int>(entry->getLineCount(0));
+    bool first = true;
+    for (int line = 0; line < lines; ++line) {
+        if (centre + line * m_lineHeight + m_lineHeight / 2 + 1 < 0)
+            continue;
+        if (centre + line * m_lineHeight - m_lineHeight / 2 > areaHeight)
+            break;
+        ztk::auto_ptr<SubitemSubstringOutputData> output(new SubitemSubstringOutputData(0, line));
+        int width = 0;
+        if (widget)
+            width = entry->getContentWidth(0);
+        else {
+            ClipOutput clip;
+            entry->computeClipOutput(0, static_cast<unsigned long>(line), clip);
+            output->storeFragments(clip);
+            for (const TextFragment& fragment : clip.fragments)
+                if (fragment.visible)
+                    width += fragment.widthPx;
+        }
+        auto [left, right] = Geometry::alignInSpan(entry->getAlignment(0), width, spanLeft, spanRight);
+        right = std::max(right, left + width);
+        output->left = left - m_scrollX + (bare ? 1 : 0);
+        output->right = right - m_scrollX;
+        record->highlightTop = centre - m_lineHeight / 2;
+        record->highlightBottom =
+            record->highlightTop + (line + 1) * m_lineHeight + (m_settings.gridLines ? 0 : 1) - 2;
+        if (first) {
+            record->highlightLeft = output->left;
+            record->highlightRight = output->right;
+            first = false;
+        } else if (width > 0) {
+            record->highlightLeft = std::min(record->highlightLeft, output->left);
+            record->highlightRight = std::max(record->highlightRight, output->right);
+        }
+        cell->lines.push_back(output);
+    }
+    record->cells.push_back(cell);
+    return record;
+}
+
+void TreeCtrlViewPort::paintRow(HDC dc, const EntryOutputData& record, int)
+{
+    Entry* entry = record.entry;
+    if (!entry)
+        throw ztk::memory_exception(ztk::memory_exception::null_pointer, "auto_ptr::operator->");
+    bool selected = record.rowSelected;
+    bool active = m_settings.active;
+    int mode = m_settings.rowExtentMode;
+    COLORREF text = record.colors[selected ? (active ? SelTextColor : InactiveSelTextColor) : TextColor];
+    COLORREF back = record.colors[selected ? (active ? SelBackColor : InactiveSelBackColor) : BackColor];
+    if (mode != 5) {
+        int right = rowExtentRight(record.highlightRight);
+        fill(dc, record.highlightLeft, record.highlightTop, right + 1, record.highlightBottom + 1, back);
+    }
+    const CellOutputData& cell = *record.cells.front();
+    if (entry->isControlCell(0)) {
+        CRect rect(record.highlightLeft, record.rowTop, cellsWidth(), record.rowBottom + (m_settings.gridLines ? 0 : 1));
+        CSize offset(m_leftSpaceWidth, m_headerHeight);
+        CDC target;
+        target.Attach(dc);
+        entry->drawControl(&target, &rect, 0, &offset);
+        target.Detach();
+    } else {
+        bool bold = false, italic = false;
+        entry->getFontStyle(0, bold, italic);
+        Selected font(dc, TreeCtrlGDIObjectsCash::instance().getFont(*m_font, bold, italic)->m_hObject);
+        COLORREF previousText = ::GetTextColor(dc);
+        if (mode != 5)
+            ::SetTextColor(dc, text);
+        for (const auto& line : cell.lines) {
+            int y = line->line * m_lineHeight + record.centreY - m_fontHeight / 2 - 1;
+            int x = line->left;
+            for (const StoredTextFragment& fragment : line->fragments) {
+                if (!fragment.visible)
+                    break;
+                m_uniscribe.drawGlyphRange(dc, x + fragment.offsetX, y, fragment.chars.data(),
+                                           static_cast<int>(fragment.chars.size()), fragment.firstGlyph,
+                                           fragment.lastGlyph);
+                x += fragment.widthPx;
+            }
+        }
+        if (entry->hasCornerMark(0)) {
+            int right = cellsWidth() - 1, top = record.rowTop, side = m_lineHeight / 3;
+            POINT corner[3] = {{right, top}, {right - side, top}, {right, top + side}};
+            Selected pen(dc, m_markerPen);
+            Selected brush(dc, m_markerBrush);
+            ::Polygon(dc, corner, 3);
+        }
+        ::SetTextColor(dc, previousText);
+    }
+    if (m_settings.gridLines) {
+        Selected pen(dc, m_gridPen);
+        auto [left, right] = cellHorizontalRange(0);
+        ::MoveToEx(dc, left, record.rowBottom, nullptr);
+        ::LineTo(dc, right, record.rowBottom);
+    }
+}
+
+void TreeCtrlViewPort::paintFocus(HDC dc, const EntryOutputData* focus, int maxTextWidth)
+{
+    if (!focus || !m_settings.selectionVisible || !m_settings.active || m_host.isEditing())
+        return;
+    int right;
+    switch (m_settings.rowExtentMode) {
+    case 0:
+    case 4:
+        right = cellsWidth();
+        break;
+    case 2:
+        right = maxTextWidth + 4;
+        break;
+    default:
+        right = focus->highlightRight + 4;
+    }
+    RECT rect{focus->highlightLeft, focus->highlightTop, right, focus->highlightBottom + 1};
+    ::DrawFocusRect(dc, &rect);
+}
+
+} // namespace Zfw::Ctrl

@@ -1,0 +1,335 @@
+// The rows' parameters asked from the controller, their cells, and the line bookkeeping.
+#include "zfw/ctrl/TreeCtrlViewPort.h"
+
+namespace Zfw::Ctrl {
+
+namespace {
+
+void resetEntryPart(MainEntryParameters& params, EntryQueryFlag part)
+{
+    if (part & EntryQueryAppearance) {
+        params.wholeRow = false;
+        params.imageWithChildren = params.imageWithoutChildren = 0;
+        params.hasCheckBox = false;
+    }
+    if (part & EntryQueryCheck)
+        params.checkBoxChecked = false;
+    if (part & EntryQueryCheckGrayed)
+        params.checkBoxGrayed = false;
+    if (part & EntryQueryChildCount)
+        params.childCount = 0;
+    if (part & EntryQueryChildren)
+        params.children.clear();
+    if (part & EntryQueryOtherObjects)
+        params.otherObjects.clear();
+}
+
+} // namespace
+
+const MainEntryParameters& TreeCtrlViewPort::queryEntryPart(const Object& object, EntryQueryFlag part)
+{
+    resetEntryPart(m_entryParams, part);
+    if (TreeCtrlController* controller = m_host.controller())
+        controller->onGetMainEntryParameters(object, part, m_entryParams);
+    return m_entryParams;
+}
+
+void TreeCtrlViewPort::ensureAppearance(Entry* entry)
+{
+    if (!entry->isAppearanceCached())
+        entry->setAppearance(queryEntryPart(entry->getObject(), EntryQueryAppearance));
+}
+
+int TreeCtrlViewPort::entryImageIndex(Entry* entry)
+{
+    ensureAppearance(entry);
+    return entry->getImageIndex();
+}
+
+bool TreeCtrlViewPort::entryHasCheckBox(Entry* entry)
+{
+    ensureAppearance(entry);
+    return entry->hasCheckBox();
+}
+
+bool TreeCtrlViewPort::entryChecked(Entry* entry)
+{
+    if (!entry->isCheckedCached())
+        entry->setChecked(queryEntryPart(entry->getObject(), EntryQueryCheck).checkBoxChecked);
+    return entry->getChecked();
+}
+
+bool TreeCtrlViewPort::entryGrayed(Entry* entry)
+{
+    if (!entry->isGrayedCached())
+        entry->setGrayed(queryEntryPart(entry->getObject(), EntryQueryCheckGrayed).checkBoxGrayed);
+    return entry->getGrayed();
+}
+
+unsigned long TreeCtrlViewPort::entryChildCount(Entry* entry)
+{
+    if (!entry->isChildCountCached())
+        entry->setChildCount(queryEntryPart(entry->getObject(), EntryQueryChildCount).childCount);
+    return entry->getChildCount();
+}
+
+MainSubitemParameters& TreeCtrlViewPort::querySubitem(Entry* entry, int column, SubitemQueryFlag parts)
+{
+    m_subitemParams = MainSubitemParameters{};
+    std::copy(std::begin(m_defaultColours), std::end(m_defaultColours), m_subitemParams.style.colors);
+    if (TreeCtrlController* controller = m_host.controller())
+        controller->onGetMainSubitemParameters(entry->getObject(), static_cast<unsigned long>(column), parts,
+                                               m_subitemParams);
+    if (parts & SubitemQueryText) {
+        m_subitemParams.text.replaceSLASH_T();
+        m_buffer.reserve(m_subitemParams.text.size() + 1);
+    }
+    return m_subitemParams;
+}
+
+void TreeCtrlViewPort::prepareCell(Entry* entry, int column, const MainSubitemParameters& params, bool insert)
+{
+    unsigned long index = static_cast<unsigned long>(column);
+    int width = cellsWidth();
+    int indent = indentOf(entry).textLeft + 1;
+    bool widget = params.cellType == DrawerCell || params.cellType == HandlerCell;
+    if (insert) {
+        if (widget)
+            entry->insertControlCell(index, width, indent, params.alignment, params.cellType == DrawerCell,
+                                     params.drawer, params.cellHandler);
+        else
+            entry->insertTextCell(index, width, indent, params.alignment, params.style, m_host.textCache(),
+                                  params.text);
+        return;
+    }
+    if (widget)
+        entry->setCellControl(index, params.cellType == DrawerCell, params.alignment, params.drawer,
+                              params.cellHandler);
+    else
+        entry->setCellTextWithParams(index, params.text, params.alignment, params.style, m_host.textCache());
+}
+
+void TreeCtrlViewPort::setUpRowCells(Entry* entry)
+{
+    ensureAppearance(entry);
+    prepareCell(entry, 0, querySubitem(entry, 0, SubitemQueryAll), entry->drawing().isPlaceholderOnly());
+}
+
+void TreeCtrlViewPort::adjustLinesAfter(Entry* entry, int oldLines)
+{
+    int delta = entryLineCount(entry) - oldLines;
+    if (!delta)
+        return;
+    m_totalLines += delta;
+    // A row not yet counted moves the rows below it at the next recount.
+    if (!entry->testStateBits(Entry::LineMarkA))
+        shiftFirstLines(entry, delta);
+    requestRepaint(-1);
+}
+
+void TreeCtrlViewPort::ensureCellParameters(Entry* entry, int column)
+{
+    if (entry->areParamsCurrent(static_cast<unsigned long>(column)))
+        return;
+    int oldLines = entryLineCount(entry);
+    prepareCell(entry, column, querySubitem(entry, column, SubitemQueryAll), entry->drawing().isPlaceholderOnly());
+    adjustLinesAfter(entry, oldLines);
+}
+
+string TreeCtrlViewPort::cellText(Entry* entry, int column)
+{
+    unsigned long index = static_cast<unsigned long>(column);
+    string text;
+    if (!entry->isTextCurrent(index)) {
+        int oldLines = entryLineCount(entry);
+        entry->setCellText(index, querySubitem(entry, column, SubitemQueryText).text, m_host.textCache());
+        adjustLinesAfter(entry, oldLines);
+    }
+    entry->getCellText(index, text);
+    return text;
+}
+
+bool TreeCtrlViewPort::applyTotalParameters(const Object& object, MainEntryParameters& params,
+                                            std::list<MainSubitemParameters>& cells, bool repaint)
+{
+    Entry* entry = m_model.findEntry(object);
+    if (!entry)
+        return false;
+    int oldLines = entryLineCount(entry);
+    entry->setAppearance(params);
+    if (!cells.empty()) {
+        MainSubitemParameters& cell = cells.front();
+        cell.text.replaceSLASH_T();
+        if (cell.cellType != TextCell || entry->isControlCell(0))
+            prepareCell(entry, 0, cell, entry->drawing().isPlaceholderOnly());
+        else {
+            string current;
+            entry->getCellText(0, current);
+            if (entry->drawing().isPlaceholderOnly() || !(current == cell.text))
+                entry->setCellText(0, cell.text, m_host.textCache());
+            entry->updateCellParams(0, cell.style, m_host.textCache());
+        }
+    }
+    entry->setChildCount(params.childCount);
+    entry->setGrayed(params.checkBoxGrayed);
+    entry->setChecked(params.checkBoxChecked);
+    adjustLinesAfter(entry, oldLines);
+    if (repaint)
+        requestRepaint(-1);
+    return true;
+}
+
+void TreeCtrlViewPort::refreshCell(Entry* entry, int column)
+{
+    unsigned long index = static_cast<unsigned long>(column);
+    int oldLines = entryLineCount(entry);
+    string text = querySubitem(entry, column, SubitemQueryText).text;
+    string current;
+    entry->getCellText(index, current);
+    if (!(current == text))
+        entry->setCellText(index, text, m_host.textCache());
+    entry->invalidateParams(index);
+    ensureCellParameters(entry, column);
+    adjustLinesAfter(entry, oldLines);
+    requestRepaint(-1);
+}
+
+bool TreeCtrlViewPort::refreshRow(const Object& object, bool repaint)
+{
+    Entry* entry = m_model.findEntry(object);
+    if (!entry)
+        return false;
+    int oldLines = entryLineCount(entry);
+    entry->invalidateAppearance();
+    ensureAppearance(entry);
+    MainSubitemParameters& params = querySubitem(entry, 0, SubitemQueryAll);
+    if (params.cellType != TextCell || entry->isControlCell(0))
+        prepareCell(entry, 0, params, entry->drawing().isPlaceholderOnly());
+    else {
+        string current;
+        entry->getCellText(0, current);
+        if (!(current == params.text))
+            entry->setCellText(0, params.text, m_host.textCache());
+        entry->invalidateParams(0);
+        ensureCellParameters(entry, 0);
+    }
+    entry->invalidateChecked();
+    entry->invalidateGrayed();
+    entry->invalidateChildCount();
+    adjustLinesAfter(entry, oldLines);
+    if (repaint)
+        requestRepaint(-1);
+    return true;
+}
+
+void TreeCtrlViewPort::markRowAdded(Entry* entry, bool repaint)
+{
+    ensureAppearance(entry);
+    entry->setStateBits(Entry::LineMarkA);
+    m_totalLines += entryLineCount(entry);
+    m_widestText = -1;
+    m_lineIndexValid = false;
+    if (repaint)
+        requestRepaint(1);
+}
+
+void TreeCtrlViewPort::noteRowRemoved(Entry* entry)
+{
+    int lines = entryLineCount(entry);
+    m_totalLines -= lines;
+    // Lines already recorded after this row move with it to the row before it.
+    auto recorded = m_removedAfter.find(entry);
+    if (recorded != m_removedAfter.end()) {
+        lines += recorded->second;
+        m_removedAfter.erase(recorded);
+    }
+    // An added row was never counted: only what was recorded after it is carried on.
+    if (entry->testStateBits(Entry::LineMarkA))
+        lines -= entryLineCount(entry);
+    Entry* previous = m_model.previousVisible(entry);
+    if (lines) {
+        if (previous) {
+            m_removedAfter[previous] += lines;
+            previous->setStateBits(Entry::LineMarkB);
+        } else
+            m_removedAtTop += lines;
+    }
+    if (m_firstVisibleEntry == entry)
+        m_firstVisibleEntry = nullptr;
+    m_output.entries.clear();
+    m_widestText = -1;
+    m_lineIndexValid = false;
+}
+
+void TreeCtrlViewPort::recountLines(bool full)
+{
+    if (full) {
+        int line = 0;
+        for (Entry* entry : m_model.visibleEntries()) {
+            entry->setFirstLine(line);
+            entry->clearStateBits(Entry::LineMarkA | Entry::LineMarkB);
+            line += entryLineCount(entry);
+        }
+        m_totalLines = line;
+        m_removedAfter.clear();
+        m_removedAtTop = 0;
+        ++m_fullRecounts;
+        m_lineIndexValid = false;
+        return;
+    } else {
+        int added = 0, removed = m_removedAtTop;
+        m_removedAtTop = 0;
+        Entry* previous = nullptr;
+        for (Entry* entry : m_model.visibleEntries()) {
+            if (entry->testStateBits(Entry::LineMarkA)) {
+                entry->setFirstLine(previous ? previous->getFirstLine() + entryLineCount(previous) : 0);
+                added += entryLineCount(entry);
+            } else
+                entry->setFirstLine(entry->getFirstLine() + added - removed);
+            if (entry->testStateBits(Entry::LineMarkB)) {
+                auto recorded = m_removedAfter.find(entry);
+                if (recorded != m_removedAfter.end()) {
+                    removed += recorded->second;
+                    m_removedAfter.erase(recorded);
+                }
+            }
+            entry->clearStateBits(Entry::LineMarkA | Entry::LineMarkB);
+            previous = entry;
+        }
+    }
+    rebuildLineIndex();
+}
+
+void TreeCtrlViewPort::shiftFirstLines(Entry* entry, int delta)
+{
+    Entry* walk = entry ? m_model.nextVisible(entry) : m_model.firstVisible();
+    for (; walk; walk = m_model.nextVisible(walk))
+        if (!walk->testStateBits(Entry::LineMarkA))
+            walk->setFirstLine(walk->getFirstLine() + delta);
+}
+
+void TreeCtrlViewPort::resetRowIndents()
+{
+    for (Entry* entry : m_model.visibleEntries())
+        if (!entry->drawing().isPlaceholderOnly())
+            entry->setCellIndent(0, indentOf(entry).textLeft + 1);
+    m_widestText = -1;
+}
+
+void TreeCtrlViewPort::rewrapColumnZero(int width, bool repaint)
+{
+    // Lines break only at line breaks: a new width moves no row, so the first lines stay.
+    for (Entry* entry : m_model.visibleEntries())
+        if (!entry->drawing().isPlaceholderOnly())
+            entry->drawing().setCellWidth(0, width);
+    if (repaint)
+        requestRepaint(2);
+}
+
+void TreeCtrlViewPort::invalidateAllCellParams()
+{
+    for (Entry* entry : m_model.visibleEntries())
+        entry->invalidateAllParams();
+}
+
+} // namespace Zfw::Ctrl
