@@ -6,4 +6,5 @@
 #include <stingray/ControlBarInfo.h>
 #include <stingray/ControlBarManager.h>
 #include <stingray/DockBar.h>
+#include <stingray/DockState.h>
 #include <stingray/FrameWnd.h>
