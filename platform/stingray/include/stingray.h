@@ -8,3 +8,4 @@
 #include <stingray/DockBar.h>
 #include <stingray/DockState.h>
 #include <stingray/FrameWnd.h>
+#include <stingray/ToolBarInfoEx.h>
