@@ -68,7 +68,36 @@ Function NewEntry(uid, coClass)
     NewEntry.SetProperty "CoClass", coClass
 End Function
 
-Dim app, project, components, pc, pcConnector, chip, entry, component, stream, serialOne, forward, passThrough
+' A chip's entry with "serial-in" ("SerialStreamIn", at its default baud rate when "") on its
+' connector "serial-connector".
+Function SerialChip(uid, name, baudRate)
+    Dim entry
+    Set SerialChip = CreateObject("CKavrelDatabase7.MutableDatabaseObject")
+    SerialChip.SetUid uid
+    SerialChip.SetProperty "Name", name
+    SerialChip.AddToCollection "Features", NewEntry("serial-connector", "Connector")
+    Set entry = NewEntry("serial-in", "SerialStreamIn")
+    entry.SetProperty "PhysicalConnector", "serial-connector"
+    If baudRate <> "" Then entry.SetProperty "Baud Rate", baudRate
+    SerialChip.AddToCollection "Features", entry
+End Function
+
+' Puts the component's "serial-connector" on the PC's COM7 and connects the project.
+Sub ConnectOnCom7(project, component)
+    Dim components, pcConnector
+    components = project.FindElectronicComponents(Array())
+    Set pcConnector = components(0).FindFeature(Array("FeatureType", "Connector", "Name", "COM7"))
+    pcConnector.SetProperty "BusId", "bus-serial"
+    pcConnector.LoadFromProperties
+    component.GetFeature("serial-connector").SetProperty "BusId", "bus-serial"
+    component.GetFeature("serial-connector").LoadFromProperties
+    On Error Resume Next
+    project.Connect
+    Check Err.Number = 0, "Connect of " & component.GetProperty("Name") & ": " & Hex(Err.Number) & " " & Err.Description
+    On Error GoTo 0
+End Sub
+
+Dim app, project, chip, entry, component, stream, serialOne, forward, passThrough
 Dim transaction, reply, prints, smt
 Set app = CreateObject("CKavrel7.CKavrelApp")
 
@@ -134,17 +163,7 @@ Set project = Nothing
 
 ' A chip on COM7: serial-one over "SerialStreamIn" as its user messenger.
 Set project = app.GetRepository(app.Version).CreateProject()
-components = project.FindElectronicComponents(Array())
-Set pc = components(0)
-Set pcConnector = pc.FindFeature(Array("FeatureType", "Connector", "Name", "COM7"))
-Set chip = CreateObject("CKavrelDatabase7.MutableDatabaseObject")
-chip.SetUid "serial-chip"
-chip.SetProperty "Name", "Serial chip"
-chip.AddToCollection "Features", NewEntry("serial-connector", "Connector")
-Set entry = NewEntry("serial-in", "SerialStreamIn")
-entry.SetProperty "PhysicalConnector", "serial-connector"
-entry.SetProperty "Baud Rate", "57600"
-chip.AddToCollection "Features", entry
+Set chip = SerialChip("serial-chip", "Serial chip", "57600")
 Set entry = NewEntry("serial-one", "SerialOneMessenger")
 entry.SetProperty "Dependency", "serial-in"
 entry.SetProperty "User", "true"
@@ -152,15 +171,7 @@ chip.AddToCollection "Features", entry
 Set component = project.CreateElectronicComponent(chip)
 Set stream = component.GetFeature("serial-in")
 Set serialOne = component.GetFeature("serial-one")
-pcConnector.SetProperty "BusId", "bus-serial"
-pcConnector.LoadFromProperties
-component.GetFeature("serial-connector").SetProperty "BusId", "bus-serial"
-component.GetFeature("serial-connector").LoadFromProperties
-
-On Error Resume Next
-project.Connect
-Check Err.Number = 0, "Connect: " & Hex(Err.Number) & " " & Err.Description
-On Error GoTo 0
+ConnectOnCom7 project, component
 Check serialOne.GetProperty("Connected") = "true", "the serial-one messenger is connected"
 Check stream.BaudRate() = 57600, "the feature's baud rate reached the connection: " & stream.BaudRate()
 Check stream.PortName() = "COM7", "the connection's port: " & stream.PortName()
@@ -196,9 +207,6 @@ Set transaction = Nothing
 Set stream = Nothing
 Set serialOne = Nothing
 Set component = Nothing
-Set pcConnector = Nothing
-Set pc = Nothing
-components = Empty
 Set project = Nothing
 
 ' The chip's firmware answers on COM7 in serial-one: "PrintFilterMessenger" over serial-one is the
@@ -209,16 +217,7 @@ Board "chip smt 37"
 Board "display add registers 50"
 Board "chip serial-one 37 on"
 Set project = app.GetRepository(app.Version).CreateProject()
-components = project.FindElectronicComponents(Array())
-Set pc = components(0)
-Set pcConnector = pc.FindFeature(Array("FeatureType", "Connector", "Name", "COM7"))
-Set chip = CreateObject("CKavrelDatabase7.MutableDatabaseObject")
-chip.SetUid "printing-chip"
-chip.SetProperty "Name", "Printing chip"
-chip.AddToCollection "Features", NewEntry("serial-connector", "Connector")
-Set entry = NewEntry("serial-in", "SerialStreamIn")
-entry.SetProperty "PhysicalConnector", "serial-connector"
-chip.AddToCollection "Features", entry
+Set chip = SerialChip("printing-chip", "Printing chip", "")
 Set entry = NewEntry("serial-one", "SerialOneMessenger")
 entry.SetProperty "Dependency", "serial-in"
 chip.AddToCollection "Features", entry
@@ -235,15 +234,7 @@ Set component = project.CreateElectronicComponent(chip)
 Set stream = component.GetFeature("serial-in")
 Set prints = component.GetFeature("prints")
 Set smt = component.GetFeature("smt")
-pcConnector.SetProperty "BusId", "bus-serial"
-pcConnector.LoadFromProperties
-component.GetFeature("serial-connector").SetProperty "BusId", "bus-serial"
-component.GetFeature("serial-connector").LoadFromProperties
-
-On Error Resume Next
-project.Connect
-Check Err.Number = 0, "Connect of the printing chip: " & Hex(Err.Number) & " " & Err.Description
-On Error GoTo 0
+ConnectOnCom7 project, component
 Check prints.GetProperty("Connected") = "true", "the print filter is connected"
 Check smt.GetProperty("Connected") = "true", "the SMT feature is connected"
 
@@ -288,9 +279,6 @@ Set smt = Nothing
 Set component = Nothing
 Set entry = Nothing
 Set chip = Nothing
-Set pcConnector = Nothing
-Set pc = Nothing
-components = Empty
 Set project = Nothing
 Set app = Nothing
 If failures = 0 Then WScript.Echo "VBS-TEST-PASSED"
