@@ -1,6 +1,9 @@
 #include "MainPaneImp.h"
 
 #include "AnsiText.h"
+#include "ChoiceDlgs.h"
+#include "FileSelectDlgImp.h"
+#include "ProgressDlgImp.h"
 #include "StaticDlgImp.h"
 #include "UIModule.h"
 
@@ -38,10 +41,25 @@ STDMETHODIMP CMainPane::get_NewStaticDlg(IStaticDlg** pVal)
     return guardedCall([&] { return createDialog<CStaticDlg>(pVal); });
 }
 
-STDMETHODIMP CMainPane::get_NewComboDlg(IComboDlg**) { return E_NOTIMPL; }
-STDMETHODIMP CMainPane::get_NewFileSelectDlg(IFileSelectDlg**) { return E_NOTIMPL; }
-STDMETHODIMP CMainPane::get_NewListDlg(IListDlg**) { return E_NOTIMPL; }
-STDMETHODIMP CMainPane::get_NewProgressDlg(IProgressDlg**) { return E_NOTIMPL; }
+STDMETHODIMP CMainPane::get_NewComboDlg(IComboDlg** pVal)
+{
+    return guardedCall([&] { return createDialog<CComboDlg>(pVal); });
+}
+
+STDMETHODIMP CMainPane::get_NewFileSelectDlg(IFileSelectDlg** pVal)
+{
+    return guardedCall([&] { return createDialog<CFileSelectDlg>(pVal); });
+}
+
+STDMETHODIMP CMainPane::get_NewListDlg(IListDlg** pVal)
+{
+    return guardedCall([&] { return createDialog<CListDlg>(pVal); });
+}
+
+STDMETHODIMP CMainPane::get_NewProgressDlg(IProgressDlg** pVal)
+{
+    return guardedCall([&] { return createDialog<CProgressDlg>(pVal); });
+}
 
 STDMETHODIMP CMainPane::Show()
 {

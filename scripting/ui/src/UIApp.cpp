@@ -1,17 +1,26 @@
 // The library's MFC application object, its ATL module and its entry points. The DLL's
 // DllMain is the MFC regular DLL's: it runs InitInstance at load and ExitInstance at unload.
+#include "ChoiceDlgs.h"
+#include "FileSelectDlgImp.h"
 #include "MainFrame.h"
 #include "MainPaneImp.h"
 #include "RegUtilImp.h"
+#include "ProgressDlgImp.h"
 #include "SetupUIImp.h"
 #include "StaticDlgImp.h"
+
+#include <commctrl.h>
 
 namespace {
 
 BEGIN_OBJECT_MAP(ObjectMap)
     OBJECT_ENTRY(CLSID_MainPane, CMainPane)
     OBJECT_ENTRY(CLSID_StaticDlg, CStaticDlg)
+    OBJECT_ENTRY(CLSID_ComboDlg, CComboDlg)
+    OBJECT_ENTRY(CLSID_FileSelectDlg, CFileSelectDlg)
+    OBJECT_ENTRY(CLSID_ListDlg, CListDlg)
     OBJECT_ENTRY(CLSID_SetupUI, CSetupUI)
+    OBJECT_ENTRY(CLSID_ProgressDlg, CProgressDlg)
     OBJECT_ENTRY(CLSID_RegUtil, CRegUtil)
 END_OBJECT_MAP()
 
@@ -30,6 +39,8 @@ public:
 
     BOOL InitInstance() override
     {
+        INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES};
+        ::InitCommonControlsEx(&controls);
         // The ATL module was set up with the object map and the LIBID when the image loaded.
         return _AtlModule.DllMain(DLL_PROCESS_ATTACH, nullptr) && CWinApp::InitInstance();
     }

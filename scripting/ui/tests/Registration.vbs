@@ -10,7 +10,7 @@ Sub Check(condition, what)
 End Sub
 
 Dim name, obj
-For Each name In Array("MainPane", "StaticDlg", "SetupUI", "RegUtil")
+For Each name In Array("MainPane", "StaticDlg", "ComboDlg", "FileSelectDlg", "ListDlg", "SetupUI", "ProgressDlg", "RegUtil")
     Set obj = CreateObject("CKavrelUI." & name)
     Check Not obj Is Nothing, name
     Set obj = CreateObject("CKavrelUI." & name & ".1")
