@@ -3,6 +3,8 @@
 #include <CKavrelUI.h>
 
 #include <comdef.h>
+#include <commdlg.h>
+#include <dlgs.h>
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -327,6 +329,34 @@ TEST(FileSelectDlg, BrowseCancelledKeepsTheField)
     }
     EXPECT_FALSE(browsePicture.empty());
     EXPECT_EQ(getText(dialog, L"Filename"), "C:\\kept.txt");
+}
+
+TEST(FileSelectDlg, BrowseTakesTheTrimmedChoice)
+{
+    ComApartment com;
+    IDispatchPtr dialog = newDialog(newPane(), L"NewFileSelectDlg");
+    put(dialog, L"DlgCaption", text(L"FileSelectChoice"));
+    put(dialog, L"Filter", text(L"Ini files"));
+    {
+        Driver driver("FileSelectChoice", kNext, "", [&](HWND wizard) {
+            click(pageWith(wizard, kBrowse), kBrowse);
+            HWND open = nullptr;
+            for (int i = 0; i < 600 && !open; ++i)
+            {
+                Sleep(50);
+                HWND found = FindWindowA(nullptr, "Open");
+                if (found && IsWindowVisible(found))
+                    open = found;
+            }
+            ASSERT_NE(open, nullptr);
+            SendMessageA(open, CDM_SETCONTROLTEXT, cmb13, reinterpret_cast<LPARAM>("C:\\windows\\win.ini  "));
+            PostMessageA(open, WM_COMMAND, IDOK, 0);
+            for (int i = 0; i < 600 && IsWindow(open); ++i)
+                Sleep(50);
+        });
+        EXPECT_EQ(getLong(dialog, L"GetUserResponse"), 1);
+    }
+    EXPECT_EQ(getText(dialog, L"Filename"), "C:\\windows\\win.ini");
 }
 
 TEST(ProgressDlg, ClampsAndReportsCancelOnce)
