@@ -3,30 +3,10 @@
 #include "AnsiText.h"
 #include "ChoiceDlgs.h"
 #include "FileSelectDlgImp.h"
+#include "NewObject.h"
 #include "ProgressDlgImp.h"
 #include "StaticDlgImp.h"
 #include "UIModule.h"
-
-namespace {
-
-// A new object of the class, asked for its default interface.
-template <class Class, class Itf>
-HRESULT createDialog(Itf** out)
-{
-    if (!out)
-        return E_POINTER;
-    *out = nullptr;
-    ATL::CComObject<Class>* object = nullptr;
-    HRESULT hr = ATL::CComObject<Class>::CreateInstance(&object);
-    if (FAILED(hr))
-        return hr;
-    object->AddRef();
-    hr = object->QueryInterface(__uuidof(Itf), reinterpret_cast<void**>(out));
-    object->Release();
-    return hr;
-}
-
-} // namespace
 
 HRESULT CMainPane::FinalConstruct()
 {
@@ -38,27 +18,27 @@ HRESULT CMainPane::FinalConstruct()
 
 STDMETHODIMP CMainPane::get_NewStaticDlg(IStaticDlg** pVal)
 {
-    return guardedCall([&] { return createDialog<CStaticDlg>(pVal); });
+    return guardedCall([&] { return newObject<CStaticDlg>(pVal); });
 }
 
 STDMETHODIMP CMainPane::get_NewComboDlg(IComboDlg** pVal)
 {
-    return guardedCall([&] { return createDialog<CComboDlg>(pVal); });
+    return guardedCall([&] { return newObject<CComboDlg>(pVal); });
 }
 
 STDMETHODIMP CMainPane::get_NewFileSelectDlg(IFileSelectDlg** pVal)
 {
-    return guardedCall([&] { return createDialog<CFileSelectDlg>(pVal); });
+    return guardedCall([&] { return newObject<CFileSelectDlg>(pVal); });
 }
 
 STDMETHODIMP CMainPane::get_NewListDlg(IListDlg** pVal)
 {
-    return guardedCall([&] { return createDialog<CListDlg>(pVal); });
+    return guardedCall([&] { return newObject<CListDlg>(pVal); });
 }
 
 STDMETHODIMP CMainPane::get_NewProgressDlg(IProgressDlg** pVal)
 {
-    return guardedCall([&] { return createDialog<CProgressDlg>(pVal); });
+    return guardedCall([&] { return newObject<CProgressDlg>(pVal); });
 }
 
 STDMETHODIMP CMainPane::Show()

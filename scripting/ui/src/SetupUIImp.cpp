@@ -1,6 +1,7 @@
 #include "SetupUIImp.h"
 
 #include "MainPaneImp.h"
+#include "NewObject.h"
 #include "UIModule.h"
 
 namespace {
@@ -39,16 +40,10 @@ STDMETHODIMP CSetupUI::put_EngineToUse(IUnknown* engine)
     return guardedCall([&] {
         if (!engine)
             return E_POINTER;
-        ATL::CComObject<CMainPane>* pane = nullptr;
-        HRESULT hr = ATL::CComObject<CMainPane>::CreateInstance(&pane);
+        ATL::CComPtr<IDispatch> pane;
+        HRESULT hr = newObject<CMainPane>(&pane);
         if (FAILED(hr))
             return hr;
-        ATL::CComPtr<IDispatch> paneDispatch;
-        pane->AddRef();
-        hr = pane->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&paneDispatch));
-        pane->Release();
-        if (FAILED(hr))
-            return hr;
-        return addObject(engine, L"ScriptUI", paneDispatch, false);
+        return addObject(engine, L"ScriptUI", pane, false);
     });
 }
