@@ -413,3 +413,20 @@ TEST(StaticDlg, NoBitmapFileShowsTheBuiltInPicture)
 }
 
 } // namespace
+
+namespace {
+
+TEST(Library, CanUnloadOnlyWithoutObjects)
+{
+    ComApartment com;
+    IDispatchPtr pane = newPane();
+    HMODULE library = GetModuleHandleA("CKavrelUI.dll");
+    ASSERT_NE(library, nullptr);
+    auto canUnload = reinterpret_cast<HRESULT(STDAPICALLTYPE*)()>(GetProcAddress(library, "DllCanUnloadNow"));
+    ASSERT_NE(canUnload, nullptr);
+    EXPECT_EQ(canUnload(), S_FALSE);
+    pane = nullptr;
+    EXPECT_EQ(canUnload(), S_OK);
+}
+
+} // namespace
