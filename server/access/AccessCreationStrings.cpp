@@ -1,5 +1,7 @@
 #include "AccessCreationStrings.h"
 
+#include "MemoryAccessor2Imp.h"
+#include "MemoryAccessorImp.h"
 #include "RegAccessorMsgrImp.h"
 #include "RegisterAccessorImp.h"
 #include "RegisterCacheImp.h"
@@ -8,6 +10,8 @@ namespace CKavrel {
 namespace {
 
 const CreationString kAccessKeys[] = {
+    {L"MemoryAccessor", &createComObject<MemoryAccessorImp>},
+    {L"MemoryAccessor2", &createComObject<MemoryAccessor2Imp>},
     {L"RegAccessorMsgr", &createComObject<RegAccessorMsgrImp>},
     {L"RegisterAccessor", &createComObject<RegisterAccessorImp>},
     {L"RegisterCache", &createComObject<RegisterCacheImp>},
