@@ -1,7 +1,10 @@
 #include "AccessCreationStrings.h"
 
+#include "AuxMemInImp.h"
+#include "BatchMemoryInImp.h"
 #include "MemoryAccessor2Imp.h"
 #include "MemoryAccessorImp.h"
+#include "MemoryInImp.h"
 #include "RegAccessorMsgrImp.h"
 #include "RegisterAccessorImp.h"
 #include "RegisterCacheImp.h"
@@ -10,8 +13,11 @@ namespace CKavrel {
 namespace {
 
 const CreationString kAccessKeys[] = {
+    {L"AuxMemIn", &createComObject<AuxMemInImp>},
+    {L"BatchMemoryIn", &createComObject<BatchMemoryInImp>},
     {L"MemoryAccessor", &createComObject<MemoryAccessorImp>},
     {L"MemoryAccessor2", &createComObject<MemoryAccessor2Imp>},
+    {L"MemoryIn", &createComObject<MemoryInImp>},
     {L"RegAccessorMsgr", &createComObject<RegAccessorMsgrImp>},
     {L"RegisterAccessor", &createComObject<RegisterAccessorImp>},
     {L"RegisterCache", &createComObject<RegisterCacheImp>},
