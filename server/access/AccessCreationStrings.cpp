@@ -5,6 +5,7 @@
 #include "MemoryAccessor2Imp.h"
 #include "MemoryAccessorImp.h"
 #include "MemoryInImp.h"
+#include "RegAccessorMemImp.h"
 #include "RegAccessorMsgrImp.h"
 #include "RegisterAccessorImp.h"
 #include "RegisterCacheImp.h"
@@ -18,6 +19,7 @@ const CreationString kAccessKeys[] = {
     {L"MemoryAccessor", &createComObject<MemoryAccessorImp>},
     {L"MemoryAccessor2", &createComObject<MemoryAccessor2Imp>},
     {L"MemoryIn", &createComObject<MemoryInImp>},
+    {L"RegAccessorMem", &createComObject<RegAccessorMemImp>},
     {L"RegAccessorMsgr", &createComObject<RegAccessorMsgrImp>},
     {L"RegisterAccessor", &createComObject<RegisterAccessorImp>},
     {L"RegisterCache", &createComObject<RegisterCacheImp>},
