@@ -2,6 +2,7 @@
 
 #include "AuxMemInImp.h"
 #include "BatchMemoryInImp.h"
+#include "InitializationFeature.h"
 #include "MemoryAccessor2Imp.h"
 #include "MemoryAccessorImp.h"
 #include "MemoryInImp.h"
@@ -16,6 +17,7 @@ namespace {
 const CreationString kAccessKeys[] = {
     {L"AuxMemIn", &createComObject<AuxMemInImp>},
     {L"BatchMemoryIn", &createComObject<BatchMemoryInImp>},
+    {L"InitializationFeature", &createComObject<InitializationFeature>},
     {L"MemoryAccessor", &createComObject<MemoryAccessorImp>},
     {L"MemoryAccessor2", &createComObject<MemoryAccessor2Imp>},
     {L"MemoryIn", &createComObject<MemoryInImp>},

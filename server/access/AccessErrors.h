@@ -35,6 +35,8 @@ inline constexpr ERegAccessor::Text regAccessorTooLarge{code(0x800456A1), L"The 
 inline constexpr ERegisterCache::Text registerCacheNotConnected{code(0x800455F5), L"Register cache is not connected"};
 
 inline constexpr EAccessor::Text accessorInvalidReturn{code(0x80045631), L"Invalid return value"};
+inline constexpr EAccessor::Text initializerNoDependency{code(0x80045643), L"One dependency is not available"};
+inline constexpr EAccessor::Text initializerNotConnected{code(0x800455F5), L"The command is not connected"};
 
 inline constexpr EMemIn::Text memInNotConnected{code(0x80045F33), L"Feature is not connected."};
 inline constexpr EMemIn::Text memInInvalidRange{code(0x80045F73), L"Invalid address range"};

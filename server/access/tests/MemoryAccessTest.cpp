@@ -2,6 +2,7 @@
 // memory accessor, in process; the test commands take the accessor's request layouts and serve
 // a small memory.
 #include "AccessErrors.h"
+#include "InitializationFeature.h"
 #include "MemoryAccessor2Imp.h"
 #include "MemoryAccessorImp.h"
 #include "TestCommands.h"
@@ -294,6 +295,50 @@ TEST(MemoryAccessor2, LoadFromPropertiesNeedsBothNumbers)
     EXPECT_EQ(boardtest::lastErrorText(), L"Unknown reason.");
     properties->RemoveProperty(_bstr_t(L"EndMemory"));
     EXPECT_EQ(fixture.window->LoadFromProperties(), static_cast<HRESULT>(0x80045623));
+}
+
+// ---- The initialization feature ----
+
+TEST(InitializationFeature, WritesItsValueLeastSignificantByteFirst)
+{
+    CommandMemory fixture;
+    IKV_ElectronicComponentFeaturePtr feature;
+    boardtest::make<CKavrel::InitializationFeature>(feature);
+    IKV_PropertiesPtr properties(feature);
+    properties->SetProperty(_bstr_t(L"Dependency"), _bstr_t(L"mem"));
+    properties->SetProperty(_bstr_t(L"RegisterAddress"), _bstr_t(L"0x100"));
+    properties->SetProperty(_bstr_t(L"RegisterValue"), _bstr_t(L"0x1F2"));
+    ASSERT_EQ(fixture.board.add(feature, L"init", {}, false), S_OK) << narrow(boardtest::lastErrorText());
+    const IKV_CommandPtr command(feature);
+    const auto transaction = fixture.board.transaction();
+    SAFEARRAY* none = boardtest::variantArray({});
+    SAFEARRAY* results = nullptr;
+    EXPECT_EQ(command->Execute(transaction, none, &results), E_POINTER);
+    EXPECT_EQ(IKV_ResourcePtr(feature)->JoinTransaction(transaction), E_POINTER);
+
+    ASSERT_EQ(feature->Connect(), S_OK) << narrow(boardtest::lastErrorText());
+    ASSERT_EQ(IKV_ResourcePtr(feature)->JoinTransaction(transaction), S_OK) << narrow(boardtest::lastErrorText());
+    ASSERT_EQ(command->Execute(transaction, none, &results), S_OK) << narrow(boardtest::lastErrorText());
+    SafeArrayDestroy(results);
+    results = nullptr;
+    EXPECT_EQ(fixture.write->requests.at(0)[0].bytes, (Bytes{0xF2, 0x01, 0x00, 0x00}));
+    EXPECT_EQ(fixture.write->requests.at(0)[1].value, 0x100);
+
+    // After Disconnect the held target is still written.
+    ASSERT_EQ(feature->Disconnect(), S_OK);
+    fixture.memory.clear();
+    ASSERT_EQ(command->Execute(transaction, none, &results), S_OK) << narrow(boardtest::lastErrorText());
+    SafeArrayDestroy(results);
+    EXPECT_EQ(fixture.memory[0x100], 0xF2);
+
+    // The dependency not connected, and an unknown value text.
+    ASSERT_EQ(fixture.feature->Disconnect(), S_OK);
+    EXPECT_EQ(feature->Connect(), static_cast<HRESULT>(0x800455F5));
+    EXPECT_EQ(boardtest::lastErrorText(), L"The command is not connected");
+    properties->SetProperty(_bstr_t(L"RegisterValue"), _bstr_t(L"0x1G"));
+    results = nullptr;
+    EXPECT_EQ(command->Execute(transaction, none, &results), E_FAIL);
+    SafeArrayDestroy(none);
 }
 
 } // namespace
