@@ -111,17 +111,22 @@ STDMETHODIMP DDC2BI3Imp::ReceiveMessage(IKV_Transaction* transaction, long timeo
         const double start = nowMs();
         Array reply;
         long count = 0;
-        for (;;) {
+        // A time-out of 0 asks once, as the poller and the print filter do; any other time-out
+        // asks until a reply comes or the time is used up.
+        for (bool asked = false;; asked = true) {
             const double remaining = timeout - (nowMs() - start);
-            if (remaining <= 0)
+            const bool poll = timeout == 0 && !asked;
+            if (remaining <= 0 && !poll)
                 throw EDDC2BI3Stream(errors::ddc2bi3TimeOut);
             SAFEARRAY* received = nullptr;
-            chain::check(inner->ReceiveMessage(transaction, static_cast<long>(remaining), &received), inner,
+            chain::check(inner->ReceiveMessage(transaction, poll ? 0 : static_cast<long>(remaining), &received), inner,
                          IID_IKV_Messenger);
             reply.reset(received);
             count = chain::elementCount(reply.get());
             if (count > 0)
                 break;
+            if (poll)
+                throw EDDC2BI3Stream(errors::ddc2bi3TimeOut);
             Sleep(m_pollingTime.load());
         }
         if (count < kHeaderSize)

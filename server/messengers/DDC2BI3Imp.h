@@ -1,6 +1,7 @@
 // "DDC2BI3": the messenger that wraps each payload in the 4-byte DDC2Bi header (0xC2, 0, 0,
 // length + 2) and strips it from each reply, polling its inner messenger (the feature named
-// by "Dependency") every polling time until a reply arrives or the time-out runs out.
+// by "Dependency") every polling time until a reply arrives or the time-out runs out (a
+// time-out of 0 asks once).
 #pragma once
 
 #include "DbgRefCounter.h"

@@ -9,17 +9,15 @@
 #pragma once
 
 #include "CKavrel7.h"
+#include "DeliveryThread.h"
+#include "ListenerThreads.h"
 #include "ServerErrors.h"
 
-#include <ztk/auto_ptr.h>
-#include <ztk/crit_sect.h>
-#include <ztk/thread_obj.h>
+#include <kcl/VariantArray.h>
 
 #include <atlcom.h>
 
-#include <atomic>
-#include <deque>
-#include <map>
+#include <memory>
 
 namespace CKavrel {
 
@@ -48,44 +46,26 @@ public:
     // S_FALSE when nobody listens. The caller keeps the array.
     STDMETHODIMP Dump(long direction, SAFEARRAY* data) override;
 
+    struct Record {
+        double time = 0;
+        long direction = 0;
+        std::unique_ptr<SAFEARRAY, kcl::detail::SafeArrayDestroyer> data;
+    };
     class DumpThread;
 
 private:
-    ztk::crit_sect m_lock;
-    std::map<IKV_DumpListener*, ztk::auto_ptr<DumpThread>> m_listeners;
+    ListenerThreads<IKV_DumpListener, DumpThread> m_listeners;
 };
 
-class DumpDispatcherImp::DumpThread : public ztk::thread_obj {
+class DumpDispatcherImp::DumpThread : public DeliveryThread<IKV_DumpListener, Record> {
 public:
-    explicit DumpThread(IKV_DumpListener* listener);
-    ~DumpThread() override;
-
-    void enqueue(long direction, double time, SAFEARRAY* data);
-    // Stops the thread and, unless called on it, waits until it has ended.
-    void stop() noexcept;
-    // The listener failed: nothing more is delivered to it.
-    bool ended() const { return m_ended.load(); }
+    using DeliveryThread::DeliveryThread;
 
 protected:
-    unsigned int run() override;
-
-private:
-    struct Record {
-        double time;
-        long direction;
-        SAFEARRAY* data;
-    };
-
-    bool takeHead(Record& record);
-    static void destroy(Record& record) noexcept;
-
-    ATL::CComPtr<IKV_DumpListener> m_listener;
-    ztk::crit_sect m_queueLock;
-    std::deque<Record> m_queue;
-    HANDLE m_event;
-    volatile LONG m_stop = 0;
-    std::atomic<unsigned long> m_workerId{0};
-    std::atomic<bool> m_ended{false};
+    HRESULT deliver(IKV_DumpListener* listener, Record& record) override
+    {
+        return listener->OnDump(record.direction, record.time, record.data.get());
+    }
 };
 
 } // namespace CKavrel

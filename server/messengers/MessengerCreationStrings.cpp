@@ -5,6 +5,9 @@
 #include "DDCOutForwardImp.h"
 #include "I2CInImp.h"
 #include "I2COutImp.h"
+#include "MailBoxMessengerImp.h"
+#include "PollerMessengerImp.h"
+#include "PrintFilterMessengerImp.h"
 #include "SmtInPassThroughImp.h"
 #include "SmtInUsingMessengerImp.h"
 #include "SmtOutForwardImp.h"
@@ -23,6 +26,9 @@ const CreationString kMessengerKeys[] = {
     {L"DDCOutForward", &createComObject<DDCOutForwardImp>},
     {L"I2CIn", &createComObject<I2CInImp>},
     {L"I2COut", &createComObject<I2COutImp>},
+    {L"MailBoxMessenger", &createComObject<MailBoxMessengerImp>},
+    {L"PollerMessenger", &createComObject<PollerMessengerImp>},
+    {L"PrintFilterMessenger", &createComObject<PrintFilterMessengerImp>},
     {L"SmtInPassThrough", &createComObject<SmtInPassThroughImp>},
     {L"SmtInUsingMessenger", &createComObject<SmtInUsingMessengerImp>},
     {L"SmtOutForward", &createComObject<SmtOutForwardImp>},

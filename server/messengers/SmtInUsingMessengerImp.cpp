@@ -28,6 +28,8 @@ STDMETHODIMP SmtInUsingMessengerImp::Disconnect()
         if (!connected())
             return;
         ztk::single_lock lock(featureLock(), true);
+        // The SMT client lets go as well: a disconnected feature sends nothing.
+        m_smt.setMessenger(nullptr);
         m_inner.clear();
         setConnected(false);
     });

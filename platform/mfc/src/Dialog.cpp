@@ -1,3 +1,4 @@
+#include "DialogTemplate.h"
 #include "ModalOwner.h"
 #include "ThreadState.h"
 #include "WndMap.h"
@@ -45,32 +46,46 @@ CDialog::CDialog(LPCSTR lpszTemplateName, CWnd* pParentWnd)
 
 CDialog::~CDialog() = default;
 
-LPCDLGTEMPLATEA CDialog::findTemplate(HINSTANCE& hInstance) const
+namespace mfc_internal {
+
+LPCDLGTEMPLATEA findDialogTemplate(LPCSTR lpszTemplateName, HINSTANCE& hInstance)
 {
-    if (!m_lpszTemplateName)
+    if (!lpszTemplateName)
         return nullptr;
-    hInstance = AfxFindResourceHandle(m_lpszTemplateName, RT_DIALOG);
-    HRSRC resource = FindResourceA(hInstance, m_lpszTemplateName, RT_DIALOG);
+    hInstance = AfxFindResourceHandle(lpszTemplateName, RT_DIALOG);
+    HRSRC resource = FindResourceA(hInstance, lpszTemplateName, RT_DIALOG);
     HGLOBAL loaded = resource ? LoadResource(hInstance, resource) : nullptr;
     return loaded ? static_cast<LPCDLGTEMPLATEA>(LockResource(loaded)) : nullptr;
 }
 
-BOOL CDialog::createFromTemplate(LPCDLGTEMPLATEA lpDialogTemplate, HWND hWndParent, HINSTANCE hInstance)
+HWND createDialogAttached(CWnd* wnd, LPCDLGTEMPLATEA lpDialogTemplate, HWND hWndParent, HINSTANCE hInstance)
 {
-    if (m_hWnd || !lpDialogTemplate)
-        return FALSE;
+    if (wnd->m_hWnd || !lpDialogTemplate)
+        return nullptr;
     // The creation hook attaches the dialog window before its first message, as for CreateEx.
-    HWND hWnd = mfc_internal::createAttached(this, [&] {
+    HWND hWnd = createAttached(wnd, [&] {
         return CreateDialogIndirectParamA(hInstance ? hInstance : AfxGetResourceHandle(), lpDialogTemplate,
                                           hWndParent, AfxDlgProc, 0);
     });
     AfxRethrowPendingException();
-    if (hWnd && m_hWnd != hWnd)
+    if (hWnd && wnd->m_hWnd != hWnd)
     {
         ::DestroyWindow(hWnd);
-        return FALSE;
+        return nullptr;
     }
-    return hWnd != nullptr;
+    return hWnd;
+}
+
+} // namespace mfc_internal
+
+LPCDLGTEMPLATEA CDialog::findTemplate(HINSTANCE& hInstance) const
+{
+    return mfc_internal::findDialogTemplate(m_lpszTemplateName, hInstance);
+}
+
+BOOL CDialog::createFromTemplate(LPCDLGTEMPLATEA lpDialogTemplate, HWND hWndParent, HINSTANCE hInstance)
+{
+    return mfc_internal::createDialogAttached(this, lpDialogTemplate, hWndParent, hInstance) != nullptr;
 }
 
 BOOL CDialog::Create(UINT nIDTemplate, CWnd* pParentWnd) { return Create(MAKEINTRESOURCEA(nIDTemplate), pParentWnd); }

@@ -6,4 +6,6 @@
 #include <stingray/ControlBarInfo.h>
 #include <stingray/ControlBarManager.h>
 #include <stingray/DockBar.h>
+#include <stingray/DockState.h>
 #include <stingray/FrameWnd.h>
+#include <stingray/ToolBarInfoEx.h>

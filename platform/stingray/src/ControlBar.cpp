@@ -277,10 +277,13 @@ void SECControlBar::GetBarInfo(CControlBarInfo* pInfo)
     {
         info->m_szDockHorz = m_szDockHorz;
         info->m_szDockVert = m_szDockVert;
-        info->m_szFloat = m_szFloat;
+        info->m_szMRUFloat = m_szFloat;
         info->m_fPctWidth = m_fPctWidth;
         info->m_dwStyle = m_dwStyle;
         info->m_dwExStyle = m_dwExStyle;
+        info->m_dwDockingStyle = m_dwDockStyle;
+        info->m_strClassName = GetRuntimeClass()->m_lpszClassName;
+        GetWindowText(info->m_strWindowName);
     }
 }
 
@@ -290,7 +293,7 @@ void SECControlBar::SetBarInfo(CControlBarInfo* pInfo, CFrameWnd* pFrameWnd)
     {
         m_szDockHorz = info->m_szDockHorz;
         m_szDockVert = info->m_szDockVert;
-        m_szFloat = info->m_szFloat;
+        m_szFloat = info->m_szMRUFloat;
         m_fPctWidth = info->m_fPctWidth < 0.0f ? 0.0f : info->m_fPctWidth;
         m_dwExStyle = info->m_dwExStyle;
     }

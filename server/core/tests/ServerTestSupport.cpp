@@ -119,6 +119,17 @@ HANDLE openNewestServer()
     return newest;
 }
 
+void waitUntilNoServerRuns()
+{
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        const HANDLE server = openNewestServer();
+        if (!server)
+            return;
+        WaitForSingleObject(server, 20000);
+        CloseHandle(server);
+    }
+}
+
 std::optional<ErrorInfo> takeErrorInfo()
 {
     IErrorInfo* info = nullptr;

@@ -57,6 +57,9 @@ private:
 
 // Opens the newest running CKavrel.exe for waiting; null when none runs.
 HANDLE openNewestServer();
+// Waits (a while) until no CKavrel.exe runs, so that the next activation starts one with this
+// process's environment.
+void waitUntilNoServerRuns();
 
 // The thread's error information: its GUID and description.
 struct ErrorInfo {

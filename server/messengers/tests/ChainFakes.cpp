@@ -117,6 +117,25 @@ std::wstring lastErrorText()
     return held.length() ? static_cast<const wchar_t*>(held) : L"";
 }
 
+IKV_DatabaseObjectPtr databaseEntry(const wchar_t* uid, const wchar_t* coClass,
+                                    std::initializer_list<std::pair<const wchar_t*, const wchar_t*>> properties)
+{
+    CLSID classId;
+    EXPECT_EQ(CLSIDFromProgID(L"CKavrelDatabase7.MutableDatabaseObject", &classId), S_OK);
+    IKV_MutableDatabaseObjectPtr entry;
+    EXPECT_EQ(CoCreateInstance(classId, nullptr, CLSCTX_ALL, IID_IKV_MutableDatabaseObject,
+                               reinterpret_cast<void**>(&entry)),
+              S_OK);
+    if (!entry)
+        return nullptr;
+    entry->SetUid(_bstr_t(uid));
+    if (coClass)
+        entry->SetProperty(_bstr_t(L"CoClass"), _bstr_t(coClass));
+    for (const auto& [name, value] : properties)
+        entry->SetProperty(_bstr_t(name), _bstr_t(value));
+    return IKV_DatabaseObjectPtr(entry);
+}
+
 ATL::CComPtr<IKV_Transaction> transaction(long status)
 {
     ATL::CComObject<FakeTransaction>* object = nullptr;

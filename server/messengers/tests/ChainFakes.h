@@ -12,8 +12,10 @@
 
 #include <atlcom.h>
 
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace chaintest {
@@ -32,6 +34,11 @@ std::wstring lastErrorText();
 // A property's text ("<none>" when the object has no such property); setting one must succeed.
 std::wstring property(IUnknown* object, const wchar_t* name);
 void setProperty(IUnknown* object, const wchar_t* name, const wchar_t* value);
+
+// A chip-database entry made with "CKavrelDatabase7.MutableDatabaseObject": the uid, the
+// "CoClass" (none when null) and the properties.
+IKV_DatabaseObjectPtr databaseEntry(const wchar_t* uid, const wchar_t* coClass = nullptr,
+                                    std::initializer_list<std::pair<const wchar_t*, const wchar_t*>> properties = {});
 
 // A transaction of `status` (1 open); transactions are the same only as one object.
 ATL::CComPtr<IKV_Transaction> transaction(long status = 1);

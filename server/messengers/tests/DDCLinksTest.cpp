@@ -109,10 +109,17 @@ TEST_F(DDCLinksTest, DDC2BiPollsUntilAReplyOrTheTimeOut)
     ASSERT_EQ(chip.link->LoadFromProperties(), S_OK);
     ASSERT_EQ(chip.link->Connect(), S_OK);
 
+    // Time-out 0 asks once (a poll): an empty reply is the time-out error, a reply is taken.
     SAFEARRAY* received = nullptr;
     EXPECT_EQ(messenger->ReceiveMessage(transaction, 0, &received), static_cast<HRESULT>(0x800455F0));
     EXPECT_EQ(lastErrorText(), L"Current operation has failed due to time out.");
-    EXPECT_TRUE(chip.inner->receiveTimeouts.empty()) << "no inner call without time left";
+    EXPECT_EQ(chip.inner->receiveTimeouts, std::vector<long>{0});
+    chip.inner->replies = {{0, 0, 0, 0, 0x41}};
+    ASSERT_EQ(messenger->ReceiveMessage(transaction, 0, &received), S_OK);
+    EXPECT_EQ(chaintest::bytesOf(Array(received).get()), std::vector<unsigned char>{0x41});
+    EXPECT_EQ(messenger->ReceiveMessage(transaction, -1, &received), static_cast<HRESULT>(0x800455F0));
+    EXPECT_EQ(chip.inner->receiveTimeouts.size(), 2u) << "no inner call without time left";
+    chip.inner->receiveTimeouts.clear();
 
     // Two empty replies, then one: asked every 16 ms with a shrinking remainder.
     chip.inner->replies = {{}, {}, {0, 0, 0, 0, 0x42}};

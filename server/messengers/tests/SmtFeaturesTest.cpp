@@ -122,14 +122,17 @@ TEST_F(SmtFeaturesTest, TheInFeatureRunsTransactionsOverTheUserMessenger)
     ASSERT_EQ(IKV_ResourcePtr(m_in)->JoinTransaction(m_transaction), S_OK);
     EXPECT_EQ(m_messenger->take(), L"Join\n");
 
-    // The chip's refusal is the SMT error; after Disconnect the kept messenger still carries Send.
+    // The chip's refusal is the SMT error; after Disconnect nothing reaches the messenger.
     m_messenger->replies = {{0xFE, 0x01, 0x05, 6}};
     send(m_in, 8, {0x33}, &hr);
     EXPECT_EQ(hr, static_cast<HRESULT>(0x80045691));
     EXPECT_EQ(lastErrorText(), L"SMT port is disabled");
     ASSERT_EQ(m_in->Disconnect(), S_OK);
     EXPECT_EQ(property(m_in, L"Connected"), L"false");
-    EXPECT_EQ(send(m_in, 8, {0x33, 0x80, 1}), (Bytes{0x00, 0x42}));
+    m_messenger->take();
+    send(m_in, 8, {0x33, 0x80, 1}, &hr);
+    EXPECT_EQ(hr, E_POINTER);
+    EXPECT_EQ(m_messenger->take(), L"");
     EXPECT_EQ(IKV_ResourcePtr(m_in)->JoinTransaction(m_transaction), kNotConnected);
 }
 

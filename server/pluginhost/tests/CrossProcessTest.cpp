@@ -120,23 +120,10 @@ TEST(PluginHostServer, AClientMovesBytesThroughAPcFactoryOfTheServerAndHearsThem
     EXPECT_EQ(project->Disconnect(), S_OK);
 }
 
-// No CKavrel.exe left from an earlier test: the next activation starts one with this
-// process's environment.
-void waitUntilNoServerRuns()
-{
-    for (int attempt = 0; attempt < 5; ++attempt) {
-        const HANDLE server = servertest::openNewestServer();
-        if (!server)
-            return;
-        WaitForSingleObject(server, 20000);
-        CloseHandle(server);
-    }
-}
-
 TEST(PluginHostServer, I2CThroughTheParallelPortPluginOfTheServer)
 {
     comsupp::ScopedComInit com{COINIT_MULTITHREADED};
-    waitUntilNoServerRuns();
+    servertest::waitUntilNoServerRuns();
     // The simulated bus lives in the server's process; it gets its board from the environment.
     SetEnvironmentVariableA("KAVREL_DLPORTIO_SETUP",
                             "reset;port 378 absent;port 278 absent;port 3bc absent;port 2bc absent;port 378 board;"

@@ -163,6 +163,35 @@ TEST(DdcChip, NullMessagesWhileBusyAndTheInjectedFaults)
     EXPECT_EQ(readFrom(chip), answer) << "the next request is answered";
 }
 
+TEST(DdcChip, PrintsGoOutAheadOfTheAnswerOrUnasked)
+{
+    DdcChip chip(0x37);
+    const std::vector<uint8_t> print{0x0D, 'h', 'i', 0};
+    chip.printBeforeNextReply(print);
+    chip.printBeforeNextReply({0x0D, 0});
+    EXPECT_EQ(readFrom(chip), kNull) << "prints wait for the next request";
+    writeTo(chip, hostFrame({0x30, 0x00}));
+    EXPECT_EQ(readFrom(chip), replyFrame({0xC2, 0, 0, 6, 0x0D, 'h', 'i', 0}));
+    EXPECT_EQ(readFrom(chip), replyFrame({0xC2, 0, 0, 4, 0x0D, 0}));
+    EXPECT_EQ(readFrom(chip)[6], 0x30);
+
+    chip.sendUnasked({0x0D, 'u', 0});
+    EXPECT_EQ(readFrom(chip), replyFrame({0xC2, 0, 0, 5, 0x0D, 'u', 0}));
+    EXPECT_EQ(readFrom(chip), kNull);
+
+    // Back to back for a time from the next request on, then the answer.
+    chip.printFor(print, std::chrono::milliseconds(150));
+    writeTo(chip, hostFrame({0x30, 0x00}));
+    const auto start = std::chrono::steady_clock::now();
+    int prints = 0;
+    std::vector<uint8_t> frame;
+    while ((frame = readFrom(chip)) == replyFrame({0xC2, 0, 0, 6, 0x0D, 'h', 'i', 0}))
+        ++prints;
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(150));
+    EXPECT_GT(prints, 1);
+    EXPECT_EQ(frame[6], 0x30);
+}
+
 TEST(ChipFirmware, AcknowledgesControlRequestsKeepsWhatItGotAndMisanswersOnRequest)
 {
     ChipFirmware firmware;
@@ -197,6 +226,9 @@ TEST(DdcChip, ControlCommands)
     EXPECT_EQ("ok", control.execute("chip fault 37 late 2 100"));
     EXPECT_EQ("ok", control.execute("chip fault 37 checksum 1"));
     EXPECT_EQ("ok", control.execute("chip fault 37 off"));
+    EXPECT_EQ("ok", control.execute("chip print 37 0d 41 00"));
+    EXPECT_EQ("ok", control.execute("chip unasked 37 0d 42 00"));
+    EXPECT_EQ("ok", control.execute("chip printfor 37 100 0d 43 00"));
     EXPECT_EQ("ok", control.execute("chip fault 37 nak 1"));
     EXPECT_EQ("ok", control.execute("chip fault 37 wronglength 1"));
     EXPECT_EQ("ok", control.execute("chip fault 37 wrongfirst 1"));
@@ -205,6 +237,7 @@ TEST(DdcChip, ControlCommands)
     EXPECT_EQ("ok", control.execute("chip log 37"));
     EXPECT_EQ("ok", control.execute("chip log 37 clear"));
     for (const char* refused : {"chip get 38 0 1", "chip fault 37 sometimes 1", "chip fault 37 late 1",
-                                "chip add 80", "chip set 37 10 1ff", "chip frobnicate 37"})
+                                "chip add 80", "chip set 37 10 1ff", "chip frobnicate 37", "chip print 37",
+                                "chip printfor 37 10"})
         EXPECT_EQ("error", control.execute(refused).substr(0, 5)) << refused;
 }

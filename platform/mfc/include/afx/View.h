@@ -70,6 +70,41 @@ protected:
     CSize m_lineDev;
 };
 
+// A view whose window is a modeless child dialog made from its template, looked up along the
+// resource chain as for CDialog (the template must have WS_CHILD). The requested rectangle,
+// id and visibility hold, a requested WS_BORDER becomes a client edge, and the scroll total is
+// the template's size. The initial update writes the members into the controls; keys go
+// through the dialog's navigation once the parent frames' accelerators have passed them.
+class AFX_API CFormView : public CScrollView
+{
+    DECLARE_DYNAMIC(CFormView)
+protected:
+    explicit CFormView(UINT nIDTemplate);
+    explicit CFormView(LPCSTR lpszTemplateName);
+
+public:
+    // The class and window name are unused (the template gives both).
+    BOOL Create(LPCSTR lpszClassName, LPCSTR lpszWindowName, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd,
+                UINT nID, CCreateContext* pContext = nullptr) override;
+
+    // UpdateData(FALSE), then the scroll view's update.
+    void OnInitialUpdate() override;
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+    // The controls draw themselves.
+    void OnDraw(CDC* pDC) override;
+
+    LPCSTR m_lpszTemplateName;
+
+protected:
+    afx_msg int OnCreate(LPCREATESTRUCTA lpcs);
+    // FALSE: the focus stays where it is until the view is activated.
+    afx_msg LRESULT OnInitDialogMessage(WPARAM wParam, LPARAM lParam);
+    DECLARE_MESSAGE_MAP()
+
+    // The context of Create while the dialog is made (CreateDialog does not pass it on).
+    CCreateContext* m_pCreateContext;
+};
+
 // Makes a view of pContext's class (m_pNewViewClass) as child nID of pParent; null when it
 // cannot (a view that fails its creation deletes itself).
 AFX_API CWnd* AFXAPI AfxCreateView(CCreateContext* pContext, CWnd* pParent, UINT nID);

@@ -87,11 +87,11 @@ int SampleMainFrame::OnCreate(LPCREATESTRUCTA lpcs)
     return 0;
 }
 
-CMDIChildWnd* SampleMainFrame::openChild(LPCSTR title)
+CMDIChildWnd* SampleMainFrame::openChild(LPCSTR title, CRuntimeClass* viewClass)
 {
     auto* child = new CMDIChildWnd;
     CCreateContext context;
-    context.m_pNewViewClass = RUNTIME_CLASS(SampleView);
+    context.m_pNewViewClass = viewClass;
     if (!child->Create(nullptr, title, WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, rectDefault, this, &context))
         return nullptr;  // a frame that failed its creation deleted itself
     child->InitialUpdateFrame(nullptr, TRUE);

@@ -47,8 +47,8 @@ class SampleMainFrame : public CMDIFrameWnd
 {
 public:
     BOOL CreateSample();
-    // A child frame with a SampleView, shown and activated.
-    CMDIChildWnd* openChild(LPCSTR title);
+    // A child frame with a view of viewClass made from its run-time class, shown and activated.
+    CMDIChildWnd* openChild(LPCSTR title, CRuntimeClass* viewClass = RUNTIME_CLASS(SampleView));
 
     CStatusBar statusBar;
     InfoBar infoBar;

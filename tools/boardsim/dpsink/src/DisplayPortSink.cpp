@@ -45,6 +45,7 @@ DisplayPortSink::DisplayPortSink(I2cBus& bus) : m_master(bus)
 void DisplayPortSink::reset()
 {
     m_dpcd.assign(dpcdSize, 0);
+    m_mailbox.disarm();
     setDpcd(0, receiverCapability);
     m_defers = m_timeouts = m_refusals = 0;
     m_vanishAfter = -1;
@@ -86,9 +87,12 @@ AuxResult DisplayPortSink::native(const AuxRequest& request)
     const size_t count = request.command == AuxCommand::NativeRead ? request.readCount : request.data.size();
     if (count == 0 || request.address >= dpcdSize || count > dpcdSize - request.address)
         return {AuxReply::Nack, {}};
-    if (request.command == AuxCommand::NativeRead)
+    if (request.command == AuxCommand::NativeRead) {
+        m_mailbox.update(m_dpcd);
         return {AuxReply::Ack, dpcd(request.address, count)};
+    }
     setDpcd(request.address, request.data);
+    m_mailbox.written(request.address, request.data);
     return {AuxReply::Ack, {}};
 }
 

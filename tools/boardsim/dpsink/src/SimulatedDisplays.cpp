@@ -144,10 +144,27 @@ std::string SimulatedDisplays::auxCommand(const Words& words)
         m_sink.setPlugged(words[1] == "on");
     } else if (verb == "log") {
         return m_sink.takeLog();
+    } else if (verb == "mailbox") {
+        mailboxCommand(words);
     } else {
         throw CommandError("unknown aux command: " + verb);
     }
     return {};
+}
+
+void SimulatedDisplays::mailboxCommand(const Words& words)
+{
+    requireWords(words, 2);
+    if (words[1] == "off") {
+        m_sink.mailbox().disarm();
+        return;
+    }
+    requireWords(words, 3);
+    std::optional<std::chrono::milliseconds> delay;
+    if (words[2] != "never")
+        delay = std::chrono::milliseconds(parseDecimal(words[2]));
+    m_sink.mailbox().arm(static_cast<uint32_t>(parseHex(words[1], DisplayPortSink::dpcdSize - DpcdMailbox::blockSize)),
+                         delay, parseBytes(words, 3));
 }
 
 int copyControlReply(const std::string& reply, char* buffer, int capacity)

@@ -161,6 +161,15 @@ std::string chipCommand(Board& board, const Words& words)
         return formatBytes(chip.firmware().registers(static_cast<uint32_t>(parseHex(words[2], 0xFFFFFFFF)), parseDecimal(words[3])));
     } else if (verb == "fault") {
         return setFault(chip, words);
+    } else if (verb == "print") {
+        requireWords(words, 3);
+        chip.printBeforeNextReply(parseBytes(words, 2));
+    } else if (verb == "unasked") {
+        requireWords(words, 3);
+        chip.sendUnasked(parseBytes(words, 2));
+    } else if (verb == "printfor") {
+        requireWords(words, 4);
+        chip.printFor(parseBytes(words, 3), std::chrono::milliseconds(parseDecimal(words[2])));
     } else if (verb == "smt") {
         chip.addSmtSide(board.displayBus());
     } else if (verb == "smt-fault") {

@@ -42,14 +42,46 @@ bool DdcChip::begin(bool read)
     }
     if (m_silent)
         return false;
+    m_position = 0;
+    m_current = takeUnasked();
+    if (!m_current.empty())
+        return true;
     if (!m_pending.empty() && std::chrono::steady_clock::now() >= m_readyAt) {
         m_current.swap(m_pending);
         m_pending.clear();
     } else {
         m_current = replyFrame({});
     }
-    m_position = 0;
     return true;
+}
+
+std::vector<uint8_t> DdcChip::takeUnasked()
+{
+    if (!m_unasked.empty()) {
+        std::vector<uint8_t> frame = messageFrame(m_unasked.front());
+        m_unasked.pop_front();
+        return frame;
+    }
+    if (!m_repeated.empty() && std::chrono::steady_clock::now() < m_repeatUntil)
+        return messageFrame(m_repeated);
+    return {};
+}
+
+void DdcChip::printBeforeNextReply(std::vector<uint8_t> message)
+{
+    m_beforeNextReply.push_back(std::move(message));
+}
+
+void DdcChip::sendUnasked(std::vector<uint8_t> message)
+{
+    m_unasked.push_back(std::move(message));
+}
+
+void DdcChip::printFor(std::vector<uint8_t> message, std::chrono::milliseconds duration)
+{
+    m_repeated = std::move(message);
+    m_repeatFor = duration;
+    m_repeatArmed = true;
 }
 
 bool DdcChip::write(uint8_t value)
@@ -94,9 +126,13 @@ void DdcChip::takeFrame()
         return;
     }
     ++m_answered;
-    std::vector<uint8_t> wrapped{kDdc2BiMark, 0, 0, static_cast<uint8_t>(response.size() + 2)};
-    wrapped.insert(wrapped.end(), response.begin(), response.end());
-    m_pending = replyFrame(wrapped);
+    m_pending = messageFrame(response);
+    for (; !m_beforeNextReply.empty(); m_beforeNextReply.pop_front())
+        m_unasked.push_back(m_beforeNextReply.front());
+    if (m_repeatArmed) {
+        m_repeatArmed = false;
+        m_repeatUntil = std::chrono::steady_clock::now() + m_repeatFor;
+    }
     m_readyAt = std::chrono::steady_clock::now() + m_busy;
     m_silent = false;
 
@@ -123,6 +159,13 @@ void DdcChip::takeFrame()
     case Fault::none:
         break;
     }
+}
+
+std::vector<uint8_t> DdcChip::messageFrame(const std::vector<uint8_t>& message) const
+{
+    std::vector<uint8_t> wrapped{kDdc2BiMark, 0, 0, static_cast<uint8_t>(message.size() + 2)};
+    wrapped.insert(wrapped.end(), message.begin(), message.end());
+    return replyFrame(wrapped);
 }
 
 std::vector<uint8_t> DdcChip::replyFrame(const std::vector<uint8_t>& payload) const

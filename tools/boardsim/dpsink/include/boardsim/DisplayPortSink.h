@@ -5,6 +5,7 @@
 #pragma once
 
 #include "boardsim/AuxI2cMaster.h"
+#include "boardsim/DpcdMailbox.h"
 
 #include <cstdint>
 #include <string>
@@ -50,6 +51,8 @@ public:
     void refuseNext(int count) { m_refusals = count; }
     // The sink is unplugged (every request times out) after this many more requests.
     void vanishAfter(int count) { m_vanishAfter = count; }
+    // The chip's side of a debug mailbox in the DPCD (DpcdMailbox).
+    DpcdMailbox& mailbox() { return m_mailbox; }
     void setPlugged(bool plugged) { m_plugged = plugged; m_vanishAfter = -1; }
     bool plugged() const { return m_plugged; }
 
@@ -67,6 +70,7 @@ private:
 
     AuxI2cMaster m_master;
     std::vector<uint8_t> m_dpcd;
+    DpcdMailbox m_mailbox;
     int m_defers = 0;
     int m_timeouts = 0;
     int m_refusals = 0;

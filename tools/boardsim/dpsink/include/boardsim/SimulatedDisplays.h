@@ -9,6 +9,8 @@
 //   aux set <address> <byte>...           aux get <address> <count>   (DPCD, hexadecimal)
 //   aux defer <n>   aux timeout <n>   aux refuse <n>   (the next n requests)
 //   aux vanish-after <n>   aux plug on|off   aux log (and clear)
+//   aux mailbox <address> <ms>|never [<byte>...]   aux mailbox off   (DpcdMailbox: the reply
+//                                         header's byte, then the payload)
 // At start and after "reset" there is one output: 0, DisplayPort, attached, "SIMBOARD".
 #pragma once
 
@@ -58,6 +60,7 @@ private:
     void defaultOutputs();
     std::string displayCommand(const ControlInterpreter::Words& words);
     std::string auxCommand(const ControlInterpreter::Words& words);
+    void mailboxCommand(const ControlInterpreter::Words& words);
     DisplayOutput& existing(const std::string& word);
 
     Board m_board;

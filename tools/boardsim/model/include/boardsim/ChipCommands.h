@@ -6,6 +6,9 @@
 //   chip set <addr> <reg> <byte>...        chip get <addr> <reg> <count>
 //   chip fault <addr> null|checksum|length|none <n>    chip fault <addr> late <n> <ms>
 //   chip fault <addr> off
+//   chip print <addr> <byte>...            a print (0x0D ...) ahead of the next request's answer
+//   chip unasked <addr> <byte>...          a message on the next read, asked or not
+//   chip printfor <addr> <ms> <byte>...    the message on every read for the time after the next request
 //   chip stats <addr>                      "answered=<n> rejected=<n>"
 //   chip smt <addr>                        gives the chip its SMT side (messages starting 0xFE)
 //   chip smt-fault <addr> wait|restart <ms>    chip smt-fault <addr> error <code>

@@ -2,7 +2,8 @@
 // length, payload, checksum over the chip's 8-bit address and every byte), unwraps the DDC2Bi
 // request inside (0xC2, 0, 0, length + 2, message) and hands the message to its firmware; the
 // answer comes back in a reply frame behind the same 4-byte header. Until the answer is ready
-// (the busy time), and once it has been read, reads get the null message.
+// (the busy time), and once it has been read, reads get the null message. Messages the chip
+// sends on its own (its prints) go out in reply frames of their own on the reads before that.
 // The requests themselves are the firmware's (ChipFirmware), which other front ends may share.
 // The chip may get an SMT side: its messages (those starting with 0xFE) then go to an SmtChip
 // that forwards port 8's requests onto the bus behind the chip.
@@ -14,6 +15,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -40,6 +42,12 @@ public:
     SmtChip* smtSide() const { return m_smt.get(); }
     // The next `count` requests get `fault`; a late answer is ready `delay` after the busy time.
     void injectFault(Fault fault, unsigned count, std::chrono::milliseconds delay = {});
+    // The messages go out, in order, on the reads after the next request, ahead of its answer.
+    void printBeforeNextReply(std::vector<uint8_t> message);
+    // The message goes out on the next read, asked or not.
+    void sendUnasked(std::vector<uint8_t> message);
+    // From the next request on, every read gets the message, back to back, for `duration`.
+    void printFor(std::vector<uint8_t> message, std::chrono::milliseconds duration);
     // Host frames refused (bad checksum, length, source or DDC2Bi header) and requests answered.
     unsigned rejected() const { return m_rejected; }
     unsigned answered() const { return m_answered; }
@@ -47,6 +55,10 @@ public:
 private:
     void takeFrame();
     std::vector<uint8_t> replyFrame(const std::vector<uint8_t>& payload) const;
+    // The message behind the DDC2Bi header, in a reply frame.
+    std::vector<uint8_t> messageFrame(const std::vector<uint8_t>& message) const;
+    // The next frame the chip sends on its own; empty when none.
+    std::vector<uint8_t> takeUnasked();
 
     uint8_t m_address8;
     std::shared_ptr<ChipFirmware> m_firmware;
@@ -60,6 +72,13 @@ private:
     bool m_silent = false;  // the pending answer never comes: reads are not acknowledged
     std::vector<uint8_t> m_current;
     size_t m_position = 0;
+
+    std::deque<std::vector<uint8_t>> m_beforeNextReply;
+    std::deque<std::vector<uint8_t>> m_unasked;
+    std::vector<uint8_t> m_repeated;
+    std::chrono::milliseconds m_repeatFor{0};
+    bool m_repeatArmed = false;
+    std::chrono::steady_clock::time_point m_repeatUntil;
 
     Fault m_fault = Fault::none;
     unsigned m_faultCount = 0;
