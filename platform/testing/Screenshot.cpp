@@ -51,7 +51,9 @@ std::string takeScreenshot(void* hWnd, const std::string& name)
     pumpFor(300);
     DeleteFileW(windowsPath(target).c_str());
     // Written under a temporary name and renamed when complete: the file appears whole.
-    std::string command = "/bin/sh -c \"mkdir -p '" + folder + "' && import -window root '" + target +
+    // A name with slashes lands in a sub-folder of artifacts.
+    const std::string targetFolder = target.substr(0, target.rfind('/'));
+    std::string command = "/bin/sh -c \"mkdir -p '" + targetFolder + "' && import -window root '" + target +
                           ".tmp.png' && mv '" + target + ".tmp.png' '" + target + "'\"";
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;

@@ -1,5 +1,12 @@
 #include "AccessCreationStrings.h"
 
+#include "AuxMemInImp.h"
+#include "BatchMemoryInImp.h"
+#include "InitializationFeature.h"
+#include "MemoryAccessor2Imp.h"
+#include "MemoryAccessorImp.h"
+#include "MemoryInImp.h"
+#include "RegAccessorMemImp.h"
 #include "RegAccessorMsgrImp.h"
 #include "RegisterAccessorImp.h"
 #include "RegisterCacheImp.h"
@@ -8,6 +15,13 @@ namespace CKavrel {
 namespace {
 
 const CreationString kAccessKeys[] = {
+    {L"AuxMemIn", &createComObject<AuxMemInImp>},
+    {L"BatchMemoryIn", &createComObject<BatchMemoryInImp>},
+    {L"InitializationFeature", &createComObject<InitializationFeature>},
+    {L"MemoryAccessor", &createComObject<MemoryAccessorImp>},
+    {L"MemoryAccessor2", &createComObject<MemoryAccessor2Imp>},
+    {L"MemoryIn", &createComObject<MemoryInImp>},
+    {L"RegAccessorMem", &createComObject<RegAccessorMemImp>},
     {L"RegAccessorMsgr", &createComObject<RegAccessorMsgrImp>},
     {L"RegisterAccessor", &createComObject<RegisterAccessorImp>},
     {L"RegisterCache", &createComObject<RegisterCacheImp>},

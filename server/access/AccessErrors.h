@@ -11,6 +11,8 @@ using EAccessorCommon = ServerError<struct EAccessorCommonTag>;
 using ERegisterAccessor = ServerError<struct ERegisterAccessorTag>;
 using ERegAccessor = ServerError<struct ERegAccessorTag>;
 using ERegisterCache = ServerError<struct ERegisterCacheTag>;
+using EAccessor = ServerError<struct EAccessorTag>;
+using EMemIn = ServerError<struct EMemInTag>;
 
 namespace errors {
 
@@ -31,6 +33,15 @@ inline constexpr ERegAccessor::Text regAccessorInternal{code(0x80045F76), L"Inte
 inline constexpr ERegAccessor::Text regAccessorTooLarge{code(0x800456A1), L"The message size is over maximum"}; // detail
 
 inline constexpr ERegisterCache::Text registerCacheNotConnected{code(0x800455F5), L"Register cache is not connected"};
+
+inline constexpr EAccessor::Text accessorInvalidReturn{code(0x80045631), L"Invalid return value"};
+inline constexpr EAccessor::Text initializerNoDependency{code(0x80045643), L"One dependency is not available"};
+inline constexpr EAccessor::Text initializerNotConnected{code(0x800455F5), L"The command is not connected"};
+
+inline constexpr EMemIn::Text memInNotConnected{code(0x80045F33), L"Feature is not connected."};
+inline constexpr EMemIn::Text memInInvalidRange{code(0x80045F73), L"Invalid address range"};
+inline constexpr EMemIn::Text memInNoOutPair{code(0x80045F75), L"Could not find the out pair"};
+inline constexpr EMemIn::Text memInOutNotConnected{code(0x800455F5), L"Out feature is not connected"};
 
 } // namespace errors
 

@@ -24,8 +24,8 @@ while [ ! -e "$link" ]; do
   fi
   sleep 0.05
 done
-# The pseudo-terminal this bridge made; a later bridge may put its own at LINK before this one
-# has ended, and must keep it.
+# The pseudo-terminal this bridge made: a later bridge may have put its own at LINK by the time
+# this one ends, and keeps it (and its status).
 own=$(readlink "$link")
 # A holder in a session of its own opens the terminal: it becomes that session's controlling
 # terminal, so no other opener takes it as its own (Wine's server opens devices for its clients,
@@ -35,4 +35,7 @@ setsid sh -c 'exec 3<>"$0" && echo ready > "$1" && exec sleep 86400' "$link" "$s
 holder=$!
 wait $bridge
 kill $holder 2>/dev/null
-[ "$(readlink "$link")" = "$own" ] && rm -f "$link" "$status"
+current=$(readlink "$link")
+if [ -z "$current" ] || [ "$current" = "$own" ]; then
+  rm -f "$link" "$status"
+fi

@@ -1,0 +1,55 @@
+#include "RegisterBytes.h"
+
+#include "RegisterObjects.h"
+
+#include <kcl/VariantArray.h>
+
+#include <comdef.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace CKavrel {
+
+void appendValueBytes(long count, std::uint32_t value, bool littleEndian, SAFEARRAY** array)
+{
+    if (!array)
+        _com_issue_error(E_INVALIDARG);
+    std::vector<long> bytes;
+    for (long i = 0; i < count; ++i)
+        bytes.push_back(i < 4 ? static_cast<long>((value >> (8 * i)) & 0xFF) : 0);
+    if (!littleEndian)
+        std::reverse(bytes.begin(), bytes.end());
+    const long held = *array ? registerobjects::countOf(*array) : 0;
+    kcl::detail::NewVariantArray grown(held + static_cast<long>(bytes.size()));
+    if (*array) {
+        const kcl::detail::VariantArrayReader old(*array);
+        for (long i = 0; i < held; ++i)
+            registerobjects::checked(VariantCopy(&grown.elements()[i], const_cast<VARIANT*>(&old.at(i))));
+    }
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        V_VT(&grown.elements()[held + i]) = VT_I4;
+        V_I4(&grown.elements()[held + i]) = bytes[i];
+    }
+    if (*array)
+        SafeArrayDestroy(*array);
+    *array = grown.release();
+}
+
+std::uint32_t bytesToValue(SAFEARRAY* bytes, bool littleEndian)
+{
+    const kcl::detail::VariantArrayReader list(bytes);
+    std::uint32_t value = 0;
+    for (long i = 0; i < list.count(); ++i) {
+        const std::uint32_t byte = _variant_t(list.at(i)).operator unsigned long() & 0xFF;
+        if (littleEndian) {
+            if (i < 4)
+                value |= byte << (8 * i);
+        } else {
+            value = (value << 8) | byte;
+        }
+    }
+    return value;
+}
+
+} // namespace CKavrel

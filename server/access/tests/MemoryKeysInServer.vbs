@@ -1,0 +1,55 @@
+' The memory accessors, memory-in features, registers in memory and the initialization feature
+' made by their creation keys through CKavrel.exe, with the properties they start with.
+Option Explicit
+
+Dim failures
+failures = 0
+
+Sub Check(condition, what)
+    If Not condition Then
+        WScript.Echo "FAILED: " & what
+        failures = failures + 1
+    End If
+End Sub
+
+Function NewEntry(uid, coClass)
+    Set NewEntry = CreateObject("CKavrelDatabase7.MutableDatabaseObject")
+    NewEntry.SetUid uid
+    NewEntry.SetProperty "CoClass", coClass
+End Function
+
+Dim app, project, chip, component, key, feature
+Set app = CreateObject("CKavrel7.CKavrelApp")
+Set project = app.GetRepository(app.Version).CreateProject()
+Set chip = CreateObject("CKavrelDatabase7.MutableDatabaseObject")
+chip.SetUid "memory-chip"
+For Each key In Array("MemoryAccessor", "MemoryAccessor2", "MemoryIn", "AuxMemIn", "BatchMemoryIn", _
+                      "RegAccessorMem", "InitializationFeature")
+    chip.AddToCollection "Features", NewEntry(LCase(key), key)
+Next
+Set component = project.CreateElectronicComponent(chip)
+For Each key In Array("MemoryAccessor", "MemoryAccessor2", "MemoryIn", "AuxMemIn", "BatchMemoryIn", _
+                      "RegAccessorMem", "InitializationFeature")
+    Set feature = component.GetFeature(LCase(key))
+    Check Not feature Is Nothing, key & " made"
+    Check Not feature.IsConnected, key & " starts not connected"
+Next
+Check component.GetFeature("memoryaccessor").GetProperty("StartMemory") = "0x0", "MemoryAccessor StartMemory"
+Check component.GetFeature("memoryaccessor").GetProperty("EndMemory") = "0xffffffff", "MemoryAccessor EndMemory"
+Check component.GetFeature("memoryaccessor2").GetProperty("EndMemory") = "0x0", "MemoryAccessor2 EndMemory"
+
+' The memory-in feature refuses transfers before it connects.
+Dim message
+On Error Resume Next
+component.GetFeature("memoryin").Read Nothing, 0, 1
+message = Err.Description
+On Error GoTo 0
+Check message = "Invalid parameter.", "MemoryIn Read without a transaction: " & message
+
+Set feature = Nothing
+Set component = Nothing
+Set chip = Nothing
+Set project = Nothing
+Set app = Nothing
+If failures = 0 Then WScript.Echo "VBS-TEST-PASSED"
+WScript.Quit failures
