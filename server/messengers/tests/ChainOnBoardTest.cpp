@@ -74,6 +74,14 @@ Exchange exchange(IKV_Messenger* messenger, IKV_Transaction* transaction, const 
     return result;
 }
 
+// "DDCIn" on the chip's connector and "DDC2BI3" over it as the chip's user messenger.
+void addUserDdc2Bi(BoardChip& chip)
+{
+    chip.add(L"DDCIn", L"ddcin", {{L"PhysicalConnector", L"conn"}});
+    chip.add(L"DDC2BI3", L"ddc2bi", {{L"Dependency", L"ddcin"}, {L"DDC2BI3PollingTime", L"5"},
+                                      {L"FeatureType", L"Messenger"}, {L"User", L"true"}});
+}
+
 // A port 8 request through an SMT feature; the response, empty after a failure.
 std::vector<unsigned char> smtSend(IKV_SMT* smt, IKV_Transaction* transaction, const std::vector<unsigned char>& request)
 {
@@ -140,9 +148,7 @@ TEST_F(ChainOnBoardTest, DDCOutForwardReachesTheDisplayBehindTheChipBySmt)
     board("display add ddc 37");
     const ATL::CComPtr<IUnknown> factory = hosttest::createFactory<CKavrel::DDCFactoryImp>(0);
     BoardChip chip(factory, L"FeatureType DDCOut protocol_UID {D2EEAEDD-7160-45cb-8F5C-1AD1CB5914EA} ");
-    chip.add(L"DDCIn", L"ddcin", {{L"PhysicalConnector", L"conn"}});
-    chip.add(L"DDC2BI3", L"ddc2bi", {{L"Dependency", L"ddcin"}, {L"DDC2BI3PollingTime", L"5"},
-                                      {L"FeatureType", L"Messenger"}, {L"User", L"true"}});
+    addUserDdc2Bi(chip);
     const IKV_MessengerPtr forward = chip.add(L"DDCOutForward", L"forward", {});
     const auto transaction = hosttest::FakeTransaction::create(++m_transactions);
 
@@ -186,9 +192,7 @@ TEST_F(ChainOnBoardTest, SmtRequestsReachARegisterFileBehindTheChip)
     board("display add registers 50");
     const ATL::CComPtr<IUnknown> factory = hosttest::createFactory<CKavrel::DDCFactoryImp>(0);
     BoardChip chip(factory, L"FeatureType DDCOut protocol_UID {D2EEAEDD-7160-45cb-8F5C-1AD1CB5914EA} ");
-    chip.add(L"DDCIn", L"ddcin", {{L"PhysicalConnector", L"conn"}});
-    chip.add(L"DDC2BI3", L"ddc2bi", {{L"Dependency", L"ddcin"}, {L"DDC2BI3PollingTime", L"5"},
-                                      {L"FeatureType", L"Messenger"}, {L"User", L"true"}});
+    addUserDdc2Bi(chip);
     const IKV_SMTPtr smt = chip.add(L"SmtInUsingMessenger", L"smt", {{L"FeatureType", L"SMT"}, {L"ProtocolDirection", L"In"}});
     const auto transaction = joined(smt);
 
@@ -216,9 +220,7 @@ TEST_F(ChainOnBoardTest, SmtReachesAChipBehindARouteAcrossAConnector)
     board("display add registers 50");
     const ATL::CComPtr<IUnknown> factory = hosttest::createFactory<CKavrel::DDCFactoryImp>(0);
     BoardChip front(factory, L"FeatureType DDCOut protocol_UID {D2EEAEDD-7160-45cb-8F5C-1AD1CB5914EA} ");
-    front.add(L"DDCIn", L"ddcin", {{L"PhysicalConnector", L"conn"}});
-    front.add(L"DDC2BI3", L"ddc2bi", {{L"Dependency", L"ddcin"}, {L"DDC2BI3PollingTime", L"5"},
-                                       {L"FeatureType", L"Messenger"}, {L"User", L"true"}});
+    addUserDdc2Bi(front);
     front.add(L"SmtInUsingMessenger", L"smt-in", {{L"FeatureType", L"SMT"}, {L"ProtocolDirection", L"In"}});
     const IKV_ElectronicComponentFeaturePtr out =
         front.add(L"SmtOutForward", L"smt-out", {{L"FeatureType", L"SMT"}, {L"ProtocolDirection", L"Out"}, {L"Route", L"1"}});
@@ -237,6 +239,32 @@ TEST_F(ChainOnBoardTest, SmtReachesAChipBehindARouteAcrossAConnector)
     ASSERT_EQ(out->LoadFromProperties(), S_OK);
     EXPECT_EQ(send({0x33, 0xA0, 1}), std::vector<unsigned char>{0x01});
     EXPECT_EQ(board("display log"), "50w:20:stop;50r:5a:stop");
+    EXPECT_EQ(board("chip smt-open 37"), "0");
+}
+
+TEST_F(ChainOnBoardTest, SerialOneForwardReachesTheSerialPartnerBehindTheChipBy36)
+{
+    board("chip smt 37");
+    board("chip smt-serial 37");
+    board("chip set 37 10 5a 5b");
+    board("chip id 37 SIM1");
+    const ATL::CComPtr<IUnknown> factory = hosttest::createFactory<CKavrel::DDCFactoryImp>(0);
+    BoardChip chip(factory, L"FeatureType DDCOut protocol_UID {D2EEAEDD-7160-45cb-8F5C-1AD1CB5914EA} ");
+    addUserDdc2Bi(chip);
+    const IKV_MessengerPtr forward = chip.add(L"SerialOneForward", L"forward", {{L"PhysicalConnector", L"conn"}});
+    const auto transaction = joined(forward);
+    board("chip log 37 clear");
+
+    // 0x36, 1000 ms / 10, the frame's length, the payload and the checksum over all but 0x36 reach
+    // port 8 inside one SMT data message; the partner's serial-one frame comes back unframed.
+    const Exchange read = exchange(forward, transaction, {0x46, 0x01, 0x10, 0x02}, 1000);
+    ASSERT_EQ(read.hr, S_OK) << narrow(chaintest::lastErrorText());
+    EXPECT_EQ(read.reply, (std::vector<unsigned char>{0x46, 0x5A, 0x5B}));
+    const std::string log = board("chip log 37");
+    EXPECT_NE(log.find("36 64 06 46 01 10 02 3d"), std::string::npos) << log;
+    EXPECT_NE(log.find("; 46 01 10 02"), std::string::npos) << log;
+    EXPECT_EQ(exchange(forward, transaction, {0x30, 0x00}, 500).reply,
+              (std::vector<unsigned char>{0x30, 'S', 'I', 'M', '1'}));
     EXPECT_EQ(board("chip smt-open 37"), "0");
 }
 

@@ -104,6 +104,36 @@ TEST(SerialOneFrontEnd, ControlCommandPutsTheChipBehindThePipe)
     EXPECT_EQ(control.execute("chip serial-one 37 maybe").rfind("error", 0), 0u);
 }
 
+TEST(SerialOneFrontEnd, CarriesTheChipsPrintsAndItsSmtSide)
+{
+    Board board;
+    ControlInterpreter control(board);
+    for (const char* command : {"chip add 37", "chip set 37 40 5a", "chip smt 37", "display add registers 50",
+                                "chip serial-one 37 on", "chip print 37 0d 6f 6b 00", "chip print 37 0d 21 00"})
+        ASSERT_EQ(control.execute(command), "ok") << command;
+    auto exchange = [&](const Bytes& payload) {
+        const Bytes request = SerialOneFrontEnd::frame(payload);
+        board.pipe().received(request.data(), request.size());
+        return board.pipe().takeDue(Clock::now() + std::chrono::seconds(1));
+    };
+    // The prints go out ahead of the answer, once.
+    EXPECT_EQ(exchange({0x46, 0x01, 0x40, 0x01}),
+              join({SerialOneFrontEnd::frame({0x0D, 0x6F, 0x6B, 0x00}), SerialOneFrontEnd::frame({0x0D, 0x21, 0x00}),
+                    SerialOneFrontEnd::frame({0x46, 0x5A})}));
+    EXPECT_EQ(exchange({0x46, 0x01, 0x40, 0x01}), SerialOneFrontEnd::frame({0x46, 0x5A}));
+    // SMT messages reach the chip's SMT side as over DDC: its answer comes back framed.
+    I2cBus otherBus;
+    SmtChip reference(otherBus);
+    const Bytes smtMessage{0xFE, 0x00};
+    const Bytes smtAnswer = reference.message(smtMessage);
+    ASSERT_FALSE(smtAnswer.empty());
+    EXPECT_EQ(exchange(smtMessage), SerialOneFrontEnd::frame(smtAnswer));
+    // A chip removed from the bus leaves the front end without prints, not dangling.
+    EXPECT_EQ(control.execute("chip print 37 0d 21 00"), "ok");
+    EXPECT_EQ(control.execute("i2c remove 37"), "ok");
+    EXPECT_EQ(exchange({0x46, 0x01, 0x40, 0x01}), SerialOneFrontEnd::frame({0x46, 0x5A}));
+}
+
 TEST(SerialOneFrontEnd, AnswersOverLoopback)
 {
     BoardSimProcess board;

@@ -107,6 +107,20 @@ std::string setSmtFault(SmtChip& side, const Words& words)
     throw CommandError("unknown SMT fault: " + kind);
 }
 
+// Port 8's serial-one command (0x36, time-out, frame length, payload, checksum over all but the
+// 0x36) answered by the chip's own firmware as the serial partner behind it; the reply is the
+// answer's serial-one frame, empty for a malformed request.
+SmtChip::ForwardHandler serialPartner(std::shared_ptr<ChipFirmware> firmware)
+{
+    return [firmware](const SmtChip::Bytes& request) {
+        if (request.size() < 4 || request[2] < 2 || request.size() != static_cast<size_t>(request[2]) + 2 ||
+            request.back() != SerialOneFrontEnd::checksum(request.begin() + 1, request.end() - 1))
+            return SmtChip::Bytes{};
+        const SmtChip::Bytes answer = firmware->answer(SmtChip::Bytes(request.begin() + 3, request.end() - 1));
+        return answer.empty() || answer.size() > 253 ? SmtChip::Bytes{} : SerialOneFrontEnd::frame(answer);
+    };
+}
+
 // The bus behind the chips: "display add ddc|registers <addr>", "display message <addr> <bytes>",
 // "display log".
 std::string displayCommand(Board& board, const Words& words)
@@ -174,6 +188,8 @@ std::string chipCommand(Board& board, const Words& words)
         chip.addSmtSide(board.displayBus());
     } else if (verb == "smt-fault") {
         return setSmtFault(smtSideOf(chip, words), words);
+    } else if (verb == "smt-serial") {
+        smtSideOf(chip, words).setForwardHandler(0x36, serialPartner(chip.sharedFirmware()));
     } else if (verb == "smt-route") {
         requireWords(words, 3);
         smtSideOf(chip, words).addRoute(static_cast<uint8_t>(parseDecimal(words[2])));
@@ -190,10 +206,16 @@ std::string chipCommand(Board& board, const Words& words)
             text += (text.empty() ? "" : "; ") + formatBytes(message);
         return text;
     } else if (verb == "serial-one") {
-        // The chip's firmware behind the byte pipe in serial-one framing ("off": nothing behind it).
+        // The chip's firmware behind the byte pipe in serial-one framing ("off": nothing behind it),
+        // its prints ahead of the answers there too.
         requireWords(words, 3);
         if (parseSwitch(words[2])) {
-            auto frontEnd = std::make_shared<SerialOneFrontEnd>(chip.sharedFirmware());
+            const std::weak_ptr<DdcChip> printing =
+                std::dynamic_pointer_cast<DdcChip>(board.i2c().sharedSlave(addressAt(words, 1)));
+            auto frontEnd = std::make_shared<SerialOneFrontEnd>(chip.sharedFirmware(), [printing] {
+                const std::shared_ptr<DdcChip> chip = printing.lock();
+                return chip ? chip->takePrintsBeforeReply() : std::vector<std::vector<uint8_t>>{};
+            });
             board.pipe().setFrontEnd(
                 [frontEnd](const uint8_t* data, size_t count) { return frontEnd->received(data, count); });
         } else {

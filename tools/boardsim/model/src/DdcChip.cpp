@@ -72,6 +72,13 @@ void DdcChip::printBeforeNextReply(std::vector<uint8_t> message)
     m_beforeNextReply.push_back(std::move(message));
 }
 
+std::vector<std::vector<uint8_t>> DdcChip::takePrintsBeforeReply()
+{
+    std::vector<std::vector<uint8_t>> prints(m_beforeNextReply.begin(), m_beforeNextReply.end());
+    m_beforeNextReply.clear();
+    return prints;
+}
+
 void DdcChip::sendUnasked(std::vector<uint8_t> message)
 {
     m_unasked.push_back(std::move(message));
@@ -127,8 +134,8 @@ void DdcChip::takeFrame()
     }
     ++m_answered;
     m_pending = messageFrame(response);
-    for (; !m_beforeNextReply.empty(); m_beforeNextReply.pop_front())
-        m_unasked.push_back(m_beforeNextReply.front());
+    for (std::vector<uint8_t>& print : takePrintsBeforeReply())
+        m_unasked.push_back(std::move(print));
     if (m_repeatArmed) {
         m_repeatArmed = false;
         m_repeatUntil = std::chrono::steady_clock::now() + m_repeatFor;

@@ -17,8 +17,13 @@ void I2cBus::detach(uint8_t address7)
 
 I2cSlave* I2cBus::slave(uint8_t address7) const
 {
+    return sharedSlave(address7).get();
+}
+
+std::shared_ptr<I2cSlave> I2cBus::sharedSlave(uint8_t address7) const
+{
     const auto found = m_slaves.find(address7);
-    return found == m_slaves.end() ? nullptr : found->second.get();
+    return found == m_slaves.end() ? nullptr : found->second;
 }
 
 void I2cBus::releaseStretch()

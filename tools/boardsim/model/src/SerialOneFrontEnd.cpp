@@ -5,16 +5,23 @@
 
 namespace boardsim {
 
-namespace {
+SerialOneFrontEnd::SerialOneFrontEnd(std::shared_ptr<ChipFirmware> firmware, Prints prints)
+    : m_firmware(std::move(firmware)), m_prints(std::move(prints))
+{
+}
 
-uint8_t checksum(ChipFirmware::Bytes::const_iterator first, ChipFirmware::Bytes::const_iterator last)
+void SerialOneFrontEnd::appendFramed(Bytes& answers, const Bytes& payload) const
+{
+    if (payload.empty() || payload.size() > 253)
+        return;
+    const Bytes framed = frame(payload);
+    answers.insert(answers.end(), framed.begin(), framed.end());
+}
+
+uint8_t SerialOneFrontEnd::checksum(Bytes::const_iterator first, Bytes::const_iterator last)
 {
     return static_cast<uint8_t>(0x100 - (std::accumulate(first, last, 0u) & 0xFF));
 }
-
-} // namespace
-
-SerialOneFrontEnd::SerialOneFrontEnd(std::shared_ptr<ChipFirmware> firmware) : m_firmware(std::move(firmware)) {}
 
 SerialOneFrontEnd::Bytes SerialOneFrontEnd::frame(const Bytes& payload)
 {
@@ -43,10 +50,11 @@ SerialOneFrontEnd::Bytes SerialOneFrontEnd::received(const uint8_t* data, size_t
         const auto last = first + static_cast<std::ptrdiff_t>(length) - 1;
         if (*last == checksum(first, last)) {
             const Bytes answer = m_firmware->answer(Bytes(first + 1, last));
-            if (!answer.empty() && answer.size() <= 253) {
-                const Bytes framed = frame(answer);
-                answers.insert(answers.end(), framed.begin(), framed.end());
+            if (!answer.empty() && m_prints) {
+                for (const Bytes& print : m_prints())
+                    appendFramed(answers, print);
             }
+            appendFramed(answers, answer);
         }
         start += length;
     }

@@ -15,6 +15,7 @@
 //   chip smt-fault <addr> wrong            the next SMT message gets a reply of the wrong kind
 //   chip smt-open <addr>                   the SMT transactions open now
 //   chip smt-route <addr> <route>          a chip behind the route (decimal), reached by 0x41
+//   chip smt-serial <addr>                 port 8's serial-one command 0x36 answered by the chip's firmware
 // and of the bus behind the chips, where port 8 of their SMT sides reaches a display:
 //   display add ddc|registers <addr>       a display's DDC/CI (DdcResponder) or a register file
 //   display message <addr> <byte>...       the display's next reply message

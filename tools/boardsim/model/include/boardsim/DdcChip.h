@@ -44,6 +44,9 @@ public:
     void injectFault(Fault fault, unsigned count, std::chrono::milliseconds delay = {});
     // The messages go out, in order, on the reads after the next request, ahead of its answer.
     void printBeforeNextReply(std::vector<uint8_t> message);
+    // The prints due ahead of the next answer, for another front end carrying it; they are
+    // then no longer due here.
+    std::vector<std::vector<uint8_t>> takePrintsBeforeReply();
     // The message goes out on the next read, asked or not.
     void sendUnasked(std::vector<uint8_t> message);
     // From the next request on, every read gets the message, back to back, for `duration`.

@@ -39,6 +39,7 @@ public:
     void attach(uint8_t address7, std::shared_ptr<I2cSlave> slave);
     void detach(uint8_t address7);
     I2cSlave* slave(uint8_t address7) const;
+    std::shared_ptr<I2cSlave> sharedSlave(uint8_t address7) const;
     SlaveFaults& faults(uint8_t address7) { return m_faults[address7]; }
     // Ends any stretch in progress at once.
     void releaseStretch();
