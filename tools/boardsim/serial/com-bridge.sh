@@ -3,7 +3,7 @@
 # Joins a pseudo-terminal, reached through the symbolic link LINK (a Wine prefix's
 # dosdevices/comN), to the board simulator's byte pipe on 127.0.0.1:PORT. Writes "ready" to the
 # file STATUS once a program may open the port, or the reason it cannot. Ends when the simulator
-# closes the pipe (or goes), removing LINK and STATUS unless a later bridge has put its own at LINK.
+# closes the pipe (or goes), removing LINK and STATUS.
 link=$1 port=$2 status=$3
 exec </dev/null >/dev/null 2>&1
 
@@ -24,9 +24,6 @@ while [ ! -e "$link" ]; do
   fi
   sleep 0.05
 done
-# The pseudo-terminal this bridge made: a later bridge may have put its own at LINK by the time
-# this one ends, and keeps it (and its status).
-own=$(readlink "$link")
 # A holder in a session of its own opens the terminal: it becomes that session's controlling
 # terminal, so no other opener takes it as its own (Wine's server opens devices for its clients,
 # and would get the hang-up signal at the end). Held open, the terminal outlives each program that
@@ -35,7 +32,4 @@ setsid sh -c 'exec 3<>"$0" && echo ready > "$1" && exec sleep 86400' "$link" "$s
 holder=$!
 wait $bridge
 kill $holder 2>/dev/null
-current=$(readlink "$link")
-if [ -z "$current" ] || [ "$current" = "$own" ]; then
-  rm -f "$link" "$status"
-fi
+rm -f "$link" "$status"
