@@ -49,6 +49,7 @@ uint32_t registerPattern(const VARIANT& value)
     if (SUCCEEDED(VariantChangeType(&converted, const_cast<VARIANT*>(&value), 0, VT_I4)))
         return static_cast<uint32_t>(V_I4(&converted));
     _com_issue_error(hr);
+    return 0; // not reached: _com_issue_error throws (its declaration does not say so)
 }
 
 STDMETHODIMP RegAccessorMsgrImp::Connect()
