@@ -3,6 +3,9 @@
 #include "AuxMemInImp.h"
 #include "BatchMemoryInImp.h"
 #include "InitializationFeature.h"
+#include "LedBlCacheImp.h"
+#include "LedBlMemoryAccessorImp.h"
+#include "LedBlRegisterAccessorImp.h"
 #include "MemoryAccessor2Imp.h"
 #include "MemoryAccessorImp.h"
 #include "MemoryInImp.h"
@@ -18,6 +21,9 @@ const CreationString kAccessKeys[] = {
     {L"AuxMemIn", &createComObject<AuxMemInImp>},
     {L"BatchMemoryIn", &createComObject<BatchMemoryInImp>},
     {L"InitializationFeature", &createComObject<InitializationFeature>},
+    {L"LedBlCache", &createComObject<LedBlCacheImp>},
+    {L"LedBlMemoryAccessor", &createComObject<LedBlMemoryAccessorImp>},
+    {L"LedBlRegisterAccessor", &createComObject<LedBlRegisterAccessorImp>},
     {L"MemoryAccessor", &createComObject<MemoryAccessorImp>},
     {L"MemoryAccessor2", &createComObject<MemoryAccessor2Imp>},
     {L"MemoryIn", &createComObject<MemoryInImp>},

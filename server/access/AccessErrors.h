@@ -13,6 +13,7 @@ using ERegAccessor = ServerError<struct ERegAccessorTag>;
 using ERegisterCache = ServerError<struct ERegisterCacheTag>;
 using EAccessor = ServerError<struct EAccessorTag>;
 using EMemIn = ServerError<struct EMemInTag>;
+using ECache = ServerError<struct ECacheTag>;
 
 namespace errors {
 
@@ -38,10 +39,17 @@ inline constexpr EAccessor::Text accessorInvalidReturn{code(0x80045631), L"Inval
 inline constexpr EAccessor::Text initializerNoDependency{code(0x80045643), L"One dependency is not available"};
 inline constexpr EAccessor::Text initializerNotConnected{code(0x800455F5), L"The command is not connected"};
 
+inline constexpr EAccessor::Text ledBlNoIndexProperty{code(0x80045F75), L"Missing index register property"};
+inline constexpr EAccessor::Text ledBlNoIndexRegister{code(0x80045F75), L"Missing index register"};
+inline constexpr EAccessor::Text ledBlNoCache{code(0x80045F75), L"Missing the cache object"};
+inline constexpr EAccessor::Text ledBlInvalidRange{code(0x80045F73), L"Invalid address range"};
+
 inline constexpr EMemIn::Text memInNotConnected{code(0x80045F33), L"Feature is not connected."};
 inline constexpr EMemIn::Text memInInvalidRange{code(0x80045F73), L"Invalid address range"};
 inline constexpr EMemIn::Text memInNoOutPair{code(0x80045F75), L"Could not find the out pair"};
 inline constexpr EMemIn::Text memInOutNotConnected{code(0x800455F5), L"Out feature is not connected"};
+
+inline constexpr ECache::Text cacheNotInitialized{code(0x80045F67), L"Internal error: the cache is not initialized"};
 
 } // namespace errors
 

@@ -524,6 +524,9 @@ public:
               <property name="Address">0xFFFFFFF0</property></object>
             <object uid="rD"><property name="ObjectType">Register</property><property name="Name">Paged</property>
               <property name="Address">page1</property></object>
+            <object uid="ledChip"><property name="ObjectType">ElectronicComponent</property></object>
+            <object uid="ledIndex"><property name="ObjectType">Register</property><property name="Name">LedIndex</property>
+              <property name="Address">0x10</property></object>
             )"));
         _putenv_s("KAVREL_APPDATA_FOLDER", appData->path().c_str());
     }

@@ -24,12 +24,14 @@ Set project = app.GetRepository(app.Version).CreateProject()
 Set chip = CreateObject("CKavrelDatabase7.MutableDatabaseObject")
 chip.SetUid "memory-chip"
 For Each key In Array("MemoryAccessor", "MemoryAccessor2", "MemoryIn", "AuxMemIn", "BatchMemoryIn", _
-                      "RegAccessorMem", "InitializationFeature")
+                      "RegAccessorMem", "InitializationFeature", "LedBlCache", "LedBlMemoryAccessor", _
+                      "LedBlRegisterAccessor")
     chip.AddToCollection "Features", NewEntry(LCase(key), key)
 Next
 Set component = project.CreateElectronicComponent(chip)
 For Each key In Array("MemoryAccessor", "MemoryAccessor2", "MemoryIn", "AuxMemIn", "BatchMemoryIn", _
-                      "RegAccessorMem", "InitializationFeature")
+                      "RegAccessorMem", "InitializationFeature", "LedBlCache", "LedBlMemoryAccessor", _
+                      "LedBlRegisterAccessor")
     Set feature = component.GetFeature(LCase(key))
     Check Not feature Is Nothing, key & " made"
     Check Not feature.IsConnected, key & " starts not connected"
@@ -45,6 +47,16 @@ component.GetFeature("memoryin").Read Nothing, 0, 1
 message = Err.Description
 On Error GoTo 0
 Check message = "Invalid parameter.", "MemoryIn Read without a transaction: " & message
+
+' The LED/backlight cache holds no index until one is set.
+Check Not component.GetFeature("ledblcache").IsInitialized, "LedBlCache starts not initialized"
+On Error Resume Next
+component.GetFeature("ledblcache").GetIndexValue
+message = Hex(Err.Number)
+On Error GoTo 0
+Check message = "80045F67", "LedBlCache GetIndexValue before a set: " & message
+component.GetFeature("ledblcache").SetIndexValue 4
+Check component.GetFeature("ledblcache").GetIndexValue = 4, "LedBlCache keeps the index set"
 
 Set feature = Nothing
 Set component = Nothing
