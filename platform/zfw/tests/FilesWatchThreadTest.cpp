@@ -77,6 +77,15 @@ void writeFile(const std::string& path, const std::string& content)
     CloseHandle(file);
 }
 
+// An outside program's change seen in one step: a poll between a truncation and the write
+// would see two changes.
+void replaceFile(const std::string& path, const std::string& content)
+{
+    const std::string fresh = path + ".new";
+    writeFile(fresh, content);
+    ASSERT_TRUE(MoveFileExA(fresh.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING)) << path;
+}
+
 bool WritingDocument::onSave()
 {
     writeFile(getPath().c_str(), content);
@@ -145,7 +154,7 @@ TEST_F(ZfwFilesWatch, ContentChangePostsOneNoticeUnderA)
     settle();
     ASSERT_TRUE(m_recorder->notices().empty());
 
-    writeFile(m_files[0], "changed outside");
+    replaceFile(m_files[0], "changed outside");
     std::vector<NoticeRecorder::Notice> notices = m_recorder->waitFor(1, 2000);
     ASSERT_EQ(notices.size(), 1u);
     EXPECT_EQ(notices[0].id, m_idA);
