@@ -85,8 +85,6 @@ Conversion parseConversion(const char* p)
     return conversion;
 }
 
-// The conversion rendered by the C library from a specification built of its checked parts
-// and a value of the type the letter reads.
 // The flags whose meaning C defines for the letter; the others are dropped.
 std::string definedFlags(const std::string& flags, char letter)
 {
@@ -106,20 +104,22 @@ std::string definedFlags(const std::string& flags, char letter)
     return kept;
 }
 
+// The conversion rendered by the C library from a format string made of its checked parts
+// and a value of the type the letter reads.
 template <class Value>
 std::string rendered(const Conversion& conversion, char letter, Value value)
 {
-    std::string specification = "%" + definedFlags(conversion.flags, letter);
+    std::string format = "%" + definedFlags(conversion.flags, letter);
     if (conversion.width >= 0)
-        specification += std::to_string(conversion.width);
+        format += std::to_string(conversion.width);
     if (conversion.precision >= 0 && letter != 'c')
-        specification += "." + std::to_string(conversion.precision);
-    specification += letter;
-    const int length = std::snprintf(nullptr, 0, specification.c_str(), value);
+        format += "." + std::to_string(conversion.precision);
+    format += letter;
+    const int length = std::snprintf(nullptr, 0, format.c_str(), value);
     if (length <= 0)
         return std::string();
     std::string text(static_cast<size_t>(length) + 1, '\0');
-    std::snprintf(text.data(), text.size(), specification.c_str(), value);
+    std::snprintf(text.data(), text.size(), format.c_str(), value);
     text.resize(static_cast<size_t>(length));
     return text;
 }
