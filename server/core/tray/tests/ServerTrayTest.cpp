@@ -65,8 +65,9 @@ TEST(ServerTray, AnEnabledLogIsOpenedAtStartAndClosedAtTheEnd)
     {
         ServerProcess server(L"-Embedding");
         ASSERT_TRUE(trayWindowOf(newestServerId()));
+        // The log's first line opens it; trace lines of the start-up may already follow it.
         const auto lines = fileLines(environment.logFile());
-        ASSERT_EQ(1u, lines.size());
+        ASSERT_FALSE(lines.empty());
         EXPECT_NE(std::string::npos, lines[0].find(" Log started (all error messages, all trace messages)"));
     } // asked to quit, the server leaves its loop and removes the tray
     const auto lines = fileLines(environment.logFile());
