@@ -54,10 +54,18 @@ endif()
 add_library(kv_boost INTERFACE)
 target_include_directories(kv_boost SYSTEM INTERFACE ${KV_BOOST_INCLUDE})
 
-# Precompiled header of the Windows and COM headers, shared by the targets that ask for it.
+# Precompiled header of the Windows and COM headers. It is built once, by kv_pch, and reused by
+# every target that asks for it: a MinGW header image is about 130 MB, one per target fills a disk.
 set(KV_PCH_HEADERS <windows.h> <ole2.h> <oleauto.h> <comdef.h> <string> <vector> <map> <memory>)
+set(KV_PCH_SOURCE ${CMAKE_BINARY_DIR}/kv_pch.cpp)
+if(NOT EXISTS ${KV_PCH_SOURCE})
+  file(WRITE ${KV_PCH_SOURCE} "// The shared precompiled header's own translation unit.\n")
+endif()
+add_library(kv_pch STATIC ${KV_PCH_SOURCE})
+target_precompile_headers(kv_pch PRIVATE ${KV_PCH_HEADERS})
+set_target_properties(kv_pch PROPERTIES UNITY_BUILD OFF)
 function(kv_use_pch target)
-  target_precompile_headers(${target} PRIVATE ${KV_PCH_HEADERS})
+  target_precompile_headers(${target} REUSE_FROM kv_pch)
 endfunction()
 
 # kv_idl(<target> <file.idl> [NO_TLB] [IMPORTS <dir>...])
