@@ -30,7 +30,7 @@ kv_install_packages() {
 
 kv_build() {
   local jobs
-  jobs=$(nproc)
+  jobs=${KV_JOBS:-$(nproc)}
   cmake -S "$KV_ROOT" -B "$KV_BUILD_DIR" -G Ninja ${KV_CMAKE_ARGS:-} >/dev/null || return 1
   cmake --build "$KV_BUILD_DIR" -j "$jobs" || return 1
 }
