@@ -38,9 +38,11 @@ Entry* TreeCtrlImp::createRow(const Object& object, Entry* parent, Entry* before
     if (m_sorted && placeSorted) {
         auto position = static_cast<unsigned long>(std::max(getColumnIndex(m_sortColumn), 0));
         if (parent)
-            m_model.addChildEntrySorted(parent, entry, m_controller, position, false, m_sortDescending);
+            m_model.addChildEntrySorted(parent, entry, m_controller, position,
+                                        m_viewPort->columns().columnFlag(static_cast<int>(position)), m_sortDescending);
         else
-            m_model.addTopEntrySorted(entry, m_controller, position, false, m_sortDescending);
+            m_model.addTopEntrySorted(entry, m_controller, position,
+                                      m_viewPort->columns().columnFlag(static_cast<int>(position)), m_sortDescending);
     } else if (parent)
         m_model.addChildEntry(parent, entry, before);
     else
@@ -113,6 +115,7 @@ void TreeCtrlImp::removeSubtree(Entry* entry)
 {
     while (Entry* child = entry->getLastChild())
         removeSubtree(child);
+    forgetRow(entry);
     m_viewPort->noteRowRemoved(entry);
     m_model.removeEntry(entry);
 }
@@ -283,6 +286,8 @@ void TreeCtrlImp::loadTopLevel()
 void TreeCtrlImp::reload()
 {
     deleteAllEntries(true);
+    if (m_viewPort->settings().headerVisible)
+        reloadColumns();
     if (m_sorted && !isColumnPositionValid(m_sortColumn))
         m_sorted = false;
     loadTopLevel();
@@ -371,6 +376,14 @@ void TreeCtrlImp::setSortColumn(bool enable, bool descending, int column)
     m_sortColumn = column;
 }
 
+bool TreeCtrlImp::sortState(int& columnPosition, bool& descending) const
+{
+    descending = m_sortDescending;
+    auto found = std::find(m_columnIds.begin(), m_columnIds.end(), m_sortColumn);
+    columnPosition = m_columnIds.empty() ? 0 : found == m_columnIds.end() ? -1 : static_cast<int>(found - m_columnIds.begin());
+    return m_sorted && m_hasColumns && columnPosition >= 0;
+}
+
 bool TreeCtrlImp::getSortColumn(bool& descending, int& column)
 {
     descending = m_sortDescending;
@@ -387,7 +400,8 @@ void TreeCtrlImp::sort()
     }
     m_sorted = true;
     auto position = static_cast<unsigned long>(std::max(getColumnIndex(m_sortColumn), 0));
-    m_model.setSortAndResort(m_controller, position, m_sortDescending, false);
+    m_model.setSortAndResort(m_controller, position, m_sortDescending,
+                             m_viewPort->columns().columnFlag(static_cast<int>(position)));
     m_viewPort->requestRepaint(2);
 }
 
