@@ -492,9 +492,22 @@ void TreeCtrlImp::setScrollPos(int line, bool repaint)
     requestRepaint(repaint, -1);
 }
 
-void TreeCtrlImp::setInsertionMark(Object, Object, int, bool, bool, bool, bool) {}
+void TreeCtrlImp::setInsertionMark(Object object, Object reference, int column, bool top, bool topBracket,
+                                   bool bottom, bool bottomBracket)
+{
+    Entry* target = object ? m_model.findEntry(object) : nullptr;
+    int position = column == -1 || !m_hasColumns ? -1 : getColumnIndex(column);
+    if (object && !target)
+        target = nullptr;
+    m_viewPort->setInsertionMark(target, reference ? m_model.findEntry(reference) : nullptr, position, top, topBracket,
+                                 bottom, bottomBracket);
+}
 
-void TreeCtrlImp::setInsertionMarkColor(COLORREF color) { m_insertionMarkColor = color; }
+void TreeCtrlImp::setInsertionMarkColor(COLORREF color)
+{
+    m_insertionMarkColor = color;
+    m_viewPort->setInsertionMarkColour(color);
+}
 
 void TreeCtrlImp::setToolTipTimes(int initial, int reshow, int autoPop)
 {

@@ -124,6 +124,8 @@ public:
     bool onBeginEditLabel(Zfw::Ctrl::ELabelEditSource source, Object object, CRect, unsigned long column) override
     {
         editStarts.push_back({static_cast<int>(source), idOf(object), static_cast<int>(column)});
+        if (defaultEditAnswer)
+            return TreeCtrlController::onBeginEditLabel(source, object, CRect(), column);
         return allowEdit;
     }
     bool onEndEditLabel(Object object, Zfw::Ctrl::string text, unsigned long column) override
@@ -146,6 +148,7 @@ public:
     bool allowColumnDrag = true;
     bool allowWidthChange = true;
     bool allowEdit = true;
+    bool defaultEditAnswer = false;
     bool acceptEdit = true;
     std::vector<std::vector<int>> drags;
     std::vector<std::pair<int, int>> widthRequests;
