@@ -293,9 +293,14 @@ void TreeCtrlImp::reload()
     loadTopLevel();
     m_viewPort->recountLines(true);
     Entry* first = m_viewPort->entryAtLine(m_viewPort->firstVisibleLine());
-    setFocusEntry(first, true);
+    setFocusPair(first, firstVisibleColumn(), true);
     m_viewPort->setFirstVisibleEntry(first);
-    m_viewPort->requestRepaint(2);
+    // The lines are counted: the bars take their place now, and the pass that follows only
+    // lays out and paints.
+    m_viewPort->updateVerticalScrollBar(true);
+    m_viewPort->updateHorizontalScrollBar();
+    m_viewPort->repaintRequest().reset();
+    m_viewPort->requestRepaint(0);
 }
 
 bool TreeCtrlImp::updateRowData(const Object& object)
@@ -327,12 +332,18 @@ void TreeCtrlImp::refreshChildren(Entry* parent)
             gone.push_back(child.get());
     for (Entry* entry : gone)
         removeRow(entry, nullptr, true, false);
-    // Kept rows in the controller's order: each moved to the front, last first.
-    for (auto it = listed.rbegin(); it != listed.rend(); ++it) {
-        Entry* entry = m_model.findEntry(*it);
-        if (entry && entry->getParent() == parent && !m_sorted)
-            m_model.moveSiblings(entry, 1, nullptr);
-    }
+    // Kept rows in the controller's order: each moved to the front, last first; nothing moves
+    // when they are in that order already.
+    std::vector<Entry*> kept;
+    for (const Object& object : listed)
+        if (Entry* entry = m_model.findEntry(object); entry && entry->getParent() == parent)
+            kept.push_back(entry);
+    bool inOrder = kept.size() == loaded.size() &&
+                   std::equal(kept.begin(), kept.end(), loaded.begin(),
+                              [](Entry* entry, const ztk::auto_ptr<Entry>& child) { return entry == child.get(); });
+    if (!m_sorted && !inOrder)
+        for (auto it = kept.rbegin(); it != kept.rend(); ++it)
+            m_model.moveSiblings(*it, 1, nullptr);
     std::vector<Entry*> open;
     Entry* predecessor = nullptr;
     for (const Object& object : listed) {

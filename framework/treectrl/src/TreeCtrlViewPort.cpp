@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <utility>
 
@@ -620,6 +621,7 @@ void TreeCtrlViewPort::updateVerticalScrollBar(bool keepCachedOnTop)
         setFirstVisibleLine(0, true);
         if (window && m_vScrollVisible)
             ::ShowScrollBar(window, SB_VERT, FALSE);
+        m_vScrollSet = {-1, -1, -1};
         m_vScrollVisible = false;
         m_updatingVScroll = false;
         return;
@@ -631,9 +633,14 @@ void TreeCtrlViewPort::updateVerticalScrollBar(bool keepCachedOnTop)
     bool show = page < m_totalLines;
     position = show ? std::clamp(position, 0, m_totalLines - page) : 0;
     if (window) {
-        SCROLLINFO info{sizeof(info), SIF_RANGE | SIF_PAGE | SIF_POS, 0, std::max(m_totalLines - 1, 0),
-                        static_cast<UINT>(page), position, 0};
-        ::SetScrollInfo(window, SB_VERT, &info, TRUE);
+        // Setting the same bar again costs a redraw of it under Wine: only changes are set.
+        std::array<int, 3> bar{std::max(m_totalLines - 1, 0), page, position};
+        if (bar != m_vScrollSet || show != m_vScrollVisible) {
+            SCROLLINFO info{sizeof(info), SIF_RANGE | SIF_PAGE | SIF_POS, 0, bar[0], static_cast<UINT>(page), position,
+                            0};
+            ::SetScrollInfo(window, SB_VERT, &info, TRUE);
+            m_vScrollSet = bar;
+        }
         if (show != m_vScrollVisible)
             ::ShowScrollBar(window, SB_VERT, show);
     }
@@ -719,6 +726,7 @@ void TreeCtrlViewPort::scrollVertical(int code, int position, bool notify)
     }
     if (HWND window = m_host.windowHandle())
         ::SetScrollPos(window, SB_VERT, line, TRUE);
+    m_vScrollSet[2] = line;
     setFirstVisibleLine(line, true);
     firstVisibleEntry();
     if (notify)
@@ -808,6 +816,7 @@ void TreeCtrlViewPort::resetAfterClear()
     m_firstVisibleEntry = nullptr;
     m_output.entries.clear();
     m_vScrollVisible = m_hScrollVisible = false;
+    m_vScrollSet = {-1, -1, -1};
     if (HWND window = m_host.windowHandle()) {
         ::ShowScrollBar(window, SB_BOTH, FALSE);
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <map>
 #include <memory>
 #include <optional>
@@ -433,6 +434,7 @@ private:
     bool m_vScrollVisible = false;
     bool m_hScrollVisible = false;
     bool m_updatingVScroll = false;
+    std::array<int, 3> m_vScrollSet{-1, -1, -1}; // range maximum, page and position last set
     bool m_updatingHScroll = false;
     int m_vScrollWidth = 0;
     int m_maxTextWidth = 0;
