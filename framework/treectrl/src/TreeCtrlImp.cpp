@@ -211,11 +211,9 @@ LRESULT TreeCtrlImp::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_MOUSEWHEEL: {
         POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
         ::ScreenToClient(m_hWnd, &point);
-        auto [row, column] = m_viewPort->hitCell(point);
-        if (row && column >= 0)
-            if (ICellHandler* handler = row->getCellHandler(static_cast<unsigned long>(column)))
-                if (handler->onMouseWheel(GET_KEYSTATE_WPARAM(wParam), GET_WHEEL_DELTA_WPARAM(wParam), CPoint(point)))
-                    return 0;
+        if (ICellHandler* handler = m_viewPort->widgetAt(point).first)
+            if (handler->onMouseWheel(GET_KEYSTATE_WPARAM(wParam), GET_WHEEL_DELTA_WPARAM(wParam), CPoint(point)))
+                return 0;
         onMouseWheel(GET_KEYSTATE_WPARAM(wParam), GET_WHEEL_DELTA_WPARAM(wParam), point.x, point.y);
         return 0;
     }

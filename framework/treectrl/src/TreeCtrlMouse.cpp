@@ -55,8 +55,8 @@ TreeCtrlImp::PointInfo TreeCtrlImp::classify(POINT client)
             int x = view.scrollX() + client.x - view.leftSpaceWidth();
             p.onLabel = x >= left && x <= right;
         }
-        p.onWidget = p.column >= 0 && !p.onPlusBox && !p.onCheckBox &&
-                     p.row->getCellHandler(static_cast<unsigned long>(p.column)) != nullptr;
+        p.widget = p.inRowsArea ? view.widgetAt(client).first : nullptr;
+        p.onWidget = p.widget != nullptr;
     }
     p.onRowCell = p.inRowsArea && p.onRow && p.onLabel;
     p.onEmptyArea = p.inRowsArea && !(p.onRow && p.onLabel);
@@ -285,7 +285,7 @@ void TreeCtrlImp::onLeftButtonUp(POINT client)
             m_controller->onGlobalCheckBoxClicked(checked);
         m_viewPort->requestRepaint(-1);
     }
-    if (p.onWidget && p.row->getCellHandler(static_cast<unsigned long>(p.column))->onMouseClicked(ButtonLeft))
+    if (p.onWidget && p.widget->onMouseClicked(ButtonLeft))
         return;
     if (p.ctrl && m_releaseAction.pending) {
         runActionWithControl(m_releaseAction);
@@ -323,7 +323,7 @@ void TreeCtrlImp::onLeftDoubleClick(POINT client)
     stopClickEditTimer();
     clearSelection(true);
     PointInfo p = classify(client);
-    if (p.onWidget && p.row->getCellHandler(static_cast<unsigned long>(p.column))->onMouseDoubleClicked(ButtonLeft))
+    if (p.onWidget && p.widget->onMouseDoubleClicked(ButtonLeft))
         return;
     if (p.onHeaderBorder || p.inHeader || p.headerOverStrip) {
         onViewDoubleClick(client, p);
@@ -401,7 +401,7 @@ void TreeCtrlImp::onRightButtonUp(POINT client)
     releaseCapture(RightPress);
     releaseCapture(RightRubberBand);
     PointInfo p = classify(client);
-    if (p.onWidget && p.row->getCellHandler(static_cast<unsigned long>(p.column))->onMouseClicked(ButtonRight))
+    if (p.onWidget && p.widget->onMouseClicked(ButtonRight))
         return;
     if (p.inHeader && m_sortEnabled && m_hasColumns && m_sortOnHeaderClick)
         headerClickSort(p.headerColumn);
@@ -422,7 +422,7 @@ void TreeCtrlImp::onRightDoubleClick(POINT client)
     PointInfo p = classify(client);
     if (!p.inRowsArea && !p.inHeader && !p.inLeftSpace && !p.headerOverStrip)
         return;
-    if (p.onWidget && p.row->getCellHandler(static_cast<unsigned long>(p.column))->onMouseDoubleClicked(ButtonRight))
+    if (p.onWidget && p.widget->onMouseDoubleClicked(ButtonRight))
         return;
     if (p.inHeader) {
         if (!m_headerContextMenu)
@@ -450,11 +450,8 @@ void TreeCtrlImp::onMouseMoveMessage(UINT keys, POINT client)
         headerPressMove(client, (keys & MK_LBUTTON) != 0);
         return;
     }
-    auto [row, column] = m_viewPort->hitCell(client);
-    if (row && column >= 0 && client.y >= m_viewPort->headerHeight())
-        if (ICellHandler* handler = row->getCellHandler(static_cast<unsigned long>(column)))
-            if (handler->onMouseMove(keys, CPoint(client)))
-                return;
+    if (m_viewPort->forwardMouseMove(keys, client))
+        return;
     POINT content = toContent(client);
     for (bool left : {true, false}) {
         PressState& press = left ? m_leftPress : m_rightPress;

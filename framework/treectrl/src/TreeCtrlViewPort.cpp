@@ -52,6 +52,8 @@ void TreeCtrlViewPort::releaseResources()
     m_editEntry = nullptr;
     for (auto& editor : m_editors)
         editor.reset();
+    if (m_savedCursor)
+        ::DestroyCursor(std::exchange(m_savedCursor, nullptr));
     for (HBITMAP& check : m_headerChecks)
         if (check)
             ::DeleteObject(std::exchange(check, nullptr));
@@ -154,8 +156,16 @@ void TreeCtrlViewPort::afterFontChange()
     requestRepaint(2);
 }
 
+void TreeCtrlViewPort::saveCursor()
+{
+    if (m_savedCursor)
+        ::DestroyCursor(m_savedCursor);
+    m_savedCursor = static_cast<HCURSOR>(::CopyIcon(::LoadCursor(nullptr, IDC_ARROW)));
+}
+
 void TreeCtrlViewPort::onWinIniChange()
 {
+    saveCursor();
     if (m_defaultFont)
         applyFont(nullptr);
     else if (m_haveFaceName) {

@@ -216,6 +216,43 @@ bool TreeCtrlViewPort::onLeftDoubleClick(POINT client, bool cellOnly, int border
     return false;
 }
 
+std::pair<ICellHandler*, int> TreeCtrlViewPort::widgetAt(POINT client, bool* onGrid)
+{
+    if (onGrid)
+        *onGrid = false;
+    if (client.y < m_headerHeight)
+        return {nullptr, -1};
+    HitResult hit = hitTest(client);
+    if (!hit.entry || hit.onPlusBox || hit.onCheckBox)
+        return {nullptr, -1};
+    auto [entry, column] = hitCell(client);
+    if (!entry || column < 0)
+        return {nullptr, -1};
+    int x = m_scrollX + client.x - m_leftSpaceWidth;
+    if (m_columns.columnsMode() && isColumnRightPixel(x, entry, column)) {
+        if (onGrid)
+            *onGrid = true;
+        return {nullptr, -1};
+    }
+    if (column == 0) {
+        if (x < indentOf(entry).textLeft)
+            return {nullptr, -1};
+        if (!m_columns.columnsMode()) {
+            auto [left, right] = selectableExtent(entry);
+            if (x < left || x > right)
+                return {nullptr, -1};
+        }
+    }
+    return {entry->getCellHandler(static_cast<unsigned long>(column)), column};
+}
+
+bool TreeCtrlViewPort::forwardMouseMove(UINT keys, POINT client)
+{
+    bool onGrid = false;
+    ICellHandler* handler = widgetAt(client, &onGrid).first;
+    return handler && handler->onMouseMove(keys, CPoint(client));
+}
+
 bool TreeCtrlViewPort::isOnSelection(Entry* entry, int column, int contentX)
 {
     if (m_columns.columnsMode())

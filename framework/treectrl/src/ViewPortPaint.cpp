@@ -85,6 +85,7 @@ void TreeCtrlViewPort::initialise()
     }
     applyFont(nullptr);
     createEditors();
+    saveCursor();
 }
 
 HDC TreeCtrlViewPort::rowImageDC() const { return m_rowImage ? m_rowImage->dc()->m_hDC : nullptr; }
@@ -112,7 +113,12 @@ void TreeCtrlViewPort::onSize()
     }
     if (cellsWidth() != oldWidth)
         rewrapColumnZero(cellsWidth(), false);
-    if (!m_painting)
+    if (m_painting)
+        return;
+    if (m_columns.columnsMode() && m_initialised) {
+        requestRepaint(0, true, true);
+        repaint();
+    } else
         requestRepaint(0);
 }
 

@@ -79,6 +79,11 @@ public:
                                                          : L"Row " + std::to_wstring(id);
             params.text = Zfw::Ctrl::string(shown);
         }
+        auto widget = widgets.find({id, static_cast<int>(column)});
+        if (widget != widgets.end()) {
+            params.cellType = Zfw::Ctrl::HandlerCell;
+            params.cellHandler = widget->second;
+        }
         if ((query & Zfw::Ctrl::SubitemQueryStyle) && selectedCellColour)
             params.style.colors[Zfw::Ctrl::SelBackColor] = selectedCellColour;
         if (duringCellQuery)
@@ -143,6 +148,7 @@ public:
     std::map<int, std::wstring> texts;
     std::map<std::pair<int, int>, std::wstring> cellTexts; // (row, column id)
     std::set<int> wholeRows;
+    std::map<std::pair<int, int>, Zfw::Ctrl::ICellHandler*> widgets; // (row, column id)
     COLORREF selectedCellColour = 0;
     std::function<void(std::list<ztk::auto_ptr<Zfw::Ctrl::ColumnHdr>>&)> reviseColumns;
     bool allowColumnDrag = true;

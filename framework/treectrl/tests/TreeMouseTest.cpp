@@ -278,6 +278,40 @@ TEST_F(Mouse, BorderResizeEscapeAndTheTwentyPixelFloor)
     EXPECT_LT(fitted, 80);
 }
 
+// A widget that counts what reaches it and claims every click.
+class CountingWidget : public ICellHandler {
+public:
+    void drawCell(CDC*, CRect*, CSize*) override {}
+    unsigned long getMinCellHeightLines() override { return 1; }
+    unsigned long getMinCellWidthPixels() override { return 10; }
+    void onSetFocus() override {}
+    void onKillFocus() override {}
+    void onMouseEnter() override {}
+    void onMouseLeave() override {}
+    bool onMouseMove(UINT, CPoint) override { return false; }
+    bool onMouseWheel(UINT, short, CPoint) override { return false; }
+    bool onMouseClicked(ENUMButton) override { return ++clicks, true; }
+    bool onMouseDoubleClicked(ENUMButton) override { return false; }
+    bool onKeyDown(UINT, UINT, UINT) override { return false; }
+    int clicks = 0;
+};
+
+TEST_F(Mouse, AWidgetTakesClicksOnItsCellButNotOnTheGridPixel)
+{
+    ztk::auto_ptr<CountingWidget> widget(new CountingWidget);
+    controller->widgets[{2, 1}] = widget.get();
+    columns(3);
+    load(3);
+    click(onRow(2, 120));
+    EXPECT_EQ(1, widget->clicks);
+    EXPECT_TRUE(controller->clicks.empty()); // the widget took the release
+    click(onRow(2, 159)); // the grid pixel: columns 0 and 1 are 160 wide
+    EXPECT_EQ(1, widget->clicks);
+    click(onRow(3, 120));
+    EXPECT_EQ(1, widget->clicks);
+    EXPECT_EQ(2u, controller->clicks.size());
+}
+
 TEST_F(Mouse, CursorsRowsAtPositionsAndTheInsertionMark)
 {
     columns(3);

@@ -267,6 +267,7 @@ private:
         bool onRow = false, onLabel = false, onRowCell = false, onEmptyArea = false, onHeaderBorder = false;
         bool inHeader = false, headerOverStrip = false, onGlobalCheckBox = false, inLeftSpace = false;
         bool inRowsArea = false, onWidget = false;
+        ICellHandler* widget = nullptr;
     };
     struct PressState {
         bool pending = false;

@@ -242,6 +242,7 @@ public:
     static constexpr UINT MultiLineEditorId = 1119;
     InlineRichEditor* editor(bool multiLine) const { return m_editors[multiLine ? 1 : 0].get(); }
     InlineRichEditor* activeEditor() const;
+    HCURSOR savedCursor() const { return m_savedCursor; }
     bool isEditing() const { return m_editEntry != nullptr; }
     Entry* editedEntry() const { return m_editEntry; }
     int editedColumn() const { return m_editColumn; }
@@ -256,6 +257,10 @@ public:
     // controller answer may start an edit.
     bool onLeftDoubleClick(POINT client, bool cellOnly, int borderColumn);
     bool isOnSelection(Entry* entry, int column, int contentX);
+    // The widget of the cell that takes the mouse at a client point: below the header, off the
+    // plus and check boxes and the grid pixel between columns, in column 0 right of the text left.
+    std::pair<ICellHandler*, int> widgetAt(POINT client, bool* onGrid = nullptr);
+    bool forwardMouseMove(UINT keys, POINT client);
 
     // Layout and hit testing
     Geometry::TreeIndent indentOf(const Entry* entry) const;
@@ -366,6 +371,7 @@ private:
     void afterColumnsChanged();
     void loadHeaderChecks();
     void createEditors();
+    void saveCursor();
 
     ViewPortHost& m_host;
     RealTreeCtrlModel& m_model;
@@ -394,6 +400,8 @@ private:
     bool m_markDrawn = false;
     InsertionMarkUnderground m_markSaver;
     std::unique_ptr<InlineRichEditor> m_editors[2];
+    HCURSOR m_savedCursor = nullptr; // a copy of the arrow for the tool tips
+
     Entry* m_editEntry = nullptr;
     int m_editColumn = -1;
     int m_editLines = 0;
