@@ -98,6 +98,16 @@ bool TreeCtrlImp::resetRubberBand()
     return selected;
 }
 
+void TreeCtrlImp::selectAloneWithFocus(const PointInfo& p)
+{
+    if (m_hasColumns)
+        selectCellStep(p.row, p.column, false, true);
+    else
+        selectRowStep(p.row, false, true);
+    setFocusPair(p.row, m_hasColumns ? p.column : 0, true);
+    setAnchor(p.row, p.column);
+}
+
 void TreeCtrlImp::openOrClose(Entry* row)
 {
     if (row->hasChildren())
@@ -330,12 +340,7 @@ void TreeCtrlImp::onLeftDoubleClick(POINT client)
         return;
     }
     if (p.onRowCell && !p.onPlusBox && !p.onCheckBox) {
-        if (m_hasColumns)
-            selectCellStep(p.row, p.column, false, true);
-        else
-            selectRowStep(p.row, false, true);
-        setFocusPair(p.row, m_hasColumns ? p.column : 0, true);
-        setAnchor(p.row, p.column);
+        selectAloneWithFocus(p);
         onViewDoubleClick(client, p);
         return;
     }
@@ -373,14 +378,8 @@ void TreeCtrlImp::onRightButtonDown(POINT client)
             setFocusPair(p.row, m_hasColumns ? p.column : 0, true);
         else if (!p.inHeader) {
             changed(m_model.clearAll());
-            if (p.onRowCell) {
-                if (m_hasColumns)
-                    selectCellStep(p.row, p.column, false, true);
-                else
-                    selectRowStep(p.row, false, true);
-                setFocusPair(p.row, m_hasColumns ? p.column : 0, true);
-                setAnchor(p.row, p.column);
-            }
+            if (p.onRowCell)
+                selectAloneWithFocus(p);
         }
     } else if (p.shift) {
         if (p.headerOverStrip)

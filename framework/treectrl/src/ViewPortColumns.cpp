@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "Resource.h"
+#include "SelectedObject.h"
 #include "zfw/ctrl/TreeCtrlGDIObjectsCash.h"
 
 extern "C" IMAGE_DOS_HEADER __ImageBase;
@@ -15,18 +16,7 @@ namespace {
 
 constexpr int MinimumColumnWidth = 20;
 
-// Selects an object for the life of the holder.
-class Selected {
-public:
-    Selected(HDC dc, HGDIOBJ object) : m_dc(dc), m_previous(::SelectObject(dc, object)) {}
-    Selected(const Selected&) = delete;
-    Selected& operator=(const Selected&) = delete;
-    ~Selected() { ::SelectObject(m_dc, m_previous); }
-
-private:
-    HDC m_dc;
-    HGDIOBJ m_previous;
-};
+using Selected = SelectedObject;
 
 // The face brush of the header, made at the first header paint and kept.
 HBRUSH headerFaceBrush()
@@ -205,16 +195,7 @@ void TreeCtrlViewPort::insertHeaderColumn(const string& title, int identifier, i
             entry->drawing().setCellWidth(0, cellWidthFor(entry, 0));
             prepareCell(entry, 0, querySubitem(entry, 0, SubitemQueryAll), false);
         } else if (!entry->isWholeRow()) {
-            MainSubitemParameters& params = querySubitem(entry, position, SubitemQueryAll);
-            bool widget = params.cellType == DrawerCell || params.cellType == HandlerCell;
-            auto at = static_cast<unsigned long>(position);
-            int indent = cellIndentFor(entry, position);
-            if (widget)
-                entry->insertControlCell(at, width, indent, params.alignment, params.cellType == DrawerCell,
-                                         params.drawer, params.cellHandler);
-            else
-                entry->insertTextCell(at, width, indent, params.alignment, params.style, m_host.textCache(),
-                                      params.text);
+            prepareCell(entry, position, querySubitem(entry, position, SubitemQueryAll), true);
             if (position == 0 && entry->getCellCount() > 1)
                 entry->setCellIndent(1, 5);
         } else

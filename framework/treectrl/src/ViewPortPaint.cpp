@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "zfw/ctrl/InlineRichEditor.h"
+#include "SelectedObject.h"
 #include "zfw/ctrl/TreeCtrlGDIObjectsCash.h"
 #include "ztk/exception.h"
 
@@ -32,18 +33,7 @@ COLORREF blend(COLORREF text, COLORREF window)
                channel(GetBValue(text), GetBValue(window)));
 }
 
-// Selects an object for the life of the holder.
-class Selected {
-public:
-    Selected(HDC dc, HGDIOBJ object) : m_dc(dc), m_previous(::SelectObject(dc, object)) {}
-    Selected(const Selected&) = delete;
-    Selected& operator=(const Selected&) = delete;
-    ~Selected() { ::SelectObject(m_dc, m_previous); }
-
-private:
-    HDC m_dc;
-    HGDIOBJ m_previous;
-};
+using Selected = SelectedObject;
 
 } // namespace
 
@@ -552,6 +542,20 @@ void TreeCtrlViewPort::paintCell(HDC dc, const EntryOutputData& record, const Ce
     bool bold = false, italic = false;
     entry->getFontStyle(index, bold, italic);
     Selected font(dc, TreeCtrlGDIObjectsCash::instance().getFont(*m_font, bold, italic)->m_hObject);
+    paintCellLines(dc, record, cell);
+    if (entry->hasCornerMark(index)) {
+        int side = m_lineHeight / 3, top = record.rowTop;
+        int cut = std::max(right - side, left);
+        POINT corner[4] = {{right, top}, {cut, top}, {cut, top + (side - (right - cut))}, {right, top + side}};
+        Selected pen(dc, m_markerPen);
+        Selected brush(dc, m_markerBrush);
+        ::Polygon(dc, corner, cut == right - side ? 3 : 4);
+    }
+    ::SetTextColor(dc, previousText);
+}
+
+void TreeCtrlViewPort::paintCellLines(HDC dc, const EntryOutputData& record, const CellOutputData& cell)
+{
     for (const auto& line : cell.lines) {
         int y = line->line * m_lineHeight + record.centreY - m_fontHeight / 2 - 1;
         int x = line->left;
@@ -564,15 +568,6 @@ void TreeCtrlViewPort::paintCell(HDC dc, const EntryOutputData& record, const Ce
             x += fragment.widthPx;
         }
     }
-    if (entry->hasCornerMark(index)) {
-        int side = m_lineHeight / 3, top = record.rowTop;
-        int cut = std::max(right - side, left);
-        POINT corner[4] = {{right, top}, {cut, top}, {cut, top + (side - (right - cut))}, {right, top + side}};
-        Selected pen(dc, m_markerPen);
-        Selected brush(dc, m_markerBrush);
-        ::Polygon(dc, corner, cut == right - side ? 3 : 4);
-    }
-    ::SetTextColor(dc, previousText);
 }
 
 void TreeCtrlViewPort::paintVerticalGrid(HDC dc, int bottom)
@@ -651,18 +646,7 @@ void TreeCtrlViewPort::paintRow(HDC dc, const EntryOutputData& record, int)
         COLORREF previousText = ::GetTextColor(dc);
         if (mode != 5)
             ::SetTextColor(dc, text);
-        for (const auto& line : cell.lines) {
-            int y = line->line * m_lineHeight + record.centreY - m_fontHeight / 2 - 1;
-            int x = line->left;
-            for (const StoredTextFragment& fragment : line->fragments) {
-                if (!fragment.visible)
-                    break;
-                m_uniscribe.drawGlyphRange(dc, x + fragment.offsetX, y, fragment.chars.data(),
-                                           static_cast<int>(fragment.chars.size()), fragment.firstGlyph,
-                                           fragment.lastGlyph);
-                x += fragment.widthPx;
-            }
-        }
+        paintCellLines(dc, record, cell);
         if (entry->hasCornerMark(0)) {
             int right = cellsWidth() - 1, top = record.rowTop, side = m_lineHeight / 3;
             POINT corner[3] = {{right, top}, {right - side, top}, {right, top + side}};

@@ -4,23 +4,14 @@
 
 #include <algorithm>
 
+#include "SelectedObject.h"
 #include "zfw/ctrl/TreeCtrlGDIObjectsCash.h"
 
 namespace Zfw::Ctrl {
 
 namespace {
 
-class Selected {
-public:
-    Selected(HDC dc, HGDIOBJ object) : m_dc(dc), m_previous(::SelectObject(dc, object)) {}
-    Selected(const Selected&) = delete;
-    Selected& operator=(const Selected&) = delete;
-    ~Selected() { ::SelectObject(m_dc, m_previous); }
-
-private:
-    HDC m_dc;
-    HGDIOBJ m_previous;
-};
+using Selected = SelectedObject;
 
 } // namespace
 

@@ -287,6 +287,8 @@ private:
     void armRubberBand(bool left, POINT client);
     bool resetRubberBand();
     void openOrClose(Entry* row);
+    // The cell (columns mode) or row under the point alone, the focus and anchor on it.
+    void selectAloneWithFocus(const PointInfo& p);
     void onLeftButtonDown(POINT client);
     bool singleColumnPress(const PointInfo& p, POINT client);
     void columnsModePress(const PointInfo& p, POINT client);

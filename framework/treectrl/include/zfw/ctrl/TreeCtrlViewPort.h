@@ -358,6 +358,8 @@ private:
     int decorationLimit(const Entry* entry) const;
     int cellBackgroundLeft(Entry* entry, int column) const;
     int cellRightEdge(Entry* entry, int column) const;
+    // The recorded lines of a cell in the DC's current font and colours.
+    void paintCellLines(HDC dc, const EntryOutputData& record, const CellOutputData& cell);
     void paintCell(HDC dc, const EntryOutputData& record, const CellOutputData& cell);
     void paintVerticalGrid(HDC dc, int bottom);
     void eraseGridAcross(HDC dc, int top, int bottom);
