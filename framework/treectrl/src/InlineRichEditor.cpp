@@ -349,31 +349,36 @@ LRESULT InlineRichEditor::handle(UINT message, WPARAM wParam, LPARAM lParam)
             ::SetFocus(m_parent);
             return 0;
         }
-        if (wParam == VK_TAB) {
-            notifyParent(EN_KILLFOCUS);
-            ::SetFocus(m_parent);
-            return 0;
-        }
         break;
     case WM_CHAR:
-        // The Enter and Tab characters that ended or shaped the edit type nothing.
-        if (wParam == L'\r' || wParam == L'\n' || wParam == L'\t' || wParam == 27)
+        // The character of the Enter that ended or shaped the edit, and tabs, type nothing.
+        if (m_enterHandled) {
+            m_enterHandled = false;
+            return 0;
+        }
+        if (wParam == L'\t')
             return 0;
         break;
     case WM_GETDLGCODE:
-        return callOld(message, wParam, lParam) | DLGC_WANTALLKEYS;
+        return DLGC_WANTALLKEYS;
     case WM_KILLFOCUS: {
-        LRESULT result = callOld(message, wParam, lParam);
+        if (::IsWindow(m_parent)) {
+            notifyParent(EN_KILLFOCUS);
+            if (reinterpret_cast<HWND>(wParam) != m_parent)
+                ::SendMessageW(m_parent, WM_KILLFOCUS, wParam, 0);
+        }
         ::ShowWindow(m_window, SW_HIDE);
-        notifyParent(EN_KILLFOCUS);
-        return result;
+        return 0;
     }
-    case WM_CONTEXTMENU:
-        showContextMenu(POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
+    case WM_CONTEXTMENU: {
+        POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+        if (at.x == -1 && at.y == -1) { // from the keyboard
+            at = POINT{5, 5};
+            ::ClientToScreen(m_window, &at);
+        }
+        showContextMenu(at);
         return 0;
-    case WM_PASTE:
-        paste();
-        return 0;
+    }
     default:
         break;
     }
