@@ -29,7 +29,7 @@ inline DISPID dispidOf(IDispatch* object, const wchar_t* name)
 }
 
 
-// The HRESULT of a call whose failure is the point.
+// The HRESULT of a call whose failure is the point (the method's own, not DISP_E_EXCEPTION).
 inline HRESULT tryInvoke(IDispatch* object, const wchar_t* name, WORD flags, std::vector<_variant_t> args = {},
                          _variant_t* result = nullptr)
 {
@@ -38,8 +38,13 @@ inline HRESULT tryInvoke(IDispatch* object, const wchar_t* name, WORD flags, std
     DISPPARAMS params{reversed.data(), flags == DISPATCH_PROPERTYPUT ? &put : nullptr, static_cast<UINT>(reversed.size()),
                       flags == DISPATCH_PROPERTYPUT ? 1u : 0u};
     _variant_t ignored;
-    return object->Invoke(dispidOf(object, name), IID_NULL, LOCALE_USER_DEFAULT, flags, &params,
-                          result ? result : &ignored, nullptr, nullptr);
+    EXCEPINFO exception{};
+    HRESULT hr = object->Invoke(dispidOf(object, name), IID_NULL, LOCALE_USER_DEFAULT, flags, &params,
+                                result ? result : &ignored, &exception, nullptr);
+    SysFreeString(exception.bstrSource);
+    SysFreeString(exception.bstrDescription);
+    SysFreeString(exception.bstrHelpFile);
+    return hr == DISP_E_EXCEPTION && FAILED(exception.scode) ? exception.scode : hr;
 }
 
 inline _variant_t invoke(IDispatch* object, const wchar_t* name, WORD flags, std::vector<_variant_t> args = {})
