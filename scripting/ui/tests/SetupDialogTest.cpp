@@ -2,10 +2,7 @@
 // "CKavrelUI.I2CPinAssignDlg", called through IDispatch as a script calls them. Each test gives
 // the sheet a registry root of its own (SetContext) and removes it afterwards. Shown sheets are
 // driven from a second thread; pictures go to artifacts/ui/.
-#include "DispatchCalls.h"
-#include "SheetDriver.h"
-
-#include <Screenshot.h>
+#include "SetupSheetSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -18,60 +15,10 @@ namespace {
 
 using namespace uitest;
 
-constexpr const char* kLibraryTitle = "CKavrelUI";
-constexpr const char* kShownText = "The value stored in the registry is displayed.";
-
-// Controls of the page templates.
-constexpr int kSchemeCombo = 243;
-constexpr int kSaveAs = 239;
-constexpr int kDelete = 240;
-constexpr int kSchemeName = 317;
+constexpr int kSchemeName = 317;  // the Save As dialog's edit
 
 const char* const kTabs[] = {"Connection", "I2C Connection", "Serial", "Parallel", "Pin Assignments",
                              "USB", "Delays and Buffer Size", "PROMJet", "Ethernet"};
-
-// HKEY_LOCAL_MACHINE\Software\KavrelTests\<name>: the sheet's root for one test.
-class TestRoot
-{
-public:
-    explicit TestRoot(const std::string& name) : m_path("Software\\KavrelTests\\" + name) { remove(); }
-    ~TestRoot() { remove(); }
-
-    const std::string& path() const { return m_path; }
-    std::string key(const std::string& subKey) const { return m_path + "\\Connection Dialog\\" + subKey; }
-
-    std::optional<std::string> value(const std::string& subKey, const char* name) const
-    {
-        char text[1024] = "";
-        DWORD size = sizeof text;
-        if (RegGetValueA(HKEY_LOCAL_MACHINE, key(subKey).c_str(), name, RRF_RT_REG_SZ, nullptr, text, &size) !=
-            ERROR_SUCCESS)
-            return std::nullopt;
-        return std::string(text);
-    }
-    bool exists(const std::string& subKey) const
-    {
-        HKEY handle = nullptr;
-        if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, key(subKey).c_str(), 0, KEY_READ, &handle) != ERROR_SUCCESS)
-            return false;
-        RegCloseKey(handle);
-        return true;
-    }
-    void set(const std::string& subKey, const char* name, const std::string& text) const
-    {
-        HKEY handle = nullptr;
-        ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, key(subKey).c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &handle,
-                                  nullptr),
-                  ERROR_SUCCESS);
-        RegSetValueExA(handle, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
-                       static_cast<DWORD>(text.size() + 1));
-        RegCloseKey(handle);
-    }
-
-private:
-    void remove() { RegDeleteTreeA(HKEY_LOCAL_MACHINE, m_path.c_str()); }
-    std::string m_path;
-};
 
 IDispatchPtr newSetupDialog()
 {
@@ -89,9 +36,7 @@ long addPages(IDispatch* sheet, long mask)
 IDispatchPtr sheetFor(const TestRoot& root, long mask, const char* caption)
 {
     IDispatchPtr sheet = newSetupDialog();
-    addPages(sheet, mask);
-    call(sheet, L"SetContext", {_variant_t(root.path().c_str())});
-    call(sheet, L"SetPropSheetCaption", {_variant_t(caption)});
+    prepareSheet(sheet, root, mask, caption);
     return sheet;
 }
 
@@ -99,30 +44,6 @@ std::string getProperty(IDispatch* sheet, const wchar_t* name, const std::string
 {
     return static_cast<const char*>(
         _bstr_t(invoke(sheet, L"GetProperty", DISPATCH_METHOD, {_variant_t(name), _variant_t(fallback.c_str())})));
-}
-
-// Answers the next message box of that title with the button; its message, or "<none>".
-std::string answerBox(const char* title, int button, const std::string& picture = "")
-{
-    HWND box = waitForDialog(title);
-    if (!box)
-        return "<none>";
-    std::string message = messageOf(box);
-    if (!picture.empty())
-        EXPECT_FALSE(kvtest::takeScreenshot(box, "ui/" + picture).empty());
-    post(box, button);
-    waitUntil([&] { return !IsWindow(box) || !IsWindowVisible(box); });
-    return message;
-}
-
-// Runs the sheet (or dialog) on this thread while drive works on it from another; the modal result.
-template <class Drive>
-long showDriven(IDispatch* object, Drive drive)
-{
-    std::thread driver(drive);
-    long result = static_cast<long>(invoke(object, L"ShowDialog", DISPATCH_METHOD));
-    driver.join();
-    return result;
 }
 
 std::string pictureName(const char* tab)
