@@ -83,20 +83,18 @@ void PinControls::EnableLevel(CWnd& window, int signal, const PinState& state) c
         levels->EnableWindow(state.index[signal] != 0);
 }
 
-int PinControls::SignalOfPinList(UINT id) const
+void PinControls::PinChanged(CWnd& window, UINT id, const PinState& state) const
 {
     for (int signal = 0; signal < PinSignalCount; ++signal)
         if (m_ids.pin[signal] == static_cast<int>(id))
-            return signal;
-    return -1;
+            EnableLevel(window, signal, state);
 }
 
-int PinControls::SignalOfLevelList(UINT id) const
+void PinControls::LevelChanged(CWnd& window, UINT id, const PinState& state) const
 {
     for (int signal = 0; signal < PinSignalCount; ++signal)
         if (m_ids.level[signal] == static_cast<int>(id))
-            return signal;
-    return -1;
+            ShowPicture(window, signal, state.level[signal]);
 }
 
 bool PinControls::Accept(CWnd& window, const PinState& state) const
@@ -186,16 +184,14 @@ void CI2CPinAssignPage::OnCancel()
 void CI2CPinAssignPage::OnPinChange(UINT id)
 {
     UpdateData(TRUE);
-    if (int signal = m_controls.SignalOfPinList(id); signal >= 0)
-        m_controls.EnableLevel(*this, signal, m_state);
+    m_controls.PinChanged(*this, id, m_state);
     ClearSchemeSelection();
 }
 
 void CI2CPinAssignPage::OnLevelChange(UINT id)
 {
     UpdateData(TRUE);
-    if (int signal = m_controls.SignalOfLevelList(id); signal >= 0)
-        m_controls.ShowPicture(*this, signal, m_state.level[signal]);
+    m_controls.LevelChanged(*this, id, m_state);
     ClearSchemeSelection();
 }
 
@@ -240,13 +236,11 @@ void CI2CPinAssignmentsDialog::OnCancel()
 void CI2CPinAssignmentsDialog::OnPinChange(UINT id)
 {
     UpdateData(TRUE);
-    if (int signal = m_controls.SignalOfPinList(id); signal >= 0)
-        m_controls.EnableLevel(*this, signal, m_state);
+    m_controls.PinChanged(*this, id, m_state);
 }
 
 void CI2CPinAssignmentsDialog::OnLevelChange(UINT id)
 {
     UpdateData(TRUE);
-    if (int signal = m_controls.SignalOfLevelList(id); signal >= 0)
-        m_controls.ShowPicture(*this, signal, m_state.level[signal]);
+    m_controls.LevelChanged(*this, id, m_state);
 }

@@ -27,9 +27,9 @@ public:
     void ShowPicture(CWnd& window, int signal, int level) const;
     void ShowPictures(CWnd& window, const PinState& state) const;
     void EnableLevel(CWnd& window, int signal, const PinState& state) const;
-    // The signal whose pin list (or level list) has that id; -1 when none.
-    int SignalOfPinList(UINT id) const;
-    int SignalOfLevelList(UINT id) const;
+    // A pin list's new choice: its level list enabled for a used pin; a level list's: its picture.
+    void PinChanged(CWnd& window, UINT id, const PinState& state) const;
+    void LevelChanged(CWnd& window, UINT id, const PinState& state) const;
     // False, after the conflict message, while two signals share a pin.
     bool Accept(CWnd& window, const PinState& state) const;
 

@@ -155,6 +155,8 @@ STDMETHODIMP CSetupDialog::SetProperty(BSTR propName, BSTR propValue, long*)
 STDMETHODIMP CSetupDialog::GetProperty(BSTR propName, BSTR propDefaultValue, BSTR* pVal)
 {
     return guardedCall([&] {
+        if (!pVal)
+            return E_FAIL;
         const CString defaultValue = fromBstr(propDefaultValue);
         CBaseConnection* page = OwnerOf(fromBstr(propName));
         if (!page || page->KeyPath().IsEmpty())

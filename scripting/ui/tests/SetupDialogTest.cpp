@@ -126,6 +126,29 @@ TEST(SetupDialog, PropertiesUnderTheRootTheScriptChose)
 
 // The sheet shown ----------------------------------------------------------------------------------
 
+// A page key that cannot be made (a key name beyond the registry's 255 characters) ends the
+// sheet at the page's first display with the message.
+TEST(SetupDialogShown, RegistryFailureEndsTheSheetWithTheMessage)
+{
+    ComApartment com;
+    TestRoot root("Unwritable");
+    IDispatchPtr sheet = newSetupDialog();
+    addPages(sheet, 0x004);
+    const std::string tooLong = root.path() + "\\" + std::string(300, 'k');
+    call(sheet, L"SetContext", {_variant_t(tooLong.c_str())});
+    std::string message;
+    std::thread answer([&] { message = answerBox(kLibraryTitle, IDOK); });
+    EXPECT_EQ(tryInvoke(sheet, L"ShowDialog", DISPATCH_METHOD), E_FAIL);
+    answer.join();
+    EXPECT_EQ(message, "Error:  Property Not Found");
+
+    message.clear();
+    std::thread answerWrite([&] { message = answerBox(kLibraryTitle, IDOK); });
+    EXPECT_EQ(tryInvoke(sheet, L"SetProperty", DISPATCH_METHOD, {_variant_t(L"ser_Baud"), _variant_t(L"1")}), E_FAIL);
+    answerWrite.join();
+    EXPECT_EQ(message, "Error:  Property Not Found") << "a write that fails";
+}
+
 TEST(SetupDialogShown, EveryPageFirstShowsItsRegistryDefaults)
 {
     ComApartment com;
