@@ -328,6 +328,62 @@ TEST(SetupDialogShown, SchemeSavedChosenAndDeleted)
     EXPECT_EQ(root.value("Serial", "Last Scheme"), "");
 }
 
+TEST(SetupDialogShown, StoredValuesAndTheLastScheme)
+{
+    ComApartment com;
+    TestRoot root("Stored");
+    // Keys holding every value, so that only the scheme decides what is selected.
+    const char* serial[][2] = {{"ser_Port", "COM2"}, {"ser_Baud", "9600"}, {"ser_DataBit", "8"},
+                               {"ser_StopBit", "1"}, {"ser_Parity", "None"}, {"ser_ReadInterval", "0"},
+                               {"ser_ReadMultiplier", "0"}, {"ser_ReadConstant", "0"}, {"ser_WriteMultiplier", "0"},
+                               {"ser_WriteConstant", "0"}, {"Last Scheme", "gone"}};
+    for (auto& [name, value] : serial)
+        root.set("Serial", name, value);
+    root.set("Parallel", "par_Port", "0x1234");
+    root.set("Parallel", "par_ClockFreq", "60000");
+    root.set("Parallel", "Last Scheme", "bench");
+    root.set("Parallel\\bench", "par_Port", "0x278");
+    root.set("Pin Assignments", "pinassign_SCL_in", "16");
+    root.set("Pin Assignments\\odd", "pinassign_SDA_in", "40");
+    IDispatchPtr sheet = sheetFor(root, 0x00E, "Setup stored");
+    std::map<std::string, std::string> seen;
+    long result = showDriven(sheet, [&] {
+        HWND hWnd = waitForSheet("Setup stored");
+        if (!hWnd)
+            return;
+        HWND page = currentPage(hWnd);
+        seen["serial scheme"] = comboSelection(page, kSchemeCombo);
+        seen["serial baud"] = comboSelection(page, 319);
+        type(page, 245, "5");
+        clickLater(page, 250);
+        waitUntil([&] { return itemText(page, 245) == "0"; });
+        seen["restored"] = itemText(page, 245);
+        seen["scheme after restore"] = comboSelection(page, kSchemeCombo);
+
+        SendMessageA(hWnd, PSM_SETCURSEL, 1, 0);
+        page = currentPage(hWnd);
+        seen["parallel scheme"] = comboSelection(page, kSchemeCombo);
+        seen["parallel delete"] = enabled(page, kDelete) ? "enabled" : "disabled";
+        seen["port"] = comboSelection(page, 251);
+        seen["ports"] = std::to_string(comboEntries(page, 251).size());
+
+        SendMessageA(hWnd, PSM_SETCURSEL, 2, 0);
+        page = currentPage(hWnd);
+        seen["scl in"] = comboSelection(page, 302);
+        choose(page, kSchemeCombo, "odd");
+        seen["sda in after scheme"] = comboSelection(page, 305);
+        post(hWnd, IDCANCEL);
+    });
+    EXPECT_EQ(result, IDCANCEL);
+    const std::map<std::string, std::string> expected = {
+        {"serial scheme", "<none>"}, {"serial baud", "9600"}, {"restored", "0"},
+        {"scheme after restore", "<none>"}, {"parallel scheme", "bench"}, {"parallel delete", "enabled"},
+        {"port", "0x1234"}, {"ports", "5"}, {"scl in", "unused"}, {"sda in after scheme", "11"}};
+    for (const auto& [what, text] : expected)
+        EXPECT_EQ(seen[what], text) << what;
+    EXPECT_EQ(root.value("Pin Assignments\\odd", "pinassign_SCL_out"), "17") << "a scheme's missing value is stored";
+}
+
 TEST(SetupDialogShown, ProtocolsFollowTheDevice)
 {
     ComApartment com;
