@@ -4,11 +4,9 @@ namespace FrameCommon {
 
 CommandTarget::~CommandTarget() = default;
 
-CommandTargetGIT::CommandTargetGIT(IUnknown* object) : m_object(object) {}
+CommandTargetGIT::CommandTargetGIT(IUnknown* object) : GITObject(object) {}
 
 CommandTargetGIT::~CommandTargetGIT() = default;
-
-UnknownPtr CommandTargetGIT::getObject() const { return UnknownPtr(m_object.get(), false); }
 
 IKV_ElectronicComponentPtr CommandTargetGIT::getComponent() const
 {

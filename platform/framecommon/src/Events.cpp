@@ -4,11 +4,15 @@ namespace FrameCommon {
 
 EventTarget::~EventTarget() = default;
 
-EventTargetGIT::EventTargetGIT(IUnknown* object) : m_object(object) {}
+GITObject::GITObject(IUnknown* object) : m_object(object) {}
+
+GITObject::~GITObject() = default;
+
+UnknownPtr GITObject::getObject() const { return UnknownPtr(m_object.get(), false); }
+
+EventTargetGIT::EventTargetGIT(IUnknown* object) : GITObject(object) {}
 
 EventTargetGIT::~EventTargetGIT() = default;
-
-UnknownPtr EventTargetGIT::getObject() const { return UnknownPtr(m_object.get(), false); }
 
 Event::Event(unsigned long type, ztk::auto_ptr<EventTarget> target) : m_type(type), m_target(std::move(target)) {}
 

@@ -23,20 +23,13 @@ public:
 };
 
 // An electronic component kept in the process's global interface table, readable on any thread.
-class FRAMECOMMON_API CommandTargetGIT : public CommandTarget {
+class FRAMECOMMON_API CommandTargetGIT : public CommandTarget, public GITObject {
 public:
-    // A null object gives an empty target.
     explicit CommandTargetGIT(IUnknown* object);
     ~CommandTargetGIT() override;
 
-    const kcl::GIT_Ptr<IUnknown>& getGIT() const { return m_object; }
-    // The object for the calling apartment; null when empty or when the table cannot give it.
-    UnknownPtr getObject() const;
     // The object as a component for the calling apartment; null when it is none.
     IKV_ElectronicComponentPtr getComponent() const;
-
-private:
-    kcl::GIT_Ptr<IUnknown> m_object;
 };
 
 // The project as a whole.

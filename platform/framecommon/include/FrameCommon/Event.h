@@ -20,11 +20,11 @@ public:
 };
 
 // A COM object kept in the process's global interface table, readable on any thread.
-class FRAMECOMMON_API EventTargetGIT : public EventTarget {
+class FRAMECOMMON_API GITObject {
 public:
-    // A null object gives an empty target.
-    explicit EventTargetGIT(IUnknown* object);
-    ~EventTargetGIT() override;
+    // A null object gives an empty holder.
+    explicit GITObject(IUnknown* object);
+    virtual ~GITObject();
 
     const kcl::GIT_Ptr<IUnknown>& getGIT() const { return m_object; }
     // The object for the calling apartment; null when empty or when the table cannot give it.
@@ -32,6 +32,13 @@ public:
 
 private:
     kcl::GIT_Ptr<IUnknown> m_object;
+};
+
+// An event about a COM object (the shell's events 5 and 6: a component).
+class FRAMECOMMON_API EventTargetGIT : public EventTarget, public GITObject {
+public:
+    explicit EventTargetGIT(IUnknown* object);
+    ~EventTargetGIT() override;
 };
 
 // A shell event: a 32-bit type and an optional counted target.

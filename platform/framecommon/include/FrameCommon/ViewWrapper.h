@@ -2,6 +2,8 @@
 
 #include <afxwin.h>
 
+#include <concepts>
+
 #include "FrameCommon/FrameCommonExport.h"
 
 namespace KavrelCtrls {

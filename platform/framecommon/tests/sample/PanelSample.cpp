@@ -30,7 +30,7 @@ CXTPTaskPanelGroup* addGroup(CXTPTaskPanel& panel, int position, UINT id, const 
 
 } // namespace
 
-BEGIN_MESSAGE_MAP(PanelFrame, CFrameWnd)
+BEGIN_MESSAGE_MAP(PanelFrame, ClientFrame)
     ON_WM_CONTEXTMENU()
 END_MESSAGE_MAP()
 
@@ -73,17 +73,6 @@ void PanelFrame::fillPanel()
     addItem(documents, IdFirstDocument + 1, "registers.kvd", xtpTaskItemTypeLink, IdFirstDocument);
 
     panel->SetLockRedraw(FALSE);
-}
-
-void PanelFrame::RecalcLayout(BOOL bNotify)
-{
-    CFrameWnd::RecalcLayout(bNotify);
-    if (panel && ::IsWindow(panel->m_hWnd))
-    {
-        CRect client;
-        GetClientRect(&client);
-        panel->MoveWindow(&client);
-    }
 }
 
 bool PanelFrame::onItemNotify(UINT code, CXTPTaskPanelItem* item)

@@ -3,6 +3,7 @@
 // notify sink and logs what reaches it.
 #pragma once
 
+#include "ClientFrame.h"
 #include "FrameCommon/TaskPanel.h"
 
 #include <string>
@@ -37,7 +38,7 @@ protected:
     }
 };
 
-class PanelFrame : public CFrameWnd, public KavrelCtrls::TaskPanelNotify
+class PanelFrame : public ClientFrame, public KavrelCtrls::TaskPanelNotify
 {
 public:
     PanelFrame();
@@ -46,7 +47,6 @@ public:
     BOOL CreateSample();
     // Two groups of links and text items with icons, added while the panel is locked.
     void fillPanel();
-    void RecalcLayout(BOOL bNotify = TRUE) override;
 
     bool onItemNotify(UINT code, CXTPTaskPanelItem* item) override;
     bool isMessageHandled(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
@@ -57,6 +57,7 @@ public:
     std::vector<std::string> log;
 
 protected:
+    CWnd* clientWindow() const override { return panel; }
     afx_msg void OnContextMenu(CWnd* pWnd, CPoint pos);
     DECLARE_MESSAGE_MAP()
 };

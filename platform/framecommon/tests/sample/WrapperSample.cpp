@@ -66,15 +66,4 @@ BOOL SampleFrame::CreateSample()
     return wrapper->create(this, client, IdWrapper);
 }
 
-void SampleFrame::RecalcLayout(BOOL bNotify)
-{
-    CFrameWnd::RecalcLayout(bNotify);
-    if (wrapper && ::IsWindow(wrapper->m_hWnd))
-    {
-        CRect client;
-        GetClientRect(&client);
-        wrapper->MoveWindow(&client);
-    }
-}
-
 } // namespace fcsample

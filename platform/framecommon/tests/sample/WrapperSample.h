@@ -2,6 +2,7 @@
 // Hosted objects count their deletions and both sides log the commands they handle.
 #pragma once
 
+#include "ClientFrame.h"
 #include "FrameCommon/ViewWrapper.h"
 
 #include <string>
@@ -62,13 +63,14 @@ protected:
 };
 
 // The sample's top-level frame with the wrapper as its pane.
-class SampleFrame : public CFrameWnd
+class SampleFrame : public ClientFrame
 {
 public:
     BOOL CreateSample();
-    // The wrapper covers the client area, as a worksheet's does.
-    void RecalcLayout(BOOL bNotify = TRUE) override;
     SampleWrapper* wrapper = nullptr;
+
+protected:
+    CWnd* clientWindow() const override { return wrapper; }
 };
 
 } // namespace fcsample
