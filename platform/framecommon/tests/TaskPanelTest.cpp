@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <commctrl.h>
+
 namespace {
 
 using namespace fcsample;
@@ -110,6 +112,59 @@ TEST_F(TaskPanelWindow, AClickOnALinkReachesTheSinkAndOneOnATextDoesNot)
     EXPECT_EQ(frame->log, (std::vector<std::string>{"notify 1 1"}));
     EXPECT_FALSE(connection->IsExpanded());
     EXPECT_TRUE(rectOf(IdSettingsLink).IsRectEmpty());
+}
+
+// The panel's tooltip window: a popup owned by the panel's top-level window.
+HWND tooltipOf(CWnd& panel)
+{
+    struct Search
+    {
+        HWND owner;
+        HWND found;
+    } search{::GetAncestor(panel.m_hWnd, GA_ROOT), nullptr};
+    ::EnumThreadWindows(::GetCurrentThreadId(), [](HWND window, LPARAM param) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(param);
+        char name[64] = {};
+        ::GetClassNameA(window, name, sizeof(name));
+        if (::GetWindow(window, GW_OWNER) == s->owner && lstrcmpiA(name, TOOLTIPS_CLASSA) == 0)
+            s->found = window;
+        return s->found == nullptr;
+    }, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+TEST_F(TaskPanelWindow, ALinkUnderTheMouseShowsTheHandAndItsTooltip)
+{
+    CRect link = rectOf(IdSettingsLink);
+    CPoint inside = link.CenterPoint();
+    panel->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(inside.x, inside.y));
+    HWND tip = tooltipOf(*panel);
+    ASSERT_NE(tip, nullptr);
+    char text[128] = {};
+    TOOLINFOA tool{};
+    tool.cbSize = sizeof(tool);
+    tool.hwnd = panel->m_hWnd;
+    tool.uId = 1;
+    tool.lpszText = text;
+    ::SendMessageA(tip, TTM_GETTOOLINFOA, 0, reinterpret_cast<LPARAM>(&tool));
+    EXPECT_EQ(CRect(tool.rect), link);
+    ::SendMessageA(tip, TTM_GETTEXTA, sizeof(text), reinterpret_cast<LPARAM>(&tool));
+    EXPECT_STREQ(text, "Connection Settings");
+
+    CPoint screen = inside;
+    panel->ClientToScreen(&screen);
+    ::SetCursorPos(screen.x, screen.y);
+    panel->SendMessage(WM_SETCURSOR, reinterpret_cast<WPARAM>(panel->m_hWnd), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+    EXPECT_EQ(::GetCursor(), ::LoadCursor(nullptr, IDC_HAND));
+
+    // Over the text item: no tooltip area, the arrow.
+    CPoint text7 = rectOf(IdConnectionText).CenterPoint();
+    panel->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(text7.x, text7.y));
+    screen = text7;
+    panel->ClientToScreen(&screen);
+    ::SetCursorPos(screen.x, screen.y);
+    panel->SendMessage(WM_SETCURSOR, reinterpret_cast<WPARAM>(panel->m_hWnd), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+    EXPECT_NE(::GetCursor(), ::LoadCursor(nullptr, IDC_HAND));
 }
 
 TEST_F(TaskPanelWindow, ALockedPanelPaintsNothingUntilUnlocked)

@@ -1,6 +1,8 @@
 // The panel window: creation, locking, look-ups, the mouse and the tooltip.
 #include <taskpanel/TaskPanel.h>
 
+#include <afxcmn.h>
+
 #include <commctrl.h>
 
 IMPLEMENT_DYNAMIC(CXTPTaskPanel, CWnd)
@@ -65,6 +67,7 @@ void CXTPTaskPanel::createFonts()
 // One tool over the hot item, its rectangle and text changed as the mouse moves.
 void CXTPTaskPanel::createTooltip()
 {
+    AfxInitCommonControls();
     m_hWndTip = ::CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
                                   CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, m_hWnd, nullptr,
                                   nullptr, nullptr);
