@@ -165,6 +165,7 @@ TEST_F(TaskPanelWindow, ALinkUnderTheMouseShowsTheHandAndItsTooltip)
     ::SetCursorPos(screen.x, screen.y);
     panel->SendMessage(WM_SETCURSOR, reinterpret_cast<WPARAM>(panel->m_hWnd), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
     EXPECT_NE(::GetCursor(), ::LoadCursor(nullptr, IDC_HAND));
+    ::SetCursorPos(0, 0);  // out of the way of the windows that follow
 }
 
 TEST_F(TaskPanelWindow, ALockedPanelPaintsNothingUntilUnlocked)
