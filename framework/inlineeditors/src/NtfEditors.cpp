@@ -1,7 +1,6 @@
 #include "Zfw/Ctrl/InlineEditors/NtfEditors.h"
 
 #include "EditorSupport.h"
-#include "RawEditWindow.h"
 
 namespace Zfw {
 namespace Ctrl {
@@ -132,26 +131,15 @@ namespace {
 const wchar_t kEditorProperty[] = L"InlineEditorPtrW";
 }
 
-BEGIN_MESSAGE_MAP(NtfEditCtrlW, CCmdTarget)
+BEGIN_MESSAGE_MAP(NtfEditCtrlW, RawEditor)
     ZFW_INLINE_EDIT_COMMANDS()
 END_MESSAGE_MAP()
 
-NtfEditCtrlW::NtfEditCtrlW() : window(nullptr), parentWindow(nullptr), previousProc(nullptr), controlId(0) {}
-
-NtfEditCtrlW::~NtfEditCtrlW()
-{
-    raw::unsubclass(window, kEditorProperty, previousProc);
-}
+NtfEditCtrlW::NtfEditCtrlW() : RawEditor(kEditorProperty) {}
 
 BOOL NtfEditCtrlW::Create(unsigned long style, const RECT& rect, CWnd* parent, unsigned int id)
 {
-    parentWindow = parent ? parent->GetSafeHwnd() : nullptr;
-    window = raw::create(L"edit", style, rect, parentWindow, id);
-    if (!window)
-        return FALSE;
-    controlId = id;
-    previousProc = raw::subclass(window, kEditorProperty, this, &NtfEditCtrlW::mainProc);
-    return TRUE;
+    return createWindow(L"edit", style, rect, parent, id, &NtfEditCtrlW::mainProc);
 }
 
 void NtfEditCtrlW::runEditor(const CRect& rect, const std::wstring& text)
@@ -164,7 +152,9 @@ void NtfEditCtrlW::runEditor(unsigned long x, unsigned long y, unsigned long wid
 {
     setKillFocusCode(eFocusLost);
     setText(text);
-    raw::show(window, x, y, width, height);
+    if (!window)
+        return;
+    show(x, y, width, height);
     ::SendMessageW(window, EM_SETSEL, 0, -1);
     ::SetFocus(window);
 }
@@ -181,48 +171,14 @@ void NtfEditCtrlW::setText(const std::wstring& text)
         ::SetWindowTextW(window, text.c_str());
 }
 
-void NtfEditCtrlW::Copy() { ::SendMessageW(window, WM_COPY, 0, 0); }
-void NtfEditCtrlW::Cut() { ::SendMessageW(window, WM_CUT, 0, 0); }
 void NtfEditCtrlW::Paste() { ::SendMessageW(window, WM_PASTE, 0, 0); }
-
-void NtfEditCtrlW::GetSel(long& start, long& end) const
-{
-    raw::selection(window, start, end);
-}
-
-CWnd* NtfEditCtrlW::GetParent() const
-{
-    return parentWindow ? CWnd::FromHandle(parentWindow) : nullptr;
-}
-
-void NtfEditCtrlW::SetParent(CWnd* parent)
-{
-    if (window && parent && parent->GetSafeHwnd())
-        ::SetParent(window, parent->GetSafeHwnd());
-}
-
-void NtfEditCtrlW::SetFont(CFont* font)
-{
-    raw::setFont(window, font);
-}
-
 void NtfEditCtrlW::OnEditCopy() { Copy(); }
 void NtfEditCtrlW::OnEditCut() { Cut(); }
 void NtfEditCtrlW::OnEditPaste() { Paste(); }
-void NtfEditCtrlW::OnUpdateEditCopy(CCmdUI* pCmdUI) { pCmdUI->Enable(support::hasSelection(window)); }
-void NtfEditCtrlW::OnUpdateEditCut(CCmdUI* pCmdUI) { pCmdUI->Enable(support::hasSelection(window)); }
-void NtfEditCtrlW::OnUpdateEditPaste(CCmdUI* pCmdUI) { pCmdUI->Enable(support::clipboardHasText()); }
-
-LRESULT NtfEditCtrlW::callPrevious(UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (!window || !::IsWindow(window) || !previousProc)
-        return 0;
-    return ::CallWindowProcW(previousProc, window, message, wParam, lParam);
-}
 
 LRESULT CALLBACK NtfEditCtrlW::mainProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    auto* editor = raw::editorOf<NtfEditCtrlW>(hWnd, kEditorProperty);
+    auto* editor = static_cast<NtfEditCtrlW*>(editorOf(hWnd, kEditorProperty));
     if (!editor)
         return ::DefWindowProcW(hWnd, message, wParam, lParam);
     switch (message) {
@@ -230,20 +186,15 @@ LRESULT CALLBACK NtfEditCtrlW::mainProc(HWND hWnd, UINT message, WPARAM wParam, 
         return DLGC_WANTALLKEYS;
     case WM_KILLFOCUS:
         // Hiding the focused window moves the focus away once more: the edit ends once.
-        if (raw::isShown(hWnd)) {
+        if (editor->isShown()) {
             ::ShowWindow(hWnd, SW_HIDE);
             editor->Notify(EN_KILLFOCUS);
         }
         return 0;
     case WM_KEYDOWN:
         return editor->processKeyDown(wParam, lParam);
-    case WM_NCDESTROY: {
-        WNDPROC previous = editor->previousProc;
-        raw::unsubclass(hWnd, kEditorProperty, previous);
-        editor->window = nullptr;
-        editor->previousProc = nullptr;
-        return ::CallWindowProcW(previous, hWnd, message, wParam, lParam);
-    }
+    case WM_NCDESTROY:
+        return editor->windowDestroyed(message, wParam, lParam);
     default:
         if (LOWORD(wParam) == editor->controlId)
             editor->Notify(message);
@@ -256,7 +207,7 @@ LRESULT NtfEditCtrlW::processKeyDown(WPARAM wParam, LPARAM lParam)
     if (wParam == VK_RETURN) {
         setKillFocusCode(eAccept);
         if (parentWindow) {
-            raw::sendEndCommand(parentWindow, controlId, EN_KILLFOCUS, window);
+            sendCommand(EN_KILLFOCUS);
             ::SetFocus(parentWindow);
         }
         return callPrevious(WM_KEYDOWN, wParam, lParam);

@@ -5,7 +5,6 @@
 #include <algorithm>
 
 #include "EditorSupport.h"
-#include "RawEditWindow.h"
 
 namespace Zfw {
 namespace Ctrl {
@@ -31,29 +30,19 @@ bool controlDown()
 
 } // namespace
 
-BEGIN_MESSAGE_MAP(NtfRichEditCtrl, CCmdTarget)
+BEGIN_MESSAGE_MAP(NtfRichEditCtrl, RawEditor)
     ZFW_INLINE_EDIT_COMMANDS()
 END_MESSAGE_MAP()
 
 NtfRichEditCtrl::NtfRichEditCtrl()
-    : enterPressed(false), rectangleAdjusted(false), window(nullptr), parentWindow(nullptr), previousProc(nullptr),
-      controlId(0), autoComplete(false)
+    : RawEditor(kEditorProperty), enterPressed(false), rectangleAdjusted(false), autoComplete(false)
 {
-}
-
-NtfRichEditCtrl::~NtfRichEditCtrl()
-{
-    raw::unsubclass(window, kEditorProperty, previousProc);
 }
 
 BOOL NtfRichEditCtrl::Create(unsigned long style, const RECT& rect, CWnd* parent, unsigned int id)
 {
-    parentWindow = parent ? parent->GetSafeHwnd() : nullptr;
-    window = raw::create(L"RICHEDIT20W", style, rect, parentWindow, id);
-    if (!window)
+    if (!createWindow(L"RICHEDIT20W", style, rect, parent, id, &NtfRichEditCtrl::mainProc))
         return FALSE;
-    controlId = id;
-    previousProc = raw::subclass(window, kEditorProperty, this, &NtfRichEditCtrl::mainProc);
     ::SetWindowLongPtrW(window, GWL_STYLE, ::GetWindowLongPtrW(window, GWL_STYLE) | WS_BORDER);
     ::SetWindowPos(window, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
     ::SendMessageW(window, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELONG(3, 0));
@@ -72,10 +61,12 @@ void NtfRichEditCtrl::runEditor(unsigned long x, unsigned long y, unsigned long 
     enterPressed = false;
     startText = text;
     setText(text);
-    raw::show(window, x, y, width, height);
+    if (!window)
+        return;
+    show(x, y, width, height);
     ::SendMessageW(window, EM_SETSEL, 0, -1);
     ::SetFocus(window);
-    if (!rectangleAdjusted && window) {
+    if (!rectangleAdjusted) {
         RECT format = {};
         ::SendMessageW(window, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&format));
         format.top += 1;
@@ -111,8 +102,6 @@ void NtfRichEditCtrl::setAutoCompleteStrings(std::vector<std::wstring> strings)
     completions = std::move(strings);
 }
 
-void NtfRichEditCtrl::Copy() { ::SendMessageW(window, WM_COPY, 0, 0); }
-void NtfRichEditCtrl::Cut() { ::SendMessageW(window, WM_CUT, 0, 0); }
 void NtfRichEditCtrl::clear() { ::SendMessageW(window, WM_CLEAR, 0, 0); }
 
 void NtfRichEditCtrl::Paste()
@@ -142,11 +131,6 @@ bool NtfRichEditCtrl::getTextFromClipboard(std::wstring& text)
     }
     ::CloseClipboard();
     return !text.empty();
-}
-
-void NtfRichEditCtrl::GetSel(long& start, long& end) const
-{
-    raw::selection(window, start, end);
 }
 
 void NtfRichEditCtrl::moveCaretToSymbol(unsigned long index)
@@ -181,7 +165,7 @@ void NtfRichEditCtrl::insertLineBreakBeforeCaret()
     setNotCorrectedText(current);
     moveCaretToSymbol(caret + 2);
     if (parentWindow)
-        raw::sendEndCommand(parentWindow, controlId, EN_UPDATE, window);
+        sendCommand(EN_UPDATE);
     if (getIndexOfCaretChar() == 0xFFFF)
         ::SendMessageW(window, EM_SCROLLCARET, 0, 0);
 }
@@ -230,22 +214,6 @@ bool NtfRichEditCtrl::setWindowPlacement(const WINDOWPLACEMENT* placement)
     return ::SetWindowPlacement(window, &copy) != FALSE;
 }
 
-CWnd* NtfRichEditCtrl::GetParent() const
-{
-    return parentWindow ? CWnd::FromHandle(parentWindow) : nullptr;
-}
-
-void NtfRichEditCtrl::SetParent(CWnd* parent)
-{
-    if (window && parent && parent->GetSafeHwnd())
-        ::SetParent(window, parent->GetSafeHwnd());
-}
-
-void NtfRichEditCtrl::SetFont(CFont* font)
-{
-    raw::setFont(window, font);
-}
-
 void NtfRichEditCtrl::OnEditCopy()
 {
     Copy();
@@ -264,20 +232,9 @@ void NtfRichEditCtrl::OnEditPaste()
     Notify(kPasted);
 }
 
-void NtfRichEditCtrl::OnUpdateEditCopy(CCmdUI* pCmdUI) { pCmdUI->Enable(support::hasSelection(window)); }
-void NtfRichEditCtrl::OnUpdateEditCut(CCmdUI* pCmdUI) { pCmdUI->Enable(support::hasSelection(window)); }
-void NtfRichEditCtrl::OnUpdateEditPaste(CCmdUI* pCmdUI) { pCmdUI->Enable(support::clipboardHasText()); }
-
-LRESULT NtfRichEditCtrl::callPrevious(UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (!window || !::IsWindow(window) || !previousProc)
-        return 0;
-    return ::CallWindowProcW(previousProc, window, message, wParam, lParam);
-}
-
 LRESULT CALLBACK NtfRichEditCtrl::mainProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    auto* editor = raw::editorOf<NtfRichEditCtrl>(hWnd, kEditorProperty);
+    auto* editor = static_cast<NtfRichEditCtrl*>(editorOf(hWnd, kEditorProperty));
     if (!editor)
         return ::DefWindowProcW(hWnd, message, wParam, lParam);
     switch (message) {
@@ -294,13 +251,8 @@ LRESULT CALLBACK NtfRichEditCtrl::mainProc(HWND hWnd, UINT message, WPARAM wPara
         editor->doAutoComplete();
         return result;
     }
-    case WM_NCDESTROY: {
-        WNDPROC previous = editor->previousProc;
-        raw::unsubclass(hWnd, kEditorProperty, previous);
-        editor->window = nullptr;
-        editor->previousProc = nullptr;
-        return ::CallWindowProcW(previous, hWnd, message, wParam, lParam);
-    }
+    case WM_NCDESTROY:
+        return editor->windowDestroyed(message, wParam, lParam);
     default:
         if (LOWORD(wParam) == editor->controlId)
             editor->Notify(message);
@@ -311,12 +263,12 @@ LRESULT CALLBACK NtfRichEditCtrl::mainProc(HWND hWnd, UINT message, WPARAM wPara
 // Hiding the focused window moves the focus once more; only the first loss ends the edit.
 LRESULT NtfRichEditCtrl::onKillFocus(HWND newFocus)
 {
-    if (!raw::isShown(window))
+    if (!isShown())
         return 0;
     ::ShowWindow(window, SW_HIDE);
     if (parentWindow) {
         Notify(kEnded);
-        raw::sendEndCommand(parentWindow, controlId, EN_KILLFOCUS, window);
+        sendCommand(EN_KILLFOCUS);
         if (newFocus && newFocus != parentWindow)
             ::SendMessageW(parentWindow, WM_KILLFOCUS, 0, 0);
     }
@@ -348,7 +300,7 @@ LRESULT NtfRichEditCtrl::processKeyDown(WPARAM wParam, LPARAM lParam)
             return 0;
         }
         if (parentWindow) {
-            raw::sendEndCommand(parentWindow, controlId, EN_KILLFOCUS, window);
+            sendCommand(EN_KILLFOCUS);
             ::SetFocus(parentWindow);
         }
         LRESULT result = callPrevious(WM_KEYDOWN, wParam, lParam);

@@ -7,6 +7,7 @@
 #include "Zfw/Ctrl/InlineEditors/ComboCtrl.h"
 #include "Zfw/Ctrl/InlineEditors/EditCtrl.h"
 #include "Zfw/Ctrl/InlineEditors/EditPathCtrl.h"
+#include "Zfw/Ctrl/InlineEditors/RawEditor.h"
 #include "Zfw/Ctrl/InlineEditors/Sender.h"
 
 namespace Zfw {
@@ -71,45 +72,28 @@ private:
 // A raw Unicode edit window, subclassed; not an MFC window object. It reports 0x200 when the
 // window loses the focus and, for any other message whose wParam carries its id in the low
 // word, the message number.
-class ZFW_INLINEEDITORS_API NtfEditCtrlW : public CCmdTarget, public KillFocusCode, public Sender {
+class ZFW_INLINEEDITORS_API NtfEditCtrlW : public RawEditor {
 public:
     NtfEditCtrlW();
-    ~NtfEditCtrlW() override;
 
     BOOL Create(unsigned long style, const RECT& rect, CWnd* parent, unsigned int id);
     void runEditor(unsigned long x, unsigned long y, unsigned long width, unsigned long height, const std::wstring& text);
     void runEditor(const CRect& rect, const std::wstring& text);
     std::wstring getText() const;
     void setText(const std::wstring& text);
-    void Copy();
-    void Cut();
     void Paste();
-    void GetSel(long& start, long& end) const;
-    CWnd* GetParent() const;
-    HWND GetSafeHwnd() const { return window; }
-    void SetParent(CWnd* parent);
-    void SetFont(CFont* font);
-    bool preTranslateMessage(MSG*) { return false; }
 
 protected:
     afx_msg void OnEditCopy();
     afx_msg void OnEditCut();
     afx_msg void OnEditPaste();
-    afx_msg void OnUpdateEditCopy(CCmdUI* pCmdUI);
-    afx_msg void OnUpdateEditCut(CCmdUI* pCmdUI);
-    afx_msg void OnUpdateEditPaste(CCmdUI* pCmdUI);
     DECLARE_MESSAGE_MAP()
 
 private:
     static LRESULT CALLBACK mainProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT processKeyDown(WPARAM wParam, LPARAM lParam);
-    LRESULT callPrevious(UINT message, WPARAM wParam, LPARAM lParam);
 
     std::wstring startText;
-    HWND window;
-    HWND parentWindow;
-    WNDPROC previousProc;
-    unsigned int controlId;
 };
 
 } // namespace InlineEditors

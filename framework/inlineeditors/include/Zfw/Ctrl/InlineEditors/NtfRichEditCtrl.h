@@ -5,8 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "Zfw/Ctrl/InlineEditors/KillFocusCode.h"
-#include "Zfw/Ctrl/InlineEditors/Sender.h"
+#include "Zfw/Ctrl/InlineEditors/RawEditor.h"
 
 namespace Zfw {
 namespace Ctrl {
@@ -15,10 +14,9 @@ namespace InlineEditors {
 // A Unicode rich-edit cell editor (a raw "RICHEDIT20W" window, subclassed): Enter accepts,
 // Ctrl+Enter breaks the line, Escape cancels, and an optional sorted list of known texts
 // completes what is typed. Texts are handed on unchanged.
-class ZFW_INLINEEDITORS_API NtfRichEditCtrl : public CCmdTarget, public KillFocusCode, public Sender {
+class ZFW_INLINEEDITORS_API NtfRichEditCtrl : public RawEditor {
 public:
     NtfRichEditCtrl();
-    ~NtfRichEditCtrl() override;
 
     // The rich-edit class must be registered (riched20 loaded).
     BOOL Create(unsigned long style, const RECT& rect, CWnd* parent, unsigned int id);
@@ -30,28 +28,17 @@ public:
     bool isEnableAutoComplete() const { return autoComplete; }
     void setAutoCompleteStrings(std::vector<std::wstring> strings);
 
-    void Copy();
-    void Cut();
     void Paste();
-    void GetSel(long& start, long& end) const;
     LRESULT sendMessage(UINT message, WPARAM wParam, LPARAM lParam);
     BOOL postMessage(UINT message, WPARAM wParam, LPARAM lParam);
     bool isWindowVisible();
     bool getWindowPlacement(WINDOWPLACEMENT* placement);
     bool setWindowPlacement(const WINDOWPLACEMENT* placement);
-    CWnd* GetParent() const;
-    HWND GetSafeHwnd() const { return window; }
-    void SetParent(CWnd* parent);
-    void SetFont(CFont* font);
-    bool preTranslateMessage(MSG*) { return false; }
 
 protected:
     afx_msg void OnEditCopy();
     afx_msg void OnEditCut();
     afx_msg void OnEditPaste();
-    afx_msg void OnUpdateEditCopy(CCmdUI* pCmdUI);
-    afx_msg void OnUpdateEditCut(CCmdUI* pCmdUI);
-    afx_msg void OnUpdateEditPaste(CCmdUI* pCmdUI);
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -68,15 +55,10 @@ private:
     void insertBeforeCaret(std::wstring& text);
     void insertLineBreakBeforeCaret();
     bool getTextFromClipboard(std::wstring& text);
-    LRESULT callPrevious(UINT message, WPARAM wParam, LPARAM lParam);
 
     std::wstring startText;
     bool enterPressed;
     bool rectangleAdjusted;
-    HWND window;
-    HWND parentWindow;
-    WNDPROC previousProc;
-    unsigned int controlId;
     std::vector<std::wstring> completions;
     bool autoComplete;
 };
