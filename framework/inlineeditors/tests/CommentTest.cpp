@@ -10,19 +10,13 @@ using namespace editortest;
 
 namespace {
 
-class Comment : public ::testing::Test {
+class Comment : public ViewTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(view.CreateEx(0, nullptr, "view", WS_CHILD | WS_VISIBLE, CRect(0, 0, 460, 280), &topWindow(), 1));
-        view.SetFocus();
+        ViewTest::SetUp();
         ASSERT_TRUE(comment.create(CRect(0, 0, 10, 10), &view, 200));
         comment.setEndEditHandler(counter(&ends));
-        pump();
-    }
-    void TearDown() override
-    {
-        view.DestroyWindow();
         pump();
     }
     void type(const char* text) { type(comment, text); }
@@ -35,7 +29,6 @@ protected:
     }
     ztk::string header() { return CommentCtrl::getUserName() + ":\r\n"; }
 
-    HostView view;
     CommentCtrl comment;
     int ends = 0;
 };

@@ -19,22 +19,7 @@ using namespace editortest;
 
 namespace {
 
-class Editors : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(view.CreateEx(0, nullptr, "view", WS_CHILD | WS_VISIBLE, CRect(0, 0, 460, 280), &topWindow(), 1));
-        view.SetFocus();
-        pump();
-    }
-    void TearDown() override
-    {
-        view.DestroyWindow();
-        pump();
-    }
-
-    HostView view;
-};
+class Editors : public ViewTest {};
 
 std::string textOf(CWnd& window)
 {

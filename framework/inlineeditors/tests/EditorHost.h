@@ -4,6 +4,7 @@
 #pragma once
 
 #include <afxwin.h>
+#include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
@@ -90,6 +91,23 @@ private:
     HANDLE thread;
     volatile bool done = false;
 };
+// A test with a fresh focused view in the top window.
+class ViewTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(view.CreateEx(0, nullptr, "view", WS_CHILD | WS_VISIBLE, CRect(0, 0, 460, 280), &topWindow(), 1));
+        view.SetFocus();
+        pump();
+    }
+    void TearDown() override
+    {
+        view.DestroyWindow();
+        pump();
+    }
+    HostView view;
+};
+
 // A state query of a routed command: whether an update handler enabled it.
 bool commandEnabled(CCmdTarget& target, UINT id);
 

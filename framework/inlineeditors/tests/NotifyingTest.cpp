@@ -39,19 +39,8 @@ TEST(SenderTest, OneHandlerPerNumberAReplacementAnswersFalse)
     EXPECT_FALSE(copy.Notify(5));
 }
 
-class Notifying : public ::testing::Test {
+class Notifying : public ViewTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(view.CreateEx(0, nullptr, "view", WS_CHILD | WS_VISIBLE, CRect(0, 0, 460, 280), &topWindow(), 1));
-        view.SetFocus();
-        pump();
-    }
-    void TearDown() override
-    {
-        view.DestroyWindow();
-        pump();
-    }
     // Counts every listed number in calls[number].
     void listen(Sender& sender, std::initializer_list<unsigned long> numbers)
     {
@@ -59,7 +48,6 @@ protected:
             sender.setHandler(number, counter(&calls[number]));
     }
 
-    HostView view;
     std::map<unsigned long, int> calls;
 };
 

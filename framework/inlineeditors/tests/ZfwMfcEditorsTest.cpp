@@ -15,21 +15,7 @@ using Zfw::Mfc::SelectFolderDlg;
 
 namespace {
 
-class MfcEditors : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(view.CreateEx(0, nullptr, "view", WS_CHILD | WS_VISIBLE, CRect(0, 0, 460, 280), &topWindow(), 1));
-        view.SetFocus();
-        pump();
-    }
-    void TearDown() override
-    {
-        view.DestroyWindow();
-        pump();
-    }
-    HostView view;
-};
+class MfcEditors : public ViewTest {};
 
 TEST_F(MfcEditors, EditGainsABorderAndEndsOnEscapeEnterOrFocusLoss)
 {
