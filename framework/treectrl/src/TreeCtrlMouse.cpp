@@ -497,9 +497,41 @@ void TreeCtrlImp::moveRubberBand(POINT client)
     m_band.selected = true;
     m_viewPort->setRubberBand(&rect);
     selectionChanged();
-    const RECT& rows = m_viewPort->rowsRect();
-    if (client.y < rows.top || client.y >= rows.bottom || client.x >= rows.right)
-        m_viewPort->autoScrollAt(client);
+    if (!m_bandScrolling)
+        autoScrollBand(client);
+}
+
+void TreeCtrlImp::autoScrollBand(POINT client)
+{
+    TreeCtrlViewPort& view = *m_viewPort;
+    const RECT& rows = view.rowsRect();
+    int lineHeight = view.lineHeight();
+    int lines = client.y < rows.top      ? -((rows.top - client.y) / lineHeight + 1)
+                : client.y >= rows.bottom ? (client.y - rows.bottom) / lineHeight + 1
+                                          : 0;
+    int left = rows.left + view.leftSpaceWidth();
+    int pixels = client.x < left ? client.x - left : client.x >= rows.right ? client.x - rows.right + 1 : 0;
+    if (!lines && !pixels)
+        return;
+    // One step at a time toward the point, until it is reached or the mouse moves on.
+    MSG waiting;
+    while ((lines || pixels) && !::PeekMessageA(&waiting, m_hWnd, WM_MOUSEFIRST, WM_MOUSELAST, PM_NOREMOVE)) {
+        int line = view.firstVisibleLine(), x = view.scrollX();
+        if (lines) {
+            view.scrollVertical(lines < 0 ? SB_LINEUP : SB_LINEDOWN, 0, true);
+            lines += lines < 0 ? 1 : -1;
+        }
+        if (pixels) {
+            view.scrollHorizontal(pixels < 0 ? SB_LINELEFT : SB_LINERIGHT, 0, true);
+            pixels += pixels < 0 ? 1 : -1;
+        }
+        if (line == view.firstVisibleLine() && x == view.scrollX())
+            break;
+    }
+    // The band follows the cursor into the rows that came into view.
+    m_bandScrolling = true;
+    moveRubberBand(client);
+    m_bandScrolling = false;
 }
 
 void TreeCtrlImp::applyBand(const RECT& rect, const RECT* previous)

@@ -220,7 +220,7 @@ TEST_F(Mouse, WheelAndScrollBarSteps)
 
 TEST_F(Mouse, ARubberBandSelectsRowsThenCells)
 {
-    load(8);
+    load(14);
     // Single-column mode: from the empty space right of the rows over the labels of rows 2..4.
     POINT start = onRow(2, 280), end = onRow(4, 60);
     imp().SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, at(start));
@@ -230,7 +230,13 @@ TEST_F(Mouse, ARubberBandSelectsRowsThenCells)
     EXPECT_EQ((std::set<int>{2, 3, 4}), selectedRows());
     imp().SendMessage(WM_MOUSEMOVE, MK_LBUTTON, at(onRow(3, 60)));
     EXPECT_EQ((std::set<int>{2, 3}), selectedRows());
-    imp().SendMessage(WM_LBUTTONUP, 0, at(onRow(3, 60)));
+    // Below the rows area the view scrolls toward the point and the band follows.
+    imp().SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(60, 230));
+    EXPECT_GT(control().getFirstVisibleLine(), 0);
+    EXPECT_TRUE(selectedRows().count(14));
+    imp().SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(60, 230));
+    control().scrollToLine(0, true);
+    control().clearSelection(true);
     pump();
     // Columns mode: cells of columns 1 and 2 on rows 1..3.
     columns(3);

@@ -299,6 +299,7 @@ private:
     void onRightDoubleClick(POINT client);
     void onMouseMoveMessage(UINT keys, POINT client);
     void moveRubberBand(POINT client);
+    void autoScrollBand(POINT client);
     void applyBand(const RECT& rect, const RECT* previous);
     bool cursorInClient() const;
     void onScrollMessage(bool vertical, int code, int position);
@@ -374,6 +375,7 @@ private:
     RubberBand m_band;
     CorrectRectSelection m_rectSelection;
     bool m_pressOnFocusedCell = false;
+    bool m_bandScrolling = false;
     POINT m_clickEditPoint{};
     bool m_clickEditPending = false;
     std::vector<int> m_columnIds;
