@@ -35,12 +35,12 @@ struct Chunk {
 };
 
 // A chunk of this many events or texts fills about a fifth of a megabyte; a file's queue holds
-// up to 25 MB, so that the files ahead are mostly read when their turn comes: the handler's
-// side is faster than one reader. Each side waits seldom and then for many chunks at once: a
+// up to 50 MB, so that the files ahead are read when their turn comes: the handler's side is
+// faster than one reader. Each side waits seldom and then for many chunks at once: a
 // thread woken for every chunk costs more than the chunk's own work on a busy machine.
 constexpr size_t kChunkText = 64 * 1024;
 constexpr size_t kChunkEvents = 4096;
-constexpr size_t kQueueDepth = 128;
+constexpr size_t kQueueDepth = 256;
 constexpr size_t kWakeHandlerAt = 8;             // chunks queued
 constexpr size_t kWakeReaderAt = kQueueDepth / 2;  // chunks left
 
