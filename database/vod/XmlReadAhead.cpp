@@ -326,10 +326,10 @@ unsigned XmlReadAhead::usualFilesAhead()
     return std::clamp(std::thread::hardware_concurrency(), 2u, 4u) - 1;
 }
 
-void XmlReadAhead::startUpTo(size_t end)
+void XmlReadAhead::start(size_t from, size_t end)
 {
-    for (size_t i = 0; i < std::min(end, m_paths.size()); ++i) {
-        if (m_readings[i] || i < m_next)
+    for (size_t i = from; i < std::min(end, m_paths.size()); ++i) {
+        if (m_readings[i])
             continue;
         try {
             m_readings[i] = std::make_unique<FileReading>(m_paths[i], *m_pool);
@@ -341,11 +341,10 @@ void XmlReadAhead::startUpTo(size_t end)
 
 void XmlReadAhead::read(size_t index, XmlEventHandler& handler)
 {
-    m_next = index + 1;
     // Files skipped over are not read.
     for (size_t i = 0; i < index && i < m_readings.size(); ++i)
         m_readings[i].reset();
-    startUpTo(index + m_filesAhead + 1);
+    start(index, index + m_filesAhead + 1);
     std::unique_ptr<FileReading> reading = std::move(m_readings.at(index));
     const std::string& path = m_paths[index];
     if (!reading) {

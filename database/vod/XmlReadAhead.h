@@ -32,14 +32,14 @@ public:
 private:
     class Pool;
     class FileReading;
-    void startUpTo(size_t end);
+    // Starts the readings of the files from `from` to before `end` that have none yet.
+    void start(size_t from, size_t end);
 
     std::vector<std::string> m_paths;
     // Before the readings, which give their chunks back to it.
     std::unique_ptr<Pool> m_pool;
     std::vector<std::unique_ptr<FileReading>> m_readings;
     unsigned m_filesAhead;
-    size_t m_next = 0;  // the files before it are done with
 };
 
 // As read_xml_file: the handler sees the same calls in the same order on the calling thread,
