@@ -137,6 +137,7 @@ public:
     UINT m_nMaxMRU;
 
 private:
+    friend class CPrintDialog;  // starts from the application's printer and keeps the choice
     CString m_strAppName;
     CString m_strExeName;
     CString m_strRegistryKey;
