@@ -280,6 +280,57 @@ TEST_F(EditorWindow, ColouredVBScriptScreenshot)
     kvtest::takeScreenshot(frameWnd, "stingray/EditView");
 }
 
+TEST_F(EditorWindow, MouseSelectsAndTheWheelScrolls)
+{
+    const int h = view->GetLineHeight();
+    CPoint from = view->PointFromLineCol({3, 4}), to = view->PointFromLineCol({4, 5});
+    PostMessageA(view->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(from.x + 1, from.y + h / 2));
+    PostMessageA(view->m_hWnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(to.x + 1, to.y + h / 2));
+    PostMessageA(view->m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(to.x + 1, to.y + h / 2));
+    pump();
+    EXPECT_EQ(selection(), "chip = CreateObject(\"Kavrel.Chip\")\r\nvalue");
+    EXPECT_EQ(::GetFocus(), view->m_hWnd);
+    std::string many;
+    for (int i = 0; i < 100; ++i)
+        many += "line\r\n";
+    model->InsertText(model->GetLastLine(), 0, many.c_str());
+    PostMessageA(view->m_hWnd, WM_MOUSEWHEEL, MAKEWPARAM(0, -WHEEL_DELTA), 0);
+    pump();
+    EXPECT_EQ(view->GetFirstVisibleLine(), 3);
+    view->SendMessage(WM_VSCROLL, SB_PAGEDOWN, 0);
+    EXPECT_EQ(view->GetFirstVisibleLine(), 3 + view->GetVisibleLineCount());
+}
+
+TEST_F(EditorWindow, PrintsPagesUnderTheHeaderAndPreviews)
+{
+    std::string many;
+    for (int i = 0; i < 150; ++i)
+        many += "Dim line" + std::to_string(i) + "\r\n";
+    model->InsertText(model->GetLastLine(), 0, many.c_str());
+    HDC metafile = CreateEnhMetaFileA(nullptr, nullptr, nullptr, nullptr);
+    view->printTarget = metafile;
+    view->SendMessage(WM_COMMAND, ID_FILE_PRINT, 0);
+    view->printTarget = nullptr;
+    DeleteEnhMetaFile(CloseEnhMetaFile(metafile));
+    ASSERT_GE(view->headers.size(), 2u);  // 159 lines do not fit one page of the screen's size
+    for (size_t i = 0; i < view->headers.size(); ++i)
+    {
+        EXPECT_EQ(view->headers[i].first, i + 1);
+        EXPECT_EQ(view->headers[i].second.top, 0);
+        EXPECT_GT(view->headers[i].second.Height(), 0);
+    }
+    view->headers.clear();
+    view->SendMessage(WM_COMMAND, ID_FILE_PRINT_PREVIEW, 0);
+    CPrintPreviewFrame* preview = view->GetPrintPreview();
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->GetCurrentPage(), 1u);
+    preview->SendMessage(WM_COMMAND, AFX_ID_PREVIEW_NEXT, 0);
+    EXPECT_EQ(preview->GetCurrentPage(), 2u);
+    EXPECT_EQ(view->headers.back().first, 2u);
+    preview->SendMessage(WM_COMMAND, AFX_ID_PREVIEW_CLOSE, 0);
+    EXPECT_EQ(view->GetPrintPreview(), nullptr);
+}
+
 TEST(EditorForm, ControlOnItem202SizesWithTheFormAndRepaintsOnlyAppendedLines)
 {
     registerLanguage("Dump", "Dump.ini");

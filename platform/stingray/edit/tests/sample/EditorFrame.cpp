@@ -10,6 +10,34 @@ void EditorController::SECEditFindReplaceNotifyMsg(SECEditFindReplaceDlg* pDialo
 
 IMPLEMENT_DYNCREATE(EditorView, SECEditView)
 
+BEGIN_MESSAGE_MAP(EditorView, SECEditView)
+    ON_COMMAND(ID_FILE_PRINT, CView::OnFilePrint)
+    ON_COMMAND(ID_FILE_PRINT_PREVIEW, CView::OnFilePrintPreview)
+END_MESSAGE_MAP()
+
+BOOL EditorView::OnPreparePrinting(CPrintInfo* pInfo)
+{
+    if (printTarget && !pInfo->m_bPreview)
+    {
+        pInfo->m_pPD->m_pd.hDC = printTarget;
+        return TRUE;
+    }
+    return SECEditView::OnPreparePrinting(pInfo);
+}
+
+void EditorView::OnEndPrinting(CDC* pDC, CPrintInfo* pInfo)
+{
+    SECEditView::OnEndPrinting(pDC, pInfo);
+    if (pInfo->m_pPD->m_pd.hDC == printTarget)
+        pInfo->m_pPD->m_pd.hDC = nullptr;  // the test's
+}
+
+void EditorView::OnPrintHeader(CDC* pDC, CPrintInfo* pInfo, const CRect& rcHeader)
+{
+    headers.emplace_back(pInfo->m_nCurPage, rcHeader);
+    SECEditView::OnPrintHeader(pDC, pInfo, rcHeader);
+}
+
 BOOL EditorFrame::CreateEditor(int width, int height)
 {
     CCreateContext context;

@@ -17,14 +17,23 @@ public:
     void SECEditFindReplaceNotifyMsg(SECEditFindReplaceDlg* pDialog) override;
 };
 
+// Prints through the layer's print commands; into a metafile of the test's when one is given.
 class EditorView : public SECEditView
 {
     DECLARE_DYNCREATE(EditorView)
 public:
     EditorController* controller() const { return static_cast<EditorController*>(GetSECEditController()); }
 
+    HDC printTarget = nullptr;
+    std::vector<std::pair<UINT, CRect>> headers;  // page, header rectangle
+
+    BOOL OnPreparePrinting(CPrintInfo* pInfo) override;
+    void OnEndPrinting(CDC* pDC, CPrintInfo* pInfo) override;
+    void OnPrintHeader(CDC* pDC, CPrintInfo* pInfo, const CRect& rcHeader) override;
+
 protected:
     SECEditController* CreateController() override { return new EditorController; }
+    DECLARE_MESSAGE_MAP()
 };
 
 class EditorFrame : public CFrameWnd
