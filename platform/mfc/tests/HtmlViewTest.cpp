@@ -2,7 +2,7 @@
 // shown as text (screenshot), a clicked link re-opened in a new window while the view keeps
 // its page, "about:blank", addresses that end in OnNavigateError and addresses that never reach
 // the shell. The page text conversion, with a seeded mutation run over a page.
-#include "sample/SampleFrame.h"
+#include "ChildViewFixture.h"
 #include "sample/SampleHelpView.h"
 #include "Screenshot.h"
 
@@ -65,27 +65,18 @@ const char registerPage[] =
 const char chipPage[] = "<html><body><h2>Chip AB-1234</h2><pre>REG   ADDR\n"
                         "CTRL  0x0010</pre><!-- <a href=\"hidden.html\">x</a> --></body></html>";
 
-class HtmlViewInMdiFrame : public ::testing::Test
+class HtmlViewInMdiFrame : public ChildViewInMdiFrame<SampleHelpView>
 {
 protected:
+    HtmlViewInMdiFrame() : ChildViewInMdiFrame("Help") {}
     void SetUp() override
     {
-        frame = new sample::SampleMainFrame;
-        ASSERT_TRUE(frame->CreateSample());
-        frameWnd = frame->m_hWnd;
-        frame->ShowWindow(SW_SHOW);
-        child = frame->openChild("Help", RUNTIME_CLASS(SampleHelpView));
-        ASSERT_NE(child, nullptr);
-        view = dynamic_cast<SampleHelpView*>(child->GetActiveView());
-        ASSERT_NE(view, nullptr);
+        ChildViewInMdiFrame::SetUp();
+        if (HasFatalFailure())
+            return;
         view->SetNavigator(std::make_unique<RecordingNavigator>(navigations, shellOpens));
         registerPath = writePage("kv_register.html", registerPage);
         chipPath = writePage("chip.html", chipPage);
-    }
-    void TearDown() override
-    {
-        if (::IsWindow(frameWnd))
-            ::DestroyWindow(frameWnd);
     }
     HWND pageList() const { return ::GetDlgItem(view->m_hWnd, CHtmlView::IdPage); }
     std::vector<std::string> lines() const
@@ -113,10 +104,6 @@ protected:
         ::SendMessageA(pageList(), WM_LBUTTONUP, 0, at);
     }
 
-    sample::SampleMainFrame* frame = nullptr;
-    HWND frameWnd = nullptr;
-    CMDIChildWnd* child = nullptr;
-    SampleHelpView* view = nullptr;
     std::vector<std::string> navigations, shellOpens;
     std::string registerPath, chipPath;
 };

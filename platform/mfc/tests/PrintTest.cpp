@@ -2,7 +2,7 @@
 // into a metafile call the header hook with each page's rectangle; a view of unknown length
 // prints its first page only; the preview opens on page 1, goes to page 2 and back, and ends
 // the printing when closed or when its view goes. A screenshot of the preview is kept.
-#include "sample/SampleFrame.h"
+#include "ChildViewFixture.h"
 #include "sample/SamplePrintView.h"
 #include "Screenshot.h"
 
@@ -13,25 +13,10 @@ namespace {
 using sample::SamplePrintView;
 using Calls = std::vector<std::string>;
 
-class PrintInMdiFrame : public ::testing::Test
+class PrintInMdiFrame : public ChildViewInMdiFrame<SamplePrintView>
 {
 protected:
-    void SetUp() override
-    {
-        frame = new sample::SampleMainFrame;
-        ASSERT_TRUE(frame->CreateSample());
-        frameWnd = frame->m_hWnd;
-        frame->ShowWindow(SW_SHOW);
-        child = frame->openChild("Script", RUNTIME_CLASS(SamplePrintView));
-        ASSERT_NE(child, nullptr);
-        view = dynamic_cast<SamplePrintView*>(child->GetActiveView());
-        ASSERT_NE(view, nullptr);
-    }
-    void TearDown() override
-    {
-        if (::IsWindow(frameWnd))
-            ::DestroyWindow(frameWnd);
-    }
+    PrintInMdiFrame() : ChildViewInMdiFrame("Script") {}
     void command(CWnd* target, UINT id) { target->SendMessage(WM_COMMAND, id, 0); }
 
     // Prints with the given command into a fresh metafile; its handle once closed.
@@ -43,11 +28,6 @@ protected:
         view->printTarget = nullptr;
         return CloseEnhMetaFile(metafile);
     }
-
-    sample::SampleMainFrame* frame = nullptr;
-    HWND frameWnd = nullptr;
-    CMDIChildWnd* child = nullptr;
-    SamplePrintView* view = nullptr;
 };
 
 TEST_F(PrintInMdiFrame, TwoPagesIntoAMetafileCallTheHeaderHookWithEachPageRectangle)
