@@ -144,6 +144,38 @@ TEST(SecEditLanguage, RegistryColoursOverTheFilesAndAWrittenFileReadsBack)
         EXPECT_EQ(reread.colours[i], changed.colours[i]) << SECEditLanguage::colourNames[i];
 }
 
+// Mutated language files read into a language (or fail) and colour a line without fault.
+TEST(SecEditLanguage, MutatedLanguageFilesReadCleanly)
+{
+    std::ifstream original(languageFile("VBScript.ini"), std::ios::binary);
+    std::string seed((std::istreambuf_iterator<char>(original)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(seed.empty());
+    std::string path = tempPath("kv_secedit_mutated.ini");
+    std::mt19937 random(5);
+    const char line[] = "If CInt(\"1\") > &H0A Then ' x";
+    for (int round = 0; round < 200; ++round)
+    {
+        std::string bytes = seed;
+        for (int e = 1 + static_cast<int>(random() % 8); e > 0; --e)
+        {
+            size_t at = random() % (bytes.size() + 1);
+            if (random() % 2 && at < bytes.size())
+                bytes[at] = "=[],|\r\n9x-"[random() % 11];
+            else
+                bytes.insert(at, 1, static_cast<char>(random() % 256));
+        }
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+        SECEditLanguage language;
+        if (SECEditLangConfigIniReader(path.c_str()).Read(language))
+        {
+            int covered = 0;
+            for (const SECEditSpan& span : language.Colourize(line, static_cast<int>(strlen(line))))
+                covered += span.length;
+            ASSERT_EQ(covered, static_cast<int>(strlen(line))) << round;
+        }
+    }
+}
+
 TEST(SecEditLanguage, RandomLinesAreCoveredByTheirSpans)
 {
     SECEditLanguage language;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <random>
 #include <sstream>
 
 namespace {
@@ -202,6 +203,38 @@ TEST(SecEditModel, FilesTheModelCannotHoldAreRefused)
     writeBytes(path, std::string(SECEdit::MaxLineLength, 'x'));
     EXPECT_TRUE(model.ReadFile(path.c_str()));
     EXPECT_FALSE(model.WriteFile("Q:\\no such folder\\x.txt"));
+}
+
+// Mutated files: each is refused (a byte 0, an overlong line) or read and written back exactly.
+TEST(SecEditModel, MutatedFilesReadBackOrAreRefused)
+{
+    std::string seed = "Dim a\r\nSub Main\n\tx = \"y\"\rEnd Sub\r\n";
+    std::string path = tempPath("kv_secedit_mutated.txt"), copy = tempPath("kv_secedit_mutated_copy.txt");
+    std::mt19937 random(11);
+    for (int round = 0; round < 300; ++round)
+    {
+        std::string bytes = seed;
+        for (int e = 1 + static_cast<int>(random() % 6); e > 0; --e)
+        {
+            size_t at = random() % (bytes.size() + 1);
+            switch (random() % 4)
+            {
+            case 0: bytes.insert(at, 1, "\r\n\0x\t"[random() % 5]); break;
+            case 1: if (at < bytes.size()) bytes.erase(at, 1 + random() % 4); break;
+            case 2: bytes.insert(at, random() % 2 ? SECEdit::MaxLineLength : 3, 'w'); break;
+            default: if (at < bytes.size()) bytes[at] = static_cast<char>(random() % 256); break;
+            }
+        }
+        writeBytes(path, bytes);
+        SECEdit model;
+        if (!model.ReadFile(path.c_str()))
+        {
+            EXPECT_EQ(text(model), "");
+            continue;
+        }
+        ASSERT_TRUE(model.WriteFile(copy.c_str()));
+        ASSERT_EQ(readBytes(copy), bytes) << round;
+    }
 }
 
 // Observers hear which lines changed: appending at the end touches only the last line.
