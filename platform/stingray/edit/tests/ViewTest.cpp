@@ -225,6 +225,34 @@ TEST_F(EditorWindow, CtrlFOpensTheFindDialogWhoseNotificationsReachTheController
     EXPECT_EQ(controller->GetFindReplaceDialog(), nullptr);
 }
 
+TEST_F(EditorWindow, CtrlHReplacesTheCurrentMatchAndAll)
+{
+    postKey(view->m_hWnd, 'H', true);
+    SECEditFindReplaceDlg* dialog = controller->GetFindReplaceDialog();
+    ASSERT_NE(dialog, nullptr);
+    auto notify = [&](const char* find, const char* replace, DWORD flags) {
+        lstrcpyA(dialog->m_fr.lpstrFindWhat, find);
+        lstrcpyA(dialog->m_fr.lpstrReplaceWith, replace);
+        dialog->m_fr.Flags = flags | FR_DOWN;
+        view->SendMessage(SECEditFindReplaceDlg::NotificationMessage(), 0, reinterpret_cast<LPARAM>(&dialog->m_fr));
+    };
+    notify("chip", "", FR_FINDNEXT);
+    EXPECT_EQ(controller->GetCaretPos(), (SECEditLineCol{2, 8}));
+    notify("chip", "board", FR_REPLACE);  // the selected match goes, the next is selected
+    EXPECT_STREQ(model->GetLine(2), "Dim board, value");
+    EXPECT_EQ(selection(), "chip");
+    EXPECT_EQ(controller->GetCaretPos(), (SECEditLineCol{3, 8}));
+    notify("value", "value value", FR_REPLACEALL | FR_WHOLEWORD);  // a replacement holding the text ends
+    EXPECT_STREQ(model->GetLine(2), "Dim board, value value");
+    EXPECT_STREQ(model->GetLine(6), "    MsgBox \"CTRL = \" & Hex(value value) ' not reset");
+    model->SetReadOnly();
+    notify("board", "x", FR_REPLACEALL);
+    EXPECT_STREQ(model->GetLine(2), "Dim board, value value");
+    model->SetReadOnly(FALSE);
+    ::SendMessageA(dialog->GetSafeHwnd(), WM_COMMAND, IDCANCEL, 0);
+    pump();
+}
+
 TEST_F(EditorWindow, BookmarksByTheKeyTable)
 {
     controller->MoveCaret(2, 0, TRUE);
