@@ -97,10 +97,7 @@ SampleApp theApp;
 
 } // namespace
 
-int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
+int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, int nCmdShow)
 {
-    CWinApp* app = AfxGetApp();
-    if (!app || !app->InitInstance())
-        return 1;
-    return app->Run();
+    return AfxWinMain(hInstance, hPrevInstance, lpCmdLine, nCmdShow);
 }

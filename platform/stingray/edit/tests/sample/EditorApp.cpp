@@ -34,10 +34,7 @@ EditorApp application;
 
 } // namespace
 
-int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
+int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, int nCmdShow)
 {
-    CWinApp* app = AfxGetApp();
-    if (!app || !app->InitInstance())
-        return 1;
-    return app->Run();
+    return AfxWinMain(hInstance, hPrevInstance, lpCmdLine, nCmdShow);
 }
