@@ -221,7 +221,7 @@ int InlineRichEditor::caretTextIndex() const
     LRESULT index = send(EM_CHARFROMPOS, 0, reinterpret_cast<LPARAM>(&at));
     DWORD start = 0, end = 0;
     send(EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
-    // Wine's caret position may lag behind the selection: the selection start is the caret then.
+    // A caret that is not where the selection starts (not shown yet) gives way to the selection.
     if (index < 0 || static_cast<DWORD>(index) != start)
         index = static_cast<LRESULT>(start);
     LRESULT line = send(EM_LINEFROMCHAR, static_cast<WPARAM>(index));
