@@ -102,8 +102,7 @@ void TreeCtrlImp::forgetRow(Entry* entry)
         m_mouseTarget = nullptr;
     if (m_bandFirst == entry || m_bandLast == entry)
         m_bandFirst = m_bandLast = nullptr;
-    if (m_editRow == entry)
-        m_editRow = nullptr;
+    m_viewPort->forgetEntry(entry);
 }
 
 // ---- selection steps

@@ -180,8 +180,12 @@ void TreeCtrlViewPort::endEdit()
         m_host.onLabelEdited(identifier);
 }
 
-void TreeCtrlViewPort::cancelEditRow(Entry* entry)
+void TreeCtrlViewPort::forgetEntry(Entry* entry)
 {
+    if (m_markTarget == entry || m_markReference == entry) {
+        m_markPending = false;
+        m_markTarget = m_markReference = nullptr;
+    }
     if (m_editEntry == entry) {
         m_editEntry = nullptr;
         m_editColumn = -1;

@@ -164,6 +164,18 @@ TEST_F(Editing, AnotherCellOfTwentyLinesKeepsTheRowHeight)
     pump();
 }
 
+TEST_F(Editing, RemovingTheEditedRowEndsTheEditUnreported)
+{
+    load(3);
+    control().editLabel(row(2), 0);
+    ASSERT_TRUE(control().isEditing());
+    control().deleteEntry(row(2), true);
+    EXPECT_FALSE(control().isEditing());
+    pump();
+    EXPECT_TRUE(controller->editEnds.empty());
+    EXPECT_FALSE(editorShown());
+}
+
 TEST_F(Editing, AnAcceptedEditOnTheSortColumnResorts)
 {
     controller->texts = {{1, L"b"}, {2, L"c"}, {3, L"d"}};

@@ -364,9 +364,12 @@ TEST_F(Mouse, CursorsRowsAtPositionsAndTheInsertionMark)
     control().setInsertionMark(Object(), Object(), -1, false, false, false, false);
     pump();
     EXPECT_FALSE(redNear(top));
-    // A cell mark in columns mode needs no shape flags.
+    // A cell mark in columns mode needs no shape flags; removing its row drops it.
     control().setInsertionMark(row(3), Object(), 1, false, false, false, false);
     EXPECT_TRUE(view().isMarkPending());
+    control().deleteEntry(row(3), true);
+    EXPECT_FALSE(view().isMarkPending());
+    pump();
 }
 
 } // namespace

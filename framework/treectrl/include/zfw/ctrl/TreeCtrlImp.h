@@ -369,7 +369,6 @@ private:
     Entry* m_mouseTarget = nullptr;
     Entry* m_bandFirst = nullptr;
     Entry* m_bandLast = nullptr;
-    Entry* m_editRow = nullptr;
     PressState m_leftPress;
     PressState m_rightPress;
     RubberBand m_band;

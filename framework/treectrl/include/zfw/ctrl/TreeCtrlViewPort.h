@@ -252,7 +252,8 @@ public:
     bool editAtPoint(POINT client);
     void onEditUpdate();
     void endEdit();
-    void cancelEditRow(Entry* entry);
+    // A row goes: an edit of it ends unreported, a mark at it is dropped.
+    void forgetEntry(Entry* entry);
     // A left double click: a border column is fitted; otherwise (unless cellOnly) the cell's
     // controller answer may start an edit.
     bool onLeftDoubleClick(POINT client, bool cellOnly, int borderColumn);
