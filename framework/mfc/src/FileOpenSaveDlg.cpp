@@ -27,6 +27,37 @@ typename List::iterator at(List& list, unsigned long index)
     return index < list.size() ? std::next(list.begin(), static_cast<long>(index)) : list.end();
 }
 
+// The filter and type lists: entries told apart by one text, positions past the end allowed.
+namespace keyed {
+
+template <class T>
+bool contains(const std::list<T>& list, const T& item, ztk::string T::*key)
+{
+    return std::any_of(list.begin(), list.end(), [&](const T& held) { return held.*key == item.*key; });
+}
+
+template <class T>
+void insert(std::list<T>& list, typename std::list<T>::iterator before, const T& item, ztk::string T::*key)
+{
+    if (!contains(list, item, key))
+        list.insert(before, item);
+}
+
+template <class T>
+void erase(std::list<T>& list, unsigned long index)
+{
+    if (index < list.size())
+        list.erase(at(list, index));
+}
+
+template <class T>
+ztk::string keyAt(const std::list<T>& list, unsigned long index, ztk::string T::*key)
+{
+    return index < list.size() ? (*std::next(list.begin(), static_cast<long>(index))).*key : ztk::string();
+}
+
+} // namespace keyed
+
 } // namespace
 
 FileOpenSaveDlg::FileOpenSaveDlg(CWnd* parent, Action action, unsigned long flags, const ztk::string& initialDir,
@@ -112,14 +143,12 @@ void FileOpenSaveDlg::addFilter(const ztk::string& pattern, const ztk::string& d
 
 void FileOpenSaveDlg::addFilter(const TFilter& filter)
 {
-    if (!isFilterExists(filter))
-        filters.push_back(filter);
+    insertFilter(filters.end(), filter);
 }
 
 void FileOpenSaveDlg::insertFilter(FilterIterator before, const TFilter& filter)
 {
-    if (!isFilterExists(filter))
-        filters.insert(before, filter);
+    keyed::insert(filters, before, filter, &TFilter::pattern);
 }
 
 void FileOpenSaveDlg::insertFilter(unsigned long index, const TFilter& filter)
@@ -129,18 +158,17 @@ void FileOpenSaveDlg::insertFilter(unsigned long index, const TFilter& filter)
 
 void FileOpenSaveDlg::eraseFilter(unsigned long index)
 {
-    if (index < filters.size())
-        filters.erase(at(filters, index));
+    keyed::erase(filters, index);
 }
 
 ztk::string FileOpenSaveDlg::getFilter(unsigned long index) const
 {
-    return index < filters.size() ? std::next(filters.begin(), static_cast<long>(index))->pattern : ztk::string();
+    return keyed::keyAt(filters, index, &TFilter::pattern);
 }
 
 bool FileOpenSaveDlg::isFilterExists(const TFilter& filter) const
 {
-    return std::any_of(filters.begin(), filters.end(), [&](const TFilter& f) { return f.pattern == filter.pattern; });
+    return keyed::contains(filters, filter, &TFilter::pattern);
 }
 
 void FileOpenSaveDlg::addType(const ztk::string& type, ztk::object* data)
@@ -150,14 +178,12 @@ void FileOpenSaveDlg::addType(const ztk::string& type, ztk::object* data)
 
 void FileOpenSaveDlg::addType(const TType& type)
 {
-    if (!isTypeExists(type))
-        types.push_back(type);
+    insertType(types.end(), type);
 }
 
 void FileOpenSaveDlg::insertType(TypeIterator before, const TType& type)
 {
-    if (!isTypeExists(type))
-        types.insert(before, type);
+    keyed::insert(types, before, type, &TType::type);
 }
 
 void FileOpenSaveDlg::insertType(unsigned long index, const TType& type)
@@ -167,18 +193,17 @@ void FileOpenSaveDlg::insertType(unsigned long index, const TType& type)
 
 void FileOpenSaveDlg::eraseType(unsigned long index)
 {
-    if (index < types.size())
-        types.erase(at(types, index));
+    keyed::erase(types, index);
 }
 
 ztk::string FileOpenSaveDlg::getType(unsigned long index) const
 {
-    return index < types.size() ? std::next(types.begin(), static_cast<long>(index))->type : ztk::string();
+    return keyed::keyAt(types, index, &TType::type);
 }
 
 bool FileOpenSaveDlg::isTypeExists(const TType& type) const
 {
-    return std::any_of(types.begin(), types.end(), [&](const TType& t) { return t.type == type.type; });
+    return keyed::contains(types, type, &TType::type);
 }
 
 void FileOpenSaveDlg::setProfile(ztk::auto_ptr<ztk::iprofile> profile)
