@@ -1,6 +1,7 @@
 #include <stingray/ToolBarInfoEx.h>
 
 #include <cstring>
+#include <string>
 
 IMPLEMENT_DYNCREATE(SECCustomToolBarInfoEx, CObject)
 
@@ -45,16 +46,66 @@ private:
     bool failed = false;
 };
 
+int hexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
+
 } // namespace
 
 SECCustomToolBarInfoEx::SECCustomToolBarInfoEx() = default;
 
 SECCustomToolBarInfoEx::~SECCustomToolBarInfoEx() = default;
 
-// The kit keeps the buttons in the block its callers store; nothing goes to a profile here.
-BOOL SECCustomToolBarInfoEx::LoadState(LPCSTR, SECDockState*) { return TRUE; }
+// Through the application profile: the title and the block as hexadecimal text.
+BOOL SECCustomToolBarInfoEx::LoadState(LPCSTR lpszSection, SECDockState*)
+{
+    CWinApp* app = AfxGetApp();
+    if (!app)
+        return FALSE;
+    m_strBarName = app->GetProfileString(lpszSection, "Title", "");
+    CString hex = app->GetProfileString(lpszSection, "Buttons", "");
+    if (hex.IsEmpty())
+    {
+        m_btnInfo.clear();
+        return TRUE;
+    }
+    std::vector<BYTE> block;
+    for (int i = 0; i + 1 < hex.GetLength(); i += 2)
+    {
+        int high = hexDigit(hex[i]), low = hexDigit(hex[i + 1]);
+        if (high < 0 || low < 0)
+            return MakeBtnInfoFromBinary(nullptr, 0);
+        block.push_back(static_cast<BYTE>(high << 4 | low));
+    }
+    if (hex.GetLength() % 2)
+        return MakeBtnInfoFromBinary(nullptr, 0);
+    return MakeBtnInfoFromBinary(block.data(), block.size());
+}
 
-BOOL SECCustomToolBarInfoEx::SaveState(LPCSTR) { return TRUE; }
+BOOL SECCustomToolBarInfoEx::SaveState(LPCSTR lpszSection)
+{
+    CWinApp* app = AfxGetApp();
+    if (!app)
+        return FALSE;
+    std::vector<BYTE> block;
+    MakeBinaryBtnInfo(block);
+    static const char digits[] = "0123456789ABCDEF";
+    std::string hex;
+    for (BYTE byte : block)
+    {
+        hex.push_back(digits[byte >> 4]);
+        hex.push_back(digits[byte & 0xF]);
+    }
+    return app->WriteProfileString(lpszSection, "Title", m_strBarName) &&
+           app->WriteProfileString(lpszSection, "Buttons", hex.c_str());
+}
 
 void SECCustomToolBarInfoEx::MakeBinaryBtnInfo(std::vector<BYTE>& block) const
 {

@@ -77,10 +77,11 @@ protected:
     afx_msg void OnSysColorChange();
     DECLARE_MESSAGE_MAP()
 
-    BOOL hasGripper() const;
+    virtual BOOL hasGripper() const;
     // The client inside the borders: where the gripper and the hosted child go.
     CRect borderedRect() const;
     BOOL dockedHorizontally() const { return (m_dwStyle & CBRS_ORIENT_HORZ) != 0; }
-    void placeChild();
+    // Fits the hosted child (toolbars: their buttons) to the inside.
+    virtual void placeChild();
     BOOL m_bExpanded;
 };

@@ -1,5 +1,5 @@
-// The docking kit's sample program: the sample frame as the main window.
-#include "KitFrame.h"
+// The docking kit's sample program: the sample frame with its toolbars as the main window.
+#include "ToolFrame.h"
 
 namespace {
 
@@ -10,7 +10,7 @@ public:
 
     BOOL InitInstance() override
     {
-        auto* frame = new kitsample::KitFrame;
+        auto* frame = new kitsample::ToolFrame;
         m_pMainWnd = frame;
         if (!frame->CreateSample())
             return FALSE;
