@@ -1,6 +1,7 @@
 #pragma once
 
-// The docking kit: bars, dock bars, frames, the control-bar manager and the toolbars.
+// The docking kit: bars, dock bars, frames, the control-bar manager, toolbars, the menu bar,
+// the status bar and the workbook frame.
 #include <stingray/AuxData.h>
 #include <stingray/ControlBar.h>
 #include <stingray/ControlBarInfo.h>
@@ -9,6 +10,9 @@
 #include <stingray/DockBar.h>
 #include <stingray/DockState.h>
 #include <stingray/FrameWnd.h>
+#include <stingray/MenuBar.h>
+#include <stingray/StatusBar.h>
 #include <stingray/ToolBarButtons.h>
 #include <stingray/ToolBarInfoEx.h>
 #include <stingray/ToolBarManager.h>
+#include <stingray/Workbook.h>

@@ -61,3 +61,20 @@ BOOL SECBmpMgr::Draw(CDC& dc, UINT nID, CPoint point, BOOL bDisabled) const
     ::DeleteDC(source);
     return TRUE;
 }
+
+HBITMAP SECBmpMgr::CreateImageBitmap(UINT nID) const
+{
+    auto found = m_images.find(nID);
+    if (found == m_images.end())
+        return nullptr;
+    HDC screen = ::GetDC(nullptr);
+    HBITMAP image = ::CreateCompatibleBitmap(screen, found->second.size.cx, found->second.size.cy);
+    CDC target;
+    target.Attach(::CreateCompatibleDC(screen));
+    ::ReleaseDC(nullptr, screen);
+    HGDIOBJ old = ::SelectObject(target.m_hDC, image);
+    Draw(target, nID, CPoint(0, 0), FALSE);
+    ::SelectObject(target.m_hDC, old);
+    ::DeleteDC(target.Detach());
+    return image;
+}

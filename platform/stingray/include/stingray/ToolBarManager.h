@@ -26,6 +26,8 @@ public:
     // Draws the image of the command at point; FALSE when it has none.
     BOOL Draw(CDC& dc, UINT nID, CPoint point, BOOL bDisabled) const;
     CSize GetImageSize() const { return m_sizeImage; }
+    // A new bitmap of the command's image (the caller owns it), or null.
+    HBITMAP CreateImageBitmap(UINT nID) const;
 
 private:
     struct Cell
