@@ -12,8 +12,6 @@ IMPLEMENT_DYNCREATE(SECCustomToolBar, SECControlBar)
 
 BEGIN_MESSAGE_MAP(SECCustomToolBar, SECControlBar)
     ON_WM_CREATE()
-    ON_WM_PAINT()
-    ON_WM_ERASEBKGND()
     ON_WM_SIZE()
     ON_WM_LBUTTONDOWN()
     ON_WM_LBUTTONUP()
@@ -440,27 +438,6 @@ void SECCustomToolBar::OnSize(UINT, int, int)
 }
 
 // Painting ---------------------------------------------------------------------------------------
-
-BOOL SECCustomToolBar::OnEraseBkgnd(CDC*) { return TRUE; }
-
-void SECCustomToolBar::OnPaint()
-{
-    // Drawn off screen and copied in one step: no flicker of the face under the buttons.
-    CPaintDC dc(this);
-    CRect client;
-    GetClientRect(&client);
-    if (client.IsRectEmpty())
-        return;
-    CDC memory;
-    memory.CreateCompatibleDC(&dc);
-    CBitmap canvas;
-    canvas.CreateCompatibleBitmap(&dc, client.Width(), client.Height());
-    CBitmap* old = memory.SelectObject(&canvas);
-    memory.FillSolidRect(&client, secData.clrBtnFace);
-    DoPaint(&memory);
-    dc.BitBlt(0, 0, client.Width(), client.Height(), &memory, 0, 0, SRCCOPY);
-    memory.SelectObject(old);
-}
 
 void SECCustomToolBar::DoPaint(CDC* pDC)
 {

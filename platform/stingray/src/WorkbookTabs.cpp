@@ -97,11 +97,10 @@ void SECWorkbookTabs::OnPaint()
     GetClientRect(&client);
     if (client.IsRectEmpty())
         return;
-    CDC dc;
-    dc.CreateCompatibleDC(&paint);
-    CBitmap canvas;
-    canvas.CreateCompatibleBitmap(&paint, client.Width(), client.Height());
-    CBitmap* oldBitmap = dc.SelectObject(&canvas);
+    CDC* canvas = m_paintBuffer.Begin(paint, client.Size());
+    if (!canvas)
+        return;
+    CDC& dc = *canvas;
     dc.FillSolidRect(&client, secData.clrBtnFace);
     dc.FillSolidRect(client.left, client.top, client.Width(), 1, secData.clrWindowFrame);
     layoutTabs(dc);
@@ -137,8 +136,7 @@ void SECWorkbookTabs::OnPaint()
         dc.DrawText(sheetTitle(sheet), -1, &text, DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_NOPREFIX);
     }
     dc.SelectObject(oldFont);
-    paint.BitBlt(0, 0, client.Width(), client.Height(), &dc, 0, 0, SRCCOPY);
-    dc.SelectObject(oldBitmap);
+    m_paintBuffer.End(paint);
 }
 
 void SECWorkbookTabs::OnLButtonDown(UINT, CPoint point)

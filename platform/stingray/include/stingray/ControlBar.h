@@ -1,5 +1,6 @@
 #pragma once
 
+#include <stingray/PaintBuffer.h>
 #include <stingray/SecApi.h>
 
 class SECControlBarInfo;
@@ -71,6 +72,8 @@ public:
 
 protected:
     afx_msg BOOL OnEraseBkgnd(CDC* pDC);
+    // Double-buffered: the face, then DoPaint, copied to the screen in one step.
+    afx_msg void OnPaint();
     afx_msg void OnSize(UINT nType, int cx, int cy);
     afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
     afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);
@@ -84,4 +87,5 @@ protected:
     // Fits the hosted child (toolbars: their buttons) to the inside.
     virtual void placeChild();
     BOOL m_bExpanded;
+    SECPaintBuffer m_paintBuffer;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <stingray/FrameWnd.h>
+#include <stingray/PaintBuffer.h>
 
 #include <vector>
 
@@ -31,6 +32,7 @@ protected:
     DECLARE_MESSAGE_MAP()
     void layoutTabs(CDC& dc) const;
     mutable std::vector<CRect> m_tabRects;
+    SECPaintBuffer m_paintBuffer;
     SECWorkbookWnd* m_pWorkbook = nullptr;
 };
 
