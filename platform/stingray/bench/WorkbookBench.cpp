@@ -1,5 +1,5 @@
 // Figures of the kit's main frame: a workbook with a menu bar, a status bar, ten docked bars
-// (toolbars and plain bars on all four sides) and five worksheets in workbook mode. Prints the
+// (toolbars and plain bars on all four sides) and five tiled worksheets in workbook mode. Prints the
 // time from creation to the first complete paint, then at a steady state the mean and worst
 // time of a full repaint (invalidate all, update, GdiFlush) and of a relayout after a resize,
 // each against the 16 ms frame budget.
@@ -83,7 +83,9 @@ int main(int argc, char** argv)
     HICON icon = ::LoadIconA(nullptr, IDI_APPLICATION);
     for (const char* title : titles)
         frame->AddWorksheet(title, icon);
-    frame->MDICascade();
+    // Tiled: cascaded children would overflow the client, and Wine's MDI scroll bars would be
+    // what the figures measure.
+    frame->MDITile();
     frame->ShowWindow(SW_SHOW);
     paintAll(frame->m_hWnd);
     const double firstPaint = msSince(created);
