@@ -24,10 +24,12 @@ using kitsample::Worksheet;
 LPARAM pointParam(CPoint point) { return MAKELPARAM(point.x, point.y); }
 
 // The sample frame that plays keys into an open popup: each time the menu loop runs idle, the
-// next key of the script goes to the popup window; with the script done, Escape closes it.
+// next key of the script goes to the popup window (mouseOver + i: the mouse moves over menu
+// button i instead); with the script done, Escape closes it.
 class ScriptedFrame : public WorkbookFrame
 {
 public:
+    static constexpr UINT mouseOver = 0x10000;
     std::deque<UINT> keys;
     std::vector<int> popupsSeen;  // the menu bar's open popup at each idle turn
     int idleTurns = 0;
@@ -52,6 +54,13 @@ private:
         }
         if (++idleTurns > 200)
             key = VK_ESCAPE;  // a broken script must not hang the test
+        if (key >= mouseOver)
+        {
+            CRect button;
+            menuBar.GetItemRect(static_cast<int>(key - mouseOver), &button);
+            menuBar.PostMessage(WM_MOUSEMOVE, 0, MAKELPARAM(button.CenterPoint().x, button.CenterPoint().y));
+            return;
+        }
         HWND target = popup ? popup : ::FindWindowA("#32768", nullptr);
         ::PostMessageA(target, WM_KEYDOWN, key, 1);
         ::PostMessageA(target, WM_KEYUP, key, 0xC0000001);
@@ -138,12 +147,20 @@ TEST_F(KitWorkbook, MenuBarFromAnHMenuOpensItsPopupsAndAKeyPicksTheCommand)
     EXPECT_EQ(bar.m_nTracking, -1);
     EXPECT_FALSE(bar.GetButtonStyle(1) & TBBS_PRESSED);
 
+    // While a popup is open, the mouse over another menu opens that one.
+    frame->popupsSeen.clear();
+    frame->keys = {ScriptedFrame::mouseOver + 3, VK_DOWN, VK_RETURN};
+    bar.PostMessage(WM_LBUTTONDOWN, MK_LBUTTON, pointParam(button(0).CenterPoint()));
+    pump();
+    EXPECT_EQ(frame->popupsSeen, (std::vector<int>{0, 3}));
+    EXPECT_EQ(frame->commands.back(), static_cast<UINT>(ID_APP_ABOUT));
+
     // Escape closes the popup without a command.
     frame->popupsSeen.clear();
     bar.PostMessage(WM_LBUTTONDOWN, MK_LBUTTON, pointParam(button(0).CenterPoint()));
     pump();
     EXPECT_EQ(frame->popupsSeen, (std::vector<int>{0}));
-    EXPECT_EQ(frame->commands.size(), 1u);
+    EXPECT_EQ(frame->commands.size(), 2u);
 }
 
 TEST_F(KitWorkbook, AltAndTheArrowKeysMoveBetweenPopups)
