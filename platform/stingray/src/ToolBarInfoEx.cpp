@@ -1,5 +1,6 @@
 #include <stingray/ToolBarInfoEx.h>
 
+#include <charconv>
 #include <cstring>
 #include <string>
 
@@ -46,17 +47,6 @@ private:
     bool failed = false;
 };
 
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
-
 } // namespace
 
 SECCustomToolBarInfoEx::SECCustomToolBarInfoEx() = default;
@@ -76,16 +66,19 @@ BOOL SECCustomToolBarInfoEx::LoadState(LPCSTR lpszSection, SECDockState*)
         m_btnInfo.clear();
         return TRUE;
     }
-    std::vector<BYTE> block;
-    for (int i = 0; i + 1 < hex.GetLength(); i += 2)
-    {
-        int high = hexDigit(hex[i]), low = hexDigit(hex[i + 1]);
-        if (high < 0 || low < 0)
-            return MakeBtnInfoFromBinary(nullptr, 0);
-        block.push_back(static_cast<BYTE>(high << 4 | low));
-    }
+    // Two hexadecimal digits a byte; anything else is a damaged block, read as no buttons.
     if (hex.GetLength() % 2)
         return MakeBtnInfoFromBinary(nullptr, 0);
+    std::vector<BYTE> block;
+    const char* text = hex;
+    for (int i = 0; i < hex.GetLength(); i += 2)
+    {
+        unsigned value = 0;
+        auto [end, error] = std::from_chars(text + i, text + i + 2, value, 16);
+        if (error != std::errc() || end != text + i + 2)
+            return MakeBtnInfoFromBinary(nullptr, 0);
+        block.push_back(static_cast<BYTE>(value));
+    }
     return MakeBtnInfoFromBinary(block.data(), block.size());
 }
 

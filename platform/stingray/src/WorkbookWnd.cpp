@@ -154,10 +154,12 @@ void SECWorkbookWnd::OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMe
         UINT id = ::GetMenuItemID(menu, i);
         if (id == 0 || id == static_cast<UINT>(-1) || !manager->GetBmpMgr()->HasImage(id))
             continue;
-        HBITMAP image = manager->GetBmpMgr()->CreateImageBitmap(id);
         MENUITEMINFOA item{};
         item.cbSize = sizeof item;
         item.fMask = MIIM_BITMAP;
+        if (::GetMenuItemInfoA(menu, static_cast<UINT>(i), TRUE, &item) && item.hbmpItem)
+            continue;  // given at an earlier opening
+        HBITMAP image = manager->GetBmpMgr()->CreateImageBitmap(id);
         item.hbmpItem = image;
         ::SetMenuItemInfoA(menu, static_cast<UINT>(i), TRUE, &item);
         m_menuImages.push_back(image);

@@ -4,6 +4,7 @@
 // OnToolHitTest), buttons added, removed and dragged between toolbars, the buttons kept by the
 // dock state. A screenshot of the frame with its toolbars is kept under build/artifacts.
 #include "sample/ToolFrame.h"
+#include "KitTesting.h"
 #include "Screenshot.h"
 
 #include <gtest/gtest.h>
@@ -11,27 +12,13 @@
 #include <ostream>
 #include <string>
 
-inline void PrintTo(const CRect& rect, std::ostream* os)
-{
-    *os << "(" << rect.left << "," << rect.top << ")-(" << rect.right << "," << rect.bottom << ")";
-}
-
 namespace {
+
+using kittest::pumpMessages;
+using kittest::pointParam;
 
 using kitsample::ComboButton;
 using kitsample::ToolFrame;
-
-void pumpMessages()
-{
-    MSG msg;
-    while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
-    {
-        ::TranslateMessage(&msg);
-        ::DispatchMessageA(&msg);
-    }
-}
-
-LPARAM pointParam(CPoint point) { return MAKELPARAM(point.x, point.y); }
 
 CRect itemRect(const SECCustomToolBar& bar, int index)
 {

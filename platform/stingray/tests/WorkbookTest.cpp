@@ -4,6 +4,7 @@
 // the status bar's owner-drawn pane, texts set without a repaint and update handlers; the
 // active control bar. A screenshot of the frame in workbook mode is kept under build/artifacts.
 #include "sample/WorkbookFrame.h"
+#include "KitTesting.h"
 #include "Screenshot.h"
 
 #include <gtest/gtest.h>
@@ -11,17 +12,12 @@
 #include <deque>
 #include <ostream>
 
-inline void PrintTo(const CRect& rect, std::ostream* os)
-{
-    *os << "(" << rect.left << "," << rect.top << ")-(" << rect.right << "," << rect.bottom << ")";
-}
-
 namespace {
+
+using kittest::pointParam;
 
 using kitsample::WorkbookFrame;
 using kitsample::Worksheet;
-
-LPARAM pointParam(CPoint point) { return MAKELPARAM(point.x, point.y); }
 
 // The sample frame that plays keys into an open popup: each time the menu loop runs idle, the
 // next key of the script goes to the popup window (mouseOver + i: the mouse moves over menu
@@ -146,6 +142,12 @@ TEST_F(KitWorkbook, MenuBarFromAnHMenuOpensItsPopupsAndAKeyPicksTheCommand)
     EXPECT_EQ(frame->commands, (std::vector<UINT>{ID_EDIT_CUT}));
     EXPECT_EQ(bar.m_nTracking, -1);
     EXPECT_FALSE(bar.GetButtonStyle(1) & TBBS_PRESSED);
+    // Bitmap menus: the items of commands with a toolbar image show it.
+    MENUITEMINFOA item{};
+    item.cbSize = sizeof item;
+    item.fMask = MIIM_BITMAP;
+    ASSERT_TRUE(::GetMenuItemInfoA(edit->m_hSubMenu, ID_EDIT_CUT, FALSE, &item));
+    EXPECT_NE(item.hbmpItem, nullptr);
 
     // While a popup is open, the mouse over another menu opens that one.
     frame->popupsSeen.clear();
