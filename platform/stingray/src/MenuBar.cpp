@@ -1,4 +1,5 @@
 #include <stingray/AuxData.h>
+#include <stingray/ControlBarInfo.h>
 #include <stingray/MenuBar.h>
 #include <stingray/Workbook.h>
 
@@ -210,7 +211,9 @@ void SECMenuBar::SetMenu(HMENU hMenu)
 
 void SECMenuBar::ResetMenus(BOOL bNoLayout)
 {
-    LockToolBar(TRUE);
+    // One layout at the end, not one per button.
+    const BOOL wasLocked = m_bLocked;
+    m_bLocked = TRUE;
     RemoveBtns();
     for (int i = 0, n = m_hMenu ? ::GetMenuItemCount(m_hMenu) : 0; i < n; ++i)
     {
@@ -226,8 +229,8 @@ void SECMenuBar::ResetMenus(BOOL bNoLayout)
         insertBtn(GetBtnCount(), btn);
     }
     OnZoomChange(0);
-    m_bLocked = FALSE;
-    if (!m_hWnd)
+    m_bLocked = wasLocked;
+    if (!m_hWnd || wasLocked)
         return;
     LayoutButtons();
     Invalidate();
@@ -385,6 +388,34 @@ void SECMenuBar::OnLButtonDblClk(UINT nFlags, CPoint point)
         return;
     }
     OnLButtonDown(nFlags, point);
+}
+
+void SECMenuBar::GetBarInfo(CControlBarInfo* pInfo)
+{
+    SECCustomToolBar::GetBarInfo(pInfo);
+    if (auto* info = dynamic_cast<SECControlBarInfo*>(pInfo))
+        info->m_dwTypeID = SEC_TYPEID_MENUBAR;
+}
+
+void SECMenuBar::GetBarInfoEx(SECControlBarInfo* pInfo)
+{
+    const bool captions = !m_btns.empty() && m_btns.back() == &m_btnCaption;
+    takeOutCaptionBtns();
+    SECCustomToolBar::GetBarInfoEx(pInfo);
+    if (captions)
+    {
+        m_btns.insert(m_btns.begin(), &m_capMenuBtn);
+        m_btns.push_back(&m_btnCaption);
+    }
+}
+
+void SECMenuBar::SetBarInfoEx(SECControlBarInfo* pInfo, CFrameWnd* pFrameWnd)
+{
+    if (m_hMenu)
+        ResetMenus(TRUE);
+    else
+        SECCustomToolBar::SetBarInfoEx(pInfo, pFrameWnd);
+    OnZoomChange(0);
 }
 
 BOOL SECMenuBar::DragButton(int, CPoint) { return FALSE; }

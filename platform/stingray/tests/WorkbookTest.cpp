@@ -203,6 +203,24 @@ TEST_F(KitWorkbook, AMaximisedChildShowsItsIconAndCaptionButtonsInTheMenuBar)
     EXPECT_EQ(bar.m_btnCaption.GetRect().right, inside.right);
     EXPECT_FALSE(kvtest::takeScreenshot(frame->m_hWnd, "stingray_workbook_maximised").empty());
 
+    // The dock state keeps the menus, not the caption buttons; applied, the bar keeps its menus.
+    SECDockState state(&frame->manager);
+    state.GetDockState(frame);
+    SECControlBarInfo* record = nullptr;
+    for (int i = 0; i < state.m_arrBarInfo.GetSize(); ++i)
+        if (state.GetBarInfo(i)->m_nBarID == AFX_IDW_MENUBAR)
+            record = state.GetBarInfo(i);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->m_dwTypeID, static_cast<DWORD>(SEC_TYPEID_MENUBAR));
+    auto* kept = dynamic_cast<SECCustomToolBarInfoEx*>(record->m_pBarInfoEx);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->GetBtnCount(), 4u);
+    EXPECT_EQ(bar.GetBtnCount(), 6);
+    state.SetDockState(frame);
+    ASSERT_EQ(bar.GetBtnCount(), 6);
+    EXPECT_NE(dynamic_cast<SECMenuBtn*>(bar.GetBtn(1)), nullptr);
+    EXPECT_EQ(bar.GetBtn(5), &bar.m_btnCaption);
+
     // Its restore part restores the child, and the buttons leave the bar.
     click(bar, bar.m_btnCaption.GetPartRect(SECBtnCaption::partRestore).CenterPoint());
     EXPECT_FALSE(sheet->IsZoomed());

@@ -93,6 +93,11 @@ public:
     BOOL DragButton(int nIndex, CPoint point) override;
     BOOL DropButton(CRect& dropRect, SECStdBtn* pDragBtn, BOOL bAdd) override;
     void RemoveBtns() override;
+    // The record keeps the menu buttons only (type SEC_TYPEID_MENUBAR), never a child's caption
+    // buttons; a bar built from a menu takes its buttons from the menu again, not the record.
+    void GetBarInfo(CControlBarInfo* pInfo) override;
+    void GetBarInfoEx(SECControlBarInfo* pInfo) override;
+    void SetBarInfoEx(SECControlBarInfo* pInfo, CFrameWnd* pFrameWnd) override;
 
     SECCapMenuBtn m_capMenuBtn;
     SECBtnCaption m_btnCaption;
