@@ -1,7 +1,7 @@
 #pragma once
 
 // The docking kit: bars, dock bars, frames, the control-bar manager, toolbars, the menu bar,
-// the status bar and the workbook frame.
+// the status bar, the workbook frame, tab windows and splitters.
 #include <stingray/AuxData.h>
 #include <stingray/ControlBar.h>
 #include <stingray/ControlBarInfo.h>
@@ -11,7 +11,9 @@
 #include <stingray/DockState.h>
 #include <stingray/FrameWnd.h>
 #include <stingray/MenuBar.h>
+#include <stingray/SplitterWnd.h>
 #include <stingray/StatusBar.h>
+#include <stingray/TabWnd.h>
 #include <stingray/ToolBarButtons.h>
 #include <stingray/ToolBarInfoEx.h>
 #include <stingray/ToolBarManager.h>
