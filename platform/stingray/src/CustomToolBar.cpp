@@ -668,8 +668,14 @@ BOOL SECCustomToolBar::DragButton(int nIndex, CPoint point)
         }
         if (msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE)
             break;
-        if (msg.message == WM_MOUSEMOVE || msg.message == WM_TIMER || msg.message == WM_PAINT)
+        // The drag takes the mouse and the keys; everything else goes on as usual.
+        const bool input = (msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST) ||
+                           (msg.message >= WM_MOUSEFIRST && msg.message <= WM_MOUSELAST);
+        if (!input || msg.message == WM_MOUSEMOVE)
+        {
+            ::TranslateMessage(&msg);
             ::DispatchMessageA(&msg);
+        }
     }
     if (GetCapture() == this)
         ::ReleaseCapture();

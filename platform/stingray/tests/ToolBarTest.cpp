@@ -264,7 +264,14 @@ TEST_F(KitToolBars, CustomiseModeDragsButtonsBetweenToolBars)
     CPoint drop(targetLast.right + 6, targetLast.CenterPoint().y);
     target->ClientToScreen(&drop);
     standard->ScreenToClient(&drop);
-    click(*standard, cut, drop);
+    // A message posted during the drag is still delivered.
+    standard->PostMessage(WM_LBUTTONDOWN, MK_LBUTTON, pointParam(cut));
+    frame->PostMessage(WM_COMMAND, ID_FILE_PRINT, 0);
+    standard->PostMessage(WM_MOUSEMOVE, MK_LBUTTON, pointParam(drop));
+    standard->PostMessage(WM_LBUTTONUP, 0, pointParam(drop));
+    pumpMessages();
+    EXPECT_EQ(frame->commands, (std::vector<std::pair<UINT, int>>{{ID_FILE_PRINT, 0}}));
+    frame->commands.clear();
     EXPECT_EQ(standard->CommandToIndex(ID_EDIT_CUT), -1);
     EXPECT_EQ(target->GetItemID(target->GetBtnCount() - 1), static_cast<UINT>(ID_EDIT_CUT));
     EXPECT_TRUE(frame->commands.empty());  // dragged, not clicked
