@@ -19,27 +19,6 @@ protected:
         Keys keys(withControl, shift, alt);
         return control().processKeyMessage(message, code, 0);
     }
-    std::set<int> selectedRows()
-    {
-        std::set<int> ids;
-        for (const auto& [e, columns] : imp().model().selection())
-            ids.insert(FakeTreeController::idOf(e->getObject()));
-        return ids;
-    }
-    int focusId()
-    {
-        Object object;
-        int column = 0;
-        control().getFocusCell(object, column);
-        return FakeTreeController::idOf(object);
-    }
-    int focusColumn()
-    {
-        Object object;
-        int column = 0;
-        control().getFocusCell(object, column);
-        return column;
-    }
     void columns(int count)
     {
         control().setHeaderVisible(true);

@@ -31,27 +31,6 @@ protected:
         imp().SendMessage(down, down == WM_LBUTTONDOWN ? MK_LBUTTON : MK_RBUTTON, at(p));
         imp().SendMessage(up, 0, at(p));
     }
-    std::set<int> selectedRows()
-    {
-        std::set<int> ids;
-        for (const auto& [e, columns] : imp().model().selection())
-            ids.insert(FakeTreeController::idOf(e->getObject()));
-        return ids;
-    }
-    int focusId()
-    {
-        Object object;
-        int column = 0;
-        control().getFocusCell(object, column);
-        return FakeTreeController::idOf(object);
-    }
-    int focusColumn()
-    {
-        Object object;
-        int column = 0;
-        control().getFocusCell(object, column);
-        return column;
-    }
 };
 
 TEST_F(Mouse, FocusMovesWithoutSelectionAndTheRememberedColumn)

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <set>
 
 #include "Artifact.h"
 #include "FakeTreeController.h"
@@ -99,6 +100,28 @@ protected:
         controller->addRows(0, ids);
         control().reload();
         pump();
+    }
+
+    std::set<int> selectedRows()
+    {
+        std::set<int> ids;
+        for (const auto& [e, columns] : imp().model().selection())
+            ids.insert(FakeTreeController::idOf(e->getObject()));
+        return ids;
+    }
+    int focusId()
+    {
+        Object object;
+        int column = 0;
+        control().getFocusCell(object, column);
+        return FakeTreeController::idOf(object);
+    }
+    int focusColumn()
+    {
+        Object object;
+        int column = 0;
+        control().getFocusCell(object, column);
+        return column;
     }
 
     std::vector<int> displayOrder()
