@@ -578,6 +578,7 @@ TEST_F(CommandClasses, ForceSA3TakesItsBytesFromArgumentsOrProperties)
     EXPECT_EQ(chip.line->written, (std::vector<unsigned char>{0x07}));
 
     // A reply of two bytes fails at once.
+    chip.line->answer(0x07, 0x3F, 0);
     chip.line->answerTwoBytes = true;
     EXPECT_EQ(execute(command, transaction, {_variant_t(2L)}), static_cast<HRESULT>(0x80045648));
     chip.line->answerTwoBytes = false;

@@ -10,7 +10,7 @@ PollResponder::PollResponder(uint8_t poll, uint8_t answer, std::optional<unsigne
 bool PollResponder::polled()
 {
     ++m_polls;
-    return m_unanswered && m_polls > *m_unanswered;
+    return m_unanswered && m_polls == *m_unanswered + 1;
 }
 
 std::vector<uint8_t> PollResponder::received(const uint8_t* data, size_t count)

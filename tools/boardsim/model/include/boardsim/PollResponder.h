@@ -1,6 +1,6 @@
-// A board that answers a host's poll byte: the answer byte comes back to the poll that follows
-// `unanswered` polls, and to every poll after it; with `never` no poll is answered. Other bytes
-// are ignored. It serves the byte pipe (the answer is sent back; none while unanswered) and the
+// A board that answers a host's poll byte once: the answer byte comes back to the poll that
+// follows `unanswered` polls, and to none before or after it (so no stale answer waits for the
+// next poll); with `never` no poll is answered. Other bytes are ignored. It serves the byte pipe (the answer is sent back; none while unanswered) and the
 // I2C bus as a slave (a read returns the answer once due, else `idle`).
 #pragma once
 
