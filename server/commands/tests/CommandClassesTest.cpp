@@ -6,6 +6,7 @@
 #include "TestCommands.h"
 
 #include "CommandClasses.h"
+#include "DbgRefCounter.h"
 #include "CommandCreationStrings.h"
 #include "factory/CreationStrings.h"
 
@@ -171,6 +172,24 @@ TEST_F(CommandClasses, EveryKeyMakesItsClassWithItsAttemptsChecksAndText)
         if (std::wstring_view(row.key).substr(0, 7) != L"ForceSA") {
             EXPECT_EQ(execute(command, nullptr, {}), kNotImplemented);
         }
+    }
+}
+
+TEST_F(CommandClasses, EveryObjectGoesWithItsLastReference)
+{
+    for (const CKavrel::CreationString& key : CKavrel::commandCreationStrings()) {
+        SCOPED_TRACE(narrow(key.key));
+        const size_t before = Debug::comObjects()->count();
+        {
+            boardtest::Board chip;
+            const IKV_ElectronicComponentFeaturePtr feature = create(key.key);
+            chip.add(feature, L"cmd");
+            const Array noResults(variantArray({}));
+            if (const IKV_CommandPtr command = feature)
+                resultText(command, noResults.get());
+            feature->Disconnect();
+        }
+        EXPECT_EQ(Debug::comObjects()->count(), before);
     }
 }
 
