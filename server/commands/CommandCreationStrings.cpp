@@ -1,8 +1,8 @@
 #include "CommandCreationStrings.h"
 
 #include "CommandClasses.h"
-#include "DeviceIDImp.h"
 #include "ForceSAImp.h"
+#include "TypedCommands.h"
 
 namespace CKavrel {
 namespace {
@@ -73,7 +73,16 @@ const CreationString kCommandKeys[] = {
     {L"FastFlashWriteAux", &createComObject<FastFlashWriteAuxImp>},
     {L"FastFastFlashWriteAux", &createComObject<FastFastFlashWriteAuxImp>},
     {L"VersionReadAux", &createComObject<VersionReadAuxImp>},
+    {L"DebugCommand", &createComObject<DebugCommandImp>},
+    {L"ResetCommand", &createComObject<ResetCommandImp>},
+    {L"RunCode16Command", &createComObject<RunCode16CommandImp>},
+    {L"RunCode32Command", &createComObject<RunCode32CommandImp>},
+    {L"AppsTestCommand", &createComObject<AppsTestCommandImp>},
     {L"DeviceIDCommand", &createComObject<DeviceIDImp>},
+    {L"VerifyChip", &createComObject<VerifyChipImp>},
+    {L"FlashCommand", &createComObject<FlashCommandImp>},
+    {L"FlashCommand2", &createComObject<FlashCommand2Imp>},
+    {L"FlashAuxCommand", &createComObject<FlashAuxCommandImp>},
     {L"MemWriteViaRegWrite", &createComObject<MemoryWriteViaRegisterWriteImp>},
     {L"MemReadViaRegRead", &createComObject<MemoryReadViaRegisterReadImp>},
 };

@@ -146,7 +146,7 @@ TEST_F(CommandClasses, EveryKeyMakesItsClassWithItsAttemptsChecksAndText)
         {L"MemWriteViaRegWrite", "MemoryWriteViaRegisterWriteImp", 3, true, generic},
         {L"MemReadViaRegRead", "MemoryReadViaRegisterReadImp", 3, true, dump},
     };
-    EXPECT_EQ(std::size(rows) + 1, CKavrel::commandCreationStrings().size()); // and "DeviceIDCommand"
+    EXPECT_EQ(std::size(rows) + 10, CKavrel::commandCreationStrings().size()); // and the ten typed features
     const Array noResults(variantArray({}));
     for (const Row& row : rows) {
         SCOPED_TRACE(narrow(row.key));
@@ -206,15 +206,61 @@ TEST_F(CommandClasses, ConstructionDefaultsOfTheSettingsClasses)
     EXPECT_EQ(property(flashId, L"MaxTransactionTimeout"), L"65535");
     const auto transaction = chaintest::transaction();
     EXPECT_EQ(IKV_ResourcePtr(flashId)->JoinTransaction(transaction), E_POINTER);
+    EXPECT_TRUE(IKV_FlashPtr(flashId) == nullptr);
+    EXPECT_EQ(flashId->Connect(), kNotImplemented);
+}
 
-    const IKV_ElectronicComponentFeaturePtr deviceId = create(L"DeviceIDCommand");
-    EXPECT_TRUE(IKV_DeviceIDPtr(deviceId) != nullptr);
-    EXPECT_TRUE(IKV_CommandPtr(deviceId) == nullptr);
-    EXPECT_EQ(property(deviceId, L"CommandTimeout"), L"1000");
-    EXPECT_EQ(property(deviceId, L"MaxTransactionTimeout"), L"65535");
+TEST_F(CommandClasses, TypedFeaturesOfferTheirInterfaceWithoutIKV_Command)
+{
+    struct Row {
+        const wchar_t* key;
+        const char* className;
+        const IID& typed;
+        bool commandTimeout;
+        bool messengerWaits;
+    };
+    const Row rows[] = {
+        {L"DebugCommand", "DebugCommandImp", IID_IKV_Debug, true, false},
+        {L"ResetCommand", "ResetCommandImp", IID_IKV_Reset, true, false},
+        {L"RunCode16Command", "RunCode16CommandImp", IID_IKV_RunCode, true, false},
+        {L"RunCode32Command", "RunCode32CommandImp", IID_IKV_RunCode, true, false},
+        {L"AppsTestCommand", "AppsTestCommandImp", IID_IKV_AppsTest, true, false},
+        {L"DeviceIDCommand", "DeviceIDImp", IID_IKV_DeviceID, true, false},
+        {L"VerifyChip", "VerifyChipImp", IID_IKV_VerifyChip, true, false},
+        {L"FlashCommand", "FlashCommandImp", IID_IKV_Flash, true, true},
+        {L"FlashCommand2", "FlashCommand2Imp", IID_IKV_Flash, true, true},
+        {L"FlashAuxCommand", "FlashAuxCommandImp", IID_IKV_Flash, false, false},
+    };
+    const auto transaction = chaintest::transaction();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(narrow(row.key));
+        const IKV_ElectronicComponentFeaturePtr feature = create(row.key);
+        ASSERT_TRUE(feature != nullptr);
+        IUnknownPtr typed;
+        EXPECT_EQ(feature->QueryInterface(row.typed, reinterpret_cast<void**>(&typed)), S_OK);
+        EXPECT_TRUE(IKV_CommandPtr(feature) == nullptr);
+        const std::string mangled = typeid(*feature.GetInterfacePtr()).name();
+        EXPECT_NE(mangled.find(std::to_string(std::strlen(row.className)) + row.className), std::string::npos) << mangled;
+        EXPECT_EQ(property(feature, L"MaxTransactionTimeout"), L"65535");
+        EXPECT_EQ(property(feature, L"CommandTimeout"), row.commandTimeout ? L"1000" : L"<none>");
+        EXPECT_EQ(property(feature, L"WaitAfterMessengerSend"), row.messengerWaits ? L"1" : L"<none>");
+        EXPECT_EQ(property(feature, L"WaitBeforeMessengerReceive"), row.messengerWaits ? L"1" : L"<none>");
+        EXPECT_EQ(property(feature, L"Connected"), L"false");
+        EXPECT_EQ(feature->Connect(), kNotImplemented);
+        EXPECT_EQ(IKV_ResourcePtr(feature)->JoinTransaction(transaction), E_POINTER);
+        EXPECT_EQ(IKV_ResourcePtr(feature)->JoinTransaction(nullptr), E_INVALIDARG);
+    }
     BSTR id = nullptr;
-    EXPECT_EQ(IKV_DeviceIDPtr(deviceId)->ReadDeviceId(transaction, 0, &id), E_NOTIMPL);
+    EXPECT_EQ(IKV_DeviceIDPtr(create(L"DeviceIDCommand"))->ReadDeviceId(transaction, 0, &id), E_NOTIMPL);
+    BSTR message = nullptr;
+    ASSERT_EQ(IKV_VerifyChipPtr(create(L"VerifyChip"))->get_LastMessage(&message), S_OK);
+    EXPECT_EQ(_bstr_t(message, false), _bstr_t(L""));
+    VARIANT_BOOL match = VARIANT_FALSE;
+    EXPECT_EQ(IKV_VerifyChipPtr(create(L"VerifyChip"))->Verify(transaction, nullptr, &match), E_NOTIMPL);
+}
 
+TEST_F(CommandClasses, ForceSA3SavesItsDefaultBytes)
+{
     const IKV_ElectronicComponentFeaturePtr forceSa3 = create(L"ForceSA3");
     EXPECT_EQ(forceSa3->SaveToProperties(), S_OK);
     EXPECT_EQ(property(forceSa3, L"StreamForceSaSendByte"), L"0x01");

@@ -21,7 +21,7 @@ End Function
 Dim keys
 keys = Array("AppsTest", "DebugOff", "Echo", "FlashRead", "ForceSA", "ForceSA3", "RamReadAddrSpace", "SetDelay", _
              "SmtI2CRead", "I2CMemoryRead", "I2CRegisterReadVR", "RegisterReadMemIn", "StringID", "FlashIDAux", _
-             "DeviceIDCommand", "MemReadViaRegRead")
+             "DeviceIDCommand", "MemReadViaRegRead", "VerifyChip", "FlashCommand2", "FlashAuxCommand")
 
 Dim app, project, chip, component, key, feature, entry
 Set app = CreateObject("CKavrel7.CKavrelApp")
@@ -46,6 +46,15 @@ Check component.GetFeature("i2cmemoryread").GetProperty("AddressOffset") = "0x0"
 Check component.GetFeature("flashidaux").GetProperty("CommandTimeout") = "1000", "FlashIDAux CommandTimeout"
 Check component.GetFeature("deviceidcommand").GetProperty("MaxTransactionTimeout") = "65535", _
       "DeviceIDCommand MaxTransactionTimeout"
+Check component.GetFeature("flashcommand2").GetProperty("WaitAfterMessengerSend") = "1", "FlashCommand2's wait"
+Check component.GetFeature("verifychip").LastMessage = "", "VerifyChip's last message"
+Dim hasTimeout
+hasTimeout = True
+On Error Resume Next
+component.GetFeature("flashauxcommand").GetProperty "CommandTimeout"
+If Err.Number <> 0 Then hasTimeout = False
+On Error GoTo 0
+Check Not hasTimeout, "FlashAuxCommand has no CommandTimeout"
 Check component.GetFeature("setdelay").GetResultText(Array(), 80, 0) = _
       "SetDelay: Is deprecated. Currently it only applies for FlashErase command." & vbCrLf, "SetDelay's text"
 Check component.GetFeature("echo").GetResultText(Array(), 80, 0) = "Echo: Command Successful." & vbCrLf, "Echo's text"
