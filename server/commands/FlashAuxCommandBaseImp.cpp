@@ -4,7 +4,6 @@
 
 #include <kcl/Conversions.h>
 #include <kcl/PropertyHelper.h>
-#include <ztk/single_lock.h>
 
 namespace CKavrel {
 
@@ -17,12 +16,6 @@ FlashAuxCommandBaseImp::FlashAuxCommandBaseImp()
 }
 
 FlashAuxCommandBaseImp::~FlashAuxCommandBaseImp() = default;
-
-IKV_MemoryAccessorPtr FlashAuxCommandBaseImp::innerAccessor()
-{
-    ztk::single_lock lock(featureLock(), true);
-    return m_innerAccessor;
-}
 
 ATL::CComPtr<IKV_Resource> FlashAuxCommandBaseImp::getInnerResource()
 {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "PlainCommandImp.h"
+#include "resources/LockedInner.h"
 
 namespace CKavrel {
 
@@ -21,14 +22,14 @@ protected:
     unsigned long chipBufferSize() const { return m_chipBufferSize; }
     unsigned long commandTimeout() const { return m_commandTimeout; }
     unsigned long maxTransactionTimeout() const { return m_maxTransactionTimeout; }
-    IKV_MemoryAccessorPtr innerAccessor();
+    IKV_MemoryAccessorPtr innerAccessor() { return m_innerAccessor.get(); }
 
 private:
     unsigned long m_chipBufferAddress = 0;
     unsigned long m_chipBufferSize = 512;
     unsigned long m_commandTimeout = 1000;
     unsigned long m_maxTransactionTimeout = 65535;
-    IKV_MemoryAccessorPtr m_innerAccessor; // guarded by the feature lock
+    LockedInner<IKV_MemoryAccessorPtr> m_innerAccessor;
 };
 
 } // namespace CKavrel

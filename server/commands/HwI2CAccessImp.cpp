@@ -6,7 +6,6 @@
 
 #include <kcl/Conversions.h>
 #include <kcl/PropertyHelper.h>
-#include <ztk/single_lock.h>
 
 namespace CKavrel {
 namespace {
@@ -38,10 +37,7 @@ STDMETHODIMP HwI2CAccessImp::Connect()
         if (!found)
             throw EHwI2CAccess(errors::hwI2CNoFeature);
         const IKV_I2CPtr i2c = chain::innerInterface<IKV_I2CPtr>(found);
-        {
-            ztk::single_lock lock(featureLock(), true);
-            m_i2c = i2c;
-        }
+        m_i2c.set(i2c);
         if (!i2c || !chain::isConnected(found))
             throw EHwI2CAccess(errors::hwI2CNotConnected);
         setConnected(true);
@@ -53,10 +49,7 @@ STDMETHODIMP HwI2CAccessImp::Disconnect()
     return comOperation(kFeatureSource, [&] {
         if (!connected())
             return;
-        {
-            ztk::single_lock lock(featureLock(), true);
-            m_i2c = nullptr;
-        }
+        m_i2c.clear();
         setConnected(false);
     });
 }
@@ -88,12 +81,6 @@ STDMETHODIMP HwI2CAccessImp::SaveToProperties()
         chain::setPropertyText(this, L"Frequency", kcl::format(L"0x%x", m_frequency).c_str());
         chain::setPropertyText(this, L"AddressOffset", kcl::format(L"0x%x", m_addressOffset).c_str());
     });
-}
-
-IKV_I2CPtr HwI2CAccessImp::i2cFeature()
-{
-    ztk::single_lock lock(featureLock(), true);
-    return m_i2c;
 }
 
 ATL::CComPtr<IKV_Resource> HwI2CAccessImp::getInnerResource()

@@ -5,6 +5,7 @@
 
 #include "CommandImp.h"
 #include "features/FeatureImp.h"
+#include "resources/LockedInner.h"
 
 #include <atlcom.h>
 
@@ -27,13 +28,13 @@ public:
     using FeatureImp::component;
 
 protected:
-    IKV_I2CPtr i2cFeature();
+    IKV_I2CPtr i2cFeature() { return m_i2c.get(); }
     unsigned char i2cAddress() const { return m_i2cAddress; }
     unsigned long frequency() const { return m_frequency; }
     unsigned long addressOffset() const { return m_addressOffset; }
 
 private:
-    IKV_I2CPtr m_i2c; // guarded by the feature lock
+    LockedInner<IKV_I2CPtr> m_i2c;
     unsigned char m_i2cAddress = 0;
     unsigned long m_frequency = 100000;
     unsigned long m_addressOffset = 0;

@@ -9,6 +9,7 @@
 #include "HwI2CAccessImp.h"
 #include "IndexedRegisterHinter.h"
 #include "features/FeatureImp.h"
+#include "resources/LockedInner.h"
 
 #include <atlcom.h>
 
@@ -27,14 +28,14 @@ public:
     STDMETHODIMP JoinTransaction(IKV_Transaction* transaction) override;
 
 protected:
-    IKV_I2CPtr i2cFeature();
+    IKV_I2CPtr i2cFeature() { return m_i2c.get(); }
     unsigned long addressByteCount() const { return m_addressBytes; }
     unsigned long dataByteCount() const { return m_dataBytes; }
     bool addressLittleEndian() const { return m_addressLittleEndian; }
     bool dataLittleEndian() const { return m_dataLittleEndian; }
 
 private:
-    IKV_I2CPtr m_i2c; // guarded by the feature lock
+    LockedInner<IKV_I2CPtr> m_i2c;
     unsigned long m_addressBytes = 1;
     unsigned long m_dataBytes = 1;
     bool m_addressLittleEndian = false;

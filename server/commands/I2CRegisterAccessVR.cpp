@@ -35,10 +35,7 @@ STDMETHODIMP I2CRegisterAccessVR::Connect()
         const IKV_I2CPtr i2c = found ? chain::innerInterface<IKV_I2CPtr>(found) : nullptr;
         if (!i2c)
             throw ERegVR(errors::regVRNotConnected);
-        {
-            ztk::single_lock lock(featureLock(), true);
-            m_i2c = i2c;
-        }
+        m_i2c.set(i2c);
         setConnected(true);
     });
 }
@@ -48,10 +45,7 @@ STDMETHODIMP I2CRegisterAccessVR::Disconnect()
     return comOperation(kFeatureSource, [&] {
         if (!connected())
             return;
-        {
-            ztk::single_lock lock(featureLock(), true);
-            m_i2c = nullptr;
-        }
+        m_i2c.clear();
         setConnected(false);
     });
 }
@@ -86,12 +80,6 @@ STDMETHODIMP I2CRegisterAccessVR::JoinTransaction(IKV_Transaction* transaction)
             throw ERegVR(errors::regVRNotConnected);
         chain::joinInner(i2c, transaction);
     });
-}
-
-IKV_I2CPtr I2CRegisterAccessVR::i2cFeature()
-{
-    ztk::single_lock lock(featureLock(), true);
-    return m_i2c;
 }
 
 } // namespace CKavrel

@@ -26,7 +26,7 @@ STDMETHODIMP SmtCommandFeatureDefImp::Connect()
             chain::findFeature(owner, {L"ProtocolDirection", L"In", L"FeatureType", L"SMT", L"Connected", L"true"});
         if (!found || !chain::isConnected(found))
             throw ESmtCommandImp(errors::smtNotConnected);
-        m_smt = chain::innerInterface<IKV_SMTPtr>(found);
+        m_smt.set(chain::innerInterface<IKV_SMTPtr>(found));
         setConnected(true);
     });
 }
@@ -37,15 +37,9 @@ STDMETHODIMP SmtCommandFeatureDefImp::Disconnect()
         if (!connected())
             return;
         ztk::single_lock lock(featureLock(), true);
-        m_smt = nullptr;
+        m_smt.clear();
         setConnected(false);
     });
-}
-
-IKV_SMTPtr SmtCommandFeatureDefImp::smtFeature()
-{
-    ztk::single_lock lock(featureLock(), true);
-    return m_smt;
 }
 
 } // namespace CKavrel

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "GenericCommandFeatureDefImp.h"
+#include "resources/LockedInner.h"
 
 namespace CKavrel {
 
@@ -15,10 +16,10 @@ public:
 protected:
     // The SMT feature held from Connect to Disconnect (null before and after): a counted copy, so
     // an Execute keeps it alive while Disconnect runs on another thread.
-    IKV_SMTPtr smtFeature();
+    IKV_SMTPtr smtFeature() { return m_smt.get(); }
 
 private:
-    IKV_SMTPtr m_smt; // guarded by the feature lock
+    LockedInner<IKV_SMTPtr> m_smt;
 };
 
 } // namespace CKavrel
