@@ -3,6 +3,7 @@
 #include "boardsim/ChipCommands.h"
 #include "boardsim/ControlInterpreter.h"
 #include "boardsim/DdcResponder.h"
+#include "boardsim/PollResponder.h"
 #include "boardsim/RegisterFile.h"
 
 namespace boardsim {
@@ -38,6 +39,18 @@ Slave& slaveAt(Board& board, const Words& words, size_t index)
     return *found;
 }
 
+// "<poll> <answer> <unanswered polls>|never".
+PollResponder pollResponderAt(const Words& words, size_t index)
+{
+    requireWords(words, index + 3);
+    const uint8_t poll = static_cast<uint8_t>(parseHex(words[index], 0xFF));
+    const uint8_t answer = static_cast<uint8_t>(parseHex(words[index + 1], 0xFF));
+    std::optional<unsigned> unanswered;
+    if (words[index + 2] != "never")
+        unanswered = static_cast<unsigned>(parseDecimal(words[index + 2]));
+    return PollResponder(poll, answer, unanswered);
+}
+
 std::string addSlave(Board& board, const Words& words)
 {
     requireWords(words, 3);
@@ -54,6 +67,8 @@ std::string addSlave(Board& board, const Words& words)
         board.i2c().attach(address, block);
     } else if (kind == "ddc") {
         board.i2c().attach(address, std::make_shared<DdcResponder>(address));
+    } else if (kind == "poll") {
+        board.i2c().attach(address, std::make_shared<PollSlave>(pollResponderAt(words, 3)));
     } else {
         throw CommandError("unknown slave kind: " + kind);
     }
@@ -182,6 +197,13 @@ std::string pipeCommand(Board& board, const Words& words)
         pipe.pace().setRate(parseDecimal(words[1]), Clock::now());
     } else if (verb == "total") {
         return std::to_string(pipe.receivedTotal());
+    } else if (verb == "poll") {
+        if (words.size() == 2 && words[1] == "off") {
+            pipe.setFrontEnd({});
+        } else {
+            auto responder = std::make_shared<PollResponder>(pollResponderAt(words, 1));
+            pipe.setFrontEnd([responder](const uint8_t* data, size_t count) { return responder->received(data, count); });
+        }
     } else {
         throw CommandError("unknown pipe command: " + verb);
     }
