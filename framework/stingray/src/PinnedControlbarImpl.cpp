@@ -172,6 +172,14 @@ void PinnedControlbarImpl::GetBarInfo(CControlBarInfo* info)
     ControlBarImpl::GetBarInfo(info);
 }
 
+void PinnedControlbarImpl::SetBarInfo(CControlBarInfo* info, CFrameWnd* frame)
+{
+    if (auto* record = dynamic_cast<SECControlBarInfo*>(info))
+        applyBarInfo(record, frame);
+    else
+        ControlBarImpl::SetBarInfo(info, frame);
+}
+
 void PinnedControlbarImpl::applyBarInfo(SECControlBarInfo* info, CFrameWnd* frame)
 {
     if (auto* record = dynamic_cast<ControlBarInfo*>(info))

@@ -77,6 +77,8 @@ public:
                 const CRect& rect) override;
 
     void GetBarInfo(CControlBarInfo* info) override;
+    // Through applyBarInfo, so a restored layout brings the pin back.
+    void SetBarInfo(CControlBarInfo* info, CFrameWnd* frame) override;
     void DrawGripper(CDC* dc, CRect& rect) override;
     virtual void applyBarInfo(SECControlBarInfo* info, CFrameWnd* frame);
     virtual void onPinToggled();
