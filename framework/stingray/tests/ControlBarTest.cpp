@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "PumpMessages.h"
 #include "Screenshot.h"
 #include "Zfw/Mfc/ControlBar.h"
 #include "Zfw/Stingray/ActiveBarFrame.h"
@@ -15,21 +16,11 @@ using Zfw::Mfc::BaseControlBar;
 using Zfw::Stingray::ControlBarImpl;
 using Zfw::Stingray::PinnedControlbarImpl;
 
+using zfwstingraytest::pumpMessages;
+
 namespace {
 
 CWinApp theApp("ZfwStingrayBarsTest");
-
-void pumpMessages()
-{
-    MSG msg;
-    for (int round = 0; round < 3; ++round) {
-        while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            ::TranslateMessage(&msg);
-            ::DispatchMessageA(&msg);
-        }
-        ::Sleep(20);
-    }
-}
 
 // The shell's main frame as far as bars see it: it keeps the active bar and counts commands.
 class FakeWorkbook : public SECMDIFrameWnd, public Zfw::Stingray::ActiveBarFrame {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "MemoryProfile.h"
+#include "PumpMessages.h"
 #include "Zfw/Mfc/ControlBar.h"
 #include "Zfw/Msg.h"
 #include "Zfw/Stingray/ControlBarImpl.h"
@@ -17,6 +18,8 @@
 using Zfw::Stingray::ControlBarInfo;
 using Zfw::Stingray::ControlBarInfoEx;
 using Zfw::Stingray::DockState;
+
+using zfwstingraytest::pumpMessages;
 
 namespace {
 
@@ -63,18 +66,6 @@ ControlBarInfoEx* toolbarRecord(const char* title, const std::vector<UINT>& ids)
         extended->m_btnInfo.push_back(button);
     }
     return extended;
-}
-
-void pumpMessages()
-{
-    MSG msg;
-    for (int round = 0; round < 3; ++round) {
-        while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            ::TranslateMessage(&msg);
-            ::DispatchMessageA(&msg);
-        }
-        ::Sleep(20);
-    }
 }
 
 } // namespace

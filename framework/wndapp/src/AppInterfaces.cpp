@@ -2,35 +2,24 @@
 #include <afxwin.h>
 
 #include "ComponentsPage.h"
+#include "OwnString.h"
 #include "Resource.h"
 #include "Zcm/Interfaces.h"
 #include "Zfw/Interfaces.h"
 #include "Zfw/Mfc/App/AppClassFactory.h"
 #include "Zfw/Mfc/App/WinApp.h"
 #include "Zfw/Mfc/Interfaces.h"
-#include "Zfw/Mfc/ResSwitcher.h"
 #include "ztk/single_lock.h"
 
 namespace Zfw {
 namespace Mfc {
 namespace App {
 
-namespace {
-
-ztk::string ownString(unsigned int id)
-{
-    ResSwitcher ownResources;
-    CString text;
-    text.LoadString(id);
-    return ztk::string(static_cast<const char*>(text));
-}
-
-} // namespace
-
 class ImpIComponentInfo : public Zcm::IComponentInfo {
 public:
     explicit ImpIComponentInfo(WinApp& app)
-        : app(app), name(ownString(IDS_APP_NAME)), description(ownString(IDS_APP_DESCRIPTION)), moduleValue(0)
+        : app(app), name(static_cast<const char*>(ownString(IDS_APP_NAME))),
+          description(static_cast<const char*>(ownString(IDS_APP_DESCRIPTION))), moduleValue(0)
     {
     }
     const char* getName() override { return name.c_str(); }

@@ -1,24 +1,12 @@
 #include "ComponentsPage.h"
 
+#include "OwnString.h"
 #include "Resource.h"
 #include "Zcm/Interfaces.h"
-#include "Zfw/Mfc/ResSwitcher.h"
 
 namespace Zfw {
 namespace Mfc {
 namespace App {
-
-namespace {
-
-CString ownString(UINT id)
-{
-    ResSwitcher ownResources;
-    CString text;
-    text.LoadString(id);
-    return text;
-}
-
-} // namespace
 
 BEGIN_MESSAGE_MAP(ComponentsPage, CPropertyPage)
     ON_NOTIFY(LVN_ITEMCHANGED, IDC_COMPONENTS_LIST, OnItemChanged)

@@ -1,26 +1,14 @@
 #include "Zfw/Mfc/App/SettingsDlg.h"
 
+#include "OwnString.h"
 #include "Resource.h"
 #include "Zfw/Mfc/Interfaces.h"
-#include "Zfw/Mfc/ResSwitcher.h"
 
 namespace Zfw {
 namespace Mfc {
 namespace App {
 
-namespace {
-
-CString settingsCaption()
-{
-    ResSwitcher ownResources;
-    CString text;
-    text.LoadString(IDS_SETTINGS_CAPTION);
-    return text;
-}
-
-} // namespace
-
-SettingsDlg::SettingsDlg(const ztk::auto_ptr<Zcm::CompMgrImp>& compMgr) : CPropertySheet(settingsCaption())
+SettingsDlg::SettingsDlg(const ztk::auto_ptr<Zcm::CompMgrImp>& compMgr) : CPropertySheet(ownString(IDS_SETTINGS_CAPTION))
 {
     if (compMgr)
         collectPages(*compMgr);

@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "ComponentFolder.h"
+#include "OwnString.h"
 #include "Resource.h"
 #include "Zfw/Mfc/App/SettingsDlg.h"
 #include "Zfw/Mfc/App/SplashWnd.h"
@@ -326,10 +327,8 @@ ztk::auto_ptr<ToolBar::Bitmap> WinApp::getBitmap(unsigned long index) const
 
 void WinApp::getMenuItemList(MenuItemList& list, const ztk::string& popupName) const
 {
-    ResSwitcher ownResources;
-    CString tools;
-    tools.LoadString(IDS_TOOLS_POPUP);
-    if (popupName != static_cast<const char*>(tools))
+    ResSwitcher ownResources; // the command's caption is one of this library's strings
+    if (popupName != static_cast<const char*>(ownString(IDS_TOOLS_POPUP)))
         return;
     list.push_back(new MenuItem::Separator(9000));
     list.push_back(new MenuItem::Button(Ids::MID_APP_PROP, IDS_OPTIONS_COMMAND, 9010));
@@ -345,10 +344,7 @@ bool WinApp::mayShutdown()
         if (threadContainer->getThreadNumber() == 0)
             return true;
         const ztk::auto_ptr<ztk::kernel_obj> first = threadContainer->getThread(0);
-        ResSwitcher ownResources;
-        CString format;
-        format.LoadString(IDS_THREAD_UNFINISHED);
-        text.format(static_cast<const char*>(format), first ? first->get_name().c_str() : "");
+        text.format(static_cast<const char*>(ownString(IDS_THREAD_UNFINISHED)), first ? first->get_name().c_str() : "");
     }
     showError(text);
     return false;
