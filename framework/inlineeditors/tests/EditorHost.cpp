@@ -69,52 +69,6 @@ void setClipboardText(const char* text)
     ::CloseClipboard();
 }
 
-DialogAnswerer::DialogAnswerer(UINT button, std::function<void(HWND)> inspect)
-    : guiThread(::GetCurrentThreadId()), button(button), inspect(std::move(inspect))
-{
-    thread = ::CreateThread(nullptr, 0, &DialogAnswerer::run, this, 0, nullptr);
-}
-
-DialogAnswerer::~DialogAnswerer()
-{
-    // The dialog has ended by now; pump so a thread still waiting for it gives up in time.
-    while (::MsgWaitForMultipleObjects(1, &thread, FALSE, 100, QS_ALLINPUT) != WAIT_OBJECT_0)
-        pump(1);
-    ::CloseHandle(thread);
-}
-
-namespace {
-BOOL CALLBACK findDialog(HWND window, LPARAM found)
-{
-    char name[16] = {};
-    ::GetClassNameA(window, name, sizeof name);
-    if (std::strcmp(name, "#32770") == 0 && ::IsWindowVisible(window)) {
-        *reinterpret_cast<HWND*>(found) = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-} // namespace
-
-DWORD WINAPI DialogAnswerer::run(void* self)
-{
-    auto* answerer = static_cast<DialogAnswerer*>(self);
-    for (int tries = 0; tries < 400; ++tries) {
-        HWND dialog = nullptr;
-        ::EnumThreadWindows(answerer->guiThread, findDialog, reinterpret_cast<LPARAM>(&dialog));
-        if (dialog) {
-            ::Sleep(200);  // let it finish its initialisation
-            if (answerer->inspect)
-                answerer->inspect(dialog);
-            ::PostMessageA(dialog, WM_COMMAND, answerer->button, 0);
-            answerer->done = true;
-            return 0;
-        }
-        ::Sleep(50);
-    }
-    return 1;
-}
-
 namespace {
 class StateQuery : public CCmdUI {
 public:

@@ -11,10 +11,13 @@
 #include <utility>
 #include <vector>
 
+#include "DialogAnswerer.h"
 #include "ZMsg/Notification.h"
 #include "ztk/smart_ptr.h"
 
 namespace editortest {
+
+using kvtest::DialogAnswerer;
 
 class HostView : public CWnd {
 public:
@@ -75,22 +78,6 @@ inline ztk::smart_ptr<ZMsg::Notification::ISimpleNotification> counter(int* call
 {
     return ztk::smart_ptr<ZMsg::Notification::ISimpleNotification>(new Counter(calls, std::move(then)));
 }
-// Answers the next dialog that the calling (GUI) thread shows: a second thread waits for a
-// visible top-level "#32770" window of that thread, lets inspect read it, then presses the button.
-class DialogAnswerer {
-public:
-    DialogAnswerer(UINT button, std::function<void(HWND)> inspect = {});
-    ~DialogAnswerer();
-    bool answered() const { return done; }
-
-private:
-    static DWORD WINAPI run(void* self);
-    DWORD guiThread;
-    UINT button;
-    std::function<void(HWND)> inspect;
-    HANDLE thread;
-    volatile bool done = false;
-};
 // A test with a fresh focused view in the top window.
 class ViewTest : public ::testing::Test {
 protected:

@@ -69,7 +69,7 @@ public:
     void getMenuItemList(MenuItemList& list, const ztk::string& popupName) override { app.getMenuItemList(list, popupName); }
     // The application's commands go through its own message map.
     bool onCmdMsg(UINT, int, void*, AFX_CMDHANDLERINFO*) override { return false; }
-    void getStatusBarItemList(StatusBarItemSet&) override {}
+    void getStatusBarItemList(StatusBarItem::ItemSet&) override {}
     void getToolBarList(ToolBarList&) override {}
 
 private:

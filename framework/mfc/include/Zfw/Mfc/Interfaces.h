@@ -6,6 +6,7 @@
 
 #include "Zcm/Interface.h"
 #include "Zfw/Mfc/MenuItem.h"
+#include "Zfw/Mfc/StatusBarItem.h"
 #include "Zfw/Mfc/ToolBar.h"
 #include "Zfw/Mfc/ZfwMfcExport.h"
 
@@ -16,8 +17,6 @@ namespace Zfw {
 namespace Mfc {
 
 class ControlBar;
-// The ordered set of status-bar items a component adds to (declared with the status-bar items).
-class StatusBarItemSet;
 
 typedef std::vector<ztk::auto_ptr<ToolBar>> ToolBarList;
 
@@ -37,7 +36,7 @@ public:
     // Appends the entries of the popup with that caption (compared exactly).
     virtual void getMenuItemList(MenuItemList& list, const ztk::string& popupName) = 0;
     virtual bool onCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handlerInfo) = 0;
-    virtual void getStatusBarItemList(StatusBarItemSet& items) = 0;
+    virtual void getStatusBarItemList(StatusBarItem::ItemSet& items) = 0;
     virtual void getToolBarList(ToolBarList& toolBars) = 0;
 };
 
