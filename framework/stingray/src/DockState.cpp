@@ -19,6 +19,15 @@ const char* const kComboType = "Combo";
 const char* const kMenuBarTitle = "Menu bar";
 constexpr float kPctWidthUnit = 1e-6f;
 constexpr size_t kMaxSectionLength = 255;
+// Far beyond any frame's bars: a stored count above it is a damaged layout, not a list to walk.
+constexpr long kMaxStoredBars = 1024;
+
+long storedCount(long count)
+{
+    if (count > kMaxStoredBars)
+        throw Mfc::DockState::load_exception("dock layout: too many bars stored");
+    return count;
+}
 
 ztk::string barSection(const char* prefix, int index)
 {
@@ -125,7 +134,7 @@ void ControlBarInfo::loadMfcKeys(const ztk::string& name, SECDockState* dockStat
         }
     }
     m_arrBarID.RemoveAll();
-    const long bars = s.get("Bars", 0);
+    const long bars = storedCount(s.get("Bars", 0));
     for (long k = 0; k < bars; ++k) {
         ztk::string key;
         key.format("Bar#%ld", k);
@@ -356,7 +365,7 @@ void DockState::LoadState(LPCSTR prefix)
 {
     ztk::string summary;
     summary.format(sc_SummarySection, prefix);
-    const long bars = profile->read_int(summary, sc_Bars, 0);
+    const long bars = storedCount(profile->read_int(summary, sc_Bars, 0));
     CSize screen(int(profile->read_int(summary, sc_ScreenCX, 0)), int(profile->read_int(summary, sc_ScreenCY, 0)));
     SetScreenSize(screen);
     // A load replaces the records: a second load must not carry a bar twice, nor a failed one

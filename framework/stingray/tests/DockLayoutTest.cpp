@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <random>
 #include <vector>
 
 #include "MemoryProfile.h"
@@ -280,4 +281,46 @@ TEST(DockLayout, FrameLayoutSavedRebuiltAndRestored)
     theApp.m_pMainWnd = nullptr;
     second->DestroyWindow();
     pumpMessages();
+}
+
+TEST(DockLayout, SeededMutationsOfAStoredLayoutLoadOrFailCleanly)
+{
+    const UINT cut = Zfw::Msg::requestWindowMessage("MID_LAYOUT_TEST_CUT");
+    ztk::auto_ptr<Profile> original(new Profile);
+    {
+        DockState state(nullptr, original);
+        auto* bar = new ControlBarInfo(nullptr, original);
+        bar->m_nBarID = 0xE960;
+        auto* extended = toolbarRecord("Edit", {cut, cut, cut});
+        extended->storeComboData(1, cut, CRect(0, 0, 40, 20), 0);
+        bar->m_pBarInfoEx = extended;
+        state.m_arrBarInfo.Add(bar);
+        state.SaveState(kPrefix);
+    }
+    const char* const numbers[] = {"0", "1", "-1", "3", "1025", "2147483647", "-2147483648", "x", ""};
+    std::mt19937 random(0xD0C5);
+    for (int round = 0; round < 200; ++round) {
+        ztk::auto_ptr<Profile> profile(new Profile);
+        profile->values = original->values;
+        profile->blocks = original->blocks;
+        for (int edit = 0; edit < 4; ++edit) {
+            auto entry = profile->values.begin();
+            std::advance(entry, random() % profile->values.size());
+            entry->second = random() % 3 ? numbers[random() % 9] : std::string(1 + random() % 40, char('A' + random() % 26));
+        }
+        std::vector<BYTE>& block = profile->blocks.begin()->second;
+        if (!block.empty() && random() % 2)
+            block[random() % block.size()] ^= BYTE(1u << (random() % 8));
+        if (random() % 4 == 0)
+            block.resize(random() % (block.size() + 1));
+        ToolBarManager manager;
+        DockState state(&manager, profile);
+        try {
+            state.LoadState(kPrefix);
+        } catch (const Zfw::Mfc::DockState::load_exception&) {
+            EXPECT_EQ(0, state.m_arrBarInfo.GetSize());
+        } catch (const std::exception&) {
+            // std::stol of a damaged number in the test profile itself
+        }
+    }
 }
