@@ -3,8 +3,8 @@
 namespace Zfw {
 namespace Stingray {
 
-IMPLEMENT_DYNAMIC(CustomToolBar, SECControlBar)
-IMPLEMENT_DYNAMIC(CustomMenuBar, CustomToolBar)
+IMPLEMENT_DYNAMIC(CustomToolBar, SECCustomToolBar)
+IMPLEMENT_DYNAMIC(CustomMenuBar, SECMenuBar)
 IMPLEMENT_DYNAMIC(CustomDockBar, SECDockBar)
 
 } // namespace Stingray

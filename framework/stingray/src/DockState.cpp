@@ -394,7 +394,7 @@ void DockState::saveStateConditionaly(const char* prefix, bool toolBars)
     for (int i = 0; i < m_arrBarInfo.GetSize(); ++i) {
         SECControlBarInfo* info = GetBarInfo(i);
         CControlBar* bar = info->m_pBar;
-        const bool toolBar = dynamic_cast<CustomToolBar*>(bar) && !dynamic_cast<CustomMenuBar*>(bar);
+        const bool toolBar = dynamic_cast<CustomToolBar*>(bar) != nullptr;
         const bool menuBar = dynamic_cast<CustomMenuBar*>(bar) != nullptr;
         const bool dockBar = dynamic_cast<SECDockBar*>(bar) != nullptr;
         const bool taken = toolBars ? (toolBar || dockBar) : (!toolBar && !menuBar);

@@ -49,15 +49,7 @@ UINT Miscellaneous::getUniqueBarID(CFrameWnd* frame, UINT start)
 
 bool Miscellaneous::loadSysColorBitmap(CBitmap& bitmap, const char* resourceName)
 {
-    // The kit's system-colour loader, over the same checked DIB mapping as the file form.
-    HINSTANCE module = AfxFindResourceHandle(resourceName, RT_BITMAP);
-    HRSRC resource = module ? ::FindResourceA(module, resourceName, RT_BITMAP) : nullptr;
-    HGLOBAL loaded = resource ? ::LoadResource(module, resource) : nullptr;
-    const BYTE* data = loaded ? static_cast<const BYTE*>(::LockResource(loaded)) : nullptr;
-    if (!data)
-        return false;
-    std::vector<BYTE> block(data, data + ::SizeofResource(module, resource));
-    return loadMappedDib(bitmap, block);
+    return stingray::foundation::SECLoadSysColorBitmap(bitmap, resourceName) != FALSE;
 }
 
 bool Miscellaneous::loadSysColorBitmapFromFile(CBitmap& bitmap, const char* path)

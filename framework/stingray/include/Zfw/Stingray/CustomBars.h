@@ -8,13 +8,12 @@ namespace Zfw {
 namespace Stingray {
 
 // The framework's customisable toolbar, menu bar and dock bar as the dock layout tells their
-// records apart. Bare for now: the toolbar and menu bar take the kit's customisable toolbar and
-// menu bar as their bases when the kit has them.
-class ZFWSTINGRAY_API CustomToolBar : public SECControlBar {
+// records apart; bare kit subclasses until their own behaviour comes.
+class ZFWSTINGRAY_API CustomToolBar : public SECCustomToolBar {
     DECLARE_DYNAMIC(CustomToolBar)
 };
 
-class ZFWSTINGRAY_API CustomMenuBar : public CustomToolBar {
+class ZFWSTINGRAY_API CustomMenuBar : public SECMenuBar {
     DECLARE_DYNAMIC(CustomMenuBar)
 };
 
