@@ -105,6 +105,7 @@ double openRow(BenchController& controller, TreeCtrlImp& control, int children, 
 
 int main()
 {
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
     CWnd host;
     host.CreateEx(0, nullptr, "tree bench", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 640, 520, nullptr, nullptr);
     auto controller = std::make_unique<BenchController>();
@@ -117,6 +118,7 @@ int main()
     double load = timeMs([&] { control.reload(); });
     double pass = timeMs([&] { view.repaint(); });
     pump();
+
     std::printf("%d top-level rows, %d lines per page, line %d px\n", TopRows,
                 static_cast<int>(view.visibleLineCount()), view.lineHeight());
     std::printf("%-40s %9.2f ms\n", "reload (rows made, not painted)", load);

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the library's check-box bitmaps (15 x 15, 24-bit) and cursors (1-bit) next to itself."""
+"""Writes the library's check-box bitmaps (15 x 15 and the header's 12 x 12, 24-bit) and cursors (1-bit) next to itself."""
 import os
 import struct
 
@@ -15,13 +15,16 @@ GRAY = (0x80, 0x80, 0x80)
 TICK = [(3, 7), (4, 8), (5, 9), (6, 10), (7, 9), (8, 8), (9, 7), (10, 6), (11, 5), (11, 4)]
 
 
-def check_box(fill, tick):
-    pixels = [[fill] * 15 for _ in range(15)]
-    for i in range(15):
-        pixels[0][i] = pixels[14][i] = pixels[i][0] = pixels[i][14] = FRAME
+def check_box(fill, tick, size=15):
+    pixels = [[fill] * size for _ in range(size)]
+    last = size - 1
+    for i in range(size):
+        pixels[0][i] = pixels[last][i] = pixels[i][0] = pixels[i][last] = FRAME
     if tick:
         for x, y in TICK:
-            pixels[y][x] = pixels[y + 1][x] = tick
+            x, y = x * size // 15, y * size // 15
+            if 0 < x < last and 0 < y + 1 < last:
+                pixels[y][x] = pixels[y + 1][x] = tick
     return pixels
 
 
@@ -70,6 +73,8 @@ write_bmp("check_on.bmp", check_box(WHITE, BLACK))        # 2008: checked
 write_bmp("check_off.bmp", check_box(WHITE, None))        # 2010: unchecked
 write_bmp("check_off_gray.bmp", check_box(LIGHT, None))   # 2011: unchecked, grayed
 write_bmp("check_on_gray.bmp", check_box(LIGHT, GRAY))    # 2012: checked, grayed
+write_bmp("header_off.bmp", check_box(WHITE, None, 12))  # 1010: header box, unchecked
+write_bmp("header_on.bmp", check_box(WHITE, BLACK, 12))  # 1011: header box, checked
 write_cursor("cursor_2013.cur", 12, 9, 0, 0)
 write_cursor("cursor_2014.cur", 9, 12, 0, 0)
 write_cursor("cursor_2015.cur", 12, 12, 0, 0)

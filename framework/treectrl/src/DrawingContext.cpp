@@ -315,6 +315,16 @@ void DrawingContext::removeCell(unsigned long index, int width)
     m_rowLinesValid = false;
 }
 
+void DrawingContext::moveCell(unsigned long from, unsigned long to)
+{
+    if (!valid(from) || !valid(to) || from == to)
+        return;
+    ztk::auto_ptr<DrawingContextCOLUMNINFO> cell = m_cells[from];
+    m_cells.erase(m_cells.begin() + static_cast<long>(from));
+    m_cells.insert(m_cells.begin() + static_cast<long>(to), cell);
+    m_rowLinesValid = false;
+}
+
 void DrawingContext::setCellText(unsigned long index, const string& text, TextCache* cache)
 {
     if (!valid(index))

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "zfw/ctrl/InlineRichEditor.h"
+
 namespace Zfw::Ctrl {
 
 namespace {
@@ -69,6 +71,7 @@ bool TreeCtrlImp::finishCreation(bool created, bool useTextCache, TextCache* tex
     if (!created)
         return false;
     m_viewPort->initialise();
+    m_rectSelection.bind(this);
     if (useTextCache && !m_textCache && m_model.isEmpty())
         m_textCache = textCache ? ztk::auto_ptr<TextCache>(textCache) : ztk::auto_ptr<TextCache>(new TextCache);
     return true;
@@ -159,6 +162,13 @@ void TreeCtrlImp::postRepaint()
     PostMessage(g_repaintMessage, 0, 0);
 }
 
+void TreeCtrlImp::stopClickEditTimer()
+{
+    m_clickEditPending = false;
+    if (m_hWnd)
+        KillTimer(ClickEditTimerId);
+}
+
 void TreeCtrlImp::requestRepaint(bool repaint, int level)
 {
     if (repaint)
@@ -195,25 +205,47 @@ LRESULT TreeCtrlImp::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         m_viewPort->onSize();
         break;
     case WM_VSCROLL:
-    case WM_HSCROLL: {
-        int code = LOWORD(wParam);
-        int position = HIWORD(wParam);
-        if (code == SB_THUMBTRACK || code == SB_THUMBPOSITION) {
-            SCROLLINFO info{sizeof(info), SIF_TRACKPOS};
-            if (::GetScrollInfo(m_hWnd, message == WM_VSCROLL ? SB_VERT : SB_HORZ, &info))
-                position = info.nTrackPos;
-        }
-        if (message == WM_VSCROLL)
-            m_viewPort->scrollVertical(code, position, true);
-        else
-            m_viewPort->scrollHorizontal(code, position, true);
+    case WM_HSCROLL:
+        onScrollMessage(message == WM_VSCROLL, LOWORD(wParam), HIWORD(wParam));
         return 0;
-    }
     case WM_MOUSEWHEEL: {
         POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
         ::ScreenToClient(m_hWnd, &point);
+        if (ICellHandler* handler = m_viewPort->widgetAt(point).first)
+            if (handler->onMouseWheel(GET_KEYSTATE_WPARAM(wParam), GET_WHEEL_DELTA_WPARAM(wParam), CPoint(point)))
+                return 0;
         onMouseWheel(GET_KEYSTATE_WPARAM(wParam), GET_WHEEL_DELTA_WPARAM(wParam), point.x, point.y);
         return 0;
+    }
+    case WM_LBUTTONDOWN:
+        onLeftButtonDown(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+        return 0;
+    case WM_LBUTTONUP:
+        onLeftButtonUp(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+        break;
+    case WM_LBUTTONDBLCLK:
+        onLeftDoubleClick(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+        return 0;
+    case WM_RBUTTONDOWN: {
+        LRESULT result = CWnd::WindowProc(message, wParam, lParam);
+        onRightButtonDown(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+        return result;
+    }
+    case WM_RBUTTONUP:
+        onRightButtonUp(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+        break;
+    case WM_RBUTTONDBLCLK:
+        onRightDoubleClick(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+        break;
+    case WM_MOUSEMOVE:
+        onMouseMoveMessage(static_cast<UINT>(wParam), POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+        break;
+    case WM_SETCURSOR: {
+        POINT cursor{};
+        ::GetCursorPos(&cursor);
+        if (reinterpret_cast<HWND>(wParam) == m_hWnd && !m_viewPort->chooseCursor(cursor, m_columnDragRunning))
+            return TRUE;
+        break;
     }
     case WM_SYSCOLORCHANGE:
         m_viewPort->onSysColorChange();
@@ -226,6 +258,10 @@ LRESULT TreeCtrlImp::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             return 0;
         if (wParam == ClickEditTimerId) {
             KillTimer(ClickEditTimerId);
+            if (m_clickEditPending) {
+                m_clickEditPending = false;
+                editAtPoint(m_clickEditPoint);
+            }
             return 0;
         }
         if (m_controller)
@@ -238,6 +274,8 @@ LRESULT TreeCtrlImp::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     }
     case WM_KILLFOCUS: {
         m_hasFocus = false;
+        resetRubberBand();
+        m_leftPress.pending = m_rightPress.pending = false;
         for (CaptureHolder holder : {LeftPress, RightPress, HeaderPress, LeftRubberBand, RightRubberBand})
             releaseCapture(holder);
         LRESULT result = CWnd::WindowProc(message, wParam, lParam);
@@ -256,6 +294,10 @@ LRESULT TreeCtrlImp::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_NCLBUTTONDOWN:
         SetFocus();
+        break;
+    case WM_COMMAND:
+        if (lParam && onEditorCommand(wParam))
+            return 0;
         break;
     default:
         break;
@@ -281,6 +323,10 @@ void TreeCtrlImp::onKillFocusMessage(HWND next)
 
 BOOL TreeCtrlImp::OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handlerInfo)
 {
+    if (isEditingLabel())
+        if (InlineRichEditor* editor = m_viewPort->activeEditor())
+            if (editor->OnCmdMsg(id, code, extra, handlerInfo))
+                return TRUE;
     if (m_controller && m_controller->onCmdMsg(id, code, extra, handlerInfo))
         return TRUE;
     return CCmdTarget::OnCmdMsg(id, code, extra, handlerInfo);
@@ -335,244 +381,6 @@ BOOL TreeCtrlImp::PreTranslateMessage(MSG* message)
         return TRUE;
     }
     return FALSE;
-}
-
-void TreeCtrlImp::onMouseWheel(UINT keys, short delta, int x, int y)
-{
-    int steps = std::abs(static_cast<int>(delta)) / m_wheelDeltaPerLine;
-    for (int i = 0; i < std::max(steps, 1); ++i)
-        onWheelStep(keys, delta, x, y);
-}
-
-bool TreeCtrlImp::onWheelStep(UINT, short delta, int, int)
-{
-    int before = m_viewPort->firstVisibleLine();
-    m_viewPort->scrollVertical(delta <= 0 ? SB_LINEDOWN : SB_LINEUP, 0, true);
-    return m_viewPort->firstVisibleLine() != before;
-}
-
-// ---- focus and selection
-
-void TreeCtrlImp::setFocusEntry(Entry* entry, bool report)
-{
-    if (entry == m_focus)
-        return;
-    Object old = m_focus ? m_focus->getObject() : Object();
-    unsigned long oldColumn = static_cast<unsigned long>(m_focusColumn);
-    m_focus = entry;
-    m_focusColumn = entry ? 0 : -1;
-    if (report && m_controller)
-        m_controller->onFocusChanged(old, oldColumn, entry ? entry->getObject() : Object(),
-                                     static_cast<unsigned long>(m_focusColumn));
-    m_viewPort->requestRepaint(-1);
-}
-
-void TreeCtrlImp::setFocusCell(Object object, int, bool repaint)
-{
-    Entry* entry = m_model.findEntry(object);
-    if (!entry && object)
-        return;
-    setFocusEntry(entry, true);
-    requestRepaint(repaint);
-}
-
-void TreeCtrlImp::getFocusCell(Object& object, int& column)
-{
-    object = m_focus ? m_focus->getObject() : Object();
-    column = m_focus ? getColumnId(std::max(m_focusColumn, 0)) : -1;
-}
-
-void TreeCtrlImp::selectEntry(Object object, bool addToSelection, bool repaint)
-{
-    Entry* entry = m_model.findEntry(object);
-    if (!entry)
-        return;
-    if (!addToSelection || m_singleSelection)
-        m_model.clearAll();
-    m_model.selectEntry(entry);
-    selectionChanged();
-    requestRepaint(repaint);
-}
-
-void TreeCtrlImp::setEntrySelection(Object object, bool select, bool addToSelection, bool ensureVisible_,
-                                    bool setFocus_, bool repaint)
-{
-    Entry* entry = m_model.findEntry(object);
-    if (!entry)
-        return;
-    if (select)
-        selectEntry(object, addToSelection, false);
-    else {
-        m_model.deselectEntry(entry, false);
-        selectionChanged();
-    }
-    if (setFocus_)
-        setFocusEntry(entry, true);
-    if (ensureVisible_)
-        m_viewPort->ensureEntryVisible(entry, false);
-    requestRepaint(repaint);
-}
-
-void TreeCtrlImp::deselectEntry(Object object, bool withChildren, bool repaint)
-{
-    if (Entry* entry = m_model.findEntry(object)) {
-        m_model.deselectEntry(entry, withChildren);
-        selectionChanged();
-        requestRepaint(repaint);
-    }
-}
-
-bool TreeCtrlImp::isEntrySelected(Object object)
-{
-    Entry* entry = m_model.findEntry(object);
-    return entry && m_model.isEntryFullySelected(entry);
-}
-
-bool TreeCtrlImp::isEntryPartlySelected(Object object)
-{
-    Entry* entry = m_model.findEntry(object);
-    return entry && m_model.isEntrySelected(entry);
-}
-
-void TreeCtrlImp::selectCell(Object object, unsigned long, bool addToSelection, bool repaint)
-{
-    selectEntry(std::move(object), addToSelection, repaint);
-}
-
-void TreeCtrlImp::setCellSelection(Object, unsigned long, bool, bool, bool, bool, bool) {}
-
-void TreeCtrlImp::deselectCell(Object object, unsigned long, bool repaint)
-{
-    deselectEntry(std::move(object), false, repaint);
-}
-
-bool TreeCtrlImp::isCellSelected(Object object, unsigned long) { return isEntryPartlySelected(std::move(object)); }
-
-void TreeCtrlImp::selectColumn(int)
-{
-    if (m_singleSelection) {
-        if (Entry* first = m_viewPort->firstVisibleEntry())
-            m_model.selectOnly(first, 0);
-    } else
-        for (Entry* entry : m_model.visibleEntries())
-            m_model.selectEntry(entry);
-    selectionChanged();
-    m_viewPort->requestRepaint(-1);
-}
-
-void TreeCtrlImp::selectAll()
-{
-    if (m_singleSelection) {
-        if (Entry* first = m_model.firstVisible()) {
-            m_model.clearAll();
-            m_model.selectEntry(first);
-        }
-    } else
-        for (Entry* entry : m_model.visibleEntries())
-            m_model.selectEntry(entry);
-    selectionChanged();
-    m_viewPort->requestRepaint(-1);
-}
-
-void TreeCtrlImp::clearSelection(bool repaint)
-{
-    if (m_model.clearAll())
-        selectionChanged();
-    requestRepaint(repaint);
-}
-
-bool TreeCtrlImp::hasSelection() { return m_model.selectedCount() != 0; }
-
-void TreeCtrlImp::setSingleSelection(bool single)
-{
-    m_singleSelection = single;
-    if (single && m_model.selectedCount() > 1) {
-        m_model.clearAll();
-        selectionChanged();
-        m_viewPort->requestRepaint(-1);
-    }
-}
-
-bool TreeCtrlImp::isSingleSelection() { return m_singleSelection; }
-
-unsigned TreeCtrlImp::getSelectedCount() { return m_model.selectedCount(); }
-
-void TreeCtrlImp::getSelection(std::list<ztk::auto_ptr<ExternalSelPair>>& selection)
-{
-    selection.clear();
-    for (Entry* entry : m_model.visibleEntries())
-        if (m_model.isEntrySelected(entry))
-            selection.push_back(ztk::auto_ptr<ExternalSelPair>(new ExternalSelPair(entry->getObject())));
-}
-
-void TreeCtrlImp::setSelectionVisible(bool visible) { m_viewPort->setSelectionVisible(visible); }
-
-void TreeCtrlImp::setFullRowSelection(bool on) { m_model.setFullRowSelection(on); }
-
-bool TreeCtrlImp::isFullRowSelection() { return m_model.isFullRowSelection(); }
-
-bool TreeCtrlImp::moveFocusLeft() { return false; }
-bool TreeCtrlImp::moveFocusRight() { return false; }
-
-bool TreeCtrlImp::moveFocusUp()
-{
-    Entry* target = m_focus ? m_model.previousVisible(m_focus) : m_viewPort->firstVisibleEntry();
-    if (!target)
-        return false;
-    setFocusEntry(target, true);
-    return true;
-}
-
-bool TreeCtrlImp::moveFocusDown()
-{
-    Entry* target = m_focus ? m_model.nextVisible(m_focus) : m_viewPort->firstVisibleEntry();
-    if (!target)
-        return false;
-    setFocusEntry(target, true);
-    return true;
-}
-
-bool TreeCtrlImp::moveFocusHome()
-{
-    Entry* target = m_model.firstVisible();
-    if (!target)
-        return false;
-    setFocusEntry(target, true);
-    return true;
-}
-
-bool TreeCtrlImp::moveFocusEnd()
-{
-    Entry* target = m_model.lastVisible();
-    if (!target)
-        return false;
-    setFocusEntry(target, true);
-    return true;
-}
-
-bool TreeCtrlImp::moveFocusPageUp()
-{
-    Entry* target = m_focus ? m_viewPort->entryAtLine(std::max(0, m_viewPort->entryFirstLine(m_focus) -
-                                                                  static_cast<int>(m_viewPort->visibleLineCount())))
-                            : m_viewPort->firstVisibleEntry();
-    if (!target)
-        return false;
-    setFocusEntry(target, true);
-    return true;
-}
-
-bool TreeCtrlImp::moveFocusPageDown()
-{
-    Entry* target = nullptr;
-    if (m_focus) {
-        int line = m_viewPort->entryFirstLine(m_focus) + static_cast<int>(m_viewPort->visibleLineCount());
-        target = line >= m_viewPort->totalLines() ? m_model.lastVisible() : m_viewPort->entryAtLine(line);
-    } else
-        target = m_viewPort->firstVisibleEntry();
-    if (!target)
-        return false;
-    setFocusEntry(target, true);
-    return true;
 }
 
 // ---- tree queries
@@ -667,7 +475,6 @@ int TreeCtrlImp::getLeftSpaceWidth() { return m_viewPort->leftSpaceWidth(); }
 
 void TreeCtrlImp::setScrollingEnabled(bool enabled) { m_viewPort->setScrollingEnabled(enabled); }
 
-void TreeCtrlImp::ensureColumnVisible(int) {}
 
 void TreeCtrlImp::scrollToLine(int line, bool repaint)
 {
@@ -683,9 +490,22 @@ void TreeCtrlImp::setScrollPos(int line, bool repaint)
     requestRepaint(repaint, -1);
 }
 
-void TreeCtrlImp::setInsertionMark(Object, Object, int, bool, bool, bool, bool) {}
+void TreeCtrlImp::setInsertionMark(Object object, Object reference, int column, bool top, bool topBracket,
+                                   bool bottom, bool bottomBracket)
+{
+    Entry* target = object ? m_model.findEntry(object) : nullptr;
+    int position = column == -1 || !m_hasColumns ? -1 : getColumnIndex(column);
+    if (object && !target)
+        target = nullptr;
+    m_viewPort->setInsertionMark(target, reference ? m_model.findEntry(reference) : nullptr, position, top, topBracket,
+                                 bottom, bottomBracket);
+}
 
-void TreeCtrlImp::setInsertionMarkColor(COLORREF color) { m_insertionMarkColor = color; }
+void TreeCtrlImp::setInsertionMarkColor(COLORREF color)
+{
+    m_insertionMarkColor = color;
+    m_viewPort->setInsertionMarkColour(color);
+}
 
 void TreeCtrlImp::setToolTipTimes(int initial, int reshow, int autoPop)
 {
@@ -706,27 +526,6 @@ bool TreeCtrlImp::hideToolTip() { return false; }
 void TreeCtrlImp::setGridColor(COLORREF color) { m_viewPort->setGridColor(color); }
 
 COLORREF TreeCtrlImp::getGridColor() { return m_viewPort->gridColor(); }
-
-// ---- columns: the control runs in single-column mode until header columns exist
-
-int TreeCtrlImp::addColumn(const string&, int, int) { return -1; }
-int TreeCtrlImp::insertColumn(const string&, int, int, int) { return -1; }
-int TreeCtrlImp::getColumnIndex(int) { return 0; }
-int TreeCtrlImp::getColumnId(int) { return 0; }
-void TreeCtrlImp::deleteColumn(int, bool) {}
-int TreeCtrlImp::getColumnCount() { return 0; }
-void TreeCtrlImp::setAllColumnWidths(int) {}
-void TreeCtrlImp::setColumnWidth(int, int) {}
-ColumnHdr* TreeCtrlImp::getColumn(int) { return nullptr; }
-void TreeCtrlImp::reloadColumns() {}
-void TreeCtrlImp::setHeaderVisible(bool) {}
-void TreeCtrlImp::setHeaderPushButtons(bool) {}
-bool TreeCtrlImp::isHeaderVisible() { return false; }
-void TreeCtrlImp::createHeaderFont(CFont&) {}
-void TreeCtrlImp::setHeaderFont(CFont*) {}
-bool TreeCtrlImp::isPointInHeader(int, int) { return false; }
-void TreeCtrlImp::setGlobalCheckBox(bool) {}
-void TreeCtrlImp::setLeftSpace(bool) {}
 
 // ---- appearance
 
@@ -795,10 +594,8 @@ void TreeCtrlImp::setFont(CFont* font)
 
 bool TreeCtrlImp::setFontDescription(const char* description) { return m_viewPort->applyFaceName(description); }
 
-// ---- editing and keys: label editing and the keyboard come with their own parts
+// ---- keys: the keyboard comes with its own part
 
-void TreeCtrlImp::editLabel(Object, int) {}
-bool TreeCtrlImp::isEditing() { return false; }
 bool TreeCtrlImp::processKeyMessage(UINT, WPARAM, LPARAM) { return false; }
 
 void TreeCtrlImp::invalidateCell(Object object, int, bool repaint)

@@ -38,9 +38,11 @@ Entry* TreeCtrlImp::createRow(const Object& object, Entry* parent, Entry* before
     if (m_sorted && placeSorted) {
         auto position = static_cast<unsigned long>(std::max(getColumnIndex(m_sortColumn), 0));
         if (parent)
-            m_model.addChildEntrySorted(parent, entry, m_controller, position, false, m_sortDescending);
+            m_model.addChildEntrySorted(parent, entry, m_controller, position,
+                                        m_viewPort->columns().columnFlag(static_cast<int>(position)), m_sortDescending);
         else
-            m_model.addTopEntrySorted(entry, m_controller, position, false, m_sortDescending);
+            m_model.addTopEntrySorted(entry, m_controller, position,
+                                      m_viewPort->columns().columnFlag(static_cast<int>(position)), m_sortDescending);
     } else if (parent)
         m_model.addChildEntry(parent, entry, before);
     else
@@ -113,6 +115,7 @@ void TreeCtrlImp::removeSubtree(Entry* entry)
 {
     while (Entry* child = entry->getLastChild())
         removeSubtree(child);
+    forgetRow(entry);
     m_viewPort->noteRowRemoved(entry);
     m_model.removeEntry(entry);
 }
@@ -283,14 +286,21 @@ void TreeCtrlImp::loadTopLevel()
 void TreeCtrlImp::reload()
 {
     deleteAllEntries(true);
+    if (m_viewPort->settings().headerVisible)
+        reloadColumns();
     if (m_sorted && !isColumnPositionValid(m_sortColumn))
         m_sorted = false;
     loadTopLevel();
     m_viewPort->recountLines(true);
     Entry* first = m_viewPort->entryAtLine(m_viewPort->firstVisibleLine());
-    setFocusEntry(first, true);
+    setFocusPair(first, firstVisibleColumn(), true);
     m_viewPort->setFirstVisibleEntry(first);
-    m_viewPort->requestRepaint(2);
+    // The lines are counted: the bars take their place now, and the pass that follows only
+    // lays out and paints.
+    m_viewPort->updateVerticalScrollBar(true);
+    m_viewPort->updateHorizontalScrollBar();
+    m_viewPort->repaintRequest().reset();
+    m_viewPort->requestRepaint(0);
 }
 
 bool TreeCtrlImp::updateRowData(const Object& object)
@@ -322,12 +332,18 @@ void TreeCtrlImp::refreshChildren(Entry* parent)
             gone.push_back(child.get());
     for (Entry* entry : gone)
         removeRow(entry, nullptr, true, false);
-    // Kept rows in the controller's order: each moved to the front, last first.
-    for (auto it = listed.rbegin(); it != listed.rend(); ++it) {
-        Entry* entry = m_model.findEntry(*it);
-        if (entry && entry->getParent() == parent && !m_sorted)
-            m_model.moveSiblings(entry, 1, nullptr);
-    }
+    // Kept rows in the controller's order: each moved to the front, last first; nothing moves
+    // when they are in that order already.
+    std::vector<Entry*> kept;
+    for (const Object& object : listed)
+        if (Entry* entry = m_model.findEntry(object); entry && entry->getParent() == parent)
+            kept.push_back(entry);
+    bool inOrder = kept.size() == loaded.size() &&
+                   std::equal(kept.begin(), kept.end(), loaded.begin(),
+                              [](Entry* entry, const ztk::auto_ptr<Entry>& child) { return entry == child.get(); });
+    if (!m_sorted && !inOrder)
+        for (auto it = kept.rbegin(); it != kept.rend(); ++it)
+            m_model.moveSiblings(*it, 1, nullptr);
     std::vector<Entry*> open;
     Entry* predecessor = nullptr;
     for (const Object& object : listed) {
@@ -371,6 +387,14 @@ void TreeCtrlImp::setSortColumn(bool enable, bool descending, int column)
     m_sortColumn = column;
 }
 
+bool TreeCtrlImp::sortState(int& columnPosition, bool& descending) const
+{
+    descending = m_sortDescending;
+    auto found = std::find(m_columnIds.begin(), m_columnIds.end(), m_sortColumn);
+    columnPosition = m_columnIds.empty() ? 0 : found == m_columnIds.end() ? -1 : static_cast<int>(found - m_columnIds.begin());
+    return m_sorted && m_hasColumns && columnPosition >= 0;
+}
+
 bool TreeCtrlImp::getSortColumn(bool& descending, int& column)
 {
     descending = m_sortDescending;
@@ -387,7 +411,8 @@ void TreeCtrlImp::sort()
     }
     m_sorted = true;
     auto position = static_cast<unsigned long>(std::max(getColumnIndex(m_sortColumn), 0));
-    m_model.setSortAndResort(m_controller, position, m_sortDescending, false);
+    m_model.setSortAndResort(m_controller, position, m_sortDescending,
+                             m_viewPort->columns().columnFlag(static_cast<int>(position)));
     m_viewPort->requestRepaint(2);
 }
 

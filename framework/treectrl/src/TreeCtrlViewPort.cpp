@@ -3,9 +3,12 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <utility>
 
 #include "zfw/ctrl/ControlFonts.h"
+#include "zfw/ctrl/InlineRichEditor.h"
 #include "zfw/ctrl/TreeCtrlGDIObjectsCash.h"
 
 namespace Zfw::Ctrl {
@@ -46,6 +49,14 @@ TreeCtrlViewPort::~TreeCtrlViewPort()
 
 void TreeCtrlViewPort::releaseResources()
 {
+    m_editEntry = nullptr;
+    for (auto& editor : m_editors)
+        editor.reset();
+    if (m_savedCursor)
+        ::DestroyCursor(std::exchange(m_savedCursor, nullptr));
+    for (HBITMAP& check : m_headerChecks)
+        if (check)
+            ::DeleteObject(std::exchange(check, nullptr));
     m_output.entries.clear();
     m_rowImage.reset();
     m_initialised = false;
@@ -145,8 +156,16 @@ void TreeCtrlViewPort::afterFontChange()
     requestRepaint(2);
 }
 
+void TreeCtrlViewPort::saveCursor()
+{
+    if (m_savedCursor)
+        ::DestroyCursor(m_savedCursor);
+    m_savedCursor = static_cast<HCURSOR>(::CopyIcon(::LoadCursor(nullptr, IDC_ARROW)));
+}
+
 void TreeCtrlViewPort::onWinIniChange()
 {
+    saveCursor();
     if (m_defaultFont)
         applyFont(nullptr);
     else if (m_haveFaceName) {
@@ -352,21 +371,59 @@ int TreeCtrlViewPort::lineCentreY(int line) const
     return (m_lineHeight - (m_settings.gridLines ? 1 : 0)) / 2 + m_lineHeight * (line - m_firstVisibleLine);
 }
 
-std::pair<int, int> TreeCtrlViewPort::cellHorizontalRange(int) const
+std::pair<int, int> TreeCtrlViewPort::cellHorizontalRange(int column) const
 {
+    if (m_columns.columnsMode()) {
+        if (column < 0 || column >= m_columns.count())
+            return {0, -1};
+        int left = m_columns.columnLeft(column);
+        return {left - m_scrollX, left + m_columns.columnAt(column).width - m_scrollX};
+    }
     int width = m_clientRect.right - m_clientRect.left;
     return {-m_scrollX, width - 1 - m_scrollX};
 }
 
-RECT TreeCtrlViewPort::cellRect(Entry* entry, int)
+RECT TreeCtrlViewPort::cellRect(Entry* entry, int column)
 {
     RECT rect{};
+    if (m_settings.headerVisible && m_columns.columnsMode() && (column < 0 || column >= m_columns.count()))
+        return rect;
     int top = m_headerHeight + m_lineHeight * (entryFirstLine(entry) - m_firstVisibleLine);
     rect.top = top;
     rect.bottom = top + m_lineHeight * entryLineCount(entry);
+    if (m_columns.columnsMode()) {
+        int rightColumn = column;
+        if (column == 0 || entry->isWholeRow()) {
+            rect.left = indentOf(entry).textLeft + m_leftSpaceWidth - m_scrollX - 1;
+            if (entry->isWholeRow())
+                rightColumn = m_columns.count() - 1;
+        } else
+            rect.left = m_leftSpaceWidth + m_columns.columnLeft(column) - m_scrollX;
+        rect.right = m_columns.columnLeft(rightColumn) + m_columns.columnAt(rightColumn).width + m_leftSpaceWidth -
+                     m_scrollX - 1;
+        return rect;
+    }
     rect.left = indentOf(entry).textLeft + m_leftSpaceWidth - m_scrollX - 1;
     rect.right = m_clientRect.right + m_leftSpaceWidth - m_clientRect.left - m_scrollX - 1;
     return rect;
+}
+
+RECT TreeCtrlViewPort::cellRectInCells(Entry* entry, int column)
+{
+    auto [top, bottom] = rowVerticalRange(entry);
+    if (entry->isWholeRow() && m_columns.columnsMode())
+        return RECT{-m_scrollX, top, m_columns.columnsWidth() - m_scrollX - 1, bottom};
+    auto [left, right] = cellHorizontalRange(column);
+    return RECT{left, top, right, bottom};
+}
+
+int TreeCtrlViewPort::editorLeft(Entry* entry) const
+{
+    bool bare = entry->getDepth() == 0 && !m_settings.showImages && !m_settings.showCheckBoxes &&
+                m_settings.treeLinesMode != 2;
+    if (bare)
+        return m_leftSpaceWidth - (m_hScrollVisible ? m_scrollX : 0);
+    return indentOf(entry).textLeft + m_leftSpaceWidth - m_scrollX - 3;
 }
 
 double TreeCtrlViewPort::visibleLineCount() const
@@ -469,9 +526,22 @@ std::pair<Entry*, int> TreeCtrlViewPort::hitCell(POINT client)
     HitResult hit = hitTest(client);
     if (!hit.entry)
         return {nullptr, -1};
-    RECT cell = cellRect(hit.entry, 0);
-    bool inside = client.x >= cell.left && client.x <= cell.right && client.y >= cell.top && client.y < cell.bottom;
-    return {hit.entry, inside ? 0 : -1};
+    if (!m_columns.columnsMode()) {
+        RECT cell = cellRect(hit.entry, 0);
+        bool inside = client.x >= cell.left && client.x <= cell.right && client.y >= cell.top && client.y < cell.bottom;
+        return {hit.entry, inside ? 0 : -1};
+    }
+    int x = client.x - m_leftSpaceWidth;
+    if (hit.entry->isWholeRow()) {
+        RECT cell = cellRectInCells(hit.entry, 0);
+        return {hit.entry, x >= cell.left && x <= cell.right ? 0 : -1};
+    }
+    for (int column = 0; column < m_columns.count(); ++column) {
+        auto [left, right] = cellHorizontalRange(column);
+        if (x >= left && x < right)
+            return {hit.entry, column};
+    }
+    return {hit.entry, -1};
 }
 
 int TreeCtrlViewPort::rowExtentRight(int highlightRight) const
@@ -491,10 +561,29 @@ int TreeCtrlViewPort::rowExtentRight(int highlightRight) const
     }
 }
 
-RECT TreeCtrlViewPort::rowTextRect(Entry* entry, int)
+RECT TreeCtrlViewPort::rowTextRect(Entry* entry, int column)
 {
     RECT rect{};
     auto [top, bottom] = rowVerticalRange(entry);
+    if (m_columns.columnsMode()) {
+        int textLeft = std::max(indentOf(entry).textLeft - 3, 0);
+        if (entry->isWholeRow()) {
+            rect.left = textLeft;
+            rect.right = m_columns.columnsWidth() - (m_settings.gridLines ? 1 : 0);
+        } else if (column == 0) {
+            rect.left = textLeft;
+            rect.right = m_columns.columnSpan(0).second;
+        } else {
+            auto span = m_columns.columnSpan(column);
+            rect.left = span.first;
+            rect.right = span.second;
+        }
+        rect.left += m_leftSpaceWidth - m_scrollX;
+        rect.right += m_leftSpaceWidth - m_scrollX;
+        rect.top = top;
+        rect.bottom = bottom + (m_settings.gridLines ? 0 : 1);
+        return rect;
+    }
     int textLeft = indentOf(entry).textLeft;
     int width = entry->getFirstLineWidth(0);
     int visibleRight = cellsWidth() - (m_vScrollVisible ? m_vScrollWidth : 0) + (m_hScrollVisible ? m_scrollX : 0);
@@ -542,6 +631,7 @@ void TreeCtrlViewPort::updateVerticalScrollBar(bool keepCachedOnTop)
         setFirstVisibleLine(0, true);
         if (window && m_vScrollVisible)
             ::ShowScrollBar(window, SB_VERT, FALSE);
+        m_vScrollSet = {-1, -1, -1};
         m_vScrollVisible = false;
         m_updatingVScroll = false;
         return;
@@ -553,9 +643,14 @@ void TreeCtrlViewPort::updateVerticalScrollBar(bool keepCachedOnTop)
     bool show = page < m_totalLines;
     position = show ? std::clamp(position, 0, m_totalLines - page) : 0;
     if (window) {
-        SCROLLINFO info{sizeof(info), SIF_RANGE | SIF_PAGE | SIF_POS, 0, std::max(m_totalLines - 1, 0),
-                        static_cast<UINT>(page), position, 0};
-        ::SetScrollInfo(window, SB_VERT, &info, TRUE);
+        // Setting the same bar again costs a redraw of it under Wine: only changes are set.
+        std::array<int, 3> bar{std::max(m_totalLines - 1, 0), page, position};
+        if (bar != m_vScrollSet || show != m_vScrollVisible) {
+            SCROLLINFO info{sizeof(info), SIF_RANGE | SIF_PAGE | SIF_POS, 0, bar[0], static_cast<UINT>(page), position,
+                            0};
+            ::SetScrollInfo(window, SB_VERT, &info, TRUE);
+            m_vScrollSet = bar;
+        }
         if (show != m_vScrollVisible)
             ::ShowScrollBar(window, SB_VERT, show);
     }
@@ -576,12 +671,19 @@ int TreeCtrlViewPort::widestTextRight()
     return m_widestText = widest;
 }
 
+int TreeCtrlViewPort::contentWidth()
+{
+    if (m_columns.columnsMode())
+        return m_columns.columnsWidth();
+    return m_settings.multiLineRows || m_model.isEmpty() ? 0 : widestTextRight();
+}
+
 void TreeCtrlViewPort::updateHorizontalScrollBar()
 {
     if (m_updatingHScroll)
         return;
     m_updatingHScroll = true;
-    int content = m_settings.multiLineRows || m_model.isEmpty() ? 0 : widestTextRight();
+    int content = contentWidth();
     int page = (m_clientRect.right - m_clientRect.left) - m_leftSpaceWidth;
     bool show = page > 0 && page < content;
     m_scrollX = show ? std::clamp(m_scrollX, 0, content - page) : 0;
@@ -634,6 +736,7 @@ void TreeCtrlViewPort::scrollVertical(int code, int position, bool notify)
     }
     if (HWND window = m_host.windowHandle())
         ::SetScrollPos(window, SB_VERT, line, TRUE);
+    m_vScrollSet[2] = line;
     setFirstVisibleLine(line, true);
     firstVisibleEntry();
     if (notify)
@@ -646,7 +749,7 @@ void TreeCtrlViewPort::scrollHorizontal(int code, int position, bool notify)
 {
     if (m_host.isEditing() || !m_settings.scrollingEnabled || !m_hScrollVisible)
         return;
-    int content = widestTextRight();
+    int content = contentWidth();
     int page = (m_clientRect.right - m_clientRect.left) - m_leftSpaceWidth;
     int maximum = std::max(0, content - 1);
     int x = m_scrollX;
@@ -723,6 +826,7 @@ void TreeCtrlViewPort::resetAfterClear()
     m_firstVisibleEntry = nullptr;
     m_output.entries.clear();
     m_vScrollVisible = m_hScrollVisible = false;
+    m_vScrollSet = {-1, -1, -1};
     if (HWND window = m_host.windowHandle()) {
         ::ShowScrollBar(window, SB_BOTH, FALSE);
     }

@@ -115,4 +115,32 @@ int monitorShift(int x1, int x2)
     return monitorShift(monitors, x1, x2);
 }
 
+std::vector<Segment> sortArrow(int left, int right, int top, int bottom, int tmHeight, bool descending,
+                               int& arrowLeft)
+{
+    int n = std::max(tmHeight / 3, 2);
+    int x = std::max(right - 2 * n + 1, left);
+    int y = (bottom - top) / 2 + top - n / 2;
+    arrowLeft = x;
+    std::vector<Segment> lines;
+    for (int k = 0; k < n; ++k)
+        lines.push_back(Segment{x + k, x + 2 * n - k, descending ? y + k : y + n - 1 - k});
+    return lines;
+}
+
+int fitColumnWidth(int needed, int fullRow, int width, int total)
+{
+    bool fullRowWider = total < fullRow;
+    if (needed > width)
+        return fullRowWider ? width + std::max(needed - width, fullRow - total) : needed;
+    if (needed == width)
+        return fullRowWider ? width + fullRow - total : needed;
+    return fullRowWider ? width + fullRow - total : width - std::min(width - needed, total - fullRow);
+}
+
+bool insideDragThreshold(int pressX, int pressY, int x, int y)
+{
+    return x >= pressX - 5 && x < pressX + 5 && y >= pressY - 3 && y < pressY + 3;
+}
+
 } // namespace Zfw::Ctrl::Geometry

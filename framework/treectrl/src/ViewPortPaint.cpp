@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "zfw/ctrl/InlineRichEditor.h"
+#include "SelectedObject.h"
 #include "zfw/ctrl/TreeCtrlGDIObjectsCash.h"
 #include "ztk/exception.h"
 
@@ -31,18 +33,7 @@ COLORREF blend(COLORREF text, COLORREF window)
                channel(GetBValue(text), GetBValue(window)));
 }
 
-// Selects an object for the life of the holder.
-class Selected {
-public:
-    Selected(HDC dc, HGDIOBJ object) : m_dc(dc), m_previous(::SelectObject(dc, object)) {}
-    Selected(const Selected&) = delete;
-    Selected& operator=(const Selected&) = delete;
-    ~Selected() { ::SelectObject(m_dc, m_previous); }
-
-private:
-    HDC m_dc;
-    HGDIOBJ m_previous;
-};
+using Selected = SelectedObject;
 
 } // namespace
 
@@ -77,9 +68,14 @@ void TreeCtrlViewPort::initialise()
                                                  std::max<int>(m_clientRect.bottom, 1));
     fill(m_rowImage->dc()->m_hDC, 0, 0, m_rowImage->width(), m_rowImage->height(), m_background);
     m_initialised = true;
-    if (HWND window = m_host.windowHandle())
+    loadHeaderChecks();
+    if (HWND window = m_host.windowHandle()) {
         ::SetTimer(window, ToolTipTimer, 100, nullptr);
+        m_markSaver.attach(CWnd::FromHandle(window));
+    }
     applyFont(nullptr);
+    createEditors();
+    saveCursor();
 }
 
 HDC TreeCtrlViewPort::rowImageDC() const { return m_rowImage ? m_rowImage->dc()->m_hDC : nullptr; }
@@ -107,7 +103,12 @@ void TreeCtrlViewPort::onSize()
     }
     if (cellsWidth() != oldWidth)
         rewrapColumnZero(cellsWidth(), false);
-    if (!m_painting)
+    if (m_painting)
+        return;
+    if (m_columns.columnsMode() && m_initialised) {
+        requestRepaint(0, true, true);
+        repaint();
+    } else
         requestRepaint(0);
 }
 
@@ -235,19 +236,32 @@ void TreeCtrlViewPort::paintPass()
     TreeCtrlGDIObjectsCash& cache = TreeCtrlGDIObjectsCash::instance();
     Selected font(dc, cache.getFont(*m_font, false, false)->m_hObject);
     fill(dc, 0, 0, width, height, m_background);
+    HDC image = m_rowImage->dc()->m_hDC;
+    paintHeader(image);
+    paintLeftStrip(image);
     m_output.entries.clear();
+    m_markRow = RECT{0, 0, -1, -1};
     const EntryOutputData* focusRecord = nullptr;
     Entry* focus = m_host.focusEntry();
+    bool columnsMode = m_columns.columnsMode();
     if (!m_model.isEmpty()) {
+        if (columnsMode && m_settings.gridLines) {
+            Entry* last = m_model.lastVisible();
+            int bottom = m_lineHeight * (entryFirstLine(last) + entryLineCount(last) - m_firstVisibleLine) - 1;
+            paintVerticalGrid(dc, std::min(bottom, height));
+        }
         for (Entry* entry = firstVisibleEntry(); entry; entry = m_model.nextVisible(entry)) {
-            // Bring the row's cell up to date first: its line count may change.
-            if (entry->drawing().isPlaceholderOnly())
+            // Bring the row's cells up to date first: its line count may change.
+            if (entry->drawing().isPlaceholderOnly() ||
+                (columnsMode && !entry->isWholeRow() &&
+                 static_cast<int>(entry->getCellCount()) < m_columns.count()))
                 setUpRowCells(entry);
-            else {
-                ensureCellParameters(entry, 0);
-                if (!entry->isControlCell(0))
-                    cellText(entry, 0);
-            }
+            else
+                for (int column = 0; column < rowCellCount(entry); ++column) {
+                    ensureCellParameters(entry, column);
+                    if (!entry->isControlCell(static_cast<unsigned long>(column)))
+                        cellText(entry, column);
+                }
             int lines = entryLineCount(entry);
             int firstLine = entryFirstLine(entry);
             int centre = lineCentreY(firstLine);
@@ -257,20 +271,40 @@ void TreeCtrlViewPort::paintPass()
                 continue;
             if (centre > height + m_lineHeight / 2 + 1)
                 break;
+            if (columnsMode && m_settings.gridLines && entry->isWholeRow())
+                eraseGridAcross(dc, top, bottom);
             if (m_settings.showHierarchyLines && m_settings.treeLinesMode != 0)
                 paintConnectors(dc, entry, top, bottom, centre);
             paintDecorations(dc, entry, centre);
             auto record = buildRowRecord(entry, centre, top, bottom);
             if (entry == focus)
                 focusRecord = record.get();
+            if (m_markPending && entry == m_markTarget)
+                m_markRow = RECT{0, std::max(record->highlightTop, 0), std::max(record->highlightRight, 0),
+                                 std::max(record->highlightBottom - 1, 0)};
             m_output.entries.push_back(record);
         }
         m_maxTextWidth = m_output.maxTextWidth();
         for (const auto& record : m_output.entries)
-            paintRow(dc, *record, m_maxTextWidth);
+            if (columnsMode) {
+                for (const auto& cell : record->cells)
+                    paintCell(dc, *record, *cell);
+                if (m_settings.gridLines) {
+                    Selected pen(dc, m_gridPen);
+                    ::MoveToEx(dc, -m_scrollX, record->rowBottom, nullptr);
+                    ::LineTo(dc, m_columns.columnsWidth() - m_scrollX - 1, record->rowBottom);
+                }
+            } else
+                paintRow(dc, *record, m_maxTextWidth);
+        paintInsertionMark(dc);
         paintFocus(dc, focusRecord, m_maxTextWidth);
+    } else
+        paintInsertionMark(dc);
+    if (m_bandActive) {
+        RECT band{m_band.left - m_scrollX, m_band.top - m_firstVisibleLine * m_lineHeight, m_band.right - m_scrollX + 1,
+                  m_band.bottom - m_firstVisibleLine * m_lineHeight + 1};
+        ::DrawFocusRect(dc, &band);
     }
-    HDC image = m_rowImage->dc()->m_hDC;
     ::BitBlt(image, m_leftSpaceWidth, m_headerHeight, width, height, dc, 0, 0, SRCCOPY);
     HWND window = m_host.windowHandle();
     ::InvalidateRect(window, nullptr, FALSE);
@@ -385,57 +419,202 @@ ztk::auto_ptr<EntryOutputData> TreeCtrlViewPort::buildRowRecord(Entry* entry, in
     ztk::auto_ptr<EntryOutputData> record(new EntryOutputData(centre, top, bottom));
     record->entry = entry;
     record->rowSelected = m_model.isEntrySelected(entry) && m_settings.selectionVisible;
-    bool widget = entry->isControlCell(0);
     std::copy(std::begin(m_defaultColours), std::end(m_defaultColours), record->colors);
-    if (!widget)
-        for (int kind = 0; kind < ColorKindCount; ++kind)
-            record->colors[kind] = entry->getCellColor(static_cast<unsigned long>(kind), 0);
-    ztk::auto_ptr<CellOutputData> cell(new CellOutputData(0, record->rowSelected));
     Geometry::TreeIndent indent = indentOf(entry);
     record->textLeft = indent.textLeft;
-    int spanLeft = indent.textLeft;
-    int spanRight = m_scrollX + cellsWidth() - 1 - 3;
+    bool columnsMode = m_columns.columnsMode();
     int areaHeight = m_cellsRect.bottom - m_cellsRect.top;
     bool bare = entry->getDepth() == 0 && !m_settings.showImages && !m_settings.showCheckBoxes &&
                 m_settings.treeLinesMode != 2;
-    int lines = widget || !m_settings.multiLineRows ? 1 : static_cast<int>(entry->getLineCount(0));
+    bool coloursTaken = false;
     bool first = true;
-    for (int line = 0; line < lines; ++line) {
-        if (centre + line * m_lineHeight + m_lineHeight / 2 + 1 < 0)
-            continue;
-        if (centre + line * m_lineHeight - m_lineHeight / 2 > areaHeight)
-            break;
-        ztk::auto_ptr<SubitemSubstringOutputData> output(new SubitemSubstringOutputData(0, line));
-        int width = 0;
-        if (widget)
-            width = entry->getContentWidth(0);
-        else {
-            ClipOutput clip;
-            entry->computeClipOutput(0, static_cast<unsigned long>(line), clip);
-            output->storeFragments(clip);
-            for (const TextFragment& fragment : clip.fragments)
-                if (fragment.visible)
-                    width += fragment.widthPx;
+    int cells = rowCellCount(entry);
+    for (int column = 0; column < cells; ++column) {
+        auto index = static_cast<unsigned long>(column);
+        bool widget = entry->isControlCell(index);
+        if (!widget && !coloursTaken) {
+            for (int kind = 0; kind < ColorKindCount; ++kind)
+                record->colors[kind] = entry->getCellColor(static_cast<unsigned long>(kind), index);
+            coloursTaken = true;
         }
-        auto [left, right] = Geometry::alignInSpan(entry->getAlignment(0), width, spanLeft, spanRight);
-        right = std::max(right, left + width);
-        output->left = left - m_scrollX + (bare ? 1 : 0);
-        output->right = right - m_scrollX;
-        record->highlightTop = centre - m_lineHeight / 2;
-        record->highlightBottom =
-            record->highlightTop + (line + 1) * m_lineHeight + (m_settings.gridLines ? 0 : 1) - 2;
-        if (first) {
-            record->highlightLeft = output->left;
-            record->highlightRight = output->right;
-            first = false;
-        } else if (width > 0) {
-            record->highlightLeft = std::min(record->highlightLeft, output->left);
-            record->highlightRight = std::max(record->highlightRight, output->right);
+        bool cellSelected = columnsMode ? m_model.isCellSelected(entry, index) && m_settings.selectionVisible
+                                        : record->rowSelected;
+        ztk::auto_ptr<CellOutputData> cell(new CellOutputData(column, cellSelected));
+        int spanLeft, spanRight;
+        if (columnsMode) {
+            int left = m_columns.columnLeft(column);
+            int rightColumn = entry->isWholeRow() ? m_columns.count() - 1 : column;
+            spanLeft = left + (column == 0 ? indent.textLeft : entry->getCellIndent(index));
+            spanRight = m_columns.columnSpan(rightColumn).second - 3;
+        } else {
+            spanLeft = indent.textLeft;
+            spanRight = m_scrollX + cellsWidth() - 1 - 3;
         }
-        cell->lines.push_back(output);
+        int lines = widget || !m_settings.multiLineRows ? 1 : static_cast<int>(entry->getLineCount(index));
+        for (int line = 0; line < lines; ++line) {
+            if (centre + line * m_lineHeight + m_lineHeight / 2 + 1 < 0)
+                continue;
+            if (centre + line * m_lineHeight - m_lineHeight / 2 > areaHeight)
+                break;
+            ztk::auto_ptr<SubitemSubstringOutputData> output(new SubitemSubstringOutputData(column, line));
+            int width = 0;
+            if (widget)
+                width = entry->getContentWidth(index);
+            else {
+                ClipOutput clip;
+                entry->computeClipOutput(index, static_cast<unsigned long>(line), clip);
+                output->storeFragments(clip);
+                for (const TextFragment& fragment : clip.fragments)
+                    if (fragment.visible)
+                        width += fragment.widthPx;
+            }
+            auto [left, right] = Geometry::alignInSpan(entry->getAlignment(index), width, spanLeft, spanRight);
+            if (!columnsMode)
+                right = std::max(right, left + width);
+            output->left = left - m_scrollX + (bare && column == 0 ? 1 : 0) - (column > 0 ? 2 : 0);
+            output->right = right - m_scrollX;
+            int highlightTop = centre - m_lineHeight / 2;
+            int highlightBottom = highlightTop + (line + 1) * m_lineHeight + (m_settings.gridLines ? 0 : 1) - 2;
+            if (first) {
+                record->highlightTop = highlightTop;
+                record->highlightBottom = highlightBottom;
+                record->highlightLeft = output->left;
+                record->highlightRight = output->right;
+                first = false;
+            } else {
+                record->highlightBottom = std::max(record->highlightBottom, highlightBottom);
+                if (width > 0) {
+                    record->highlightLeft = std::min(record->highlightLeft, output->left);
+                    record->highlightRight = std::max(record->highlightRight, output->right);
+                }
+            }
+            cell->lines.push_back(output);
+        }
+        record->cells.push_back(cell);
     }
-    record->cells.push_back(cell);
     return record;
+}
+
+int TreeCtrlViewPort::cellBackgroundLeft(Entry* entry, int column) const
+{
+    if (column > 0 && !entry->isWholeRow())
+        return m_columns.columnLeft(column) - m_scrollX;
+    bool bare = entry->getDepth() == 0 && !m_settings.showImages && !m_settings.showCheckBoxes &&
+                m_settings.treeLinesMode != 2;
+    if (bare)
+        return 0;
+    return indentOf(entry).imageLeft + (m_settings.showImages ? m_imageSlotWidth : 0) - m_scrollX + 2;
+}
+
+int TreeCtrlViewPort::cellRightEdge(Entry* entry, int column) const
+{
+    int rightColumn = entry->isWholeRow() ? m_columns.count() - 1 : column;
+    return m_columns.columnSpan(rightColumn).second - m_scrollX;
+}
+
+void TreeCtrlViewPort::paintCell(HDC dc, const EntryOutputData& record, const CellOutputData& cell)
+{
+    Entry* entry = record.entry;
+    auto index = static_cast<unsigned long>(cell.column);
+    bool active = m_settings.active;
+    int mode = m_settings.rowExtentMode;
+    bool grid = m_settings.gridLines;
+    int left = cellBackgroundLeft(entry, cell.column);
+    int right = cellRightEdge(entry, cell.column);
+    if (entry->isControlCell(index)) {
+        CRect rect(left, record.rowTop, right + 1, record.rowBottom + (grid ? 0 : 1));
+        CSize offset(m_leftSpaceWidth, m_headerHeight);
+        CDC target;
+        target.Attach(dc);
+        entry->drawControl(&target, &rect, index, &offset);
+        target.Detach();
+        return;
+    }
+    bool colours = !(mode == 5 || (mode == 3 && cell.column > 0));
+    COLORREF previousText = ::GetTextColor(dc);
+    if (colours) {
+        int textKind = cell.selected ? (active ? SelTextColor : InactiveSelTextColor) : TextColor;
+        int backKind = cell.selected ? (active ? SelBackColor : InactiveSelBackColor) : BackColor;
+        ::SetTextColor(dc, entry->getCellColor(static_cast<unsigned long>(textKind), index));
+        fill(dc, left, record.rowTop, right - 2 + (grid ? 0 : 1) + 1, record.rowBottom - (grid ? 1 : 0) + 1,
+             entry->getCellColor(static_cast<unsigned long>(backKind), index));
+    }
+    bool bold = false, italic = false;
+    entry->getFontStyle(index, bold, italic);
+    Selected font(dc, TreeCtrlGDIObjectsCash::instance().getFont(*m_font, bold, italic)->m_hObject);
+    paintCellLines(dc, record, cell);
+    if (entry->hasCornerMark(index)) {
+        int side = m_lineHeight / 3, top = record.rowTop;
+        int cut = std::max(right - side, left);
+        POINT corner[4] = {{right, top}, {cut, top}, {cut, top + (side - (right - cut))}, {right, top + side}};
+        Selected pen(dc, m_markerPen);
+        Selected brush(dc, m_markerBrush);
+        ::Polygon(dc, corner, cut == right - side ? 3 : 4);
+    }
+    ::SetTextColor(dc, previousText);
+}
+
+void TreeCtrlViewPort::paintCellLines(HDC dc, const EntryOutputData& record, const CellOutputData& cell)
+{
+    for (const auto& line : cell.lines) {
+        int y = line->line * m_lineHeight + record.centreY - m_fontHeight / 2 - 1;
+        int x = line->left;
+        for (const StoredTextFragment& fragment : line->fragments) {
+            if (!fragment.visible)
+                break;
+            m_uniscribe.drawGlyphRange(dc, x + fragment.offsetX, y, fragment.chars.data(),
+                                       static_cast<int>(fragment.chars.size()), fragment.firstGlyph,
+                                       fragment.lastGlyph);
+            x += fragment.widthPx;
+        }
+    }
+}
+
+void TreeCtrlViewPort::paintVerticalGrid(HDC dc, int bottom)
+{
+    Selected pen(dc, m_gridPen);
+    for (int column = 0; column < m_columns.count(); ++column) {
+        int x = m_columns.columnSpan(column).second - 1 - m_scrollX;
+        ::MoveToEx(dc, x, -1, nullptr);
+        ::LineTo(dc, x, bottom + 1);
+    }
+}
+
+void TreeCtrlViewPort::eraseGridAcross(HDC dc, int top, int bottom)
+{
+    Selected pen(dc, m_backPen);
+    for (int column = 0; column + 1 < m_columns.count(); ++column) {
+        int x = m_columns.columnSpan(column).second - 1 - m_scrollX;
+        ::MoveToEx(dc, x, top, nullptr);
+        ::LineTo(dc, x, bottom + 1);
+    }
+}
+
+void TreeCtrlViewPort::paintLeftStrip(HDC image)
+{
+    if (!m_columns.columnsMode() || !m_settings.showLeftSpace || m_leftSpaceWidth <= 0)
+        return;
+    int height = std::max<int>((m_clientRect.bottom - m_clientRect.top) - m_headerHeight, 1);
+    MemoryPicture strip(m_leftSpaceWidth, height);
+    HDC dc = strip.dc()->m_hDC;
+    RECT all{0, 0, m_leftSpaceWidth, height};
+    ::FillRect(dc, &all, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+    TreeCtrlController* controller = m_host.controller();
+    Entry* first = m_model.isEmpty() ? nullptr : firstVisibleEntry();
+    if (controller && first && controller->onExternalLeftCellsSpace()) {
+        std::list<Object> rows;
+        std::list<unsigned long> tops;
+        Entry* last = lastVisibleEntry();
+        for (Entry* walk = first; walk; walk = m_model.nextVisible(walk)) {
+            rows.push_back(walk->getObject());
+            tops.push_back(static_cast<unsigned long>((entryFirstLine(walk) - m_firstVisibleLine) * m_lineHeight));
+            if (walk == last)
+                break;
+        }
+        controller->onDrawLeftCellsSpace(strip.dc(), rows, tops);
+    } else
+        ::FillRect(dc, &all, static_cast<HBRUSH>(::GetStockObject(LTGRAY_BRUSH)));
+    ::BitBlt(image, 0, m_headerHeight, m_leftSpaceWidth, height, dc, 0, 0, SRCCOPY);
 }
 
 void TreeCtrlViewPort::paintRow(HDC dc, const EntryOutputData& record, int)
@@ -467,18 +646,7 @@ void TreeCtrlViewPort::paintRow(HDC dc, const EntryOutputData& record, int)
         COLORREF previousText = ::GetTextColor(dc);
         if (mode != 5)
             ::SetTextColor(dc, text);
-        for (const auto& line : cell.lines) {
-            int y = line->line * m_lineHeight + record.centreY - m_fontHeight / 2 - 1;
-            int x = line->left;
-            for (const StoredTextFragment& fragment : line->fragments) {
-                if (!fragment.visible)
-                    break;
-                m_uniscribe.drawGlyphRange(dc, x + fragment.offsetX, y, fragment.chars.data(),
-                                           static_cast<int>(fragment.chars.size()), fragment.firstGlyph,
-                                           fragment.lastGlyph);
-                x += fragment.widthPx;
-            }
-        }
+        paintCellLines(dc, record, cell);
         if (entry->hasCornerMark(0)) {
             int right = cellsWidth() - 1, top = record.rowTop, side = m_lineHeight / 3;
             POINT corner[3] = {{right, top}, {right - side, top}, {right, top + side}};
@@ -500,6 +668,13 @@ void TreeCtrlViewPort::paintFocus(HDC dc, const EntryOutputData* focus, int maxT
 {
     if (!focus || !m_settings.selectionVisible || !m_settings.active || m_host.isEditing())
         return;
+    if (m_columns.columnsMode()) {
+        int column = focus->entry->isWholeRow() ? 0 : std::clamp(m_host.focusColumn(), 0, m_columns.count() - 1);
+        RECT rect{cellBackgroundLeft(focus->entry, column), focus->highlightTop,
+                  cellRightEdge(focus->entry, column) - (m_settings.gridLines ? 1 : 0), focus->highlightBottom + 1};
+        ::DrawFocusRect(dc, &rect);
+        return;
+    }
     int right;
     switch (m_settings.rowExtentMode) {
     case 0:

@@ -77,8 +77,10 @@ MainSubitemParameters& TreeCtrlViewPort::querySubitem(Entry* entry, int column, 
 {
     m_subitemParams = MainSubitemParameters{};
     std::copy(std::begin(m_defaultColours), std::end(m_defaultColours), m_subitemParams.style.colors);
+    // The controller is asked by column identifier; a whole-row cell by the tree column's.
+    int identifier = entry->isWholeRow() && m_columns.columnsMode() ? m_treeColumn : columnIdAt(column);
     if (TreeCtrlController* controller = m_host.controller())
-        controller->onGetMainSubitemParameters(entry->getObject(), static_cast<unsigned long>(column), parts,
+        controller->onGetMainSubitemParameters(entry->getObject(), static_cast<unsigned long>(identifier), parts,
                                                m_subitemParams);
     if (parts & SubitemQueryText) {
         m_subitemParams.text.replaceSLASH_T();
@@ -90,8 +92,8 @@ MainSubitemParameters& TreeCtrlViewPort::querySubitem(Entry* entry, int column, 
 void TreeCtrlViewPort::prepareCell(Entry* entry, int column, const MainSubitemParameters& params, bool insert)
 {
     unsigned long index = static_cast<unsigned long>(column);
-    int width = cellsWidth();
-    int indent = indentOf(entry).textLeft + 1;
+    int width = cellWidthFor(entry, column);
+    int indent = cellIndentFor(entry, column);
     bool widget = params.cellType == DrawerCell || params.cellType == HandlerCell;
     if (insert) {
         if (widget)
@@ -112,7 +114,18 @@ void TreeCtrlViewPort::prepareCell(Entry* entry, int column, const MainSubitemPa
 void TreeCtrlViewPort::setUpRowCells(Entry* entry)
 {
     ensureAppearance(entry);
-    prepareCell(entry, 0, querySubitem(entry, 0, SubitemQueryAll), entry->drawing().isPlaceholderOnly());
+    bool fresh = entry->drawing().isPlaceholderOnly();
+    int cells = m_columns.columnsMode() && !entry->isWholeRow() ? m_columns.count() : 1;
+    for (int column = 0; column < cells; ++column)
+        prepareCell(entry, column, querySubitem(entry, column, SubitemQueryAll),
+                    fresh || column >= static_cast<int>(entry->getCellCount()));
+}
+
+int TreeCtrlViewPort::rowCellCount(Entry* entry) const
+{
+    return m_columns.columnsMode() && !entry->isWholeRow()
+               ? std::min(m_columns.count(), static_cast<int>(entry->getCellCount()))
+               : 1;
 }
 
 void TreeCtrlViewPort::adjustLinesAfter(Entry* entry, int oldLines)
@@ -157,17 +170,21 @@ bool TreeCtrlViewPort::applyTotalParameters(const Object& object, MainEntryParam
         return false;
     int oldLines = entryLineCount(entry);
     entry->setAppearance(params);
-    if (!cells.empty()) {
-        MainSubitemParameters& cell = cells.front();
+    int column = 0;
+    int count = m_columns.columnsMode() && !entry->isWholeRow() ? m_columns.count() : 1;
+    for (auto walk = cells.begin(); walk != cells.end() && column < count; ++walk, ++column) {
+        MainSubitemParameters& cell = *walk;
         cell.text.replaceSLASH_T();
-        if (cell.cellType != TextCell || entry->isControlCell(0))
-            prepareCell(entry, 0, cell, entry->drawing().isPlaceholderOnly());
+        bool fresh = entry->drawing().isPlaceholderOnly() || column >= static_cast<int>(entry->getCellCount());
+        if (fresh || cell.cellType != TextCell || entry->isControlCell(static_cast<unsigned long>(column)))
+            prepareCell(entry, column, cell, fresh);
         else {
+            auto index = static_cast<unsigned long>(column);
             string current;
-            entry->getCellText(0, current);
-            if (entry->drawing().isPlaceholderOnly() || !(current == cell.text))
-                entry->setCellText(0, cell.text, m_host.textCache());
-            entry->updateCellParams(0, cell.style, m_host.textCache());
+            entry->getCellText(index, current);
+            if (!(current == cell.text))
+                entry->setCellText(index, cell.text, m_host.textCache());
+            entry->updateCellParams(index, cell.style, m_host.textCache());
         }
     }
     entry->setChildCount(params.childCount);
@@ -202,16 +219,19 @@ bool TreeCtrlViewPort::refreshRow(const Object& object, bool repaint)
     int oldLines = entryLineCount(entry);
     entry->invalidateAppearance();
     ensureAppearance(entry);
-    MainSubitemParameters& params = querySubitem(entry, 0, SubitemQueryAll);
-    if (params.cellType != TextCell || entry->isControlCell(0))
-        prepareCell(entry, 0, params, entry->drawing().isPlaceholderOnly());
-    else {
-        string current;
-        entry->getCellText(0, current);
-        if (!(current == params.text))
-            entry->setCellText(0, params.text, m_host.textCache());
-        entry->invalidateParams(0);
-        ensureCellParameters(entry, 0);
+    for (int column = 0; column < rowCellCount(entry); ++column) {
+        auto index = static_cast<unsigned long>(column);
+        MainSubitemParameters& params = querySubitem(entry, column, SubitemQueryAll);
+        if (params.cellType != TextCell || entry->isControlCell(index))
+            prepareCell(entry, column, params, entry->drawing().isPlaceholderOnly());
+        else {
+            string current;
+            entry->getCellText(index, current);
+            if (!(current == params.text))
+                entry->setCellText(index, params.text, m_host.textCache());
+            entry->invalidateParams(index);
+            ensureCellParameters(entry, column);
+        }
     }
     entry->invalidateChecked();
     entry->invalidateGrayed();
@@ -319,6 +339,8 @@ void TreeCtrlViewPort::resetRowIndents()
 void TreeCtrlViewPort::rewrapColumnZero(int width, bool repaint)
 {
     // Lines break only at line breaks: a new width moves no row, so the first lines stay.
+    if (m_columns.columnsMode())
+        return;
     for (Entry* entry : m_model.visibleEntries())
         if (!entry->drawing().isPlaceholderOnly())
             entry->drawing().setCellWidth(0, width);

@@ -45,6 +45,7 @@ public:
         ++entryQueries;
         int id = idOf(object);
         if (query & Zfw::Ctrl::EntryQueryAppearance) {
+            params.wholeRow = wholeRows.count(id) != 0;
             params.hasCheckBox = !noCheckBox.count(id);
             params.imageWithChildren = params.imageWithoutChildren = id % 2;
         }
@@ -64,15 +65,27 @@ public:
         }
     }
 
-    void onGetMainSubitemParameters(Object object, unsigned long, Zfw::Ctrl::SubitemQueryFlag query,
+    void onGetMainSubitemParameters(Object object, unsigned long column, Zfw::Ctrl::SubitemQueryFlag query,
                                     Zfw::Ctrl::MainSubitemParameters& params) override
     {
         ++cellQueries;
         int id = idOf(object);
         if (query & Zfw::Ctrl::SubitemQueryText) {
+            auto cell = cellTexts.find({id, static_cast<int>(column)});
             auto text = texts.find(id);
-            params.text = Zfw::Ctrl::string(text != texts.end() ? text->second : L"Row " + std::to_wstring(id));
+            std::wstring shown = cell != cellTexts.end() ? cell->second
+                                 : column != 0           ? L"R" + std::to_wstring(id) + L"C" + std::to_wstring(column)
+                                 : text != texts.end()   ? text->second
+                                                         : L"Row " + std::to_wstring(id);
+            params.text = Zfw::Ctrl::string(shown);
         }
+        auto widget = widgets.find({id, static_cast<int>(column)});
+        if (widget != widgets.end()) {
+            params.cellType = Zfw::Ctrl::HandlerCell;
+            params.cellHandler = widget->second;
+        }
+        if ((query & Zfw::Ctrl::SubitemQueryStyle) && selectedCellColour)
+            params.style.colors[Zfw::Ctrl::SelBackColor] = selectedCellColour;
         if (duringCellQuery)
             duringCellQuery(id);
     }
@@ -84,12 +97,74 @@ public:
         focusChanges.push_back({idOf(oldRow), idOf(newRow)});
     }
     void onBeforeDestroying() override { ++beforeDestroying; }
+    void onGetHeaderColumns(std::list<ztk::auto_ptr<Zfw::Ctrl::ColumnHdr>>& columns) override
+    {
+        if (reviseColumns)
+            reviseColumns(columns);
+    }
+    bool onDragColumn(unsigned long dragged, unsigned long target, bool leftSide) override
+    {
+        drags.push_back({static_cast<int>(dragged), static_cast<int>(target), leftSide ? 1 : 0});
+        return allowColumnDrag;
+    }
+    bool onBeginDragHeaderColumn(unsigned long) override { return allowColumnDrag; }
+    bool onColumnWidthIsAboutToChange(unsigned long column, unsigned long width) override
+    {
+        widthRequests.push_back({static_cast<int>(column), static_cast<int>(width)});
+        return allowWidthChange;
+    }
+    void beginDrag(Zfw::Ctrl::ENUMButton button) override { dragStarts.push_back(static_cast<int>(button)); }
+    void onContextMenu(CWnd*, CPoint) override { ++contextMenus; }
+    void onCheckBoxClicked(Object object) override { checkClicks.push_back(idOf(object)); }
+    bool onMouseClicked(Zfw::Ctrl::ENUMButton button, Object object, unsigned long column) override
+    {
+        clicks.push_back({static_cast<int>(button), idOf(object), static_cast<int>(column)});
+        return true;
+    }
+    bool onMouseDoubleClicked(Zfw::Ctrl::ENUMButton button, Object object, unsigned long column) override
+    {
+        doubleClicks.push_back({static_cast<int>(button), idOf(object), static_cast<int>(column)});
+        return true;
+    }
+    bool onBeginEditLabel(Zfw::Ctrl::ELabelEditSource source, Object object, CRect, unsigned long column) override
+    {
+        editStarts.push_back({static_cast<int>(source), idOf(object), static_cast<int>(column)});
+        if (defaultEditAnswer)
+            return TreeCtrlController::onBeginEditLabel(source, object, CRect(), column);
+        return allowEdit;
+    }
+    bool onEndEditLabel(Object object, Zfw::Ctrl::string text, unsigned long column) override
+    {
+        editEnds.push_back(std::wstring(text.data(), text.size()));
+        if (acceptEdit)
+            cellTexts[{idOf(object), static_cast<int>(column)}] = std::wstring(text.data(), text.size());
+        return acceptEdit;
+    }
     void onVPosChanged(unsigned long, unsigned long newFirst) override { lastVPos = static_cast<int>(newFirst); }
 
     std::map<int, Object> rows;
     std::map<int, std::vector<int>> children;
     std::map<int, int> parents;
     std::map<int, std::wstring> texts;
+    std::map<std::pair<int, int>, std::wstring> cellTexts; // (row, column id)
+    std::set<int> wholeRows;
+    std::map<std::pair<int, int>, Zfw::Ctrl::ICellHandler*> widgets; // (row, column id)
+    COLORREF selectedCellColour = 0;
+    std::function<void(std::list<ztk::auto_ptr<Zfw::Ctrl::ColumnHdr>>&)> reviseColumns;
+    bool allowColumnDrag = true;
+    bool allowWidthChange = true;
+    bool allowEdit = true;
+    bool defaultEditAnswer = false;
+    bool acceptEdit = true;
+    std::vector<std::vector<int>> drags;
+    std::vector<std::pair<int, int>> widthRequests;
+    std::vector<int> dragStarts;
+    int contextMenus = 0;
+    std::vector<int> checkClicks;
+    std::vector<std::vector<int>> clicks;
+    std::vector<std::vector<int>> doubleClicks;
+    std::vector<std::vector<int>> editStarts;
+    std::vector<std::wstring> editEnds;
     std::set<int> noCheckBox;
     std::set<int> checked;
     std::function<void(int)> duringCellQuery;

@@ -102,3 +102,50 @@ TEST(TreeGeometry, MonitorRuleKeepsSpanOnOneMonitor)
     EXPECT_EQ(0, monitorShift(two, 1100, 1500));
     EXPECT_EQ(0, monitorShift({}, 0, 5000));
 }
+
+TEST(TreeGeometry, SortArrowInAFifteenPixelFont)
+{
+    int arrowLeft = 0;
+    std::vector<Segment> up = sortArrow(10, 100, 0, 20, 15, false, arrowLeft);
+    ASSERT_EQ(5u, up.size());
+    EXPECT_EQ(100 - 10 + 1, arrowLeft);
+    EXPECT_EQ(10, up[0].x2 - up[0].x1); // the widest line: 2 x 5 pixels
+    EXPECT_GT(up[0].y, up[4].y);        // ascending: widest at the bottom, apex up
+    EXPECT_EQ(2, up[4].x2 - up[4].x1);
+    std::vector<Segment> down = sortArrow(10, 100, 0, 20, 15, true, arrowLeft);
+    EXPECT_LT(down[0].y, down[4].y);    // descending: apex down
+    EXPECT_EQ(up[4].y, down[0].y);
+    // A narrow caption keeps the arrow at its left; a tiny font still gives two lines.
+    EXPECT_EQ(2u, sortArrow(50, 52, 0, 10, 4, false, arrowLeft).size());
+    EXPECT_EQ(50, arrowLeft);
+}
+
+TEST(TreeGeometry, FitColumnWidthWithFullRowNeeds)
+{
+    struct Case {
+        int needed, fullRow, width, total, expected;
+    };
+    const Case cases[] = {
+        {80, 0, 50, 200, 80},     // narrower than its content, no full-row need
+        {80, 300, 50, 200, 150},  // the full-row shortfall (100) beats the content's (30)
+        {80, 230, 50, 200, 80},   // the content's shortfall (30) beats the full row's (30): equal
+        {50, 260, 50, 200, 110},  // fits, but the full row wants 60 more
+        {50, 0, 50, 200, 50},
+        {30, 0, 50, 200, 30},     // wider than needed: shrinks to the content
+        {30, 190, 50, 200, 40},   // shrinks only as far as the full row allows
+        {30, 250, 50, 200, 100},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.expected, fitColumnWidth(c.needed, c.fullRow, c.width, c.total))
+            << c.needed << " " << c.fullRow << " " << c.width << " " << c.total;
+}
+
+TEST(TreeGeometry, DragThresholdAroundAPress)
+{
+    EXPECT_TRUE(insideDragThreshold(100, 50, 104, 50));
+    EXPECT_TRUE(insideDragThreshold(100, 50, 100, 52));
+    EXPECT_TRUE(insideDragThreshold(100, 50, 95, 47));
+    EXPECT_FALSE(insideDragThreshold(100, 50, 105, 50));
+    EXPECT_FALSE(insideDragThreshold(100, 50, 100, 53));
+    EXPECT_FALSE(insideDragThreshold(100, 50, 94, 50));
+}

@@ -87,6 +87,8 @@ public:
     void insertControlCell(unsigned long index, int width, int indent, int alignment, bool drawerOnly,
                            ICellDrawer* drawer, ICellHandler* handler);
     void removeCell(unsigned long index, int width);
+    // Moves a cell with its text and data to another position.
+    void moveCell(unsigned long from, unsigned long to);
     void setCellText(unsigned long index, const string& text, TextCache* cache);
     void setCellTextWithParams(unsigned long index, const string& text, int alignment, const CellStyle& style,
                                TextCache* cache);

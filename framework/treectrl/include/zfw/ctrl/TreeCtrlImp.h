@@ -1,7 +1,10 @@
 #pragma once
 
 #include <memory>
+#include <optional>
+#include <vector>
 
+#include "zfw/ctrl/CorrectRectSelection.h"
 #include "zfw/ctrl/SelectionModel.h"
 #include "zfw/ctrl/TreeCtrl.h"
 #include "zfw/ctrl/TreeCtrlViewPort.h"
@@ -14,7 +17,7 @@ ZFW_TREECTRL_API UINT repaintMessage();
 
 // The control window: it owns the model and the view port, defers selection reports and
 // repaints through its two registered messages, and loads rows from its controller.
-class ZFW_TREECTRL_API TreeCtrlImp : public CWnd, public TreeCtrl, private ViewPortHost {
+class ZFW_TREECTRL_API TreeCtrlImp : public CWnd, public TreeCtrl, private ViewPortHost, private RectSelectionHost {
 public:
     static constexpr UINT_PTR ToolTipTimerId = 1121;
     static constexpr UINT_PTR ClickEditTimerId = 1122;
@@ -29,6 +32,7 @@ public:
     // The selection step: one posted report for every burst of changes.
     void selectionChanged();
     Entry* focusEntry() const override { return m_focus; }
+    Entry* anchorEntry() const { return m_anchor; }
 
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     BOOL PreTranslateMessage(MSG* message) override;
@@ -37,6 +41,9 @@ public:
     enum CaptureHolder { LeftPress, RightPress, HeaderPress, ColumnResize, LeftRubberBand, RightRubberBand,
                          CaptureHolderCount };
     bool acquireCapture(CaptureHolder holder);
+    // The border-resize loop and the header click sort (TreeCtrlColumns.cpp).
+    void resizeColumnByBorder(int position, int pressX);
+    void headerClickSort(int position);
     void releaseCapture(CaptureHolder holder);
     bool holdsCapture(CaptureHolder holder) const { return m_captureHolders[holder]; }
 
@@ -186,8 +193,24 @@ private:
     HWND windowHandle() const override { return m_hWnd; }
     TreeCtrlController* controller() const override { return m_controller; }
     TextCache* textCache() const override { return m_textCache.get(); }
-    bool isEditing() const override { return false; }
+    bool isEditing() const override { return m_viewPort && m_viewPort->isEditing(); }
+    void onLabelEdited(int columnId) override;
     void postRepaint() override;
+    bool sortState(int& columnPosition, bool& descending) const override;
+    void onColumnsModeChanged(bool columnsMode) override { m_hasColumns = columnsMode; }
+    bool isSingleSelection() const override { return m_singleSelection; }
+    bool keepsPlainHeaderCursor() const override { return m_plainHeaderCursor; }
+    void stopClickEditTimer() override;
+    int focusColumn() const override { return m_focusColumn; }
+
+    // Columns (TreeCtrlColumns.cpp)
+    bool externalSortOf(int column);
+    std::list<ztk::auto_ptr<ColumnHdr>> currentColumns();
+    void applyColumnList(const std::list<ztk::auto_ptr<ColumnHdr>>& list);
+    std::optional<int> runColumnResize(int position, int pressX);
+    void beginHeaderPress(int position, POINT client);
+    bool headerPressMove(POINT client, bool leftDown);
+    void endHeaderPress();
 
     bool finishCreation(bool created, bool useTextCache, TextCache* textCache);
     void notifyBeforeDestroying();
@@ -195,6 +218,103 @@ private:
     void onSetFocusMessage(HWND previous);
     void onKillFocusMessage(HWND next);
     void setFocusEntry(Entry* entry, bool report);
+
+    // Selection, focus and anchor (TreeCtrlSelection.cpp)
+    enum ActionKind { RowAction = 0, ColumnAction = 1, CellAction = 2, AllAction = 3 };
+    struct MouseAction {
+        Entry* row = nullptr;
+        int column = -1;
+        int kind = RowAction;
+        bool pending = false;
+        bool toggle = false;
+        bool exclusive = false;
+        void reset();
+    };
+    enum FocusMove { MoveUp, MoveDown, MoveHome, MoveEnd, MovePageUp, MovePageDown };
+    void setFocusPair(Entry* entry, int column, bool report);
+    int firstVisibleColumn() const;
+    int columnForRow(Entry* target, int column);
+    void setAnchor(Entry* entry, int column);
+    void forgetRow(Entry* entry);
+    void changed(bool modelChanged);
+    void selectRowStep(Entry* entry, bool add, bool repaint);
+    void selectCellStep(Entry* entry, int column, bool add, bool repaint);
+    void toggleRow(Entry* entry);
+    void toggleCell(Entry* entry, int column);
+    std::vector<Entry*> rowsBetween(Entry* from, Entry* to);
+    void selectRowRange(Entry* from, Entry* to);
+    void selectCellRect(Entry* corner, int cornerColumn, Entry* other, int otherColumn);
+    void rangeFromFocus(Entry* entry, int column);
+    void selectColumnStep(int position);
+    void deselectColumnStep(int position);
+    bool ensureFocus();
+    void runActionOwnForm(const MouseAction& action);
+    void runActionWithControl(MouseAction& action);
+    void runActionExactly(MouseAction& action);
+    void prepareAction(MouseAction& action, Entry* row, int column, int kind, bool toggle, bool exclusive);
+    Entry* rowForMove(FocusMove move);
+    void scrollRowOnPage(Entry* entry);
+    bool moveFocusRow(FocusMove move);
+    bool moveFocusColumn(int step);
+
+    // Mouse input (TreeCtrlMouse.cpp)
+    struct PointInfo {
+        Entry* row = nullptr;
+        int column = -1;
+        int headerColumn = -1;
+        int headerBorder = -1;
+        bool onPlusBox = false, onCheckBox = false, ctrl = false, shift = false, noModifier = true;
+        bool onRow = false, onLabel = false, onRowCell = false, onEmptyArea = false, onHeaderBorder = false;
+        bool inHeader = false, headerOverStrip = false, onGlobalCheckBox = false, inLeftSpace = false;
+        bool inRowsArea = false, onWidget = false;
+        ICellHandler* widget = nullptr;
+    };
+    struct PressState {
+        bool pending = false;
+        POINT point{};
+    };
+    struct RubberBand {
+        bool armed = false;
+        bool left = true;
+        bool started = false;
+        bool selected = false;
+        POINT origin{};
+        RECT rect{};
+    };
+    PointInfo classify(POINT client);
+    POINT toContent(POINT client) const;
+    void recordPress(bool left, POINT client);
+    void armRubberBand(bool left, POINT client);
+    bool resetRubberBand();
+    void openOrClose(Entry* row);
+    // The cell (columns mode) or row under the point alone, the focus and anchor on it.
+    void selectAloneWithFocus(const PointInfo& p);
+    void onLeftButtonDown(POINT client);
+    bool singleColumnPress(const PointInfo& p, POINT client);
+    void columnsModePress(const PointInfo& p, POINT client);
+    void onLeftButtonUp(POINT client);
+    void onLeftDoubleClick(POINT client);
+    void onRightButtonDown(POINT client);
+    void onRightButtonUp(POINT client);
+    void onRightDoubleClick(POINT client);
+    void onMouseMoveMessage(UINT keys, POINT client);
+    void moveRubberBand(POINT client);
+    void autoScrollBand(POINT client);
+    void applyBand(const RECT& rect, const RECT* previous);
+    bool cursorInClient() const;
+    void onScrollMessage(bool vertical, int code, int position);
+    // RectSelectionHost
+    std::vector<BandRow> rowsMeeting(int top, int bottom) override;
+    bool cellSelection() const override { return m_hasColumns; }
+    std::vector<std::pair<int, int>> columnSpans() override;
+    void setRowSelected(Entry* row, bool selected) override;
+    void setCellSelected(Entry* row, int column, bool selected) override;
+
+    // Label editing (TreeCtrlEditing.cpp)
+    bool isEditingLabel() const;
+    void onViewDoubleClick(POINT client, const PointInfo& p);
+    void editAtPoint(POINT client);
+    bool onEditorCommand(WPARAM wParam);
     void requestRepaint(bool repaint, int level = 0);
 
     // Loading (TreeCtrlLoading.cpp)
@@ -239,6 +359,30 @@ private:
     COLORREF m_insertionMarkColor = RGB(255, 0, 0);
     CImageList* m_images = nullptr;
     bool m_captureHolders[CaptureHolderCount] = {};
+    bool m_hasColumns = false;
+    int m_rememberedColumn = 0;
+    bool m_columnRemembered = false;
+    Entry* m_anchor = nullptr;
+    int m_anchorColumn = -1;
+    MouseAction m_releaseAction;
+    MouseAction m_pressAction;
+    Entry* m_mouseTarget = nullptr;
+    Entry* m_bandFirst = nullptr;
+    Entry* m_bandLast = nullptr;
+    PressState m_leftPress;
+    PressState m_rightPress;
+    RubberBand m_band;
+    CorrectRectSelection m_rectSelection;
+    bool m_pressOnFocusedCell = false;
+    bool m_bandScrolling = false;
+    POINT m_clickEditPoint{};
+    bool m_clickEditPending = false;
+    std::vector<int> m_columnIds;
+    bool m_headerClickPending = false;
+    int m_pressedHeaderColumn = -1;
+    POINT m_headerPressPoint{};
+    bool m_columnDragRunning = false;
+    int m_resizeEndX = 0;
 };
 
 } // namespace Zfw::Ctrl

@@ -1,11 +1,15 @@
 #pragma once
 
+#include <array>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "zfw/ctrl/ColumnList.h"
+#include "zfw/ctrl/ControlFonts.h"
+#include "zfw/ctrl/InsertionMarkUnderground.h"
 #include "zfw/ctrl/MemoryPicture.h"
 #include "zfw/ctrl/SelectionModel.h"
 #include "zfw/ctrl/TCLogFont.h"
@@ -16,6 +20,8 @@
 
 namespace Zfw::Ctrl {
 
+class InlineRichEditor;
+
 // What the view port needs of the control window that owns it.
 class ViewPortHost {
 public:
@@ -24,9 +30,40 @@ public:
     virtual TreeCtrlController* controller() const = 0;
     virtual TextCache* textCache() const = 0;
     virtual Entry* focusEntry() const = 0;
+    virtual int focusColumn() const = 0;
     virtual bool isEditing() const = 0;
     // Makes sure one repaint message is on its way.
     virtual void postRepaint() = 0;
+    // The sort state the header shows: false when the rows are not sorted.
+    virtual bool sortState(int& columnPosition, bool& descending) const = 0;
+    // The view port went into or out of columns mode.
+    virtual void onColumnsModeChanged(bool columnsMode) = 0;
+    virtual bool isSingleSelection() const = 0;
+    virtual bool keepsPlainHeaderCursor() const = 0;
+    virtual void stopClickEditTimer() = 0;
+    // An accepted label edit of the column: rows sorted by it are sorted again.
+    virtual void onLabelEdited(int columnId) = 0;
+};
+
+// A header caption as the last header paint laid it out (client x, unscrolled).
+struct HeaderCaption {
+    int left = 0;
+    int right = 0;
+    int textLeft = 0;
+    int textRight = 0;
+    int arrowLeft = -1; // -1: no sort arrow
+    bool ellipsis = false;
+};
+
+// The column-drag feedback: set by the window, the drop computed by the header paint.
+struct ColumnDragState {
+    bool active = false;
+    int column = -1;
+    int cursorX = 0;
+    int startX = 0;
+    int dropColumn = -1;
+    bool dropLeft = false;
+    int markerX = 0;
 };
 
 // The settings of the view port, with their defaults after construction.
@@ -54,7 +91,7 @@ struct HitResult {
 };
 
 // The geometry, the line bookkeeping, the rows' parameters and the painting of a tree-list
-// window. The control runs it in single-column mode: the tree column spans the client width.
+// window: one tree column across the client width, or header columns in columns mode.
 class ZFW_TREECTRL_API TreeCtrlViewPort : public TextMeasurer {
 public:
     TreeCtrlViewPort(ViewPortHost& host, RealTreeCtrlModel& model);
@@ -64,7 +101,7 @@ public:
     virtual RECT cellRect(Entry* entry, int column);
 
     // TextMeasurer
-    bool isColumnsMode() const override { return false; }
+    bool isColumnsMode() const override { return m_columns.columnsMode(); }
     int horizontalScrollPos() const override { return m_scrollX; }
     bool hasMultiLineRows() const override { return m_settings.multiLineRows; }
     int textWidth(const wchar_t* text, int length, bool bold, bool italic) override;
@@ -130,6 +167,101 @@ public:
     int imageSlotHeight() const { return m_imageSlotHeight; }
     int headerHeight() const { return m_headerHeight; }
     int leftSpaceWidth() const { return m_leftSpaceWidth; }
+    const RECT& clientRect() const { return m_clientRect; }
+    const RECT& rowsRect() const { return m_rowsRect; }
+    int scrollX() const { return m_scrollX; }
+
+    // Header and columns (ViewPortColumns.cpp)
+    ColumnList& columns() { return m_columns; }
+    const ColumnList& columns() const { return m_columns; }
+    int columnCount() const { return m_columns.count(); }
+    // The controller's column number of a position: the identifier, 0 without columns.
+    int columnIdAt(int position) const;
+    int treeColumn() const { return m_treeColumn; }
+    void setHeaderVisible(bool visible);
+    void setHeaderPushButtons(bool on);
+    void setHeaderFont(CFont* font);
+    void createHeaderFont(CFont& font) const { m_headerFont.createHeaderFont(font); }
+    void appendHeaderColumn(const string& title, int identifier, int width, bool externalSort);
+    void insertHeaderColumn(const string& title, int identifier, int width, bool externalSort, int position);
+    void removeHeaderColumn(int index, bool repaint);
+    void updateColumns(const std::list<ztk::auto_ptr<ColumnHdr>>& columns);
+    void getColumns(std::vector<ztk::auto_ptr<RealColumn>>& columns) const;
+    void setHeaderColumnWidth(int index, int width);
+    void setAllColumnWidths(int width);
+    // Moves a column and every row's cell of it to another position.
+    void moveColumn(int from, int to);
+    int defaultNewColumnWidth() const;
+    int columnAtX(int clientX) const;
+    int columnBorderAt(int contentX, int clientY) const;
+    int fitColumnWidth(int column);
+    void ensureColumnVisible(int column);
+    void setLeftSpace(bool on);
+    void setGlobalCheckBox(bool shown);
+    bool globalCheckBoxShown() const { return m_globalCheckBox; }
+    bool globalCheckBoxChecked() const { return m_globalChecked; }
+    bool toggleGlobalCheckBox() { return m_globalChecked = !m_globalChecked; }
+    ColumnDragState& columnDrag() { return m_drag; }
+    const std::vector<HeaderCaption>& headerCaptions() const { return m_captions; }
+    void paintHeader(HDC rowImage);
+
+    // Services for the control window (ViewPortServices.cpp)
+    bool chooseCursor(POINT screen, bool columnDragging);
+    int cursorKind() const { return m_cursorKind; }
+    bool isPointOverHeader(POINT screen) const;
+    bool isPointOverLeftStrip(POINT screen) const;
+    bool isCursorOnColumnBorder() const;
+    RECT headerCheckBoxRect() const;
+    bool isOnHeaderCheckBox(int x, int y) const;
+    bool isRowBottomPixel(int contentY, Entry* entry);
+    bool isColumnRightPixel(int contentX, Entry* entry, int column) const;
+    bool isColumnLeftVisible(int column) const;
+    bool isColumnRightReachable(int column) const;
+    int treeColumnWidth() const;
+    Entry* rowAtFromAbove(int contentY, Entry* start);
+    Entry* rowAtFromBelow(int contentY, Entry* start);
+    Entry* rowAtNearest(int contentY, Entry* upper, Entry* lower);
+    Entry* rowStartingAt(Entry* row, int contentY, Entry* limit);
+    Entry* rowEndingAt(Entry* row, int contentY, Entry* limit);
+    void setInsertionMark(Entry* target, Entry* reference, int column, bool top, bool topBracket, bool bottom,
+                          bool bottomBracket);
+    void setInsertionMarkColour(COLORREF colour);
+    bool isMarkPending() const { return m_markPending; }
+    RECT markRect() const { return m_markRect; }
+    Object firstRowObject() const;
+    Object lastRowObject();
+    bool compareRows(const Object& a, const Object& b, int column, bool descending, bool mainColumn,
+                     bool externalSort);
+    // The row's extent under rowExtentMode, content x (single-column mode).
+    std::pair<int, int> selectableExtent(Entry* entry);
+    // The rubber band drawn by the pass (content coordinates), none when empty.
+    void setRubberBand(const RECT* band);
+
+    // Label editing (ViewPortEditing.cpp)
+    static constexpr UINT SingleLineEditorId = 1118;
+    static constexpr UINT MultiLineEditorId = 1119;
+    InlineRichEditor* editor(bool multiLine) const { return m_editors[multiLine ? 1 : 0].get(); }
+    InlineRichEditor* activeEditor() const;
+    HCURSOR savedCursor() const { return m_savedCursor; }
+    bool isEditing() const { return m_editEntry != nullptr; }
+    Entry* editedEntry() const { return m_editEntry; }
+    int editedColumn() const { return m_editColumn; }
+    RECT editorRect(Entry* entry, int column);
+    bool beginEdit(ELabelEditSource source, Entry* entry, const RECT& rect, int column);
+    bool editCell(ELabelEditSource source, Entry* entry, int column);
+    bool editAtPoint(POINT client);
+    void onEditUpdate();
+    void endEdit();
+    // A row goes: an edit of it ends unreported, a mark at it is dropped.
+    void forgetEntry(Entry* entry);
+    // A left double click: a border column is fitted; otherwise (unless cellOnly) the cell's
+    // controller answer may start an edit.
+    bool onLeftDoubleClick(POINT client, bool cellOnly, int borderColumn);
+    bool isOnSelection(Entry* entry, int column, int contentX);
+    // The widget of the cell that takes the mouse at a client point: below the header, off the
+    // plus and check boxes and the grid pixel between columns, in column 0 right of the text left.
+    std::pair<ICellHandler*, int> widgetAt(POINT client, bool* onGrid = nullptr);
+    bool forwardMouseMove(UINT keys, POINT client);
 
     // Layout and hit testing
     Geometry::TreeIndent indentOf(const Entry* entry) const;
@@ -139,6 +271,10 @@ public:
     int lineCentreY(int line) const;
     int lineCentreAbsolute(int line) const { return line * m_lineHeight + m_lineHeight / 2; }
     std::pair<int, int> cellHorizontalRange(int column) const;
+    RECT cellRectInCells(Entry* entry, int column);
+    // Where a label editor over the tree cell starts (window x).
+    int editorLeft(Entry* entry) const;
+    int contentWidth();
     Entry* entryAtLine(int line);
     HitResult hitTest(POINT client);
     std::pair<Entry*, int> hitCell(POINT client);
@@ -177,6 +313,8 @@ public:
     bool entryGrayed(Entry* entry);
     unsigned long entryChildCount(Entry* entry);
     void setUpRowCells(Entry* entry);
+    // The cells a row shows: one per column, one for a whole-row entry or without columns.
+    int rowCellCount(Entry* entry) const;
     void ensureCellParameters(Entry* entry, int column);
     string cellText(Entry* entry, int column);
     bool applyTotalParameters(const Object& object, MainEntryParameters& entry,
@@ -219,10 +357,63 @@ private:
     void paintRow(HDC dc, const EntryOutputData& record, int maxTextWidth);
     void paintFocus(HDC dc, const EntryOutputData* focus, int maxTextWidth);
     int decorationLimit(const Entry* entry) const;
+    int cellBackgroundLeft(Entry* entry, int column) const;
+    int cellRightEdge(Entry* entry, int column) const;
+    // The recorded lines of a cell in the DC's current font and colours.
+    void paintCellLines(HDC dc, const EntryOutputData& record, const CellOutputData& cell);
+    void paintCell(HDC dc, const EntryOutputData& record, const CellOutputData& cell);
+    void paintVerticalGrid(HDC dc, int bottom);
+    void eraseGridAcross(HDC dc, int top, int bottom);
+    void paintLeftStrip(HDC image);
+    void paintInsertionMark(HDC dc);
+    int cellWidthFor(Entry* entry, int column) const;
+    int cellIndentFor(Entry* entry, int column) const;
+    void recomputeTreeColumn();
+    void refreshColumnsMode();
+    void updateHeaderHeight();
+    void afterColumnsChanged();
+    void loadHeaderChecks();
+    void createEditors();
+    void saveCursor();
 
     ViewPortHost& m_host;
     RealTreeCtrlModel& m_model;
     ViewPortSettings m_settings;
+    ColumnList m_columns;
+    int m_treeColumn = -1;
+    bool m_wasColumnsMode = false;
+    HeaderFont m_headerFont;
+    bool m_globalCheckBox = false;
+    bool m_globalChecked = false;
+    ColumnDragState m_drag;
+    std::vector<HeaderCaption> m_captions;
+    HBITMAP m_headerChecks[2] = {nullptr, nullptr};
+    int m_cursorKind = 0;
+    bool m_markPending = false;
+    Entry* m_markTarget = nullptr;
+    Entry* m_markReference = nullptr;
+    int m_markColumn = -1;
+    bool m_markTop = false;
+    bool m_markTopBracket = false;
+    bool m_markBottom = false;
+    bool m_markBottomBracket = false;
+    RECT m_markRect{};
+    RECT m_markRow{}; // top, bottom and right of the marked row in the last pass; right < 0: none
+    COLORREF m_markColour = RGB(255, 0, 0);
+    bool m_markDrawn = false;
+    InsertionMarkUnderground m_markSaver;
+    std::unique_ptr<InlineRichEditor> m_editors[2];
+    HCURSOR m_savedCursor = nullptr; // a copy of the arrow for the tool tips
+
+    Entry* m_editEntry = nullptr;
+    int m_editColumn = -1;
+    int m_editLines = 0;
+    int m_otherLines = 0;
+    int m_rowLines = 0;
+    int m_spareLines = 0;
+    bool m_resizeGuard = false;
+    bool m_bandActive = false;
+    RECT m_band{};
 
     std::optional<TCLOGFONT> m_font;
     bool m_defaultFont = true;
@@ -254,6 +445,7 @@ private:
     bool m_vScrollVisible = false;
     bool m_hScrollVisible = false;
     bool m_updatingVScroll = false;
+    std::array<int, 3> m_vScrollSet{-1, -1, -1}; // range maximum, page and position last set
     bool m_updatingHScroll = false;
     int m_vScrollWidth = 0;
     int m_maxTextWidth = 0;

@@ -50,6 +50,26 @@ ZFW_TREECTRL_API std::pair<int, int> alignInSpan(int alignment, int width, int l
 ZFW_TREECTRL_API bool isOnPlusBox(int x, int y, int plusCentre, int centreY, int plusBoxSize);
 ZFW_TREECTRL_API bool isOnCheckBox(int x, int y, int checkLeft, int centreY, int checkBoxSize);
 
+// One horizontal line [x1, x2) at y.
+struct Segment {
+    int x1 = 0;
+    int x2 = 0;
+    int y = 0;
+};
+
+// The sort arrow in the caption space [left, right] of a header [top, bottom) whose font is
+// tmHeight tall: max(tmHeight / 3, 2) lines, apex up when ascending; arrowLeft gets its left.
+ZFW_TREECTRL_API std::vector<Segment> sortArrow(int left, int right, int top, int bottom, int tmHeight,
+                                                bool descending, int& arrowLeft);
+
+// The width a double click on a column's border gives it: needed the widest cell of the column
+// over ordinary rows, fullRow the widest whole-row cell, width the column's, total all columns'.
+ZFW_TREECTRL_API int fitColumnWidth(int needed, int fullRow, int width, int total);
+
+// Whether (x, y) still lies in the drag threshold around a press at (pressX, pressY): 5 pixels
+// to either side and 3 up or down, the right and bottom edges excluded.
+ZFW_TREECTRL_API bool insideDragThreshold(int pressX, int pressY, int x, int y);
+
 // The horizontal shift that keeps the screen span x1..x2 on one monitor; monitors are
 // (left, right - 1) ranges, the first two of the display.
 ZFW_TREECTRL_API int monitorShift(const std::vector<std::pair<int, int>>& monitors, int x1, int x2);
