@@ -60,5 +60,6 @@ _COM_SMARTPTR_TYPEDEF(IKV_DDCFactory2, IID_IKV_DDCFactory2);
 _COM_SMARTPTR_TYPEDEF(IKV_MemoryAccessorFactory, IID_IKV_MemoryAccessorFactory);
 _COM_SMARTPTR_TYPEDEF(IKV_MemoryAccessorFactory2, IID_IKV_MemoryAccessorFactory2);
 _COM_SMARTPTR_TYPEDEF(IKV_DeviceID, IID_IKV_DeviceID);
+_COM_SMARTPTR_TYPEDEF(IKV_VerifyChip, IID_IKV_VerifyChip);
 _COM_SMARTPTR_TYPEDEF(IKV_Buffer, IID_IKV_Buffer);
 _COM_SMARTPTR_TYPEDEF(IKV_Settings, IID_IKV_Settings);

@@ -57,6 +57,14 @@ public:
     static ECKavrelHelper invalidObject(const wchar_t* reason); // 0x80041202 "Invalid Object. "
 };
 
+// The print logger and its log file: a fixed head directly followed by the reason.
+class ELogger : public kcl::Exception {
+public:
+    using kcl::Exception::Exception;
+
+    static ELogger invalidState(const wchar_t* reason); // 0x80041208 "Invalid State. "
+};
+
 // Argument conversion: the head text of the code directly followed by a printf-style detail.
 class EParameterConvertor : public kcl::Exception {
 public:

@@ -1,5 +1,6 @@
 #include "ProjectSettingsImp.h"
 
+#include "ChipVerification.h"
 #include "HelperErrors.h"
 #include "HelperExceptions.h"
 #include "ProjectFiles.h"
@@ -87,9 +88,16 @@ STDMETHODIMP CProjectSettings::SaveConnectionSettingsDialog(long parentWindow, I
     return SaveConnectionSettingsEx(parentWindow, nullptr, nullptr, project, silent, path);
 }
 
-STDMETHODIMP CProjectSettings::VerifyChip(IKV_ElectronicComponent*, IKV_Project*, long*)
+STDMETHODIMP CProjectSettings::VerifyChip(IKV_ElectronicComponent* component, IKV_Project* project, long* result)
 {
-    return settingsCall(IID_IProjectSettings3, [&] { throw kcl::Exception(L"Not implemented.", E_NOTIMPL); });
+    return settingsCall(IID_IProjectSettings3, [&] {
+        requireResult(result);
+        m_lastMessage.clear();
+        *result = -1;
+        const VerificationOutcome outcome = verifyChip(component, project);
+        m_lastMessage = outcome.message;
+        *result = outcome.result;
+    });
 }
 
 STDMETHODIMP CProjectSettings::get_LastMessage(BSTR* message)

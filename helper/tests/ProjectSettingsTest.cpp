@@ -4,6 +4,7 @@
 #include "HelperTestSupport.h"
 
 #include <KavrelUtil/ObjectModel.h>
+#include <atlcom.h>
 #include <kcl/ByteArray.h>
 
 #include <atomic>
@@ -180,6 +181,84 @@ TEST_F(ProjectSettings, CancelledFileDialogsFailAndWriteNothing)
     saveCanceller.join();
     EXPECT_EQ(takeError().description, L"Operation canceled. Saving project was canceled.");
     EXPECT_EQ(chosen, nullptr);
+}
+
+// A project that only answers what a save asks: connected or not, Save's documents or failure.
+class ATL_NO_VTABLE SavedProject : public ATL::CComObjectRootEx<ATL::CComMultiThreadModel>, public IKV_Project {
+public:
+    BEGIN_COM_MAP(SavedProject)
+        COM_INTERFACE_ENTRY(IKV_Project)
+        COM_INTERFACE_ENTRY(IDispatch)
+    END_COM_MAP()
+
+    STDMETHODIMP GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
+    STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+    STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+    STDMETHODIMP Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override { return E_NOTIMPL; }
+    STDMETHODIMP CreateElectronicComponent(IKV_DatabaseObject*, IKV_ElectronicComponent**) override { return E_NOTIMPL; }
+    STDMETHODIMP RemoveElectronicComponent(IKV_ElectronicComponent*) override { return E_NOTIMPL; }
+    STDMETHODIMP GetElectronicComponent(BSTR, IKV_ElectronicComponent**) override { return E_NOTIMPL; }
+    STDMETHODIMP FindElectronicComponent(SAFEARRAY*, IKV_ElectronicComponent**) override { return E_NOTIMPL; }
+    STDMETHODIMP FindElectronicComponents(SAFEARRAY*, SAFEARRAY**) override { return E_NOTIMPL; }
+    STDMETHODIMP FindFeatures(SAFEARRAY*, SAFEARRAY**) override { return E_NOTIMPL; }
+    STDMETHODIMP Connect() override { connected = true; ++connects; return S_OK; }
+    STDMETHODIMP Disconnect() override { connected = false; ++disconnects; return S_OK; }
+    STDMETHODIMP Save(SAFEARRAY** content, SAFEARRAY** user) override
+    {
+        if (failSave)
+            return E_ACCESSDENIED;
+        *content = kcl::toSafeArray(reinterpret_cast<const unsigned char*>("<ckv6/>"), 7);
+        *user = kcl::toSafeArray(reinterpret_cast<const unsigned char*>("<ckv6_user/>"), 12);
+        return S_OK;
+    }
+    STDMETHODIMP AddWeakReference() override { return S_OK; }
+    STDMETHODIMP RemoveWeakReference() override { return S_OK; }
+    STDMETHODIMP CreateObject(BSTR, IDispatch**) override { return E_NOTIMPL; }
+    STDMETHODIMP IsConnected(VARIANT_BOOL* value) override
+    {
+        *value = connected ? VARIANT_TRUE : VARIANT_FALSE;
+        return S_OK;
+    }
+    STDMETHODIMP get_InstanceUid(BSTR*) override { return E_NOTIMPL; }
+
+    bool connected = true;
+    bool failSave = false;
+    int connects = 0;
+    int disconnects = 0;
+};
+
+TEST_F(ProjectSettings, AConnectedProjectIsClosedForTheSaveAndOpenedAgain)
+{
+    ASSERT_TRUE(m_settings);
+    ATL::CComObject<SavedProject>* project = nullptr;
+    ATL::CComObject<SavedProject>::CreateInstance(&project);
+    const IKV_ProjectPtr held(project);
+    const std::wstring path = m_folder.file(L"connected.kv7-cfg");
+
+    // Asked, and cancelled: still connected, no file.
+    std::atomic<bool> cancelled{false};
+    std::thread canceller(cancelWindow, L"Temporarily disconnect?", std::ref(cancelled));
+    EXPECT_EQ(m_settings->SaveConnectionSettings(0, held, _bstr_t(path.c_str()), VARIANT_FALSE), kCanceled);
+    canceller.join();
+    EXPECT_TRUE(cancelled.load());
+    EXPECT_EQ(takeError().description, L"Operation canceled. Saving project was canceled.");
+    EXPECT_TRUE(project->connected);
+    EXPECT_EQ(project->disconnects, 0);
+    EXPECT_EQ(GetFileAttributesW(path.c_str()), INVALID_FILE_ATTRIBUTES);
+
+    // Silent: closed, saved, opened again.
+    ASSERT_EQ(m_settings->SaveConnectionSettings(0, held, _bstr_t(path.c_str()), VARIANT_TRUE), S_OK)
+        << narrow(takeError().description);
+    EXPECT_EQ(project->disconnects, 1);
+    EXPECT_EQ(project->connects, 1);
+    EXPECT_NE(m_folder.read(L"connected.kv7-cfg").find("<Project><![CDATA[<ckv6/>]]></Project>"), std::string::npos);
+
+    // A failing Save leaves the project connected as it was found, and the file as it was.
+    project->failSave = true;
+    EXPECT_EQ(m_settings->SaveConnectionSettings(0, held, _bstr_t(path.c_str()), VARIANT_TRUE), E_ACCESSDENIED);
+    EXPECT_TRUE(project->connected);
+    EXPECT_EQ(project->connects, 2);
+    EXPECT_NE(m_folder.read(L"connected.kv7-cfg").find("<ckv6/>"), std::string::npos);
 }
 
 TEST_F(ProjectSettings, ErrorInformationIsClaimedForTheFirstInterfaceOnly)
