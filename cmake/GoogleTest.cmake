@@ -14,6 +14,7 @@ endforeach()
 # and the shared test helpers of platform/testing come with it.
 add_library(kv_gtest_main STATIC ${CMAKE_SOURCE_DIR}/platform/testing/gtest_main.cpp
                                   ${CMAKE_SOURCE_DIR}/platform/testing/ClassesRegistry.cpp
+                                  ${CMAKE_SOURCE_DIR}/platform/testing/DialogAnswerer.cpp
                                   ${CMAKE_SOURCE_DIR}/platform/testing/Screenshot.cpp)
 target_link_libraries(kv_gtest_main PUBLIC gtest gmock)
 target_include_directories(kv_gtest_main PUBLIC ${CMAKE_SOURCE_DIR}/platform/testing)

@@ -38,6 +38,7 @@ _COM_SMARTPTR_TYPEDEF(IKV_DumpListener, IID_IKV_DumpListener);
 _COM_SMARTPTR_TYPEDEF(IKV_DumpDispatcher, IID_IKV_DumpDispatcher);
 _COM_SMARTPTR_TYPEDEF(IKV_Messenger, IID_IKV_Messenger);
 _COM_SMARTPTR_TYPEDEF(IKV_PrintListener, IID_IKV_PrintListener);
+_COM_SMARTPTR_TYPEDEF(IPrintLogger, IID_IPrintLogger);
 _COM_SMARTPTR_TYPEDEF(IKV_PrintFilter, IID_IKV_PrintFilter);
 _COM_SMARTPTR_TYPEDEF(IKV_Poller, IID_IKV_Poller);
 _COM_SMARTPTR_TYPEDEF(IKV_RegisterAccessor, IID_IKV_RegisterAccessor);

@@ -2,6 +2,7 @@
 
 #include "vod/TextEncoding.h"
 #include "vod/VodError.h"
+#include "vod/XmlReadAhead.h"
 
 #include <algorithm>
 
@@ -41,21 +42,23 @@ xmlDatabaseLoader::~xmlDatabaseLoader() = default;
 
 void xmlDatabaseLoader::load(const std::vector<std::string>& paths)
 {
-    for (const std::string& path : paths) {
+    // The files after the one being loaded are parsed meanwhile on other cores.
+    XmlReadAhead files(paths);
+    for (size_t i = 0; i < paths.size(); ++i) {
         m_columnNames.clear();
-        loadFile(path);
+        loadFile(paths[i], files, i);
         addColumns();
     }
 }
 
-void xmlDatabaseLoader::loadFile(const std::string& path)
+void xmlDatabaseLoader::loadFile(const std::string& path, XmlReadAhead& files, size_t index)
 {
     m_filePath = from_ansi(path);
     m_stack.clear();
     m_strings.setGroupKey(L"");
     m_savedGroupKey.clear();
     const size_t databasesBefore = m_databases.size();
-    read_xml_file(path, *this);
+    files.read(index, *this);
     if (m_databases.size() == databasesBefore)
         throw Error("'" + path + "' holds no \"database\" element: not a chip database");
 }

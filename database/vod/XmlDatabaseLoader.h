@@ -17,6 +17,8 @@
 
 namespace vod {
 
+class XmlReadAhead;
+
 class xmlDatabaseLoader : private XmlEventHandler {
 public:
     xmlDatabaseLoader();
@@ -56,7 +58,7 @@ private:
         std::shared_ptr<xmlObjectBase> node;
     };
 
-    void loadFile(const std::string& path);
+    void loadFile(const std::string& path, XmlReadAhead& files, size_t index);
     void addColumns();
 
     void onElementStart(std::wstring_view name) override;

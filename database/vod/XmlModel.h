@@ -7,6 +7,8 @@
 // a large database has millions of model objects, and they all die together.
 #pragma once
 
+#include "vod/PrefaultedMemory.h"
+
 #include <cstdint>
 #include <memory>
 #include <memory_resource>
@@ -41,7 +43,9 @@ public:
     }
 
 private:
-    std::pmr::monotonic_buffer_resource m_memory{1 << 20};
+    // First, so that it outlives the buffer that takes its blocks.
+    PrefaultedMemory m_blocks;
+    std::pmr::monotonic_buffer_resource m_memory{1 << 20, &m_blocks};
 };
 
 template <typename T>

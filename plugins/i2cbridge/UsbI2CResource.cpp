@@ -6,14 +6,6 @@ namespace CKavrel {
 
 namespace {
 
-constexpr DWORD pipeInformationRequest = 0x222000;
-constexpr DWORD getFreePipeRequest = 0x222088;
-constexpr DWORD releasePipeRequest = 0x22208C;
-constexpr DWORD bulkWriteRequest = 0x222051;
-constexpr DWORD bulkReadRequest = 0x22204E;
-
-constexpr DWORD pipeInformationSize = 1024;
-constexpr size_t pipeCountOffset = 12;
 // The driver wants a moment around taking the pipes down.
 constexpr DWORD closeSettleMs = 50;
 
@@ -53,16 +45,16 @@ void UsbI2CResource::open()
 
 void UsbI2CResource::takePipes()
 {
-    uint8_t information[pipeInformationSize] = {};
+    uint8_t information[EzUsbRequest::pipeInformationSize] = {};
     DWORD returned = 0;
-    if (!m_driver->request(pipeInformationRequest, nullptr, 0, information, sizeof information, &returned))
+    if (!m_driver->request(EzUsbRequest::pipeInformation, nullptr, 0, information, sizeof information, &returned))
         throw EUSB(PipeInfoFailed);
-    const uint32_t pipes = information[pipeCountOffset] | information[pipeCountOffset + 1] << 8 |
-                           information[pipeCountOffset + 2] << 16 |
-                           static_cast<uint32_t>(information[pipeCountOffset + 3]) << 24;
+    const uint32_t pipes = information[EzUsbRequest::pipeCountOffset] | information[EzUsbRequest::pipeCountOffset + 1] << 8 |
+                           information[EzUsbRequest::pipeCountOffset + 2] << 16 |
+                           static_cast<uint32_t>(information[EzUsbRequest::pipeCountOffset + 3]) << 24;
     if (m_writePipe < 0) {
         int32_t pipe = -1;
-        if (!m_driver->request(getFreePipeRequest, nullptr, 0, &pipe, sizeof pipe, &returned) ||
+        if (!m_driver->request(EzUsbRequest::getFreePipe, nullptr, 0, &pipe, sizeof pipe, &returned) ||
             returned < sizeof pipe) {
             m_writePipe = m_readPipe = -1;
             throw EUSB(NoFreePipe);
@@ -83,7 +75,7 @@ void UsbI2CResource::close()
     Sleep(closeSettleMs);
     if (m_writePipe >= 0) {
         DWORD returned = 0;
-        m_driver->request(releasePipeRequest, &m_writePipe, sizeof m_writePipe, nullptr, 0, &returned);
+        m_driver->request(EzUsbRequest::releasePipe, &m_writePipe, sizeof m_writePipe, nullptr, 0, &returned);
     }
     m_writePipe = m_readPipe = -1;
     m_driver->close();
@@ -109,7 +101,7 @@ void UsbI2CResource::sendCommand(const UsbCommandBuffer& buffer)
     std::lock_guard<std::recursive_mutex> hold(m_lock);
     DWORD moved = 0;
     // The driver takes the command as the transfer buffer of the request.
-    if (!pipeRequest(bulkWriteRequest, m_writePipe, const_cast<uint8_t*>(buffer.data()),
+    if (!pipeRequest(EzUsbRequest::bulkWrite, m_writePipe, const_cast<uint8_t*>(buffer.data()),
                      static_cast<DWORD>(buffer.size()), &moved) ||
         moved != buffer.size())
         throw EUSB(UsbWriteFailed);
@@ -119,7 +111,7 @@ int UsbI2CResource::readPacket(uint8_t* packet)
 {
     std::lock_guard<std::recursive_mutex> hold(m_lock);
     DWORD received = 0;
-    if (!pipeRequest(bulkReadRequest, m_readPipe, packet, packetSize, &received))
+    if (!pipeRequest(EzUsbRequest::bulkRead, m_readPipe, packet, packetSize, &received))
         return 0;
     return static_cast<int>(received);
 }

@@ -2,7 +2,7 @@
 // command protocol's bulk transfers, each operation under the bridge's own lock.
 #pragma once
 
-#include "EzUsbDriver.h"
+#include <EzUsbDriver.h>
 #include "usbbridge/SpeedTable.h"
 #include "usbbridge/UsbBridgePlugin.h"
 

@@ -1,5 +1,6 @@
 #pragma once
 
-// Internet classes (the session and files come with the internet layer).
+// Internet classes: the WinInet session, its files and exception.
 #include <afx.h>
 #include <afx/InternetException.h>
+#include <afx/Internet.h>

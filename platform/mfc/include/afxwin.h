@@ -17,4 +17,5 @@
 #include <afx/DataExchange.h>
 #include <afx/Frame.h>
 #include <afx/View.h>
+#include <afx/Print.h>
 #include <afx/ControlBar.h>

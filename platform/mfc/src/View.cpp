@@ -1,4 +1,5 @@
 #include <afxwin.h>
+#include <afx/Print.h>
 
 IMPLEMENT_DYNAMIC(CView, CWnd)
 
@@ -10,7 +11,7 @@ BEGIN_MESSAGE_MAP(CView, CWnd)
     ON_MESSAGE(WM_INITIALUPDATE, OnInitialUpdateMessage)
 END_MESSAGE_MAP()
 
-CView::CView() : m_pDocument(nullptr) {}
+CView::CView() : m_pDocument(nullptr), m_pPreview(nullptr) {}
 
 CView::~CView() = default;
 
@@ -48,6 +49,8 @@ int CView::OnCreate(LPCREATESTRUCTA lpcs)
 
 void CView::OnDestroy()
 {
+    if (m_pPreview)
+        m_pPreview->DestroyWindow();
     if (CFrameWnd* frame = GetParentFrame(); frame && frame->GetActiveView() == this)
         frame->SetActiveView(nullptr, FALSE);
     Default();
@@ -60,7 +63,7 @@ void CView::OnPaint()
     OnDraw(&dc);
 }
 
-void CView::OnPrepareDC(CDC*) {}
+
 
 int CView::OnMouseActivate(CWnd*, UINT, UINT)
 {
@@ -157,9 +160,12 @@ void CScrollView::ScrollToPosition(POINT pt)
     scrollBy(SB_VERT, pt.y);
 }
 
-void CScrollView::OnPrepareDC(CDC* pDC)
+void CScrollView::OnPrepareDC(CDC* pDC, CPrintInfo* pInfo)
 {
     pDC->SetMapMode(m_nMapMode);
+    CView::OnPrepareDC(pDC, pInfo);
+    if (pInfo)
+        return;  // pages are not scrolled
     CPoint position = GetScrollPosition();
     pDC->SetViewportOrg(-position.x, -position.y);
 }

@@ -362,6 +362,14 @@ void CWinApp::OnFilePrintSetup()
 
 // Application-wide helpers -----------------------------------------------------------------
 
+int AFXAPI AfxWinMain(HINSTANCE, HINSTANCE, LPSTR, int)
+{
+    CWinApp* app = AfxGetApp();
+    if (!app || !app->InitInstance())
+        return 1;
+    return app->Run();
+}
+
 int AFXAPI AfxMessageBox(LPCSTR lpszText, UINT nType, UINT nIDHelp)
 {
     if (CWinApp* app = AfxGetApp())

@@ -4,6 +4,7 @@
 // keys go through the frames' accelerators, then the dialog's navigation; templates that make
 // no view. A screenshot of the frame with the form is kept under build/artifacts.
 #include "sample/SampleFormView.h"
+#include "ChildViewFixture.h"
 #include "sample/SampleFrame.h"
 #include "Screenshot.h"
 
@@ -34,26 +35,10 @@ public:
 };
 IMPLEMENT_DYNCREATE(PopupTemplateView, CFormView)
 
-class FormInMdiFrame : public ::testing::Test
+class FormInMdiFrame : public ChildViewInMdiFrame<SampleFormView>
 {
 protected:
-    void SetUp() override
-    {
-        frame = new sample::SampleMainFrame;
-        ASSERT_TRUE(frame->CreateSample());
-        frameWnd = frame->m_hWnd;
-        frame->ShowWindow(SW_SHOW);
-        frame->UpdateWindow();
-        child = frame->openChild("Form", RUNTIME_CLASS(SampleFormView));
-        ASSERT_NE(child, nullptr);
-        view = dynamic_cast<SampleFormView*>(child->GetActiveView());
-        ASSERT_NE(view, nullptr);
-    }
-    void TearDown() override
-    {
-        if (::IsWindow(frameWnd))
-            ::DestroyWindow(frameWnd);  // the frame deletes itself, the children and views with it
-    }
+    FormInMdiFrame() : ChildViewInMdiFrame("Form") {}
     HWND item(int nID) const { return ::GetDlgItem(view->m_hWnd, nID); }
     CRect childClient() const
     {
@@ -68,11 +53,6 @@ protected:
         child->ScreenToClient(&rect);
         return rect;
     }
-
-    sample::SampleMainFrame* frame = nullptr;
-    HWND frameWnd = nullptr;
-    CMDIChildWnd* child = nullptr;
-    SampleFormView* view = nullptr;
 };
 
 TEST_F(FormInMdiFrame, MadeFromItsTemplateFilledByTheInitialUpdateAndFillingTheFrame)

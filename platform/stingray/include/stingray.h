@@ -8,4 +8,6 @@
 #include <stingray/DockBar.h>
 #include <stingray/DockState.h>
 #include <stingray/FrameWnd.h>
+#include <stingray/SplitterWnd.h>
+#include <stingray/TabWnd.h>
 #include <stingray/ToolBarInfoEx.h>

@@ -1,30 +1,12 @@
 #include "RegUtilImp.h"
 
 #include "AnsiText.h"
+#include "RegistryKey.h"
 #include "UIModule.h"
 
 namespace {
 
 constexpr DWORD kValueBufferSize = 4096;
-
-// An open registry key, closed when it goes.
-class ScopedKey
-{
-public:
-    ScopedKey() = default;
-    ~ScopedKey()
-    {
-        if (m_key)
-            ::RegCloseKey(m_key);
-    }
-    ScopedKey(const ScopedKey&) = delete;
-    ScopedKey& operator=(const ScopedKey&) = delete;
-    HKEY* out() { return &m_key; }
-    HKEY get() const { return m_key; }
-
-private:
-    HKEY m_key = nullptr;
-};
 
 } // namespace
 

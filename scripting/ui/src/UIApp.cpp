@@ -2,10 +2,12 @@
 // DllMain is the MFC regular DLL's: it runs InitInstance at load and ExitInstance at unload.
 #include "ChoiceDlgs.h"
 #include "FileSelectDlgImp.h"
+#include "I2CPinAssignDlgImp.h"
 #include "MainFrame.h"
 #include "MainPaneImp.h"
 #include "RegUtilImp.h"
 #include "ProgressDlgImp.h"
+#include "SetupDialogImp.h"
 #include "SetupUIImp.h"
 #include "StaticDlgImp.h"
 
@@ -22,6 +24,8 @@ BEGIN_OBJECT_MAP(ObjectMap)
     OBJECT_ENTRY(CLSID_SetupUI, CSetupUI)
     OBJECT_ENTRY(CLSID_ProgressDlg, CProgressDlg)
     OBJECT_ENTRY(CLSID_RegUtil, CRegUtil)
+    OBJECT_ENTRY(CLSID_SetupDialog, CSetupDialog)
+    OBJECT_ENTRY(CLSID_I2CPinAssignDlg, CI2CPinAssignDlg)
 END_OBJECT_MAP()
 
 class CVBScriptUIModule : public ATL::CAtlDllModuleT<CVBScriptUIModule>
@@ -39,7 +43,7 @@ public:
 
     BOOL InitInstance() override
     {
-        INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES};
+        INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES | ICC_UPDOWN_CLASS};
         ::InitCommonControlsEx(&controls);
         // The ATL module was set up with the object map and the LIBID when the image loaded.
         return _AtlModule.DllMain(DLL_PROCESS_ATTACH, nullptr) && CWinApp::InitInstance();

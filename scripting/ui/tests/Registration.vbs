@@ -10,7 +10,7 @@ Sub Check(condition, what)
 End Sub
 
 Dim name, obj
-For Each name In Array("MainPane", "StaticDlg", "ComboDlg", "FileSelectDlg", "ListDlg", "SetupUI", "ProgressDlg", "RegUtil")
+For Each name In Array("MainPane", "StaticDlg", "ComboDlg", "FileSelectDlg", "ListDlg", "SetupUI", "ProgressDlg", "RegUtil", "SetupDialog", "I2CPinAssignDlg")
     Set obj = CreateObject("CKavrelUI." & name)
     Check Not obj Is Nothing, name
     Set obj = CreateObject("CKavrelUI." & name & ".1")

@@ -10,6 +10,8 @@
 
 #include <Screenshot.h>
 
+#include "DispatchCalls.h"
+
 #include <chrono>
 #include <string>
 #include <thread>
@@ -17,50 +19,12 @@
 
 namespace {
 
-_COM_SMARTPTR_TYPEDEF(IDispatch, __uuidof(IDispatch));
+using namespace uitest;
 
 constexpr int kBack = 206;
 constexpr int kNext = 205;
 constexpr int kCancel = 204;
 constexpr int kBrowse = 215;
-
-
-class ComApartment {
-public:
-    ComApartment() { CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED); }
-    ~ComApartment() { CoUninitialize(); }
-};
-
-// The objects are driven through their dispatch interfaces by name, as a script does.
-DISPID dispidOf(IDispatch* object, const wchar_t* name)
-{
-    LPOLESTR names[] = {const_cast<LPOLESTR>(name)};
-    DISPID id = DISPID_UNKNOWN;
-    EXPECT_EQ(object->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id), S_OK) << static_cast<const char*>(_bstr_t(name));
-    return id;
-}
-
-_variant_t invoke(IDispatch* object, const wchar_t* name, WORD flags, std::vector<_variant_t> args = {})
-{
-    std::vector<VARIANTARG> reversed(args.rbegin(), args.rend());
-    DISPID put = DISPID_PROPERTYPUT;
-    DISPPARAMS params{reversed.data(), flags == DISPATCH_PROPERTYPUT ? &put : nullptr, static_cast<UINT>(reversed.size()),
-                      flags == DISPATCH_PROPERTYPUT ? 1u : 0u};
-    _variant_t result;
-    HRESULT hr = object->Invoke(dispidOf(object, name), IID_NULL, LOCALE_USER_DEFAULT, flags, &params, &result, nullptr,
-                                nullptr);
-    EXPECT_EQ(hr, S_OK) << static_cast<const char*>(_bstr_t(name));
-    return result;
-}
-
-_variant_t get(IDispatch* object, const wchar_t* name) { return invoke(object, name, DISPATCH_PROPERTYGET); }
-long getLong(IDispatch* object, const wchar_t* name) { return static_cast<long>(get(object, name)); }
-std::string getText(IDispatch* object, const wchar_t* name) { return static_cast<const char*>(_bstr_t(get(object, name))); }
-void put(IDispatch* object, const wchar_t* name, _variant_t value) { invoke(object, name, DISPATCH_PROPERTYPUT, {value}); }
-void call(IDispatch* object, const wchar_t* name, std::vector<_variant_t> args = {})
-{
-    invoke(object, name, DISPATCH_METHOD, std::move(args));
-}
 
 IDispatchPtr newPane()
 {
@@ -70,31 +34,6 @@ IDispatchPtr newPane()
 }
 
 IDispatchPtr newDialog(IDispatch* pane, const wchar_t* property) { return IDispatchPtr(get(pane, property)); }
-
-// A visible top-level window with the caption, waited for up to 30 s.
-HWND waitForWindow(const char* caption)
-{
-    for (int i = 0; i < 600; ++i)
-    {
-        HWND window = FindWindowA(nullptr, caption);
-        if (window && IsWindowVisible(window))
-            return window;
-        Sleep(50);
-    }
-    return nullptr;
-}
-
-std::string windowText(HWND window)
-{
-    char text[256] = "";
-    GetWindowTextA(window, text, sizeof text);
-    return text;
-}
-
-void click(HWND dialog, int id)
-{
-    PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
-}
 
 // Finds the wizard by its caption, optionally keeps a picture of it, runs the check, then
 // presses the button (IDCANCEL: the wizard's cancel command).
@@ -141,8 +80,6 @@ private:
     std::thread m_thread;
 };
 
-_variant_t text(const wchar_t* value) { return _variant_t(value); }
-_variant_t number(long value) { return _variant_t(value); }
 
 TEST(MainPane, ShowsHidesAndTitlesTheOneWizard)
 {

@@ -74,6 +74,11 @@ public:
     INT_PTR Add(const CString& newElement) { return AfxVectorArray<CString>::Add(newElement); }
 };
 
+// Bytes (posted data of a navigation).
+class CByteArray : public CObject, public AfxVectorArray<BYTE>
+{
+};
+
 // A value array with the element types of the template.
 template <class TYPE, class ARG_TYPE = const TYPE&>
 class CArray : public CObject, public AfxVectorArray<TYPE>

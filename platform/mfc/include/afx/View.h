@@ -2,6 +2,9 @@
 
 #include <afx/Frame.h>
 
+struct CPrintInfo;
+class CPrintPreviewFrame;
+
 // A view: the pane of a frame that draws its document. Made by the frame from its run-time
 // class (DYNCREATE), it deletes itself when its window goes.
 class AFX_API CView : public CWnd
@@ -15,7 +18,8 @@ public:
     CFrameWnd* GetParentFrame() const;
 
     virtual void OnDraw(CDC* pDC) = 0;
-    virtual void OnPrepareDC(CDC* pDC);
+    // Printing passes pInfo: without a known last page, only page 1 is printed.
+    virtual void OnPrepareDC(CDC* pDC, CPrintInfo* pInfo = nullptr);
     // After the frame is made (WM_INITIALUPDATE): OnUpdate, which repaints.
     virtual void OnInitialUpdate();
     virtual void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint);
@@ -27,7 +31,29 @@ public:
     void PostNcDestroy() override;
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
 
+    // Printing. OnPreparePrinting sets the page range and calls DoPreparePrinting, which puts
+    // the printer DC into pInfo->m_pPD (the print dialog; the default printer when direct);
+    // FALSE cancels. OnPrint draws one page into pInfo->m_rectDraw (default: OnDraw).
+    virtual BOOL OnPreparePrinting(CPrintInfo* pInfo);
+    virtual void OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo);
+    virtual void OnPrint(CDC* pDC, CPrintInfo* pInfo);
+    virtual void OnEndPrinting(CDC* pDC, CPrintInfo* pInfo);
+    // The preview keeps no printer DC: without one, FALSE only when the dialog is cancelled.
+    BOOL DoPreparePrinting(CPrintInfo* pInfo);
+    // The open print preview of this view, or null.
+    CPrintPreviewFrame* GetPrintPreview() const { return m_pPreview; }
+
+    // Handlers for subclasses' maps: ID_FILE_PRINT shows the print dialog, ID_FILE_PRINT_DIRECT
+    // prints on the default printer; ID_FILE_PRINT_PREVIEW opens the preview.
+    afx_msg void OnFilePrint();
+    afx_msg void OnFilePrintPreview();
+
 protected:
+    friend class CPrintPreviewFrame;
+    // Prints the pages of pInfo into pDC (a printer's: inside a document; a metafile's: the
+    // pages one after the other).
+    void printPages(CDC* pDC, CPrintInfo* pInfo);
+
     afx_msg int OnCreate(LPCREATESTRUCTA lpcs);
     afx_msg void OnDestroy();
     afx_msg void OnPaint();
@@ -36,6 +62,7 @@ protected:
     DECLARE_MESSAGE_MAP()
 
     CDocument* m_pDocument;
+    CPrintPreviewFrame* m_pPreview;
 };
 
 // A view that scrolls its drawing over a total size (MM_TEXT only; a total of 0x0: no bars).
@@ -53,7 +80,7 @@ public:
     CSize GetTotalSize() const { return m_totalLog; }
     int GetMapMode() const { return m_nMapMode; }
 
-    void OnPrepareDC(CDC* pDC) override;
+    void OnPrepareDC(CDC* pDC, CPrintInfo* pInfo = nullptr) override;
 
 protected:
     afx_msg void OnSize(UINT nType, int cx, int cy);

@@ -137,6 +137,7 @@ public:
     UINT m_nMaxMRU;
 
 private:
+    friend class CPrintDialog;  // starts from the application's printer and keeps the choice
     CString m_strAppName;
     CString m_strExeName;
     CString m_strRegistryKey;
@@ -145,6 +146,10 @@ private:
     HGLOBAL m_hDevMode;
     HGLOBAL m_hDevNames;
 };
+
+// The body of a program's WinMain: the application's InitInstance, then its Run; 1 when there is
+// no application or InitInstance fails.
+AFX_API int AFXAPI AfxWinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, int nCmdShow);
 
 AFX_API int AFXAPI AfxMessageBox(LPCSTR lpszText, UINT nType = MB_OK, UINT nIDHelp = 0);
 AFX_API int AFXAPI AfxMessageBox(UINT nIDPrompt, UINT nType = MB_OK, UINT nIDHelp = (UINT)-1);

@@ -1,8 +1,11 @@
 // The sample program: the sample window as the main window of an application, or with
 // "-mdi" the sample MDI frame with two children. "-settings" or "-sheet" shows the settings
-// dialog or the two-page sheet over the sample window first.
+// dialog or the two-page sheet over the sample window first. "-preview" opens the MDI frame
+// with a printable child and its print preview, "-help <page>" with a help view on a local page.
 #include "SampleDialogs.h"
 #include "SampleFrame.h"
+#include "SampleHelpView.h"
+#include "SamplePrintView.h"
 #include "SampleWnd.h"
 
 namespace {
@@ -14,10 +17,19 @@ public:
     bool mdi = false;
     bool settings = false;
     bool sheet = false;
+    bool preview = false;
+    bool help = false;
+    CString helpPage = "about:blank";
 
     void ParseParam(const char* pszParam, BOOL bFlag, BOOL bLast) override
     {
-        if (bFlag && lstrcmpiA(pszParam, "mdi") == 0)
+        if (!bFlag && help)
+            helpPage = pszParam;
+        else if (bFlag && lstrcmpiA(pszParam, "preview") == 0)
+            mdi = preview = true;
+        else if (bFlag && lstrcmpiA(pszParam, "help") == 0)
+            mdi = help = true;
+        else if (bFlag && lstrcmpiA(pszParam, "mdi") == 0)
             mdi = true;
         else if (bFlag && lstrcmpiA(pszParam, "settings") == 0)
             settings = true;
@@ -39,7 +51,7 @@ public:
         SampleCommandLine info;
         ParseCommandLine(info);
         if (info.mdi)
-            return showMdiFrame();
+            return showMdiFrame(info);
         auto* wnd = new sample::SampleWnd;
         m_pMainWnd = wnd;
         if (!wnd->CreateSample())
@@ -62,7 +74,7 @@ public:
     }
 
 private:
-    BOOL showMdiFrame()
+    BOOL showMdiFrame(const SampleCommandLine& info)
     {
         auto* frame = new sample::SampleMainFrame;
         m_pMainWnd = frame;
@@ -71,6 +83,12 @@ private:
         frame->ShowWindow(m_nCmdShow);
         frame->openChild("Registers");
         frame->openChild("Memory");
+        if (info.preview)
+            if (CMDIChildWnd* child = frame->openChild("Script", RUNTIME_CLASS(sample::SamplePrintView)))
+                child->GetActiveView()->SendMessage(WM_COMMAND, ID_FILE_PRINT_PREVIEW, 0);
+        if (info.help)
+            if (CMDIChildWnd* child = frame->openChild("Help", RUNTIME_CLASS(sample::SampleHelpView)))
+                static_cast<sample::SampleHelpView*>(child->GetActiveView())->showOwnPage(info.helpPage);
         return TRUE;
     }
 };
@@ -79,10 +97,7 @@ SampleApp theApp;
 
 } // namespace
 
-int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
+int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, int nCmdShow)
 {
-    CWinApp* app = AfxGetApp();
-    if (!app || !app->InitInstance())
-        return 1;
-    return app->Run();
+    return AfxWinMain(hInstance, hPrevInstance, lpCmdLine, nCmdShow);
 }

@@ -1,0 +1,5 @@
+#pragma once
+
+// The HTML view and its navigator.
+#include <afxwin.h>
+#include <afx/HtmlView.h>
