@@ -3,6 +3,7 @@
 // slave's access log.
 #include "AccessCreationStrings.h"
 #include "BoardChip.h"
+#include "LedBlTestValues.h"
 #include "MessengerCreationStrings.h"
 #include "PluginHostTestSupport.h"
 #include "VodTestSupport.h"
@@ -47,40 +48,9 @@ std::string LedChipDatabase::folder;
 
 testing::Environment* const ledChipDatabase = testing::AddGlobalTestEnvironment(new LedChipDatabase);
 
-IKV_DatabaseObjectPtr ledRegister(unsigned address, int bitSize, bool general = false)
-{
-    IKV_MutableDatabaseObjectPtr object;
-    object.CreateInstance(L"CKavrelDatabase7.MutableDatabaseObject");
-    EXPECT_TRUE(object != nullptr);
-    object->SetUid(_bstr_t(L"reg"));
-    object->SetProperty(_bstr_t(L"ObjectType"), _bstr_t(L"Register"));
-    object->SetProperty(_bstr_t(L"Address"), _bstr_t(std::to_wstring(address).c_str()));
-    object->SetProperty(_bstr_t(L"BitSize"), _bstr_t(std::to_wstring(bitSize).c_str()));
-    if (general)
-        object->SetProperty(_bstr_t(L"LEDBL_General"), _bstr_t(L""));
-    return IKV_DatabaseObjectPtr(object);
-}
-
-std::vector<long> numbers(SAFEARRAY* array)
-{
-    std::vector<long> values;
-    const Array held(array);
-    if (!array)
-        return values;
-    const kcl::detail::VariantArrayReader reader(array);
-    for (long i = 0; i < reader.count(); ++i)
-        values.push_back(static_cast<long>(_variant_t(reader.at(i))));
-    return values;
-}
-
-SAFEARRAY* valueArray(std::initializer_list<long> values)
-{
-    kcl::detail::NewVariantArray array(static_cast<long>(values.size()));
-    long i = 0;
-    for (long value : values)
-        array.elements()[i++] = _variant_t(value).Detach();
-    return array.release();
-}
+using ledbltest::newRegister;
+using ledbltest::numbers;
+using ledbltest::valueArray;
 
 using Values = std::vector<long>;
 
@@ -189,24 +159,24 @@ TEST_F(LedBlOnBoard, RegistersThroughTheWindowOrDirectly)
 {
     board("ledbl set 40 10000001 5 34 12");
     _variant_t value;
-    ASSERT_EQ(registers->ReadRegister(transaction, ledRegister(0x1085, 16), &value), S_OK)
+    ASSERT_EQ(registers->ReadRegister(transaction, newRegister(0x1085, 16), &value), S_OK)
         << narrow(chaintest::lastErrorText());
     EXPECT_EQ(static_cast<long>(value), 0x1234);
     EXPECT_EQ(board("ledbl log 40"), "w 13 10; w 12 00; w 11 00; w 10 01; r 85; r 86");
 
     board("ledbl direct 40 2a 2a 2b");
-    const IKV_DatabaseObjectPtr general = ledRegister(0x2A, 16, true);
+    const IKV_DatabaseObjectPtr general = newRegister(0x2A, 16, true);
     ASSERT_EQ(registers->ReadRegister(transaction, general, &value), S_OK);
     EXPECT_EQ(static_cast<long>(value), 0x2B2A);
     ASSERT_EQ(registers->WriteRegister(transaction, general, _variant_t(0xC3A5L)), S_OK) << narrow(chaintest::lastErrorText());
     EXPECT_EQ(board("ledbl log 40"), "r 2a; r 2b; w 2b c3; w 2a a5");
     EXPECT_EQ(board("ledbl direct-get 40 2a 2"), "a5 c3");
 
-    EXPECT_EQ(registers->ReadRegister(transaction, ledRegister(0x1000, 40), &value), E_INVALIDARG);
+    EXPECT_EQ(registers->ReadRegister(transaction, newRegister(0x1000, 40), &value), E_INVALIDARG);
     EXPECT_EQ(board("ledbl log 40"), "");
 
     // A register crossing a page: its upper byte through the next page.
-    ASSERT_EQ(registers->WriteRegister(transaction, ledRegister(0x107F, 16), _variant_t(0xBEEFL)), S_OK)
+    ASSERT_EQ(registers->WriteRegister(transaction, newRegister(0x107F, 16), _variant_t(0xBEEFL)), S_OK)
         << narrow(chaintest::lastErrorText());
     EXPECT_EQ(board("ledbl log 40"), "w 80 be; w 13 10; w 12 00; w 11 00; w 10 00; w ff ef");
     EXPECT_EQ(board("ledbl get 40 10000000 7f 2"), "ef be");
