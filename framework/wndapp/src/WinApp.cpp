@@ -10,6 +10,7 @@
 #include "Zfw/Exception.h"
 #include "Zfw/Mfc/App/Ids.h"
 #include "Zfw/Mfc/App/RegistryProfile.h"
+#include "Zfw/Mfc/FileOpenSaveDlgEx.h"
 #include "Zfw/Mfc/IAppWnd.h"
 #include "ztk/ini_file.h"
 #include "ztk/path.h"
@@ -113,6 +114,7 @@ BOOL WinApp::InitInstance()
     const ztk::string appName = getAppName(false);
     SetRegistryKey(appName.c_str());
     appProfile = new RegistryProfile(appName, kRegistryRoot, HKEY_CURRENT_USER);
+    Zfw::Mfc::FileOpenSaveDlgEx::setProfile(appProfile);
 
     if (!initializeComponents())
         return FALSE;

@@ -3,3 +3,4 @@
 // Extension DLLs.
 #include <afxwin.h>
 #include <afx/ExtensionModule.h>
+#include <afx/ToolBarResource.h>

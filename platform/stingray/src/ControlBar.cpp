@@ -7,6 +7,7 @@ IMPLEMENT_DYNAMIC(SECControlBar, CControlBar)
 
 BEGIN_MESSAGE_MAP(SECControlBar, CControlBar)
     ON_WM_ERASEBKGND()
+    ON_WM_PAINT()
     ON_WM_SIZE()
     ON_WM_LBUTTONDOWN()
     ON_WM_LBUTTONDBLCLK()
@@ -167,12 +168,20 @@ void SECControlBar::OnSize(UINT, int, int)
 
 // Painting -------------------------------------------------------------------------------------------
 
-BOOL SECControlBar::OnEraseBkgnd(CDC* pDC)
+// The paint fills the face: erasing first would only draw it twice.
+BOOL SECControlBar::OnEraseBkgnd(CDC*) { return TRUE; }
+
+void SECControlBar::OnPaint()
 {
+    CPaintDC dc(this);
     CRect client;
     GetClientRect(&client);
-    pDC->FillSolidRect(&client, secData.clrBtnFace);
-    return TRUE;
+    CDC* canvas = m_paintBuffer.Begin(dc, client.Size());
+    CDC* target = canvas ? canvas : &dc;
+    target->FillSolidRect(&client, secData.clrBtnFace);
+    DoPaint(target);
+    if (canvas)
+        m_paintBuffer.End(dc);
 }
 
 void SECControlBar::DoPaint(CDC* pDC)

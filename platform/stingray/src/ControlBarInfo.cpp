@@ -1,4 +1,5 @@
 #include <stingray/ControlBarInfo.h>
+#include <stingray/ToolBarInfoEx.h>
 #include <stingray/ControlBarManager.h>
 #include <stingray/DockState.h>
 
@@ -79,6 +80,8 @@ BOOL SECControlBarInfo::LoadState(LPCSTR lpszProfileName, int nIndex, SECDockSta
     LoadKitState(section);
     delete m_pBarInfoEx;
     m_pBarInfoEx = m_pManager ? m_pManager->CreateControlBarInfoEx(this) : nullptr;
+    if (auto* buttons = dynamic_cast<SECCustomToolBarInfoEx*>(m_pBarInfoEx))
+        buttons->LoadState(section, pDockState);
     return m_nBarID != 0;
 }
 
@@ -89,6 +92,8 @@ BOOL SECControlBarInfo::SaveState(LPCSTR lpszProfileName, int nIndex)
     CString section = BarSection(lpszProfileName, nIndex);
     SaveMFCState(section);
     SaveKitState(section);
+    if (auto* buttons = dynamic_cast<SECCustomToolBarInfoEx*>(m_pBarInfoEx))
+        buttons->SaveState(section);
     return TRUE;
 }
 

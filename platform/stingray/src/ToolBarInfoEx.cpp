@@ -1,6 +1,8 @@
 #include <stingray/ToolBarInfoEx.h>
 
+#include <charconv>
 #include <cstring>
+#include <string>
 
 IMPLEMENT_DYNCREATE(SECCustomToolBarInfoEx, CObject)
 
@@ -51,10 +53,52 @@ SECCustomToolBarInfoEx::SECCustomToolBarInfoEx() = default;
 
 SECCustomToolBarInfoEx::~SECCustomToolBarInfoEx() = default;
 
-// The kit keeps the buttons in the block its callers store; nothing goes to a profile here.
-BOOL SECCustomToolBarInfoEx::LoadState(LPCSTR, SECDockState*) { return TRUE; }
+// Through the application profile: the title and the block as hexadecimal text.
+BOOL SECCustomToolBarInfoEx::LoadState(LPCSTR lpszSection, SECDockState*)
+{
+    CWinApp* app = AfxGetApp();
+    if (!app)
+        return FALSE;
+    m_strBarName = app->GetProfileString(lpszSection, "Title", "");
+    CString hex = app->GetProfileString(lpszSection, "Buttons", "");
+    if (hex.IsEmpty())
+    {
+        m_btnInfo.clear();
+        return TRUE;
+    }
+    // Two hexadecimal digits a byte; anything else is a damaged block, read as no buttons.
+    if (hex.GetLength() % 2)
+        return MakeBtnInfoFromBinary(nullptr, 0);
+    std::vector<BYTE> block;
+    const char* text = hex;
+    for (int i = 0; i < hex.GetLength(); i += 2)
+    {
+        unsigned value = 0;
+        auto [end, error] = std::from_chars(text + i, text + i + 2, value, 16);
+        if (error != std::errc() || end != text + i + 2)
+            return MakeBtnInfoFromBinary(nullptr, 0);
+        block.push_back(static_cast<BYTE>(value));
+    }
+    return MakeBtnInfoFromBinary(block.data(), block.size());
+}
 
-BOOL SECCustomToolBarInfoEx::SaveState(LPCSTR) { return TRUE; }
+BOOL SECCustomToolBarInfoEx::SaveState(LPCSTR lpszSection)
+{
+    CWinApp* app = AfxGetApp();
+    if (!app)
+        return FALSE;
+    std::vector<BYTE> block;
+    MakeBinaryBtnInfo(block);
+    static const char digits[] = "0123456789ABCDEF";
+    std::string hex;
+    for (BYTE byte : block)
+    {
+        hex.push_back(digits[byte >> 4]);
+        hex.push_back(digits[byte & 0xF]);
+    }
+    return app->WriteProfileString(lpszSection, "Title", m_strBarName) &&
+           app->WriteProfileString(lpszSection, "Buttons", hex.c_str());
+}
 
 void SECCustomToolBarInfoEx::MakeBinaryBtnInfo(std::vector<BYTE>& block) const
 {

@@ -3,6 +3,7 @@
 // in-memory profile, and restored onto a rebuilt frame; taking a state twice keeps one record
 // per bar.
 #include "sample/KitFrame.h"
+#include "KitTesting.h"
 
 #include <gtest/gtest.h>
 
@@ -10,12 +11,6 @@
 #include <memory>
 #include <ostream>
 #include <string>
-
-// Rectangles print as their corners in failure messages.
-inline void PrintTo(const CRect& rect, std::ostream* os)
-{
-    *os << "(" << rect.left << "," << rect.top << ")-(" << rect.right << "," << rect.bottom << ")";
-}
 
 namespace {
 

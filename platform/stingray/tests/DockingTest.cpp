@@ -3,31 +3,19 @@
 // gripper's close button, a drag onto the top edge, the extended dock sharing a row; free bar ids.
 // A screenshot of the sample frame is kept under build/artifacts.
 #include "sample/KitFrame.h"
+#include "KitTesting.h"
 #include "Screenshot.h"
 
 #include <gtest/gtest.h>
 
 #include <ostream>
 
-// Rectangles print as their corners in failure messages.
-inline void PrintTo(const CRect& rect, std::ostream* os)
-{
-    *os << "(" << rect.left << "," << rect.top << ")-(" << rect.right << "," << rect.bottom << ")";
-}
-
 namespace {
 
-using kitsample::KitFrame;
+using kittest::pumpMessages;
+using kittest::pointParam;
 
-void pumpMessages()
-{
-    MSG msg;
-    while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
-    {
-        ::TranslateMessage(&msg);
-        ::DispatchMessageA(&msg);
-    }
-}
+using kitsample::KitFrame;
 
 CRect rectInClient(CWnd& frame, HWND child)
 {
@@ -36,8 +24,6 @@ CRect rectInClient(CWnd& frame, HWND child)
     frame.ScreenToClient(&rect);
     return rect;
 }
-
-LPARAM pointParam(CPoint point) { return MAKELPARAM(point.x, point.y); }
 
 class NoteView : public CView
 {

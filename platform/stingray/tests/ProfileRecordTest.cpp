@@ -1,6 +1,6 @@
 // The kit's own forms of the bar records under a profile prefix, through the application's
 // profile (the registry): what round-trips, what an empty docked dock bar leaves out, the width
-// share in millionths, and MRU keys read only for a docking bar.
+// share in millionths, MRU keys read only for a docking bar, and a toolbar record's buttons.
 #include <stingray.h>
 
 #include <gtest/gtest.h>
@@ -85,6 +85,40 @@ TEST_F(ProfileRecords, NegativeShareLoadsAsNoneAndMRUKeysNeedDocking)
     EXPECT_EQ(info.m_uMRUDockID, 0u);
     SECControlBarInfo missing;
     EXPECT_FALSE(missing.LoadState("Missing", 0, nullptr));
+}
+
+TEST_F(ProfileRecords, AToolBarRecordKeepsItsTitleAndButtons)
+{
+    SECToolBarManager manager;
+    SECDockState saved(&manager);
+    SECControlBarInfo* bar = addRecord(saved, 0xE805);
+    bar->m_bVisible = TRUE;
+    bar->m_dwTypeID = SEC_TYPEID_CUSTOMTOOLBAR;
+    auto* buttons = new SECCustomToolBarInfoEx;
+    buttons->m_strBarName = "Standard";
+    buttons->m_btnInfo = {{0xE100, 0, {}}, {0, TBBS_SEPARATOR, {}}, {0x8100, 0, {1, 2, 3, 4}}};
+    bar->m_pBarInfoEx = buttons;
+    saved.SaveState("KitTools");
+
+    SECDockState loaded(&manager);
+    loaded.LoadState("KitTools");
+    ASSERT_EQ(loaded.m_arrBarInfo.GetSize(), 1);
+    auto* back = dynamic_cast<SECCustomToolBarInfoEx*>(loaded.GetBarInfo(0)->m_pBarInfoEx);
+    ASSERT_NE(back, nullptr);
+    EXPECT_STREQ(back->m_strBarName, "Standard");
+    EXPECT_EQ(back->m_btnInfo, buttons->m_btnInfo);
+
+    // A damaged block loads as no buttons; a plain bar's record has no button record.
+    app.WriteProfileString("KitTools-Bar0", "Buttons", "53424931zz");
+    SECDockState damaged(&manager);
+    damaged.LoadState("KitTools");
+    back = dynamic_cast<SECCustomToolBarInfoEx*>(damaged.GetBarInfo(0)->m_pBarInfoEx);
+    ASSERT_NE(back, nullptr);
+    EXPECT_TRUE(back->m_btnInfo.empty());
+    app.WriteProfileInt("KitTools-Bar0", "TypeID", 0);
+    SECDockState plain(&manager);
+    plain.LoadState("KitTools");
+    EXPECT_EQ(plain.GetBarInfo(0)->m_pBarInfoEx, nullptr);
 }
 
 } // namespace

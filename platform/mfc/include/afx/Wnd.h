@@ -73,6 +73,9 @@ public:
     virtual BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult);
     // A message the parent reflects (WM_COMMAND, WM_NOTIFY, WM_CTLCOLOR*, owner-draw); TRUE: handled.
     virtual BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
+    // The tool under point (client) for tooltips: its id, or -1 for none; fills pTI when given.
+    // The base finds the visible child window there.
+    virtual INT_PTR OnToolHitTest(CPoint point, TOOLINFO* pTI) const;
     BOOL ReflectChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
     static BOOL PASCAL ReflectLastMsg(HWND hWndChild, LRESULT* pResult = nullptr);
     virtual WNDPROC* GetSuperWndProcAddr();

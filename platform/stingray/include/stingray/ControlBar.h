@@ -1,5 +1,6 @@
 #pragma once
 
+#include <stingray/PaintBuffer.h>
 #include <stingray/SecApi.h>
 
 class SECControlBarInfo;
@@ -71,16 +72,20 @@ public:
 
 protected:
     afx_msg BOOL OnEraseBkgnd(CDC* pDC);
+    // Double-buffered: the face, then DoPaint, copied to the screen in one step.
+    afx_msg void OnPaint();
     afx_msg void OnSize(UINT nType, int cx, int cy);
     afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
     afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);
     afx_msg void OnSysColorChange();
     DECLARE_MESSAGE_MAP()
 
-    BOOL hasGripper() const;
+    virtual BOOL hasGripper() const;
     // The client inside the borders: where the gripper and the hosted child go.
     CRect borderedRect() const;
     BOOL dockedHorizontally() const { return (m_dwStyle & CBRS_ORIENT_HORZ) != 0; }
-    void placeChild();
+    // Fits the hosted child (toolbars: their buttons) to the inside.
+    virtual void placeChild();
     BOOL m_bExpanded;
+    SECPaintBuffer m_paintBuffer;
 };

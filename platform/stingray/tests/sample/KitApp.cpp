@@ -1,5 +1,9 @@
-// The docking kit's sample program: the sample frame as the main window.
-#include "KitFrame.h"
+// The docking kit's sample program: the workbook main frame (menu bar, toolbar, status bar,
+// three worksheets in workbook mode) as the main window; "-tools" shows the toolbar frame.
+#include "ToolFrame.h"
+#include "WorkbookFrame.h"
+
+#include <cstring>
 
 namespace {
 
@@ -10,7 +14,27 @@ public:
 
     BOOL InitInstance() override
     {
-        auto* frame = new kitsample::KitFrame;
+        if (m_lpCmdLine && std::strstr(m_lpCmdLine, "-tools"))
+            return showToolFrame();
+        auto* frame = new kitsample::WorkbookFrame;
+        m_pMainWnd = frame;
+        if (!frame->CreateSample())
+            return FALSE;
+        frame->SetWorkbookMode(TRUE);
+        const LPCSTR icons[] = {IDI_APPLICATION, IDI_INFORMATION, IDI_WARNING};
+        const char* titles[] = {"Registers", "Memory", "Console"};
+        for (int i = 0; i < 3; ++i)
+            frame->AddWorksheet(titles[i], ::LoadIconA(nullptr, icons[i]));
+        frame->MDITile();
+        frame->ShowWindow(m_nCmdShow);
+        frame->UpdateWindow();
+        return TRUE;
+    }
+
+private:
+    BOOL showToolFrame()
+    {
+        auto* frame = new kitsample::ToolFrame;
         m_pMainWnd = frame;
         if (!frame->CreateSample())
             return FALSE;
