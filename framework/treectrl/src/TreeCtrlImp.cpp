@@ -308,6 +308,8 @@ LRESULT TreeCtrlImp::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 void TreeCtrlImp::onSetFocusMessage(HWND previous)
 {
     m_hasFocus = true;
+    if (m_quickSearchOpen && m_quickSearch->GetSafeHwnd())
+        m_quickSearch->DestroyWindow();
     m_viewPort->setActive(true);
     if (m_controller)
         m_controller->onSetFocus(CWnd::FromHandle(previous));
@@ -596,7 +598,6 @@ bool TreeCtrlImp::setFontDescription(const char* description) { return m_viewPor
 
 // ---- keys: the keyboard comes with its own part
 
-bool TreeCtrlImp::processKeyMessage(UINT, WPARAM, LPARAM) { return false; }
 
 void TreeCtrlImp::invalidateCell(Object object, int, bool repaint)
 {

@@ -26,6 +26,8 @@ void TreeCtrlImp::setFocusPair(Entry* entry, int column, bool report)
         old->cellKillFocus(static_cast<unsigned long>(oldColumn));
     m_focus = entry;
     m_focusColumn = column;
+    if (m_findDialogOpen)
+        m_findDialog->restartFromFocus();
     if (entry && entry->isControlCell(static_cast<unsigned long>(column)))
         entry->cellSetFocus(static_cast<unsigned long>(column));
     if (report && m_controller)

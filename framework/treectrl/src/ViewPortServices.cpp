@@ -224,10 +224,16 @@ Object TreeCtrlViewPort::lastRowObject()
 bool TreeCtrlViewPort::compareRows(const Object& a, const Object& b, int column, bool descending, bool mainColumn,
                                    bool externalSort)
 {
-    Entry* first = m_model.findEntry(a);
-    Entry* second = m_model.findEntry(b);
-    bool firstWhole = first && (ensureAppearance(first), first->isWholeRow());
-    bool secondWhole = second && (ensureAppearance(second), second->isWholeRow());
+    // Rows inside closed branches are compared too: their answers come from the controller.
+    auto wholeRow = [this](const Object& object) {
+        if (Entry* entry = m_model.findEntry(object)) {
+            ensureAppearance(entry);
+            return entry->isWholeRow();
+        }
+        return object && queryEntryPart(object, EntryQueryAppearance).wholeRow;
+    };
+    bool firstWhole = wholeRow(a);
+    bool secondWhole = wholeRow(b);
     if (externalSort) {
         TreeCtrlController* controller = m_host.controller();
         if (!controller)
@@ -236,18 +242,18 @@ bool TreeCtrlViewPort::compareRows(const Object& a, const Object& b, int column,
         return descending ? controller->onGetFirstLessData(b, secondWhole, a, firstWhole, id)
                           : controller->onGetFirstLessData(a, firstWhole, b, secondWhole, id);
     }
-    auto textOf = [&](Entry* entry, bool whole) {
+    auto textOf = [&](const Object& object, bool whole) {
         string text;
-        if (!entry || (whole && !mainColumn))
+        if (!object || (whole && !mainColumn))
             return text;
         MainSubitemParameters params;
         if (TreeCtrlController* controller = m_host.controller())
-            controller->onGetMainSubitemParameters(entry->getObject(), static_cast<unsigned long>(column),
-                                                   SubitemQueryText, params);
+            controller->onGetMainSubitemParameters(object, static_cast<unsigned long>(column), SubitemQueryText,
+                                                   params);
         params.text.replaceSLASH_T();
         return params.text;
     };
-    string textA = textOf(first, firstWhole), textB = textOf(second, secondWhole);
+    string textA = textOf(a, firstWhole), textB = textOf(b, secondWhole);
     return descending ? textB < textA : textA < textB;
 }
 

@@ -141,6 +141,11 @@ public:
         return acceptEdit;
     }
     void onVPosChanged(unsigned long, unsigned long newFirst) override { lastVPos = static_cast<int>(newFirst); }
+    ztk::auto_ptr<ztk::iprofile> onGetCtrlProfile() override
+    {
+        ++profileRequests;
+        return profile;
+    }
 
     std::map<int, Object> rows;
     std::map<int, std::vector<int>> children;
@@ -173,6 +178,8 @@ public:
     int selChanged = 0;
     int beforeDestroying = 0;
     int lastVPos = -1;
+    ztk::auto_ptr<ztk::iprofile> profile;
+    int profileRequests = 0;
     std::vector<int> openChanges;
     std::vector<std::pair<int, int>> focusChanges;
 };

@@ -4,30 +4,6 @@
 
 namespace {
 
-// Sets Control and Shift in the thread's key state for the life of the holder.
-class Keys {
-public:
-    Keys(bool control, bool shift)
-    {
-        GetKeyboardState(m_saved);
-        BYTE state[256];
-        std::copy(std::begin(m_saved), std::end(m_saved), state);
-        state[VK_CONTROL] = control ? 0x80 : 0;
-        state[VK_SHIFT] = shift ? 0x80 : 0;
-        SetKeyboardState(state);
-    }
-    Keys(const Keys&) = delete;
-    Keys& operator=(const Keys&) = delete;
-    ~Keys()
-    {
-        m_saved[VK_CONTROL] = m_saved[VK_SHIFT] = 0;
-        SetKeyboardState(m_saved);
-    }
-
-private:
-    BYTE m_saved[256];
-};
-
 class Mouse : public TreeWindow {
 protected:
     void columns(int count, int width = 80)
@@ -48,27 +24,6 @@ protected:
     {
         imp().SendMessage(down, down == WM_LBUTTONDOWN ? MK_LBUTTON : MK_RBUTTON, at(p));
         imp().SendMessage(up, 0, at(p));
-    }
-    std::set<int> selectedRows()
-    {
-        std::set<int> ids;
-        for (const auto& [e, columns] : imp().model().selection())
-            ids.insert(FakeTreeController::idOf(e->getObject()));
-        return ids;
-    }
-    int focusId()
-    {
-        Object object;
-        int column = 0;
-        control().getFocusCell(object, column);
-        return FakeTreeController::idOf(object);
-    }
-    int focusColumn()
-    {
-        Object object;
-        int column = 0;
-        control().getFocusCell(object, column);
-        return column;
     }
 };
 

@@ -4,7 +4,9 @@
 // a fresh panel and control per test.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <set>
 
 #include "Artifact.h"
 #include "FakeTreeController.h"
@@ -27,6 +29,32 @@ inline void pump()
         MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
     }
 }
+
+// Sets Control, Shift and Alt in the thread's key state for the life of the holder.
+class Keys {
+public:
+    Keys(bool control, bool shift, bool alt = false)
+    {
+        GetKeyboardState(m_saved);
+        BYTE state[256];
+        std::copy(std::begin(m_saved), std::end(m_saved), state);
+        state[VK_CONTROL] = state[VK_LCONTROL] = control ? 0x80 : 0;
+        state[VK_SHIFT] = state[VK_LSHIFT] = shift ? 0x80 : 0;
+        state[VK_MENU] = state[VK_LMENU] = alt ? 0x80 : 0;
+        SetKeyboardState(state);
+    }
+    Keys(const Keys&) = delete;
+    Keys& operator=(const Keys&) = delete;
+    ~Keys()
+    {
+        for (int key : {VK_CONTROL, VK_LCONTROL, VK_SHIFT, VK_LSHIFT, VK_MENU, VK_LMENU})
+            m_saved[key] = 0;
+        SetKeyboardState(m_saved);
+    }
+
+private:
+    BYTE m_saved[256];
+};
 
 // One visible host window for the whole program: hiding one takes long under Xvfb.
 inline CWnd& host()
@@ -75,6 +103,28 @@ protected:
         controller->addRows(0, ids);
         control().reload();
         pump();
+    }
+
+    std::set<int> selectedRows()
+    {
+        std::set<int> ids;
+        for (const auto& [e, columns] : imp().model().selection())
+            ids.insert(FakeTreeController::idOf(e->getObject()));
+        return ids;
+    }
+    int focusId()
+    {
+        Object object;
+        int column = 0;
+        control().getFocusCell(object, column);
+        return FakeTreeController::idOf(object);
+    }
+    int focusColumn()
+    {
+        Object object;
+        int column = 0;
+        control().getFocusCell(object, column);
+        return column;
     }
 
     std::vector<int> displayOrder()

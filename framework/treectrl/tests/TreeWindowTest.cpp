@@ -432,9 +432,13 @@ TEST_F(TreeWindow, PreTranslationRoutesNavigationKeysOnlyWithTheFocus)
     imp().SendMessage(WM_SETFOCUS, 0, 0);
     EXPECT_TRUE(view().settings().active);
     EXPECT_TRUE(consumed(WM_KEYDOWN, VK_DOWN));
-    EXPECT_TRUE(consumed(WM_KEYDOWN, VK_F2));
     EXPECT_TRUE(consumed(WM_CHAR, 'a'));
     EXPECT_FALSE(consumed(WM_KEYDOWN, 'A'));
+    EXPECT_TRUE(consumed(WM_KEYDOWN, VK_F2));
+    // F2 opened a label edit: the editor's own messages pass untouched.
+    EXPECT_TRUE(imp().isEditing());
+    EXPECT_FALSE(consumed(WM_KEYDOWN, VK_DOWN));
+    view().endEdit();
     imp().SendMessage(WM_KILLFOCUS, 0, 0);
     EXPECT_FALSE(view().settings().active);
     EXPECT_FALSE(consumed(WM_KEYDOWN, VK_DOWN));

@@ -5,9 +5,11 @@
 #include <vector>
 
 #include "zfw/ctrl/CorrectRectSelection.h"
+#include "zfw/ctrl/SearchDialogs.h"
 #include "zfw/ctrl/SelectionModel.h"
 #include "zfw/ctrl/TreeCtrl.h"
 #include "zfw/ctrl/TreeCtrlViewPort.h"
+#include "zfw/ctrl/TreeSearch.h"
 
 namespace Zfw::Ctrl {
 
@@ -31,6 +33,16 @@ public:
     unsigned wheelLines() const { return m_wheelLines; }
     // The selection step: one posted report for every burst of changes.
     void selectionChanged();
+    // The cell search in display order under the control's sort order (TreeCtrlKeyboard.cpp).
+    SortOrder searchOrder();
+    bool find(const string& text, SearchPosition& start, SearchPosition& result, bool allColumns, bool matchCase,
+              bool lookClosed, bool up, bool& continues);
+    bool isFindDialogOpen() const { return m_findDialogOpen; }
+    bool isQuickSearchOpen() const { return m_quickSearchOpen; }
+    FastSearchDlg& findDialog() { return *m_findDialog; }
+    QuickSearchDlg& quickSearch() { return *m_quickSearch; }
+    void onFindDialogClosed() { m_findDialogOpen = false; }
+    void onQuickSearchClosed() { m_quickSearchOpen = false; }
     Entry* focusEntry() const override { return m_focus; }
     Entry* anchorEntry() const { return m_anchor; }
 
@@ -257,6 +269,15 @@ private:
     bool moveFocusRow(FocusMove move);
     bool moveFocusColumn(int step);
 
+    // Keyboard input and the search windows (TreeCtrlKeyboard.cpp)
+    void selectFocusTarget(Entry* entry, int column);
+    bool moveRowWithSelection(FocusMove move);
+    bool moveColumnWithSelection(int step);
+    bool onNavigationKey(WPARAM key);
+    bool onTypeAheadKey(WPARAM key);
+    bool onSpaceChar();
+    bool openFindDialog();
+
     // Mouse input (TreeCtrlMouse.cpp)
     struct PointInfo {
         Entry* row = nullptr;
@@ -383,6 +404,12 @@ private:
     POINT m_headerPressPoint{};
     bool m_columnDragRunning = false;
     int m_resizeEndX = 0;
+    std::unique_ptr<FastSearchDlg> m_findDialog = std::make_unique<FastSearchDlg>();
+    std::unique_ptr<QuickSearchDlg> m_quickSearch = std::make_unique<QuickSearchDlg>();
+    bool m_findDialogOpen = false;
+    bool m_quickSearchOpen = false;
+    ztk::auto_ptr<ztk::iprofile> m_profile;
+    bool m_profileFetched = false;
 };
 
 } // namespace Zfw::Ctrl
