@@ -179,13 +179,10 @@ void SECToolBarsPage::OnDelete()
         return;
     CFrameWnd* frame = m_pManager ? m_pManager->GetFrameWnd() : nullptr;
     m_list.SetCurSel(-1);
-    // A floating bar goes with its mini frame; the toolbar deletes itself with its window.
-    CWnd* miniFrame = floatingFrameOf(bar);
+    // The toolbar deletes itself with its window; an emptied floating frame closes itself.
     if (frame)
         frame->ShowControlBar(bar, FALSE, FALSE);
     bar->DestroyWindow();
-    if (miniFrame && miniFrame != frame && miniFrame->m_hWnd)
-        miniFrame->DestroyWindow();
     if (frame && frame->m_hWnd)
         frame->RecalcLayout();
     FillToolBarList();

@@ -1,7 +1,7 @@
 // The toolbar customisation sheet under Xvfb, over the sample frame with two toolbars and a
 // menu bar, driven from a second thread by sent and posted messages: the toolbars page enables
 // Delete for user toolbars only, New gives a user id, Reset and Reset All restore the defined
-// buttons; on the commands page a pressed group button sends "WM_BARNOTIFY" code 4 and shows
+// buttons, a cleared check hides a toolbar; on the commands page a pressed group button sends "WM_BARNOTIFY" code 4 and shows
 // its description, and dragging it onto a frame's toolbar adds the button there. A screenshot
 // of the sheet is kept under build/artifacts.
 #include "sample/ToolFrame.h"
@@ -17,6 +17,7 @@
 
 namespace {
 
+using kittest::buttonIds;
 using kittest::pointParam;
 using kittest::pumpMessages;
 
@@ -82,14 +83,6 @@ std::string itemText(HWND hWnd, int id)
     char text[256] = {};
     ::GetDlgItemTextA(hWnd, id, text, sizeof text);
     return text;
-}
-
-std::vector<UINT> buttonIds(const SECCustomToolBar& bar)
-{
-    std::vector<UINT> ids;
-    for (int i = 0; i < bar.GetBtnCount(); ++i)
-        ids.push_back(bar.GetItemID(i));
-    return ids;
 }
 
 class KitCustomize : public ::testing::Test
@@ -188,6 +181,9 @@ TEST_F(KitCustomize, ToolBarsPageDeletesOnlyUserToolBarsAndResetsTheDefinedOnes)
         selectItem(page, findItem(page, "Standard"));
         command(page, IDC_SEC_RESET, BN_CLICKED);
         command(page, IDC_SEC_RESET_ALL, BN_CLICKED);
+        // The space bar clears the target toolbar's check: the toolbar is hidden.
+        selectItem(page, findItem(page, "Target"));
+        ::SendDlgItemMessageA(page, IDC_SEC_TOOLBAR_LIST, WM_KEYDOWN, VK_SPACE, 0);
         ::PostMessageA(hWnd, WM_COMMAND, IDCANCEL, 0);
     });
     sheet.DoModal();
@@ -213,6 +209,8 @@ TEST_F(KitCustomize, ToolBarsPageDeletesOnlyUserToolBarsAndResetsTheDefinedOnes)
     EXPECT_FALSE(frame->manager.InConfigMode());
     EXPECT_EQ(buttonIds(*standard), frame->manager.GetDefaultToolBars()[0].m_btnIDs);
     EXPECT_EQ(buttonIds(*target), frame->manager.GetDefaultToolBars()[1].m_btnIDs);
+    EXPECT_FALSE(target->IsWindowVisible());
+    EXPECT_TRUE(standard->IsWindowVisible());
     EXPECT_FALSE(seen.screenshot.empty());
 }
 
