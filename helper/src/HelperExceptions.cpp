@@ -76,6 +76,33 @@ EBuffer EBuffer::invalidEncoding(const wchar_t* text)
     return EBuffer(_bstr_t(L"Invalid encoding type.") + _bstr_t(text), E_FAIL);
 }
 
+namespace {
+
+_bstr_t headAndReason(const wchar_t* head, const wchar_t* reason)
+{
+    std::wstring message = head;
+    if (reason)
+        message += std::wstring(reason).substr(0, kDetailBufferChars - 1);
+    return _bstr_t(message.c_str());
+}
+
+} // namespace
+
+ECKavrelHelper ECKavrelHelper::canceled(const wchar_t* reason)
+{
+    return ECKavrelHelper(headAndReason(L"Operation canceled. ", reason), static_cast<HRESULT>(0x8004120A));
+}
+
+ECKavrelHelper ECKavrelHelper::invalidObject(const wchar_t* reason)
+{
+    return ECKavrelHelper(headAndReason(L"Invalid Object. ", reason), static_cast<HRESULT>(0x80041202));
+}
+
+ELogger ELogger::invalidState(const wchar_t* reason)
+{
+    return ELogger(headAndReason(L"Invalid State. ", reason), static_cast<HRESULT>(0x80041208));
+}
+
 EHEXFileParser EHEXFileParser::unexpectedCharacter()
 {
     return EHEXFileParser(L"Unexpected character found in .hex file.", static_cast<HRESULT>(0x80045A00));

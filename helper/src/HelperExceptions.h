@@ -47,6 +47,24 @@ public:
     static ESettings invalidVersion(); // 0x80041205 "Invalid Version. Settings cannot recognize format version."
 };
 
+// The project settings' refusals: a fixed head directly followed by the caller's reason (cut
+// at 2047 characters).
+class ECKavrelHelper : public kcl::Exception {
+public:
+    using kcl::Exception::Exception;
+
+    static ECKavrelHelper canceled(const wchar_t* reason);      // 0x8004120A "Operation canceled. "
+    static ECKavrelHelper invalidObject(const wchar_t* reason); // 0x80041202 "Invalid Object. "
+};
+
+// The print logger and its log file: a fixed head directly followed by the reason.
+class ELogger : public kcl::Exception {
+public:
+    using kcl::Exception::Exception;
+
+    static ELogger invalidState(const wchar_t* reason); // 0x80041208 "Invalid State. "
+};
+
 // Argument conversion: the head text of the code directly followed by a printf-style detail.
 class EParameterConvertor : public kcl::Exception {
 public:

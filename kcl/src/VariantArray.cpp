@@ -63,6 +63,10 @@ unsigned char toByte(const VARIANT& value)
 {
     if (V_VT(&value) == VT_UI1)
         return V_UI1(&value);
+    // A one-byte signed element carries the byte's bit pattern (the LED/backlight window sends
+    // its data bytes so); Windows' conversion would refuse the patterns from 0x80 on.
+    if (V_VT(&value) == VT_I1)
+        return static_cast<unsigned char>(V_I1(&value));
     const _variant_t byte = converted(value, VT_UI1);
     return V_UI1(&byte);
 }

@@ -127,6 +127,14 @@ TEST(ByteArray, ConvertsElementsAndRefusesWhatIsNoByte)
     EXPECT_EQ((std::vector<unsigned char>{1, 2, 255, 16}), std::vector<unsigned char>(read->data(), read->data() + 4));
     SafeArrayDestroy(numbers);
 
+    // One-byte signed elements carry the bit pattern.
+    _variant_t patterned;
+    V_VT(&patterned) = VT_I1;
+    V_I1(&patterned) = static_cast<CHAR>(0xF5);
+    SAFEARRAY* patterns = variantArray({patterned});
+    EXPECT_EQ(0xF5, kcl::toBuffer(patterns)->data()[0]);
+    SafeArrayDestroy(patterns);
+
     SAFEARRAY* tooBig = variantArray({_variant_t(1L), _variant_t(256L)});
     unsigned char destination[2] = {0, 0};
     try {

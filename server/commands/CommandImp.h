@@ -53,14 +53,19 @@ public:
     // none: "Command is not implemented".
     virtual void execute(IKV_Transaction* transaction, SAFEARRAY* arguments, SAFEARRAY** results);
 
+    // How often one Execute may run `execute`, and whether it checks arguments and results.
+    long attemptCount() const { return m_attempts; }
+    bool argumentCheck() const { return m_argumentCheck; }
+
 protected:
     // The descriptions made in process and set through SetInputDescriptions and
     // SetOutputDescriptions, as a class does while it is built.
     void describe(std::initializer_list<ValueDescriptionFields> inputs,
                   std::initializer_list<ValueDescriptionFields> outputs);
     void setAttemptCount(long count) { m_attempts = count; }
-    long attemptCount() const { return m_attempts; }
     void setArgumentCheck(bool on) { m_argumentCheck = on; }
+    // The lock held for one Execute; a feature's Connect takes it so it never overlaps a run.
+    ztk::crit_sect& executeLock() { return m_lock; }
 
 private:
     HRESULT setDescriptions(SAFEARRAY* descriptions, Descriptions& list);

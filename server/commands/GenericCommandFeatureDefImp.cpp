@@ -75,15 +75,20 @@ STDMETHODIMP GenericCommandFeatureDefImp::Connect()
     return comOperation(kFeatureSource, [&] {
         if (connected())
             return;
-        checkPhysicalConnector();
-        const IKV_ElectronicComponentFeaturePtr messengerFeature = findUserMessenger();
-        m_messenger = chain::innerInterface<IKV_MessengerPtr>(messengerFeature);
-        if (!m_messenger)
-            throw EGenericCommandImp(errors::genericNoMessenger);
-        if (!chain::isConnected(messengerFeature))
-            throw EGenericCommandImp(errors::genericNotConnected);
+        connectMessenger();
         setConnected(true);
     });
+}
+
+void GenericCommandFeatureDefImp::connectMessenger()
+{
+    checkPhysicalConnector();
+    const IKV_ElectronicComponentFeaturePtr messengerFeature = findUserMessenger();
+    m_messenger = chain::innerInterface<IKV_MessengerPtr>(messengerFeature);
+    if (!m_messenger)
+        throw EGenericCommandImp(errors::genericNoMessenger);
+    if (!chain::isConnected(messengerFeature))
+        throw EGenericCommandImp(errors::genericNotConnected);
 }
 
 STDMETHODIMP GenericCommandFeatureDefImp::Disconnect()
@@ -122,9 +127,13 @@ STDMETHODIMP GenericCommandFeatureDefImp::GetResultText(SAFEARRAY*, LONG, LONG, 
 {
     return comOperation(IID_IKV_Command, [&] {
         requireArgument(text);
-        const _bstr_t name = chain::hasProperty(this, L"Name") ? chain::propertyText(this, L"Name") : _bstr_t(L"Unknown command name");
-        *text = (name + L": Command Successful.\r\n").Detach();
+        *text = (commandNameOf(this) + L": Command Successful.\r\n").Detach();
     });
+}
+
+_bstr_t commandNameOf(IKV_Properties* command)
+{
+    return chain::hasProperty(command, L"Name") ? chain::propertyText(command, L"Name") : _bstr_t(L"Unknown command name");
 }
 
 ATL::CComPtr<IKV_Resource> GenericCommandFeatureDefImp::getInnerResource()

@@ -44,6 +44,12 @@ public:
 
     using FeatureImp::component;
 
+protected:
+    // Connect's gate and look-up: the "PhysicalConnector" feature must be connected, then the
+    // user messenger is stored as the communication feature and must be connected.
+    void connectMessenger();
+    void releaseMessenger() { m_messenger = nullptr; }
+
 private:
     // The component's user messenger feature (connected, "Messenger", "User"): 0x80045F30 when
     // there is no component or none matches.
@@ -56,6 +62,9 @@ private:
     unsigned long m_maxTransactionTimeout = 0xFFFF;
     unsigned long m_sleepTimeBetweenSendAndReceive = 10;
 };
+
+// The command's "Name", or "Unknown command name" when it has none.
+_bstr_t commandNameOf(IKV_Properties* command);
 
 using GenericCommandErrorInfo =
     ATL::ISupportErrorInfoImpl<&IID_IKV_Command, &IID_IKV_Resource, &IID_IKV_ElectronicComponentFeature,

@@ -1,6 +1,7 @@
 // CKavrel.exe: the core server, a COM local server for every client of the object model.
 #include "AccessCreationStrings.h"
 #include "CKavrelModule.h"
+#include "CommandCreationStrings.h"
 #include "MessengerCreationStrings.h"
 #include "PluginHost.h"
 
@@ -13,7 +14,8 @@ const std::vector<CKavrel::CreationString>& programCreationStrings()
 {
     static const std::vector<CKavrel::CreationString> keys = [] {
         std::vector<CKavrel::CreationString> all;
-        for (const auto part : {CKavrel::messengerCreationStrings(), CKavrel::accessCreationStrings()})
+        for (const auto part : {CKavrel::messengerCreationStrings(), CKavrel::accessCreationStrings(),
+                                 CKavrel::commandCreationStrings()})
             all.insert(all.end(), part.begin(), part.end());
         return all;
     }();

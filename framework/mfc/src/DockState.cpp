@@ -18,10 +18,6 @@ ztk::string ownString(unsigned int id)
 
 } // namespace
 
-DockState::Proxy::~Proxy() = default;
-
-DockState::load_exception::load_exception(const ztk::string& message) : ztk::exception(message) {}
-
 DockState::DockState(Proxy* proxy) : proxy(proxy), loaded(false), defaultToolbarsDisabled(false) {}
 
 DockState::~DockState() = default;

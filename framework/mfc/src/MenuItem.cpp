@@ -2,18 +2,12 @@
 
 #include <afxwin.h>
 
+#include "ResourceString.h"
+
 namespace Zfw {
 namespace Mfc {
 
 namespace {
-
-ztk::string loadCaption(unsigned int stringId)
-{
-    CString text;
-    if (!text.LoadString(stringId))
-        return ztk::string();
-    return ztk::string(static_cast<const char*>(text));
-}
 
 ztk::string withoutAmpersands(ztk::string text)
 {
@@ -40,7 +34,7 @@ bool MenuItem::operator!=(const MenuItem& other) const
 MenuItem::Separator::Separator(unsigned long priority) : MenuItem(priority, separator) {}
 
 MenuItem::ButtonText::ButtonText(unsigned int stringId, unsigned long priority, Type type)
-    : MenuItem(priority, type), caption(loadCaption(stringId))
+    : MenuItem(priority, type), caption(loadResourceString(stringId))
 {
 }
 

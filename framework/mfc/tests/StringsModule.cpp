@@ -2,6 +2,7 @@
 #include "Zfw/Mfc/DockState.h"
 #include "Zfw/Mfc/MenuItem.h"
 #include "Zfw/Mfc/ResSwitcher.h"
+#include "Zfw/Mfc/ToolBar.h"
 
 using Zfw::Mfc::MenuItem;
 
@@ -26,4 +27,13 @@ extern "C" __declspec(dllexport) void addOwnToolbar(Zfw::Mfc::DockState* state, 
 {
     Zfw::Mfc::ResSwitcher ownResources;
     state->addToolbar(stringId);
+}
+
+// A command bitmap whose strings are the module's and whose bitmap resource 999 is missing.
+extern "C" __declspec(dllexport) Zfw::Mfc::ToolBar::Bitmap* makeOwnBitmap(unsigned int messId)
+{
+    Zfw::Mfc::ResSwitcher ownResources;
+    auto* bitmap = new Zfw::Mfc::ToolBar::Bitmap(messId, 101, 999, 102);
+    bitmap->inc_ref();
+    return bitmap;
 }

@@ -8,12 +8,6 @@ namespace {
 
 class Editing : public TreeWindow {
 protected:
-    void SetUp() override
-    {
-        TreeWindow::SetUp();
-        SetCursorPos(1200, 1000);
-    }
-
     POINT onRow(int id, int x)
     {
         auto [top, bottom] = view().rowVerticalRange(entry(id));

@@ -30,12 +30,6 @@ private:
 
 class Mouse : public TreeWindow {
 protected:
-    void SetUp() override
-    {
-        TreeWindow::SetUp();
-        SetCursorPos(1200, 1000); // far from the control
-    }
-
     void columns(int count, int width = 80)
     {
         control().setHeaderVisible(true);

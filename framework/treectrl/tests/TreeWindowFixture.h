@@ -43,6 +43,9 @@ class TreeWindow : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // Scroll messages count as the mouse's while the cursor is over the rows; another
+        // program's test may have left it anywhere on the shared display.
+        SetCursorPos(1200, 1000);
         panel.CreateEx(0, nullptr, "panel", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, CRect(0, 0, 320, 240), &host(),
                        1);
         controller = std::make_unique<FakeTreeController>();

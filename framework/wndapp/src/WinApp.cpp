@@ -5,6 +5,12 @@
 #include <exception>
 
 #include "ComponentFolder.h"
+#include "OwnString.h"
+#include "Resource.h"
+#include "Zfw/Mfc/App/SettingsDlg.h"
+#include "Zfw/Mfc/App/SplashWnd.h"
+#include "Zfw/Mfc/App/AppClassFactory.h"
+#include "Zfw/Mfc/ResSwitcher.h"
 #include "Zcm/Exception.h"
 #include "Zcm/Interfaces.h"
 #include "Zfw/Exception.h"
@@ -46,13 +52,6 @@ ztk::string makeAppUID()
     return text;
 }
 
-// What the splash window needs: whether the command line allows it, and the application's logo.
-struct SplashState {
-    bool allowed = false;
-    HBITMAP logo = nullptr;
-};
-SplashState g_splash;
-
 void debugLine(const ztk::string& text)
 {
     OutputDebugStringA(("ZfwMfcWndApp: " + text + "\n").c_str());
@@ -64,6 +63,7 @@ const char* const WinApp::sm_CommandIDs[2] = {"Project", "Document"};
 
 BEGIN_MESSAGE_MAP(WinApp, CWinApp)
     ON_COMMAND(Ids::MID_FILE_PRINT_SETUP, OnFilePrintSetup)
+    ON_COMMAND(Ids::MID_APP_PROP, OnAppProp)
 END_MESSAGE_MAP()
 
 WinApp::WinApp(LPCSTR appName)
@@ -95,7 +95,7 @@ void WinApp::showError(const ztk::string& text)
     AfxMessageBox(text.c_str(), MB_OK | MB_ICONERROR);
 }
 
-BOOL WinApp::InitInstance()
+void WinApp::initAppObjects()
 {
     appUID = makeAppUID();
     // Until the components tell the application's name, settings go below the framework's own
@@ -104,10 +104,15 @@ BOOL WinApp::InitInstance()
     appProfile = new RegistryProfile(provisionalName, kRegistryRoot, HKEY_CURRENT_USER);
     threadContainer = new Zfw::ThreadContainer;
     compMgr = new Zcm::CompMgrImp;
+    InitMenus();
+    addAdditionalClassFactories();
+}
 
+BOOL WinApp::InitInstance()
+{
+    initAppObjects();
     if (!processCmdLine())
         return FALSE;
-    addAdditionalClassFactories();
     if (!loadComponents())
         return FALSE;
 
@@ -136,9 +141,8 @@ BOOL WinApp::InitInstance()
     if (m_pMainWnd)
         m_pMainWnd->UpdateWindow();
 
-    g_splash.allowed = parser->m_bShowSplash != FALSE;
     if (const ztk::auto_ptr<Zfw::IAppLogo> logo = queryInterface<Zfw::IAppLogo>())
-        g_splash.logo = logo->getLogo();
+        SplashWnd::showSplashScreen(parser->m_bShowSplash != FALSE, logo->getLogo(), m_pMainWnd);
 
     notifyAppStarted();
     openDocsFromCmdLine();
@@ -174,6 +178,8 @@ int WinApp::ExitInstance()
 
 BOOL WinApp::PreTranslateMessage(MSG* msg)
 {
+    if (SplashWnd::preTranslateAppMessage(msg))
+        return TRUE;
     return CWinApp::PreTranslateMessage(msg);
 }
 
@@ -285,12 +291,74 @@ bool WinApp::initializeComponents()
 
 void WinApp::shutdownComponents()
 {
-    for (unsigned long i = compMgr->getComponentsNumber(); i-- > 0;) {
+    const unsigned long count = compMgr->getComponentsNumber();
+    auto refuses = [this](unsigned long i) {
         const ztk::auto_ptr<Zcm::Interface> found = compMgr->getClassFactory(i)->createInterface(Zcm::IComponentInfo::ID);
         Zcm::IComponentInfo* info = dynamic_cast<Zcm::IComponentInfo*>(found.get());
-        if (info && !info->shutdown())
+        return info && !info->shutdown();
+    };
+    // The application's own refusal (threads still running) must come before any module went.
+    const bool ownFirst = count > 0 && dynamic_cast<AppClassFactory*>(compMgr->getClassFactory(0).get()) != nullptr;
+    if (ownFirst && refuses(0))
+        return;
+    for (unsigned long i = count; i-- > (ownFirst ? 1u : 0u);) {
+        if (refuses(i))
             return;
     }
+}
+
+void WinApp::InitMenus()
+{
+    ResSwitcher ownResources;
+    menuButtons.clear();
+    bitmaps.clear();
+    menuButtons.push_back(new MenuItem::ButtonPopUp(IDS_FILE_POPUP, 0));
+    menuButtons.push_back(new MenuItem::ButtonPopUp(IDS_TOOLS_POPUP, 10000));
+    bitmaps.push_back(new ToolBar::Bitmap(Ids::MID_APP_PROP, IDS_OPTIONS_COMMAND, IDB_OPTIONS_COMMAND, IDS_VIEW_GROUP));
+}
+
+ztk::auto_ptr<MenuItem> WinApp::getMenuButton(unsigned long index) const
+{
+    return index < menuButtons.size() ? menuButtons[index] : ztk::auto_ptr<MenuItem>();
+}
+
+ztk::auto_ptr<ToolBar::Bitmap> WinApp::getBitmap(unsigned long index) const
+{
+    return index < bitmaps.size() ? bitmaps[index] : ztk::auto_ptr<ToolBar::Bitmap>();
+}
+
+void WinApp::getMenuItemList(MenuItemList& list, const ztk::string& popupName) const
+{
+    ResSwitcher ownResources; // the command's caption is one of this library's strings
+    if (popupName != static_cast<const char*>(ownString(IDS_TOOLS_POPUP)))
+        return;
+    list.push_back(new MenuItem::Separator(9000));
+    list.push_back(new MenuItem::Button(Ids::MID_APP_PROP, IDS_OPTIONS_COMMAND, 9010));
+}
+
+bool WinApp::mayShutdown()
+{
+    if (!threadContainer)
+        return true;
+    ztk::string text;
+    {
+        ztk::single_lock guard(threadContainer->getSyncObject(), true);
+        if (threadContainer->getThreadNumber() == 0)
+            return true;
+        const ztk::auto_ptr<ztk::kernel_obj> first = threadContainer->getThread(0);
+        text.format(static_cast<const char*>(ownString(IDS_THREAD_UNFINISHED)), first ? first->get_name().c_str() : "");
+    }
+    showError(text);
+    return false;
+}
+
+void WinApp::OnAppProp()
+{
+    // The application's page template is found through the resource handle while the sheet runs;
+    // other modules' templates along the resource chain.
+    ResSwitcher ownResources;
+    SettingsDlg dialog(compMgr);
+    dialog.DoModal();
 }
 
 // No component listening is no reason to fail the start.
@@ -344,7 +412,10 @@ bool WinApp::openDocsFromCmdLine()
     return true;
 }
 
-void WinApp::addAdditionalClassFactories() {}
+void WinApp::addAdditionalClassFactories()
+{
+    compMgr->addFactory(new AppClassFactory(*this));
+}
 
 ztk::string WinApp::getAppName(bool withVersion)
 {

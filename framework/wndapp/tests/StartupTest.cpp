@@ -122,7 +122,8 @@ public:
     }
     void addAdditionalClassFactories() override
     {
-        WinApp::addAdditionalClassFactories();
+        if (withOwnComponent)
+            WinApp::addAdditionalClassFactories();
         getCompMgr()->addFactory(new LogFactory(lines));
     }
     bool executeNoFrameTask() override { return withFrame; }
@@ -156,6 +157,7 @@ public:
     std::string helpPath;
     std::string startupFile;
     bool withFrame = false;
+    bool withOwnComponent = true;
     bool throwOnExit = false;
     Lines lines;
     Lines boxes;
@@ -234,6 +236,23 @@ TEST(WinAppStartup, ShutdownRunsInReverseOrderUntilOneRefuses)
     EXPECT_FALSE(app.InitInstance());
     EXPECT_EQ(app.logged("shutdown "), (Lines{"shutdown uc", "shutdown ub_badshutdown"}));
     EXPECT_EQ(app.boxes, Lines{});
+}
+
+TEST(WinAppStartup, TheApplicationRefusesShutdownBeforeAnyModuleWhileAThreadRuns)
+{
+    Folder folder;
+    folder.modules({"ua.zcm", "ub.zcm"});
+    StartupApp app(folder);
+    EXPECT_FALSE(app.InitInstance());
+    app.lines.clear();
+    ztk::auto_ptr<ztk::kernel_obj> worker(new ztk::kernel_obj("Export"));
+    app.getThreadContainer()->addThread(worker);
+    app.shutdownComponents();
+    EXPECT_EQ(app.logged("shutdown "), Lines{});
+    EXPECT_EQ(app.boxes, Lines{"Export is unfinished. Please wait."});
+    app.getThreadContainer()->removeThread(worker.get());
+    app.shutdownComponents();
+    EXPECT_EQ(app.logged("shutdown "), (Lines{"shutdown ub", "shutdown ua"}));
 }
 
 TEST(WinAppStartup, RegistryKeysComeFromTheApplicationLogo)
@@ -346,9 +365,11 @@ TEST(WinAppStartup, TheCommandLineOpensTheProjectOverTheDocuments)
         EXPECT_EQ(app.boxes, Lines{});
     }
 
-    // Nobody takes the notification: the document manager is missing.
+    // Nobody takes the notification (not even the application's own component, which answers
+    // every one with false): the document manager is missing.
     Folder empty;
     StartupApp app(empty);
+    app.withOwnComponent = false;
     app.InitInstance();
     app.getCommandLine()->setCommand("Document");
     app.getCommandLine()->setCommandParams("Document", {"a.txt"});

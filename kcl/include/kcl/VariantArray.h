@@ -26,7 +26,7 @@ private:
     long m_count;
 };
 
-// As VariantChangeType to VT_BSTR / VT_UI1 makes them.
+// As VariantChangeType to VT_BSTR / VT_UI1 makes them; a VT_I1 byte gives its bit pattern.
 _bstr_t toText(const VARIANT& value);
 unsigned char toByte(const VARIANT& value);
 

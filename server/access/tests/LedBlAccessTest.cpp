@@ -5,6 +5,7 @@
 #include "LedBlCacheImp.h"
 #include "LedBlMemoryAccessorImp.h"
 #include "LedBlRegisterAccessorImp.h"
+#include "LedBlTestValues.h"
 #include "TestCommands.h"
 #include "VodTestSupport.h"
 
@@ -103,40 +104,9 @@ private:
     }
 };
 
-IKV_DatabaseObjectPtr newRegister(unsigned address, int bitSize, bool general = false)
-{
-    IKV_MutableDatabaseObjectPtr object;
-    object.CreateInstance(L"CKavrelDatabase7.MutableDatabaseObject");
-    EXPECT_TRUE(object != nullptr);
-    object->SetUid(_bstr_t(L"reg"));
-    object->SetProperty(_bstr_t(L"ObjectType"), _bstr_t(L"Register"));
-    object->SetProperty(_bstr_t(L"Address"), _bstr_t(std::to_wstring(address).c_str()));
-    object->SetProperty(_bstr_t(L"BitSize"), _bstr_t(std::to_wstring(bitSize).c_str()));
-    if (general)
-        object->SetProperty(_bstr_t(L"LEDBL_General"), _bstr_t(L""));
-    return IKV_DatabaseObjectPtr(object);
-}
-
-std::vector<long> numbers(SAFEARRAY* array)
-{
-    std::vector<long> values;
-    const Array held(array);
-    if (!array)
-        return values;
-    const kcl::detail::VariantArrayReader reader(array);
-    for (long i = 0; i < reader.count(); ++i)
-        values.push_back(static_cast<long>(_variant_t(reader.at(i))));
-    return values;
-}
-
-SAFEARRAY* byteArray(std::initializer_list<long> bytes)
-{
-    kcl::detail::NewVariantArray array(static_cast<long>(bytes.size()));
-    long i = 0;
-    for (long byte : bytes)
-        array.elements()[i++] = _variant_t(byte).Detach();
-    return array.release();
-}
+using ledbltest::newRegister;
+using ledbltest::numbers;
+using ledbltest::valueArray;
 
 struct LedBlBoard {
     explicit LedBlBoard(const wchar_t* offset = nullptr)
@@ -213,12 +183,12 @@ TEST(LedBlMemoryAccessor, WordsGoThroughThePagedWindowByteForByte)
     EXPECT_EQ(led.read(0x0202, 2), (Values{0x12, 0x13}));
     EXPECT_EQ(led.slave->takeLog(), "r 80; r 81; r 82; r 83");
 
-    const Array one(byteArray({0x55}));
+    const Array one(valueArray({0x55}));
     ASSERT_EQ(led.memory->Write(led.transaction, 0x0201, one.get()), S_OK);
     EXPECT_EQ(led.slave->takeLog(), "r 80; r 81; r 82; r 83; w 83 13; w 82 12; w 81 55; w 80 10; "
                                     "r 80; r 81; r 82; r 83; w 83 13; w 82 12; w 81 55; w 80 10");
     // Head, tail, then the whole words between without reading them.
-    const Array span(byteArray({1, 2, 3, 4, 5, 6, 7, 8}));
+    const Array span(valueArray({1, 2, 3, 4, 5, 6, 7, 8}));
     ASSERT_EQ(led.memory->Write(led.transaction, 0x0282, span.get()), S_OK);
     EXPECT_EQ(led.slave->takeLog(), "w 13 00; w 12 00; w 11 00; w 10 05; r 80; r 81; r 82; r 83; w 83 02; w 82 01; "
                                     "w 81 00; w 80 00; r 88; r 89; r 8A; r 8B; w 8B 00; w 8A 00; w 89 08; w 88 07; "
@@ -227,7 +197,7 @@ TEST(LedBlMemoryAccessor, WordsGoThroughThePagedWindowByteForByte)
     led.slave->takeLog();
 
     // A byte value above 255 would spill into its neighbours: refused before any traffic.
-    const Array wide(byteArray({0x1FF}));
+    const Array wide(valueArray({0x1FF}));
     EXPECT_EQ(led.memory->Write(led.transaction, 0x0200, wide.get()), E_INVALIDARG);
     EXPECT_EQ(led.slave->takeLog(), "");
 }

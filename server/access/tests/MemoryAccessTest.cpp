@@ -5,6 +5,7 @@
 #include "InitializationFeature.h"
 #include "MemoryAccessor2Imp.h"
 #include "MemoryAccessorImp.h"
+#include "RegAccessorMemImp.h"
 #include "TestCommands.h"
 #include "transactions/TransactionPointers.h"
 
@@ -339,6 +340,78 @@ TEST(InitializationFeature, WritesItsValueLeastSignificantByteFirst)
     results = nullptr;
     EXPECT_EQ(command->Execute(transaction, none, &results), E_FAIL);
     SafeArrayDestroy(none);
+}
+
+// ---- Registers in memory over a batch reply one block short ----
+
+// A "MemoryIn" feature whose batch reads answer one block fewer than asked.
+class ATL_NO_VTABLE ShortBatchMemory
+    : public ATL::CComObjectRootEx<ATL::CComMultiThreadModel>,
+      public CKavrel::CMultiDispatch<ShortBatchMemory, CKavrel::FeatureImp, IKV_BatchMemoryAccessor, IKV_Resource>,
+      public CKavrel::FeatureErrorInfo {
+public:
+    BEGIN_COM_MAP(ShortBatchMemory)
+        COM_INTERFACE_ENTRY(IKV_BatchMemoryAccessor)
+        COM_INTERFACE_ENTRY(IKV_MemoryAccessor)
+        COM_INTERFACE_ENTRY(IKV_Resource)
+        FEATURE_COM_MAP_ENTRIES()
+    END_COM_MAP()
+    BEGIN_MULTI_DISPATCH_MAP(ShortBatchMemory)
+        MULTI_DISPATCH_ENTRY(IKV_BatchMemoryAccessor, IID_IKV_BatchMemoryAccessor, LIBID_CKavrel7)
+        MULTI_DISPATCH_ENTRY(IKV_Resource, IID_IKV_Resource, LIBID_CKavrel7)
+        FEATURE_DISPATCH_ENTRIES()
+    END_MULTI_DISPATCH_MAP()
+
+    STDMETHODIMP Connect() override { setConnected(true); return S_OK; }
+    STDMETHODIMP Disconnect() override { setConnected(false); return S_OK; }
+    STDMETHODIMP LoadFromProperties() override { return S_OK; }
+    STDMETHODIMP SaveToProperties() override { return S_OK; }
+    STDMETHODIMP JoinTransaction(IKV_Transaction*) override { return S_OK; }
+
+    STDMETHODIMP Read(IKV_Transaction*, long, long, SAFEARRAY**) override { return E_NOTIMPL; }
+    STDMETHODIMP Write(IKV_Transaction*, long, SAFEARRAY*) override { return E_NOTIMPL; }
+    STDMETHODIMP get_StartMemory(long* address) override { *address = 0; return S_OK; }
+    STDMETHODIMP put_StartMemory(long) override { return S_OK; }
+    STDMETHODIMP get_EndMemory(long* address) override { *address = -1; return S_OK; }
+    STDMETHODIMP put_EndMemory(long) override { return S_OK; }
+    STDMETHODIMP ReadBatches(IKV_Transaction*, SAFEARRAY* requests, SAFEARRAY** data) override
+    {
+        ++batches;
+        const long blocks = kcl::detail::VariantArrayReader(requests).count() / 2 - 1;
+        std::vector<_variant_t> reply;
+        for (long i = 0; i < blocks; ++i) {
+            _variant_t block;
+            V_VT(&block) = VT_ARRAY | VT_VARIANT;
+            V_ARRAY(&block) = bytesArray({0x12, 0x34});
+            reply.push_back(block);
+        }
+        *data = boardtest::variantArray(reply);
+        return S_OK;
+    }
+    STDMETHODIMP WriteBatches(IKV_Transaction*, SAFEARRAY*, SAFEARRAY*) override { return E_NOTIMPL; }
+
+    int batches = 0;
+};
+
+TEST(RegAccessorMem, ABatchReplyShortOfTheRegistersIsRefused)
+{
+    boardtest::Board board;
+    IKV_ElectronicComponentFeaturePtr memoryFeature, registerFeature;
+    auto* memory = boardtest::make<ShortBatchMemory>(memoryFeature);
+    ASSERT_EQ(board.add(memoryFeature, L"mem", {{L"FeatureType", L"MemoryIn"}}), S_OK);
+    boardtest::make<CKavrel::RegAccessorMemImp>(registerFeature);
+    ASSERT_EQ(board.add(registerFeature, L"regs", {{L"DataLittleEndian", L"true"}}), S_OK)
+        << narrow(boardtest::lastErrorText());
+    const auto transaction = board.transaction();
+    const IKV_DatabaseObjectPtr r1 = boardtest::databaseRegister(L"R1", L"0x100", L"16");
+    const IKV_DatabaseObjectPtr r2 = boardtest::databaseRegister(L"R2", L"0x104", L"16");
+    SAFEARRAY* list = boardtest::variantArray({_variant_t(IDispatchPtr(r1).GetInterfacePtr()),
+                                               _variant_t(IDispatchPtr(r2).GetInterfacePtr())});
+    SAFEARRAY* values = nullptr;
+    EXPECT_EQ(IKV_RegisterAccessorPtr(registerFeature)->ReadRegisters(transaction, list, &values), E_INVALIDARG);
+    EXPECT_EQ(values, nullptr);
+    EXPECT_EQ(memory->batches, 1);
+    SafeArrayDestroy(list);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
-' The memory accessors, memory-in features, registers in memory and the initialization feature
-' made by their creation keys through CKavrel.exe, with the properties they start with.
+' The memory accessors, memory-in features, registers in memory and the initialization feature,
+' and the mailbox messenger and I2C out link built beside them, made by their creation keys
+' through CKavrel.exe, with the properties they start with.
 Option Explicit
 
 Dim failures
@@ -25,13 +26,13 @@ Set chip = CreateObject("CKavrelDatabase7.MutableDatabaseObject")
 chip.SetUid "memory-chip"
 For Each key In Array("MemoryAccessor", "MemoryAccessor2", "MemoryIn", "AuxMemIn", "BatchMemoryIn", _
                       "RegAccessorMem", "InitializationFeature", "LedBlCache", "LedBlMemoryAccessor", _
-                      "LedBlRegisterAccessor")
+                      "LedBlRegisterAccessor", "MailBoxMessenger", "I2COut")
     chip.AddToCollection "Features", NewEntry(LCase(key), key)
 Next
 Set component = project.CreateElectronicComponent(chip)
 For Each key In Array("MemoryAccessor", "MemoryAccessor2", "MemoryIn", "AuxMemIn", "BatchMemoryIn", _
                       "RegAccessorMem", "InitializationFeature", "LedBlCache", "LedBlMemoryAccessor", _
-                      "LedBlRegisterAccessor")
+                      "LedBlRegisterAccessor", "MailBoxMessenger", "I2COut")
     Set feature = component.GetFeature(LCase(key))
     Check Not feature Is Nothing, key & " made"
     Check Not feature.IsConnected, key & " starts not connected"
@@ -47,6 +48,14 @@ component.GetFeature("memoryin").Read Nothing, 0, 1
 message = Err.Description
 On Error GoTo 0
 Check message = "Invalid parameter.", "MemoryIn Read without a transaction: " & message
+
+' The mailbox messenger starts with "Connected" false; the I2C out link has no inner link yet.
+Check component.GetFeature("mailboxmessenger").GetProperty("Connected") = "false", "MailBoxMessenger Connected"
+On Error Resume Next
+component.GetFeature("i2cout").Read Nothing, &H80, 100000, 1
+message = Hex(Err.Number) & " " & Err.Description
+On Error GoTo 0
+Check message = "80045F33 I2CIn feature is not connected.", "I2COut read without an inner link: " & message
 
 ' The LED/backlight cache holds no index until one is set.
 Check Not component.GetFeature("ledblcache").IsInitialized, "LedBlCache starts not initialized"

@@ -19,6 +19,22 @@ TEST(Control, RegistersAndIdentificationBlock)
     EXPECT_EQ("error no such slave: 40", control.execute("i2c get 40 0 1"));
 }
 
+TEST(Control, LedBlSlaveSpaceDirectRegistersAndLog)
+{
+    Board board;
+    ControlInterpreter control(board);
+    EXPECT_EQ("ok", control.execute("i2c add ledbl 40 20"));
+    EXPECT_EQ("ok", control.execute("ledbl set 40 4 7e 01 02 03"));
+    EXPECT_EQ("ok 01 02 03", control.execute("ledbl get 40 4 7e 3"));
+    EXPECT_EQ("ok 03", control.execute("ledbl get 40 5 0 1"));   // the next page
+    EXPECT_EQ("ok", control.execute("ledbl direct 40 2a 5a"));
+    EXPECT_EQ("ok 5a 00", control.execute("ledbl direct-get 40 2a 2"));
+    EXPECT_EQ("ok 00000000", control.execute("ledbl index 40"));
+    EXPECT_EQ("ok", control.execute("ledbl log 40"));
+    EXPECT_EQ("error no such slave: 41", control.execute("ledbl log 41"));
+    EXPECT_EQ("error unknown ledbl command: frob", control.execute("ledbl frob 40"));
+}
+
 TEST(Control, RefusesWhatItCannotDo)
 {
     Board board;

@@ -1,6 +1,7 @@
 // The bus model decoding a master's lines into transactions, with the slaves and faults.
 #include "boardsim/DdcResponder.h"
 #include "boardsim/I2cBus.h"
+#include "boardsim/LedBlSlave.h"
 #include "boardsim/RegisterFile.h"
 #include "boardsim/TestMaster.h"
 
@@ -147,4 +148,44 @@ TEST(DdcResponder, ServesQueuedRepliesThenTheNullMessage)
     // Checksum: 0x50 ^ 0x6E ^ 0x82 ^ 0x02 ^ 0x00 = 0xBE.
     EXPECT_EQ((std::vector<uint8_t>{0x6E, 0x82, 0x02, 0x00, 0xBE}), readReply(5));
     EXPECT_EQ((std::vector<uint8_t>{0x6E, 0x80, 0xBE}), readReply(3));
+}
+
+TEST_F(Bus, LedBlSlaveReachesItsPagesThroughTheIndexRegister)
+{
+    auto led = std::make_shared<LedBlSlave>(0x10);
+    bus.attach(0x41, led);
+    led->setSpace(0x10000001, 0x05, {0x34, 0x12});
+    led->setDirect(0x2A, {0x01, 0x80});
+    // The index, most significant byte first, one byte per transaction.
+    for (const auto& [sub, byte] : std::vector<std::pair<uint8_t, uint8_t>>{{0x13, 0x10}, {0x12, 0}, {0x11, 0}, {0x10, 1}}) {
+        master.start();
+        master.write(0x82);
+        master.write(sub);
+        master.write(byte);
+        master.stop();
+    }
+    EXPECT_EQ(led->index(), 0x10000001u);
+    master.start();
+    master.write(0x82);
+    master.write(0x85);
+    master.start();
+    master.write(0x83);
+    EXPECT_EQ(0x34, master.read(true));
+    EXPECT_EQ(0x12, master.read(false));
+    master.stop();
+    master.start();
+    master.write(0x82);
+    master.write(0x2B);
+    master.start();
+    master.write(0x83);
+    EXPECT_EQ(0x80, master.read(false));
+    master.stop();
+    master.start();
+    master.write(0x82);
+    master.write(0xFF);
+    master.write(0xEE);
+    master.stop();
+    EXPECT_EQ(led->space(0x10000001, 0x7F, 1), std::vector<uint8_t>{0xEE});
+    EXPECT_EQ(led->takeLog(), "w 13 10; w 12 00; w 11 00; w 10 01; r 85; r 86; r 2b; w ff ee");
+    EXPECT_EQ(led->takeLog(), "");
 }

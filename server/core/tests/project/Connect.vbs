@@ -22,7 +22,7 @@ Set app = CreateObject("CKavrel7.CKavrelApp")
 Set project = app.GetRepository(app.Version).CreateProject()
 
 On Error Resume Next
-For Each key In Array("connector", " Connector", "Connector ", "", "ForceSA3")
+For Each key In Array("connector", " Connector", "Connector ", "", "Forcesa3")
     Set other = project.CreateObject(key)
     CheckError &H80045F66, "Unrecognized creation string " & key, "creation string '" & key & "'"
 Next

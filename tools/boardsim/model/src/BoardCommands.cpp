@@ -3,7 +3,11 @@
 #include "boardsim/ChipCommands.h"
 #include "boardsim/ControlInterpreter.h"
 #include "boardsim/DdcResponder.h"
+#include "boardsim/LedBlSlave.h"
+#include "boardsim/PollResponder.h"
 #include "boardsim/RegisterFile.h"
+
+#include <cstdio>
 
 namespace boardsim {
 
@@ -38,6 +42,18 @@ Slave& slaveAt(Board& board, const Words& words, size_t index)
     return *found;
 }
 
+// "<poll> <answer> <unanswered polls>|never".
+PollResponder pollResponderAt(const Words& words, size_t index)
+{
+    requireWords(words, index + 3);
+    const uint8_t poll = static_cast<uint8_t>(parseHex(words[index], 0xFF));
+    const uint8_t answer = static_cast<uint8_t>(parseHex(words[index + 1], 0xFF));
+    std::optional<unsigned> unanswered;
+    if (words[index + 2] != "never")
+        unanswered = static_cast<unsigned>(parseDecimal(words[index + 2]));
+    return PollResponder(poll, answer, unanswered);
+}
+
 std::string addSlave(Board& board, const Words& words)
 {
     requireWords(words, 3);
@@ -54,6 +70,11 @@ std::string addSlave(Board& board, const Words& words)
         board.i2c().attach(address, block);
     } else if (kind == "ddc") {
         board.i2c().attach(address, std::make_shared<DdcResponder>(address));
+    } else if (kind == "poll") {
+        board.i2c().attach(address, std::make_shared<PollSlave>(pollResponderAt(words, 3)));
+    } else if (kind == "ledbl") {
+        const auto index = static_cast<uint8_t>(words.size() > 3 ? parseHex(words[3], 0xFC) : 0x10);
+        board.i2c().attach(address, std::make_shared<LedBlSlave>(index));
     } else {
         throw CommandError("unknown slave kind: " + kind);
     }
@@ -148,6 +169,39 @@ std::string ddcCommand(Board& board, const Words& words)
     return {};
 }
 
+std::string ledBlCommand(Board& board, const Words& words)
+{
+    requireWords(words, 2);
+    const std::string& verb = words[0];
+    LedBlSlave& slave = slaveAt<LedBlSlave>(board, words, 1);
+    if (verb == "set") {
+        requireWords(words, 5);
+        slave.setSpace(parseHex(words[2], 0xFFFFFFFF), parseHex(words[3], 0xFFFF), parseBytes(words, 4));
+        return {};
+    }
+    if (verb == "get") {
+        requireWords(words, 5);
+        return formatBytes(slave.space(parseHex(words[2], 0xFFFFFFFF), parseHex(words[3], 0xFFFF), parseDecimal(words[4])));
+    }
+    if (verb == "direct") {
+        requireWords(words, 4);
+        slave.setDirect(static_cast<uint8_t>(parseHex(words[2], 0xFF)), parseBytes(words, 3));
+        return {};
+    }
+    if (verb == "direct-get") {
+        requireWords(words, 4);
+        return formatBytes(slave.direct(static_cast<uint8_t>(parseHex(words[2], 0xFF)), parseDecimal(words[3])));
+    }
+    if (verb == "index") {
+        char text[12];
+        std::snprintf(text, sizeof text, "%08x", static_cast<unsigned>(slave.index()));
+        return text;
+    }
+    if (verb == "log")
+        return slave.takeLog();
+    throw CommandError("unknown ledbl command: " + verb);
+}
+
 std::string pipeCommand(Board& board, const Words& words)
 {
     requireWords(words, 1);
@@ -182,6 +236,13 @@ std::string pipeCommand(Board& board, const Words& words)
         pipe.pace().setRate(parseDecimal(words[1]), Clock::now());
     } else if (verb == "total") {
         return std::to_string(pipe.receivedTotal());
+    } else if (verb == "poll") {
+        if (words.size() == 2 && words[1] == "off") {
+            pipe.setFrontEnd({});
+        } else {
+            auto responder = std::make_shared<PollResponder>(pollResponderAt(words, 1));
+            pipe.setFrontEnd([responder](const uint8_t* data, size_t count) { return responder->received(data, count); });
+        }
     } else {
         throw CommandError("unknown pipe command: " + verb);
     }
@@ -202,6 +263,7 @@ void addBoardCommands(ControlInterpreter& interpreter, Board& board)
     });
     interpreter.add("i2c", [&board](const Words& words) { return i2cCommand(board, words); });
     interpreter.add("ddc", [&board](const Words& words) { return ddcCommand(board, words); });
+    interpreter.add("ledbl", [&board](const Words& words) { return ledBlCommand(board, words); });
     interpreter.add("pipe", [&board](const Words& words) { return pipeCommand(board, words); });
     addChipCommands(interpreter, board);
 }

@@ -17,9 +17,11 @@ namespace Mfc {
 // "ControlBars\<domain>.<name>" through a proxy that does the real work.
 class ZFWMFC_API DockState : public ztk::ref_obj {
 public:
-    class ZFWMFC_API Proxy : public ztk::ref_obj {
+    // Header-only, like load_exception: the docking binding implements and throws them without
+    // linking this library.
+    class Proxy : public ztk::ref_obj {
     public:
-        ~Proxy() override;
+        ~Proxy() override = default;
         virtual bool load(const ztk::string& section) = 0;
         virtual bool save(const ztk::string& section) = 0;
         // Captures the frame's current layout.
@@ -30,9 +32,9 @@ public:
     };
 
     // Thrown by a proxy's load when the stored layout cannot be used.
-    class ZFWMFC_API load_exception : public ztk::exception {
+    class load_exception : public ztk::exception {
     public:
-        explicit load_exception(const ztk::string& message);
+        explicit load_exception(const ztk::string& message) : ztk::exception(message) {}
     };
 
     typedef std::vector<ztk::string>::const_iterator const_iterator;

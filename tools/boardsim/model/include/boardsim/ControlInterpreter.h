@@ -4,11 +4,15 @@
 // Board commands (addresses are 7-bit hexadecimal, bytes hexadecimal, counts decimal):
 //   reset                                   the whole board back to its start
 //   i2c add registers|edid|ddc <addr> [size]
+//   i2c add ledbl <addr> [index register's sub-address, default 10]
 //   i2c remove <addr>
 //   i2c set <addr> <reg> <byte>...          i2c get <addr> <reg> <count>
 //   i2c nack <addr> address|byte <n>|off    i2c stretch <addr> <microseconds>
 //   i2c stuck sda|scl low|high|off          i2c log (and clear)    i2c master
 //   ddc reply <addr> <byte>...              ddc message <addr> <payload byte>...
+//   ledbl set <addr> <index> <offset> <byte>...   ledbl get <addr> <index> <offset> <count>
+//   ledbl direct <addr> <sub> <byte>...     ledbl direct-get <addr> <sub> <count>
+//   ledbl index <addr>                      ledbl log <addr> (the byte accesses, and clear)
 //   pipe send <byte>...                     pipe received (and clear)
 //   pipe delay <ms>   pipe drop <n>   pipe corrupt <n>   pipe close   pipe close-after <n>
 //   pipe echo on|off  pipe hold on|off      pipe connected

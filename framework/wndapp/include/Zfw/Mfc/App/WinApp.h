@@ -6,6 +6,8 @@
 
 #include "Zcm/CompMgrImp.h"
 #include "Zfw/Interfaces.h"
+#include "Zfw/Mfc/MenuItem.h"
+#include "Zfw/Mfc/ToolBar.h"
 #include "Zfw/ThreadContainer.h"
 #include "Zfw/Mfc/App/CmdLineParser.h"
 #include "Zfw/Mfc/App/ZMsgManager.h"
@@ -53,12 +55,29 @@ public:
     ztk::auto_ptr<Zfw::ThreadContainer> getThreadContainer() const { return threadContainer; }
     ZMsgManager& getMessageSender() { return messageManager; }
 
+    // The application's own menu share: the "&File" and "&Tools" popups, the "&Options..."
+    // command's bitmap, and the entries of "&Tools". Null past the end.
+    unsigned long getMenuButtonNumber() const { return static_cast<unsigned long>(menuButtons.size()); }
+    ztk::auto_ptr<MenuItem> getMenuButton(unsigned long index) const;
+    unsigned long getBitmapsNumber() const { return static_cast<unsigned long>(bitmaps.size()); }
+    ztk::auto_ptr<ToolBar::Bitmap> getBitmap(unsigned long index) const;
+    // Appends the separator 9000 and "&Options..." 9010 to "&Tools" (compared exactly).
+    void getMenuItemList(MenuItemList& list, const ztk::string& popupName) const;
+    // False, after an error box naming the first one, while a worker thread is registered.
+    bool mayShutdown();
+    // Runs the options dialog over every component's pages.
+    void OnAppProp();
+
     // Wakes the GUI thread with one MID_ZMESSAGE_RECEIVED unless a wake-up is on its way.
     void setZMessage();
     // Delivers the queued messages (GUI thread). Both arguments are ignored.
     virtual void OnZMessageReceived(WPARAM wParam, LPARAM lParam);
 
 protected:
+    // The profiles, the thread container, the component manager with the application's own
+    // factories, and the menu share; the first steps of InitInstance.
+    void initAppObjects();
+    void InitMenus();
     // The start-up file: fileName in the program's folder, taken only when it exists.
     void setAppStartupProfilePath(const ztk::string& fileName);
     // Loads the component modules the start-up file names, or every "*.zcm" of the program's
@@ -71,14 +90,16 @@ protected:
     bool InitMainFrame();
     // Initialises the components in load order; the first refusal is shown and ends the loop.
     bool initializeComponents();
-    // Shuts the components down in reverse order until one refuses.
+    // Shuts the components down in reverse order until one refuses; the application's own
+    // component (first) is asked first, so a refusal leaves every module running.
     void shutdownComponents();
     bool openDocuments(const std::vector<ztk::string>& paths);
     bool openProject(const ztk::string& path);
     // "Project" (its first parameter) wins over "Document" (all of its parameters).
     bool openDocsFromCmdLine();
 
-    // Adds the application's own class factories; they answer before any module's.
+    // Adds the application's own class factories (AppClassFactory); they answer before any
+    // module's.
     virtual void addAdditionalClassFactories();
     // The registry key name: "<company>\<application> <major>.<minor>" (with the version,
     // "\<major>.<minor>.<release>.<build>" more) from interface 309, else "ZFramework".
@@ -111,6 +132,8 @@ private:
     ztk::auto_ptr<ztk::iprofile> versionProfile;
     HHOOK hook;
     bool exiting;
+    std::vector<ztk::auto_ptr<MenuItem>> menuButtons;
+    std::vector<ztk::auto_ptr<ToolBar::Bitmap>> bitmaps;
 };
 
 } // namespace App
