@@ -689,6 +689,20 @@ BOOL SECCustomToolBar::DragButton(int nIndex, CPoint point)
     return TRUE;
 }
 
+int SECCustomToolBar::DropIndex(const CRect& dropRect) const
+{
+    // The button goes before the first button whose middle lies beyond the drop point.
+    CRect local(dropRect);
+    ScreenToClient(&local);
+    for (int i = 0; i < GetBtnCount(); ++i)
+    {
+        CRect rect = GetBtn(i)->GetRect();
+        if ((m_bVertical ? local.top < rect.CenterPoint().y : local.left < rect.CenterPoint().x))
+            return i;
+    }
+    return GetBtnCount();
+}
+
 BOOL SECCustomToolBar::DropButton(CRect& dropRect, SECStdBtn* pDragBtn, BOOL bAdd)
 {
     int from = -1;
@@ -700,19 +714,7 @@ BOOL SECCustomToolBar::DropButton(CRect& dropRect, SECStdBtn* pDragBtn, BOOL bAd
     SECCustomToolBar* target = m_pManager ? m_pManager->ToolBarUnderRect(dropRect) : nullptr;
     if (target && bAdd)
     {
-        // The button goes before the first button whose middle lies beyond the drop point.
-        CRect local(dropRect);
-        target->ScreenToClient(&local);
-        int at = target->GetBtnCount();
-        for (int i = 0; i < target->GetBtnCount(); ++i)
-        {
-            CRect rect = target->GetBtn(i)->GetRect();
-            if ((target->m_bVertical ? local.top < rect.CenterPoint().y : local.left < rect.CenterPoint().x))
-            {
-                at = i;
-                break;
-            }
-        }
+        int at = target->DropIndex(dropRect);
         if (target == this && (at == from || at == from + 1))
             return TRUE;  // dropped where it was
         std::vector<BYTE> data;

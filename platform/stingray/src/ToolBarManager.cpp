@@ -1,3 +1,4 @@
+#include <stingray/BtnGroup.h>
 #include <stingray/ControlBarInfo.h>
 #include <stingray/CustomToolBar.h>
 #include <stingray/FrameWnd.h>
@@ -48,19 +49,10 @@ BOOL SECToolBarManager::SetDefaultDockState()
     {
         if (GetToolBar(definition.m_nID))
             continue;
-        auto* toolBar = dynamic_cast<SECCustomToolBar*>(m_pToolBarClass->CreateObject());
+        SECCustomToolBar* toolBar = createToolBar(definition.m_nID, definition.m_strTitle, definition.m_dwAlignment);
         if (!toolBar)
             return FALSE;
-        toolBar->m_bAutoDelete = TRUE;
-        toolBar->SetManager(this);
-        DWORD style = (m_dwDefaultStyle & ~(WS_VISIBLE | CBRS_ALIGN_ANY)) | CBRS_ALIGN_TOP;
-        if (!toolBar->CreateEx(m_dwDefaultExStyle, frame, style, definition.m_nID, definition.m_strTitle))
-        {
-            delete toolBar;
-            return FALSE;
-        }
         toolBar->SetButtons(definition.m_btnIDs.data(), static_cast<int>(definition.m_btnIDs.size()));
-        toolBar->EnableDocking(definition.m_dwAlignment);
         if (definition.m_bDocked)
         {
             // Next to a bar already docked: in its row, after it; else a new row.
@@ -88,6 +80,72 @@ BOOL SECToolBarManager::SetDefaultDockState()
     }
     frame->RecalcLayout();
     return TRUE;
+}
+
+SECCustomToolBar* SECToolBarManager::createToolBar(UINT nID, LPCSTR lpszTitle, DWORD dwAlignment)
+{
+    auto* toolBar = dynamic_cast<SECCustomToolBar*>(m_pToolBarClass->CreateObject());
+    if (!toolBar)
+        return nullptr;
+    toolBar->m_bAutoDelete = TRUE;
+    toolBar->SetManager(this);
+    DWORD style = (m_dwDefaultStyle & ~(WS_VISIBLE | CBRS_ALIGN_ANY)) | CBRS_ALIGN_TOP;
+    if (!toolBar->CreateEx(m_dwDefaultExStyle, m_pFrameWnd, style, nID, lpszTitle))
+    {
+        delete toolBar;
+        return nullptr;
+    }
+    toolBar->EnableDocking(dwAlignment);
+    return toolBar;
+}
+
+BOOL SECToolBarManager::IsUserToolBarID(UINT nID) { return nID >= firstUserToolBarID && nID != AFX_IDW_MENUBAR; }
+
+SECCustomToolBar* SECToolBarManager::CreateUserToolBar(LPCSTR lpszTitle)
+{
+    auto* frame = m_pFrameWnd;
+    if (!frame || !frame->m_hWnd || !m_pToolBarClass)
+        return nullptr;
+    UINT nID = firstUserToolBarID;
+    while (nID < AFX_IDW_MENUBAR && (GetToolBar(nID) || frame->GetControlBar(nID)))
+        ++nID;
+    if (nID >= AFX_IDW_MENUBAR)
+        return nullptr;  // every user id is taken
+    SECCustomToolBar* toolBar = createToolBar(nID, lpszTitle, CBRS_ALIGN_ANY);
+    if (!toolBar)
+        return nullptr;
+    CRect frameRect;
+    frame->GetWindowRect(&frameRect);
+    frame->FloatControlBar(toolBar, frameRect.CenterPoint());
+    frame->ShowControlBar(toolBar, TRUE, FALSE);
+    return toolBar;
+}
+
+BOOL SECToolBarManager::ResetToolBar(UINT nID)
+{
+    SECCustomToolBar* toolBar = GetToolBar(nID);
+    if (!toolBar)
+        return FALSE;
+    for (const SECDefaultToolBar& definition : m_defaults)
+        if (definition.m_nID == nID)
+        {
+            toolBar->SetButtons(definition.m_btnIDs.data(), static_cast<int>(definition.m_btnIDs.size()));
+            notifyFrameLayout();
+            return TRUE;
+        }
+    return FALSE;
+}
+
+void SECToolBarManager::ResetAllToolBars()
+{
+    for (const SECDefaultToolBar& definition : m_defaults)
+        ResetToolBar(definition.m_nID);
+}
+
+void SECToolBarManager::notifyFrameLayout() const
+{
+    if (m_pFrameWnd && m_pFrameWnd->m_hWnd)
+        m_pFrameWnd->RecalcLayout();
 }
 
 // Images and the button map -------------------------------------------------------------------------
@@ -140,7 +198,8 @@ SECCustomToolBar* SECToolBarManager::ToolBarUnderRect(const CRect& rect) const
     long bestArea = 0;
     for (SECCustomToolBar* toolBar : m_toolBars)
     {
-        if (!toolBar->m_hWnd || !toolBar->IsWindowVisible())
+        // A customisation sheet's group toolbars give buttons; they take none.
+        if (!toolBar->m_hWnd || !toolBar->IsWindowVisible() || toolBar->IsKindOf(RUNTIME_CLASS(SECCustomizeToolBar)))
             continue;
         CRect bar, overlap;
         toolBar->GetWindowRect(&bar);

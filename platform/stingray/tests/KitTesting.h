@@ -1,10 +1,12 @@
 // What the kit's window tests share: rectangles in failure messages, the message pump, points
-// as mouse-message parameters.
+// as mouse-message parameters, a toolbar's button ids.
 #pragma once
 
 #include <afxwin.h>
+#include <stingray/CustomToolBar.h>
 
 #include <ostream>
+#include <vector>
 
 inline void PrintTo(const CRect& rect, std::ostream* os)
 {
@@ -24,5 +26,13 @@ inline void pumpMessages()
 }
 
 inline LPARAM pointParam(CPoint point) { return MAKELPARAM(point.x, point.y); }
+
+inline std::vector<UINT> buttonIds(const SECCustomToolBar& bar)
+{
+    std::vector<UINT> ids;
+    for (int i = 0; i < bar.GetBtnCount(); ++i)
+        ids.push_back(bar.GetItemID(i));
+    return ids;
+}
 
 } // namespace kittest

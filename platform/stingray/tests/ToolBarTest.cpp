@@ -15,6 +15,7 @@
 namespace {
 
 using kittest::pumpMessages;
+using kittest::buttonIds;
 using kittest::pointParam;
 
 using kitsample::ComboButton;
@@ -25,14 +26,6 @@ CRect itemRect(const SECCustomToolBar& bar, int index)
     CRect rect;
     bar.GetItemRect(index, &rect);
     return rect;
-}
-
-std::vector<UINT> buttonIds(const SECCustomToolBar& bar)
-{
-    std::vector<UINT> ids;
-    for (int i = 0; i < bar.GetBtnCount(); ++i)
-        ids.push_back(bar.GetItemID(i));
-    return ids;
 }
 
 // Records the toolbar notifications sent to it.

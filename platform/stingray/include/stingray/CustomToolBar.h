@@ -102,6 +102,8 @@ public:
     // toolbar under the mouse (or off every toolbar: removed). FALSE refuses the drag.
     virtual BOOL DragButton(int nIndex, CPoint point);
     virtual BOOL DropButton(CRect& dropRect, SECStdBtn* pDragBtn, BOOL bAdd);
+    // Where a button dropped at the rectangle (screen) goes among this toolbar's buttons.
+    int DropIndex(const CRect& dropRect) const;
 
     enum : UINT_PTR
     {

@@ -79,6 +79,18 @@ public:
     const std::vector<SECDefaultToolBar>& GetDefaultToolBars() const { return m_defaults; }
     // Makes, docks and shows the default toolbars on the frame; FALSE when one failed.
     virtual BOOL SetDefaultDockState();
+    // Toolbars the user makes get ids from firstUserToolBarID up, below the menu bar's.
+    enum : UINT
+    {
+        firstUserToolBarID = 0xE820,
+    };
+    static BOOL IsUserToolBarID(UINT nID);
+    // A new floating toolbar with the next free user id, no buttons; null when none is free.
+    virtual SECCustomToolBar* CreateUserToolBar(LPCSTR lpszTitle);
+    // The default toolbar of that id gets its defined buttons again; FALSE when it is none.
+    virtual BOOL ResetToolBar(UINT nID);
+    // Every default toolbar reset; user toolbars keep their buttons.
+    virtual void ResetAllToolBars();
     void SetToolBarClass(CRuntimeClass* pClass) { m_pToolBarClass = pClass; }
     CRuntimeClass* GetToolBarClass() const { return m_pToolBarClass; }
 
@@ -121,6 +133,9 @@ public:
     DWORD m_dwDefaultExStyle;
 
 protected:
+    SECCustomToolBar* createToolBar(UINT nID, LPCSTR lpszTitle, DWORD dwAlignment);
+    void notifyFrameLayout() const;
+
     std::vector<SECDefaultToolBar> m_defaults;
     std::vector<SECCustomToolBar*> m_toolBars;  // not owned
     std::vector<HWND> m_notify;
