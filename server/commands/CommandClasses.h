@@ -44,8 +44,6 @@ KV_COMMAND_CLASS(LegacyRegisterReadImp, GenericCommandFeatureDefImp, once);
 KV_COMMAND_CLASS(LegacyRegisterRead2Imp, GenericCommandFeatureDefImp, once);
 KV_COMMAND_CLASS(LegacyRegisterWriteImp, GenericCommandFeatureDefImp, once);
 KV_COMMAND_CLASS(LegacyRegisterWrite2Imp, GenericCommandFeatureDefImp, once);
-KV_COMMAND_CLASS(NVRAMWriteImp, GenericCommandFeatureDefImp, once);
-KV_COMMAND_CLASS(RamWriteImp, GenericCommandFeatureDefImp, thriceUnchecked);
 KV_COMMAND_CLASS(ResetImp, GenericCommandFeatureDefImp, once);
 KV_COMMAND_CLASS(RunCodeImp, GenericCommandFeatureDefImp, once);
 KV_COMMAND_CLASS(SetBufferImp, GenericCommandFeatureDefImp, once);
@@ -57,10 +55,6 @@ KV_COMMAND_CLASS(MemoryWriteViaRegisterWriteImp, GenericCommandFeatureDefImp, th
 KV_COMMAND_CLASS(FlashReadImp, BufferReturnCommandImp, once);
 KV_COMMAND_CLASS(LegacyRamReadImp, BufferReturnCommandImp, once);
 KV_COMMAND_CLASS(LegacyRamRead2Imp, BufferReturnCommandImp, once);
-KV_COMMAND_CLASS(NVRAMReadImp, BufferReturnCommandImp, once);
-KV_COMMAND_CLASS(RamReadImp, BufferReturnCommandImp, once);
-KV_COMMAND_CLASS(RamWriteAddrSpaceImp, BufferReturnCommandImp, onceUnchecked);
-KV_COMMAND_CLASS(RamReadAddrSpaceImp, BufferReturnCommandImp, onceUnchecked);
 KV_COMMAND_CLASS(MemoryReadViaRegisterReadImp, BufferReturnCommandImp, thrice);
 
 // Over the raw channel.
@@ -80,8 +74,6 @@ KV_COMMAND_CLASS(SmtSerialOneWriteImp, SmtCommandFeatureDefImp, thrice);
 // Directly on an I2C device.
 KV_COMMAND_CLASS(I2CRegisterWriteImp, I2CRegisterAccess, thrice);
 KV_COMMAND_CLASS(I2CRegisterReadImp, I2CRegisterAccess, thrice);
-KV_COMMAND_CLASS(I2CMemoryWriteImp, HwI2CAccessImp, once);
-KV_COMMAND_CLASS(I2CMemoryReadImp, HwI2CAccessImp, once);
 KV_COMMAND_CLASS(I2CRegisterWriteVRImp, I2CRegisterAccessVR, thrice);
 KV_COMMAND_CLASS(I2CRegisterReadVRImp, I2CRegisterAccessVR, thrice);
 
@@ -91,10 +83,6 @@ KV_COMMAND_CLASS(RegisterWriteByStrImp, PlainCommandImp, thrice);
 KV_COMMAND_CLASS(MailBoxTestImp, PlainCommandImp, once);
 KV_COMMAND_CLASS(RegisterReadMemInImp, PlainCommandImp, thrice);
 KV_COMMAND_CLASS(RegisterWriteMemInImp, PlainCommandImp, thrice);
-KV_COMMAND_CLASS(MemoryReadMemInImp, PlainCommandImp, once);
-KV_COMMAND_CLASS(MemoryWriteMemInImp, PlainCommandImp, once);
-KV_COMMAND_CLASS(MemoryReadViaAccessorImp, PlainCommandImp, once);
-KV_COMMAND_CLASS(MemoryWriteViaAccessorImp, PlainCommandImp, once);
 KV_COMMAND_CLASS(RamFillImp, PlainCommandImp, thrice);
 
 // The aux flash commands, over the aux memory-in feature's accessor.

@@ -3,6 +3,7 @@
 #include "CommandClasses.h"
 #include "ForceSAImp.h"
 #include "TypedCommands.h"
+#include "memory/MemoryCommands.h"
 
 namespace CKavrel {
 namespace {

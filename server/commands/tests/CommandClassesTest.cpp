@@ -67,6 +67,17 @@ HRESULT execute(const IKV_CommandPtr& command, IKV_Transaction* transaction, con
     return hr;
 }
 
+// The memory commands do their own work (their tests: MemoryAccessCommandsTest, RamCommandsTest).
+bool isMemoryCommand(std::wstring_view key)
+{
+    for (std::wstring_view memory : {L"MemoryReadMemIn", L"MemoryWriteMemIn", L"MemoryReadViaAccessor",
+                                     L"MemoryWriteViaAccessor", L"I2CMemoryRead", L"I2CMemoryWrite", L"NVRAMRead",
+                                     L"NVRAMWrite", L"RamRead", L"RamReadAddrSpace", L"RamWrite", L"RamWriteAddrSpace"})
+        if (key == memory)
+            return true;
+    return false;
+}
+
 TEST_F(CommandClasses, EveryKeyMakesItsClassWithItsAttemptsChecksAndText)
 {
     enum Text { generic, dump, base, setDelay };
@@ -102,7 +113,7 @@ TEST_F(CommandClasses, EveryKeyMakesItsClassWithItsAttemptsChecksAndText)
         {L"LegacyRegisterWrite2", "LegacyRegisterWrite2Imp", 1, true, generic},
         {L"NVRAMRead", "NVRAMReadImp", 1, true, dump},
         {L"NVRAMWrite", "NVRAMWriteImp", 1, true, generic},
-        {L"RamRead", "RamReadImp", 1, true, dump},
+        {L"RamRead", "RamReadImp", 1, false, dump},
         {L"RamWrite", "RamWriteImp", 3, false, generic},
         {L"RegisterReadByDBO", "RegisterReadByDBOImp", 3, true, generic},
         {L"RegisterReadByStr", "RegisterReadByStrImp", 3, true, base},
@@ -120,11 +131,11 @@ TEST_F(CommandClasses, EveryKeyMakesItsClassWithItsAttemptsChecksAndText)
         {L"SmtSerialOneWrite", "SmtSerialOneWriteImp", 3, true, generic},
         {L"I2CRegisterWrite", "I2CRegisterWriteImp", 3, true, base},
         {L"I2CRegisterRead", "I2CRegisterReadImp", 3, true, base},
-        {L"I2CMemoryWrite", "I2CMemoryWriteImp", 1, true, base},
+        {L"I2CMemoryWrite", "I2CMemoryWriteImp", 3, true, base},
         {L"I2CMemoryRead", "I2CMemoryReadImp", 1, true, base},
         {L"ForceSA3", "ForceSA3Imp", 3, true, generic},
-        {L"RamWriteAddrSpace", "RamWriteAddrSpaceImp", 1, false, dump},
-        {L"RamReadAddrSpace", "RamReadAddrSpaceImp", 1, false, dump},
+        {L"RamWriteAddrSpace", "RamWriteAddrSpaceImp", 1, true, dump},
+        {L"RamReadAddrSpace", "RamReadAddrSpaceImp", 1, true, dump},
         {L"MailBoxTest", "MailBoxTestImp", 1, true, base},
         {L"RegisterReadMemIn", "RegisterReadMemInImp", 3, true, base},
         {L"RegisterWriteMemIn", "RegisterWriteMemInImp", 3, true, base},
@@ -169,7 +180,7 @@ TEST_F(CommandClasses, EveryKeyMakesItsClassWithItsAttemptsChecksAndText)
         EXPECT_EQ(resultText(command, noResults.get()), expected[row.text]);
 
         // The work of these classes comes with their own commands.
-        if (std::wstring_view(row.key).substr(0, 7) != L"ForceSA") {
+        if (std::wstring_view(row.key).substr(0, 7) != L"ForceSA" && !isMemoryCommand(row.key)) {
             EXPECT_EQ(execute(command, nullptr, {}), kNotImplemented);
         }
     }
@@ -270,10 +281,11 @@ TEST_F(CommandClasses, ForceSA3SavesItsDefaultBytes)
 
 TEST_F(CommandClasses, UncheckedClassesTakeArgumentsTheirDescriptionsRefuse)
 {
-    const IKV_CommandPtr unchecked(create(L"RamReadAddrSpace"));
-    const IKV_CommandPtr checked(create(L"RamRead"));
+    const IKV_CommandPtr unchecked(create(L"RamRead"));
+    const IKV_CommandPtr checked(create(L"RamReadAddrSpace"));
     const std::vector<_variant_t> values{_variant_t(1L), _variant_t(L"two")};
-    EXPECT_EQ(execute(unchecked, nullptr, values), kNotImplemented);
+    // Its own work runs, and refuses the null transaction.
+    EXPECT_EQ(execute(unchecked, nullptr, values), E_INVALIDARG);
     EXPECT_EQ(execute(checked, nullptr, values), kInvalidCount);
 }
 

@@ -13,10 +13,13 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace boardsim {
+
+class RamFirmware;
 
 class ChipFirmware {
 public:
@@ -25,6 +28,7 @@ public:
     using Handler = std::function<Bytes(const Bytes& message)>;
 
     ChipFirmware();
+    ~ChipFirmware();
     ChipFirmware(const ChipFirmware&) = delete;
     ChipFirmware& operator=(const ChipFirmware&) = delete;
 
@@ -45,6 +49,8 @@ public:
     const std::string& id() const { return m_id; }
     void setRegisters(uint32_t address, const Bytes& values);
     Bytes registers(uint32_t address, size_t count) const;
+    // The RAM, address spaces and NVRAM with their requests (RamFirmware.h).
+    RamFirmware& memory() { return *m_memory; }
 
     static constexpr uint8_t kWriteDone = 0x0C;
     static constexpr uint8_t kNak = 0x0B;
@@ -59,6 +65,7 @@ private:
     std::vector<Bytes> m_received;
     Fault m_fault = Fault::none;
     unsigned m_faultCount = 0;
+    std::unique_ptr<RamFirmware> m_memory;
 };
 
 } // namespace boardsim

@@ -1,0 +1,7 @@
+// The memory command classes made by their creation keys.
+#pragma once
+
+#include "memory/AccessorMemoryCommands.h"
+#include "memory/I2CMemoryCommands.h"
+#include "memory/MemoryInCommands.h"
+#include "memory/RamCommands.h"
