@@ -1,0 +1,320 @@
+// The RAM and NVRAM commands in process, byte for byte against the simulator's chip firmware
+// behind the user messenger: block sizes, addresses, the word-by-word read, the per-block
+// attempts of RamWrite, NVRAM through the chip buffer, files through the buffer object.
+#include "BoardFakes.h"
+#include "MemoryFakes.h"
+
+#include "boardsim/RamFirmware.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+namespace {
+
+using boardtest::Fault;
+using memorytest::Bytes;
+using memorytest::counting;
+using memorytest::dataArray;
+using memorytest::run;
+
+constexpr HRESULT kUnexpectedReply = static_cast<HRESULT>(0x80045648);
+constexpr HRESULT kNoAck = static_cast<HRESULT>(0x80045649);
+constexpr HRESULT kInvalidValue = static_cast<HRESULT>(0x80045631);
+
+std::string narrow(const std::wstring& text)
+{
+    return std::string(text.begin(), text.end());
+}
+
+struct RamChip {
+    boardtest::Board board;
+    boardsim::RamFirmware& memory = board.messenger->firmware.memory();
+    int commands = 0;
+
+    IKV_CommandPtr command(const wchar_t* key, std::initializer_list<std::pair<const wchar_t*, const wchar_t*>> properties = {})
+    {
+        const IKV_ElectronicComponentFeaturePtr feature = memorytest::createCommand(key);
+        const std::wstring uid = std::wstring(key) + std::to_wstring(++commands);
+        EXPECT_EQ(board.add(feature, uid.c_str(), properties), S_OK) << narrow(boardtest::lastErrorText());
+        return IKV_CommandPtr(feature);
+    }
+
+    ATL::CComPtr<memorytest::RecordingTransaction> transaction(IKV_Command* joined)
+    {
+        auto recorder = memorytest::recording(board.transaction());
+        IKV_ResourcePtr(joined)->JoinTransaction(recorder);
+        return recorder;
+    }
+
+    std::vector<Bytes> requests()
+    {
+        std::vector<Bytes> sent;
+        for (const auto& request : board.messenger->requests())
+            sent.push_back(request);
+        return sent;
+    }
+};
+
+// The first `count` bytes of a request.
+Bytes head(const Bytes& request, size_t count)
+{
+    return Bytes(request.begin(), request.begin() + static_cast<long>(std::min(count, request.size())));
+}
+
+// The lengths of the data of each request, past a header of `header` bytes.
+std::vector<size_t> dataLengths(const std::vector<Bytes>& requests, size_t header)
+{
+    std::vector<size_t> lengths;
+    for (const Bytes& request : requests)
+        lengths.push_back(request.size() - header);
+    return lengths;
+}
+
+TEST(RamCommands, RamReadInBlocksOfTheMessengerSizeWithTheAddressAsLowerBound)
+{
+    RamChip chip;
+    chip.memory.setRam(0x1000, counting(300));
+    const IKV_CommandPtr read = chip.command(L"RamRead");
+    const auto transaction = chip.transaction(read);
+
+    const auto outcome = run(read, transaction, {_variant_t(0x1000L), _variant_t(300L)});
+    ASSERT_EQ(outcome.hr, S_OK) << narrow(outcome.error);
+    ASSERT_EQ(outcome.results.size(), 1u);
+    EXPECT_EQ(memorytest::bytesOf(outcome.results[0]), counting(300));
+    EXPECT_EQ(memorytest::lowerBoundOf(outcome.results[0]), 0x1000);
+    const auto requests = chip.requests();
+    ASSERT_EQ(requests.size(), 5u);
+    EXPECT_EQ(requests[0], (Bytes{0x52, 0x00, 0x00, 0x10, 0x00, 0x00, 0x00, 0x00, 63}));
+    EXPECT_EQ(requests[4], (Bytes{0x52, 0x00, 0x00, 0x10, 0xFC, 0x00, 0x00, 0x00, 48}));
+    const std::vector<double> progress = transaction->progress();
+    ASSERT_EQ(progress.size(), 7u);
+    EXPECT_EQ(progress.front(), 0.0);
+    EXPECT_NEAR(progress[1], 0.21, 1e-12);
+    EXPECT_NEAR(progress[4], 0.84, 1e-12);
+    EXPECT_EQ(progress.back(), 1.0);
+    EXPECT_EQ(transaction->names(), std::vector<std::wstring>{L"Reading ram"});
+
+    // A reply one byte long, or led by another byte, is refused.
+    for (Fault fault : {Fault::wrongLength, Fault::wrongFirst}) {
+        chip.board.messenger->inject(fault);
+        const auto refused = run(read, transaction, {_variant_t(0L), _variant_t(4L)});
+        EXPECT_EQ(refused.hr, kUnexpectedReply);
+        EXPECT_EQ(refused.error, L"Unexpected command reply");
+    }
+    // Unchecked: a size that is no number is the conversion's error; a missing one E_INVALIDARG.
+    EXPECT_TRUE(FAILED(run(read, transaction, {_variant_t(0L), _variant_t(L"many")}).hr));
+    EXPECT_EQ(run(read, transaction, {_variant_t(0L)}).hr, E_INVALIDARG);
+    // A size 0 sends nothing.
+    const size_t before = chip.requests().size();
+    const auto empty = run(read, transaction, {_variant_t(0x20L), _variant_t(0L)});
+    ASSERT_EQ(empty.hr, S_OK);
+    EXPECT_TRUE(memorytest::bytesOf(empty.results[0]).empty());
+    EXPECT_EQ(chip.requests().size(), before);
+}
+
+TEST(RamCommands, WordByWordReadWithUsingRegisters)
+{
+    RamChip chip;
+    chip.memory.setRam(0x0200, {0x11, 0x22, 0x33, 0x44});
+    const IKV_CommandPtr words = chip.command(L"RamRead", {{L"WorkingMode", L"UsingRegisters"}});
+    const auto transaction = chip.transaction(words);
+    const auto outcome = run(words, transaction, {_variant_t(0x200L), _variant_t(3L)});
+    ASSERT_EQ(outcome.hr, S_OK) << narrow(outcome.error);
+    EXPECT_EQ(memorytest::bytesOf(outcome.results[0]), (Bytes{0x11, 0x22, 0x33}));
+    EXPECT_EQ(memorytest::lowerBoundOf(outcome.results[0]), 0x200);
+    EXPECT_EQ(chip.requests(), (std::vector<Bytes>{{0x06, 0x02, 0x00}, {0x06, 0x02, 0x02}}));
+    // 16-bit addresses: 0x10000 does not convert.
+    EXPECT_TRUE(FAILED(run(words, transaction, {_variant_t(0x10000L), _variant_t(2L)}).hr));
+
+    // Another letter case reads in blocks.
+    const IKV_CommandPtr blocks = chip.command(L"RamRead", {{L"WorkingMode", L"usingregisters"}});
+    ASSERT_EQ(run(blocks, transaction, {_variant_t(0x200L), _variant_t(3L)}).hr, S_OK);
+    EXPECT_EQ(chip.requests().back()[0], 0x52);
+}
+
+TEST(RamCommands, NvramReadsInBlocksOf254AndSavesWhereItRead)
+{
+    RamChip chip;
+    chip.board.messenger->maxSend = 1000;
+    chip.memory.setNvram(0x0100, counting(600));
+    const IKV_CommandPtr read = chip.command(L"NVRAMRead");
+    const auto transaction = chip.transaction(read);
+
+    const auto outcome = run(read, transaction, {_variant_t(0x100L), _variant_t(600L)});
+    ASSERT_EQ(outcome.hr, S_OK) << narrow(outcome.error);
+    EXPECT_EQ(memorytest::bytesOf(outcome.results[0]), counting(600));
+    EXPECT_EQ(chip.requests(), (std::vector<Bytes>{{0x17, 0x01, 0x00, 254}, {0x17, 0x01, 0xFE, 254}, {0x17, 0x02, 0xFC, 92}}));
+    EXPECT_EQ(transaction->names(), std::vector<std::wstring>{L"Reading nvram"});
+
+    // An empty name returns the data; a name saves it at its address and returns nothing.
+    EXPECT_EQ(run(read, transaction, {_variant_t(0x100L), _variant_t(4L), _variant_t(L"")}).results.size(), 1u);
+    const auto file = std::filesystem::temp_directory_path() / "kv-nvram-read.hex";
+    std::filesystem::remove(file);
+    const auto saved = run(read, transaction, {_variant_t(0x100L), _variant_t(16L), _variant_t(file.wstring().c_str())});
+    ASSERT_EQ(saved.hr, S_OK) << narrow(saved.error);
+    EXPECT_TRUE(saved.results.empty());
+    IKV_BufferPtr buffer;
+    ASSERT_EQ(buffer.CreateInstance(L"CKavrelHelper7.BufferAccessor"), S_OK);
+    ASSERT_EQ(buffer->Load(_bstr_t(file.wstring().c_str())), S_OK);
+    long start = 0;
+    buffer->get_Address(&start);
+    EXPECT_EQ(start, 0x100);
+}
+
+TEST(RamCommands, RamWriteAddsTheLowerBoundAndSkipsHoles)
+{
+    RamChip chip;
+    chip.board.messenger->maxReceive = 68;
+    const IKV_CommandPtr write = chip.command(L"RamWrite");
+    const auto transaction = chip.transaction(write);
+
+    ASSERT_EQ(run(write, transaction, {dataArray(counting(100), 0x2000)}).hr, S_OK);
+    EXPECT_EQ(chip.memory.ram(0x2000, 100), counting(100));
+    EXPECT_EQ(dataLengths(chip.requests(), 5), (std::vector<size_t>{63, 37}));
+    EXPECT_EQ(head(chip.requests()[1], 5), (Bytes{0x53, 0x00, 0x00, 0x20, 0x3F}));
+    ASSERT_EQ(run(write, transaction, {dataArray({7, 8}, 0x2000), _variant_t(0x10L)}).hr, S_OK);
+    EXPECT_EQ(chip.memory.ram(0x2010, 2), (Bytes{7, 8}));
+    EXPECT_EQ(transaction->names(), std::vector<std::wstring>{L"Writing ram"});
+
+    // A hole is no byte of the image: the memory under it stays.
+    chip.memory.setRam(0x3001, {0xEE});
+    std::vector<_variant_t> holed{_variant_t(static_cast<unsigned char>(1)), _variant_t(),
+                                  _variant_t(static_cast<unsigned char>(3))};
+    ASSERT_EQ(run(write, transaction, {boardtest::arrayValue(boardtest::variantArray(holed, 0x3000))}).hr, S_OK);
+    EXPECT_EQ(chip.memory.ram(0x3000, 3), (Bytes{1, 0xEE, 3}));
+
+    // The low byte of each value goes out; another argument type is refused.
+    ASSERT_EQ(run(write, transaction, {boardtest::arrayValue(boardtest::variantArray({_variant_t(0x1234L)}, 0x40))}).hr, S_OK);
+    EXPECT_EQ(chip.memory.ram(0x40, 1), Bytes{0x34});
+    const auto refused = run(write, transaction, {_variant_t(1L)});
+    EXPECT_EQ(refused.hr, E_FAIL);
+    EXPECT_EQ(refused.error, L"The parameter's variant type is incorrect");
+    chip.board.messenger->inject(Fault::nak, 3);
+    const auto nak = run(write, transaction, {dataArray({1})});
+    EXPECT_EQ(nak.hr, kNoAck);
+}
+
+TEST(RamCommands, RamWriteTriesEachBlockThreeTimes)
+{
+    RamChip chip;
+    chip.board.messenger->maxReceive = 10; // five bytes a block
+    const IKV_CommandPtr write = chip.command(L"RamWrite");
+    const auto transaction = chip.transaction(write);
+
+    chip.board.messenger->inject(Fault::timeOutReceive, 2);
+    const auto retried = run(write, transaction, {dataArray(counting(8)), _variant_t(0x100L)});
+    ASSERT_EQ(retried.hr, S_OK) << narrow(retried.error);
+    const auto requests = chip.requests();
+    ASSERT_EQ(requests.size(), 4u);
+    EXPECT_EQ(requests[0], requests[1]);
+    EXPECT_EQ(requests[1], requests[2]);
+    EXPECT_EQ(requests[3], (Bytes{0x53, 0x00, 0x00, 0x01, 0x05, 6, 7, 8}));
+    EXPECT_EQ(chip.memory.ram(0x100, 8), counting(8));
+
+    // Three failures: the third one's error, and the blocks before stay written.
+    chip.board.messenger->inject(Fault::timeOutReceive, 2);
+    chip.board.messenger->inject(Fault::nak);
+    const auto failed = run(write, transaction, {dataArray({9, 9}), _variant_t(0x200L)});
+    EXPECT_EQ(failed.hr, kNoAck);
+    EXPECT_EQ(failed.error, L"ACK not received from the board");
+    EXPECT_EQ(chip.requests().size(), 7u);
+}
+
+TEST(RamCommands, SixteenBitRamWriteStaysInsideTheFirst64K)
+{
+    RamChip chip;
+    chip.board.messenger->maxReceive = 68;
+    const IKV_CommandPtr write = chip.command(L"RamWrite", {{L"WorkingMode", L"16bit"}});
+    const auto transaction = chip.transaction(write);
+    ASSERT_EQ(run(write, transaction, {dataArray(counting(70)), _variant_t(0xFF00L)}).hr, S_OK);
+    EXPECT_EQ(head(chip.requests()[0], 3), (Bytes{0x13, 0xFF, 0x00}));
+    EXPECT_EQ(dataLengths(chip.requests(), 3), (std::vector<size_t>{65, 5}));
+    EXPECT_EQ(chip.memory.ram(0xFF00, 70), counting(70));
+
+    // A write that would run past 0xFFFF into the bottom of the memory is refused whole.
+    const size_t before = chip.requests().size();
+    const auto wrapping = run(write, transaction, {dataArray(counting(0x60)), _variant_t(0xFFF0L)});
+    EXPECT_EQ(wrapping.hr, kInvalidValue);
+    EXPECT_EQ(chip.requests().size(), before);
+    EXPECT_FALSE(chip.memory.ramWritten(0x0031));
+}
+
+TEST(RamCommands, AddressSpacesReadAndWriteByIndex)
+{
+    RamChip chip;
+    chip.board.messenger->maxReceive = 16;
+    const IKV_CommandPtr write = chip.command(L"RamWriteAddrSpace");
+    const IKV_CommandPtr read = chip.command(L"RamReadAddrSpace");
+    const auto transaction = chip.transaction(write);
+    IKV_ResourcePtr(read)->JoinTransaction(transaction);
+
+    ASSERT_EQ(run(write, transaction, {_variant_t(3L), dataArray(counting(12), 0x10), _variant_t(0x1000L)}).hr, S_OK);
+    // Ten bytes a block: the six-element header and the data fit one message.
+    EXPECT_EQ(chip.requests()[0], (Bytes{0x57, 3, 0x00, 0x00, 0x10, 0x10, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+    EXPECT_EQ(chip.memory.space(3, 0x1010, 12), counting(12));
+    EXPECT_EQ(chip.memory.ram(0x1010, 1), Bytes{0});
+
+    const auto outcome = run(read, transaction, {_variant_t(3L), _variant_t(0x1010L), _variant_t(12L)});
+    ASSERT_EQ(outcome.hr, S_OK) << narrow(outcome.error);
+    EXPECT_EQ(memorytest::bytesOf(outcome.results[0]), counting(12));
+    EXPECT_EQ(memorytest::lowerBoundOf(outcome.results[0]), 0x1010);
+    EXPECT_EQ(chip.requests().back(), (Bytes{0x56, 3, 0x00, 0x00, 0x10, 0x10, 0x00, 0x00, 0x00, 12}));
+
+    // Checked: an index above 255 is refused before anything is sent.
+    EXPECT_EQ(run(read, transaction, {_variant_t(256L), _variant_t(0L), _variant_t(1L)}).hr, kInvalidValue);
+}
+
+TEST(RamCommands, NvramWriteGoesThroughTheChipBuffer)
+{
+    RamChip chip;
+    chip.board.setComponentProperty(L"ChipBufferAddress", L"0x2000");
+    chip.board.setComponentProperty(L"ChipBufferSize", L"0x1000");
+    chip.board.messenger->maxReceive = 0x103; // 0x100 bytes a chip buffer block
+    const IKV_CommandPtr write = chip.command(L"NVRAMWrite");
+    const auto transaction = chip.transaction(write);
+
+    Bytes image;
+    for (int i = 0; i < 0x1800; ++i)
+        image.push_back(static_cast<unsigned char>(i * 7));
+    const auto outcome = run(write, transaction, {dataArray(image), _variant_t(0x100L)});
+    ASSERT_EQ(outcome.hr, S_OK) << narrow(outcome.error);
+    EXPECT_EQ(chip.memory.nvram(0x100, 0x1800), image);
+    std::vector<Bytes> programs;
+    size_t loads = 0;
+    for (const Bytes& request : chip.requests()) {
+        if (request[0] == 0x15)
+            programs.push_back(request);
+        else
+            ++loads;
+    }
+    EXPECT_EQ(programs, (std::vector<Bytes>{{0x15, 0x20, 0x00, 0x01, 0x00, 0x10, 0x00},
+                                            {0x15, 0x20, 0x00, 0x11, 0x00, 0x08, 0x00}}));
+    EXPECT_EQ(loads, 0x18u);
+    EXPECT_EQ(head(chip.requests()[0], 3), (Bytes{0x13, 0x20, 0x00}));
+    EXPECT_EQ(head(chip.requests()[17], 3), (Bytes{0x13, 0x20, 0x00}));
+    EXPECT_EQ(transaction->names(), std::vector<std::wstring>{L"writing nvram"});
+
+    // A chip buffer of no bytes, or of more than 16 bits can count, is refused.
+    for (const wchar_t* size : {L"0", L"0x10000"}) {
+        chip.board.setComponentProperty(L"ChipBufferSize", size);
+        EXPECT_EQ(run(write, transaction, {dataArray({1})}).hr, E_INVALIDARG);
+    }
+}
+
+TEST(RamCommands, MessagesTooSmallForOneByteAreRefused)
+{
+    RamChip chip;
+    const IKV_CommandPtr read = chip.command(L"RamRead");
+    const IKV_CommandPtr write = chip.command(L"RamWrite");
+    const auto transaction = chip.transaction(read);
+    IKV_ResourcePtr(write)->JoinTransaction(transaction);
+    chip.board.messenger->maxSend = 1;
+    chip.board.messenger->maxReceive = 5;
+    EXPECT_EQ(run(read, transaction, {_variant_t(0L), _variant_t(1L)}).hr, E_FAIL);
+    EXPECT_EQ(run(write, transaction, {dataArray({1})}).hr, E_FAIL);
+    EXPECT_TRUE(chip.requests().empty());
+}
+
+} // namespace
