@@ -34,10 +34,6 @@ KV_COMMAND_CLASS(DebugOffImp, GenericCommandFeatureDefImp, thrice);
 KV_COMMAND_CLASS(DebugOnImp, GenericCommandFeatureDefImp, thrice);
 KV_COMMAND_CLASS(DelayImp, GenericCommandFeatureDefImp, once);
 KV_COMMAND_CLASS(EchoImp, GenericCommandFeatureDefImp, once);
-KV_COMMAND_CLASS(FlashCRCImp, GenericCommandFeatureDefImp, once);
-KV_COMMAND_CLASS(FlashEraseImp, GenericCommandFeatureDefImp, once);
-KV_COMMAND_CLASS(FlashIDImp, GenericCommandFeatureDefImp, once);
-KV_COMMAND_CLASS(FlashWriteImp, GenericCommandFeatureDefImp, once);
 KV_COMMAND_CLASS(LegacyRamWriteImp, GenericCommandFeatureDefImp, once);
 KV_COMMAND_CLASS(LegacyRamWrite2Imp, GenericCommandFeatureDefImp, once);
 KV_COMMAND_CLASS(LegacyRegisterReadImp, GenericCommandFeatureDefImp, once);
@@ -52,7 +48,6 @@ KV_COMMAND_CLASS(DeviceIDCommandImp, GenericCommandFeatureDefImp, once);
 KV_COMMAND_CLASS(MemoryWriteViaRegisterWriteImp, GenericCommandFeatureDefImp, thrice);
 
 // Results as a hex dump.
-KV_COMMAND_CLASS(FlashReadImp, BufferReturnCommandImp, once);
 KV_COMMAND_CLASS(LegacyRamReadImp, BufferReturnCommandImp, once);
 KV_COMMAND_CLASS(LegacyRamRead2Imp, BufferReturnCommandImp, once);
 KV_COMMAND_CLASS(MemoryReadViaRegisterReadImp, BufferReturnCommandImp, thrice);
@@ -86,13 +81,8 @@ KV_COMMAND_CLASS(RegisterWriteMemInImp, PlainCommandImp, thrice);
 KV_COMMAND_CLASS(RamFillImp, PlainCommandImp, thrice);
 
 // The aux flash commands, over the aux memory-in feature's accessor.
-KV_COMMAND_CLASS(FlashIDAuxImp, FlashAuxCommandBaseImp, thrice);
-KV_COMMAND_CLASS(FlashCRCAuxImp, FlashAuxCommandBaseImp, thrice);
-KV_COMMAND_CLASS(FlashEraseAuxImp, FlashAuxCommandBaseImp, thrice);
-KV_COMMAND_CLASS(FlashWriteAuxImp, FlashAuxCommandBaseImp, thrice);
 KV_COMMAND_CLASS(FastFlashWriteAuxImp, FlashAuxCommandBaseImp, thrice);
 KV_COMMAND_CLASS(FastFastFlashWriteAuxImp, FlashAuxCommandBaseImp, thrice);
-KV_COMMAND_CLASS(VersionReadAuxImp, FlashAuxCommandBaseImp, thrice);
 
 #undef KV_COMMAND_CLASS
 

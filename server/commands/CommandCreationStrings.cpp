@@ -1,8 +1,11 @@
 #include "CommandCreationStrings.h"
 
 #include "CommandClasses.h"
+#include "FlashAuxCommands.h"
+#include "FlashCommands.h"
 #include "ForceSAImp.h"
 #include "TypedCommands.h"
+#include "VersionReadAuxImp.h"
 #include "memory/MemoryCommands.h"
 
 namespace CKavrel {

@@ -31,7 +31,7 @@ struct ValueDescriptionFields {
     bool isArray = false;
     bool isOptional = false;
     bool isRepeatable = false;
-    bool allowEmpty = false; // an empty array passes
+    bool allowEmpty = false;
 };
 
 class ATL_NO_VTABLE CommandImp : public IKV_Command {

@@ -65,6 +65,8 @@ private:
 
 // The command's "Name", or "Unknown command name" when it has none.
 _bstr_t commandNameOf(IKV_Properties* command);
+// The result text of the board commands that have none of their own: "<Name>: Command Successful.\r\n".
+_bstr_t genericResultText(IKV_Properties* command);
 
 using GenericCommandErrorInfo =
     ATL::ISupportErrorInfoImpl<&IID_IKV_Command, &IID_IKV_Resource, &IID_IKV_ElectronicComponentFeature,

@@ -83,6 +83,12 @@ std::vector<Bytes> FirmwareMessenger::requests()
     return m_requests;
 }
 
+std::vector<std::vector<VARTYPE>> FirmwareMessenger::requestTypes()
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_requestTypes;
+}
+
 std::vector<long> FirmwareMessenger::timeouts()
 {
     std::lock_guard<std::mutex> lock(m_lock);
@@ -102,6 +108,9 @@ STDMETHODIMP FirmwareMessenger::SendMessage(IKV_Transaction* transaction, long t
             throw kcl::Exception(L"Current operation has failed due to time out.", CKavrel::kTimeOutCode);
         }
         m_requests.push_back(request);
+        std::vector<VARTYPE>& types = m_requestTypes.emplace_back();
+        for (const _variant_t& element : valuesOf(message))
+            types.push_back(V_VT(&element));
         m_reply = firmware.answer(request);
         m_replyReady = true;
         if (!fault)

@@ -78,9 +78,19 @@ bool isMemoryCommand(std::wstring_view key)
     return false;
 }
 
+// The flash commands that do their work (their own tests show it).
+bool flashWorkDone(std::wstring_view key)
+{
+    for (const std::wstring_view done : {L"FlashID", L"FlashErase", L"FlashCRC", L"FlashRead", L"FlashWrite", L"FlashIDAux", L"FlashEraseAux",
+                                           L"FlashCRCAux", L"FlashWriteAux", L"VersionReadAux"})
+        if (key == done)
+            return true;
+    return false;
+}
+
 TEST_F(CommandClasses, EveryKeyMakesItsClassWithItsAttemptsChecksAndText)
 {
-    enum Text { generic, dump, base, setDelay };
+    enum Text { generic, dump, base, setDelay, needsResult };
     struct Row {
         const wchar_t* key;
         const char* className;
@@ -97,9 +107,9 @@ TEST_F(CommandClasses, EveryKeyMakesItsClassWithItsAttemptsChecksAndText)
         {L"Delay", "DelayImp", 1, true, generic},
         {L"Echo", "EchoImp", 1, true, generic},
         {L"FastFlashWrite", "FastFlashWriteImp", 3, true, generic},
-        {L"FlashCRC", "FlashCRCImp", 1, true, generic},
+        {L"FlashCRC", "FlashCRCImp", 1, true, needsResult},
         {L"FlashErase", "FlashEraseImp", 1, true, generic},
-        {L"FlashID", "FlashIDImp", 1, true, generic},
+        {L"FlashID", "FlashIDImp", 1, true, needsResult},
         {L"FlashRead", "FlashReadImp", 1, true, dump},
         {L"FlashWrite", "FlashWriteImp", 1, true, generic},
         {L"ForceSA", "ForceSAImp", 3, true, generic},
@@ -147,13 +157,13 @@ TEST_F(CommandClasses, EveryKeyMakesItsClassWithItsAttemptsChecksAndText)
         {L"MemoryWriteViaAccessor", "MemoryWriteViaAccessorImp", 1, true, base},
         {L"RamFill", "RamFillImp", 3, true, base},
         {L"StringID", "DeviceIDCommandImp", 1, true, generic},
-        {L"FlashIDAux", "FlashIDAuxImp", 3, true, base},
-        {L"FlashCRCAux", "FlashCRCAuxImp", 3, true, base},
-        {L"FlashEraseAux", "FlashEraseAuxImp", 3, true, base},
-        {L"FlashWriteAux", "FlashWriteAuxImp", 3, true, base},
-        {L"FastFlashWriteAux", "FastFlashWriteAuxImp", 3, true, base},
-        {L"FastFastFlashWriteAux", "FastFastFlashWriteAuxImp", 3, true, base},
-        {L"VersionReadAux", "VersionReadAuxImp", 3, true, base},
+        {L"FlashIDAux", "FlashIDAuxImp", 1, true, needsResult},
+        {L"FlashCRCAux", "FlashCRCAuxImp", 1, true, needsResult},
+        {L"FlashEraseAux", "FlashEraseAuxImp", 1, true, generic},
+        {L"FlashWriteAux", "FlashWriteAuxImp", 1, true, generic},
+        {L"FastFlashWriteAux", "FastFlashWriteAuxImp", 3, true, generic},
+        {L"FastFastFlashWriteAux", "FastFastFlashWriteAuxImp", 3, true, generic},
+        {L"VersionReadAux", "VersionReadAuxImp", 1, true, needsResult},
         {L"MemWriteViaRegWrite", "MemoryWriteViaRegisterWriteImp", 3, true, generic},
         {L"MemReadViaRegRead", "MemoryReadViaRegisterReadImp", 3, true, dump},
     };
@@ -176,11 +186,12 @@ TEST_F(CommandClasses, EveryKeyMakesItsClassWithItsAttemptsChecksAndText)
         setProperty(feature, L"Name", L"Cmd");
         const std::wstring expected[] = {L"Cmd: Command Successful.\r\n", L"Cmd: Command Successful.\r\n",
                                          L"Command successfully executed\r\n",
-                                         L"Cmd: Is deprecated. Currently it only applies for FlashErase command.\r\n"};
+                                         L"Cmd: Is deprecated. Currently it only applies for FlashErase command.\r\n",
+                                         L"<failed -2147024809>"}; // a text of the results, and none given
         EXPECT_EQ(resultText(command, noResults.get()), expected[row.text]);
 
         // The work of these classes comes with their own commands.
-        if (std::wstring_view(row.key).substr(0, 7) != L"ForceSA" && !isMemoryCommand(row.key)) {
+        if (std::wstring_view(row.key).substr(0, 7) != L"ForceSA" && !flashWorkDone(row.key) && !isMemoryCommand(row.key)) {
             EXPECT_EQ(execute(command, nullptr, {}), kNotImplemented);
         }
     }
@@ -218,7 +229,7 @@ TEST_F(CommandClasses, ConstructionDefaultsOfTheSettingsClasses)
     const auto transaction = chaintest::transaction();
     EXPECT_EQ(IKV_ResourcePtr(flashId)->JoinTransaction(transaction), E_POINTER);
     EXPECT_TRUE(IKV_FlashPtr(flashId) == nullptr);
-    EXPECT_EQ(flashId->Connect(), kNotImplemented);
+    EXPECT_EQ(flashId->Connect(), kNoMessenger); // no component to find its features on
 }
 
 TEST_F(CommandClasses, TypedFeaturesOfferTheirInterfaceWithoutIKV_Command)
