@@ -179,11 +179,6 @@ SAFEARRAY* NewData::release()
     return array;
 }
 
-SAFEARRAY* noResults()
-{
-    return newVector(0, 0);
-}
-
 SAFEARRAY* resultsHolding(SAFEARRAY* data)
 {
     SAFEARRAY* results = nullptr;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "CKavrel7.h"
+#include "CommandRun.h" // noResults
 #include "ServerPointers.h"
 
 #include <kcl/VariantArray.h>
@@ -96,8 +97,6 @@ private:
     VARIANT* m_elements = nullptr;
 };
 
-// A results array without elements.
-SAFEARRAY* noResults();
 // A results array of one element holding `data` (taken over) as VT_ARRAY | VT_VARIANT.
 SAFEARRAY* resultsHolding(SAFEARRAY* data);
 

@@ -9,7 +9,6 @@ using EMemRead = ServerError<struct EMemReadTag>;
 using EMemoryRead = ServerError<struct EMemoryReadTag>;
 using EMemoryWrite = ServerError<struct EMemoryWriteTag>;
 using EI2CMemoryAccess = ServerError<struct EI2CMemoryAccessTag>;
-using ERamCommand = ServerError<struct ERamCommandTag>;
 using EFeature = ServerError<struct EFeatureTag>;
 
 namespace errors {
@@ -23,13 +22,6 @@ inline constexpr EMemoryWrite::Text memoryWriteInvalidRange{code(0x80045F73), L"
 
 // detail ": 0x%x"
 inline constexpr EI2CMemoryAccess::Text i2cMemoryUnsupportedAddress{code(0x80045F6B), L"Unsupported address"};
-
-inline constexpr ERamCommand::Text ramWrongVariantType{E_FAIL, L"The parameter's variant type is incorrect"};
-// A messenger whose messages cannot carry one data byte, or a chip buffer the requests cannot
-// count in 16 bits: no block could make progress.
-inline constexpr ERamCommand::Text ramMessageTooSmall{E_FAIL, L"The messenger's message size is too small for the request"};
-inline constexpr ERamCommand::Text ramChipBufferSize{E_INVALIDARG, L"Invalid chip buffer size"};
-inline constexpr ERamCommand::Text ramInvalidCount{E_INVALIDARG, L"Invalid fill count"};
 
 inline constexpr EFeature::Text fillWriteNotConnected{code(0x800455F5), L"Feature is not connected"};
 

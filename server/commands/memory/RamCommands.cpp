@@ -1,14 +1,16 @@
 #include "RamCommands.h"
 
 #include "ChainLinks.h"
+#include "ChipBufferWrite.h"
+#include "CommandRun.h"
+#include "FlashErrors.h"
+#include "FlashImage.h"
 #include "CommandErrors.h"
 #include "ComOperation.h"
 #include "MemoryDescriptions.h"
 #include "MemoryErrors.h"
 #include "ParameterCheck.h"
 #include "RamTransfers.h"
-
-#include <kcl/Conversions.h>
 
 #include <algorithm>
 
@@ -43,7 +45,7 @@ const VARIANT& dataArgument(const Arguments& given, long index, Refusal&& refusa
 
 [[noreturn]] void wrongVariantType()
 {
-    throw ERamCommand(errors::ramWrongVariantType);
+    throw ECommand(errors::commandWrongVariantType);
 }
 
 // The descriptions of a command's list, as the parameter check takes them.
@@ -55,14 +57,6 @@ CommandImp::Descriptions descriptionsOf(SAFEARRAY* array)
     for (long i = 0; i < elements.count(); ++i)
         descriptions.emplace_back(V_DISPATCH(&elements.at(i)));
     return descriptions;
-}
-
-unsigned long componentNumber(IKV_ElectronicComponent* owner, const wchar_t* name, unsigned long fallback)
-{
-    const IKV_PropertiesPtr properties(owner);
-    if (!properties || !chain::hasProperty(properties, name))
-        return fallback;
-    return kcl::toUnsigned32(chain::textOf(chain::propertyText(properties, name)));
 }
 
 } // namespace
@@ -107,8 +101,8 @@ void NVRAMWriteImp::describeParameters()
 
 void NVRAMWriteImp::execute(IKV_Transaction* transaction, SAFEARRAY* arguments, SAFEARRAY** results)
 {
-    const std::uint32_t bufferAddress = componentNumber(component(), L"ChipBufferAddress", chipBufferAddress());
-    const std::uint32_t bufferSize = componentNumber(component(), L"ChipBufferSize", chipBufferSize());
+    const unsigned long bufferAddress = componentNumber(component(), L"ChipBufferAddress", chipBufferAddress());
+    const unsigned long bufferSize = componentNumber(component(), L"ChipBufferSize", chipBufferSize());
     setProgress(transaction, 0.0);
     setName(transaction, L"writing nvram");
     const Arguments given(arguments);
@@ -117,31 +111,27 @@ void NVRAMWriteImp::execute(IKV_Transaction* transaction, SAFEARRAY* arguments, 
     const auto start = static_cast<std::uint16_t>(base + data.lowerBound());
     const long count = data.count();
     checkSixteenBitRange(start, count);
-    if (count > 0 && (bufferSize == 0 || bufferSize > 0xFFFF))
-        throw ERamCommand(errors::ramChipBufferSize);
-    const long limit = count > 0 ? maxReceiveSize(this) - 3 : 1;
-    if (limit <= 0)
-        throw ERamCommand(errors::ramMessageTooSmall);
-    long done = 0;
-    while (done < count) {
+    if (count == 0) {
+        *results = noResults();
+        setProgress(transaction, 1.0);
+        return;
+    }
+    if (bufferAddress > 0xFFFF)
+        throw ECommand(errors::commandSourceTooFar);
+    if (bufferSize == 0 || bufferSize > 0xFFFF)
+        refuseBlockSetting(L"ChipBufferSize", bufferSize);
+    const long maxReceive = maxReceiveSize(this);
+    const BoardExchange exchange = commandExchange(this, transaction);
+    for (long done = 0; done < count;) {
         const long n = std::min<long>(count - done, static_cast<long>(bufferSize));
-        for (long loaded = 0; loaded < n;) {
-            const long k = std::min(n - loaded, limit);
-            Request block = Request(0x13).bigEndian(bufferAddress + static_cast<std::uint32_t>(loaded), 2);
-            for (long i = 0; i < k; ++i)
-                block.byte(convertedByte(data.at(done + loaded + i)));
-            const OwnedArray sent(block.make());
-            const OwnedArray reply(CommonCommandImp::exchange(this, transaction, sent.get()));
-            CommonCommandImp::checkAcknowledgement(reply.get());
-            loaded += k;
-        }
-        const Request program = Request(0x15)
-                                    .bigEndian(bufferAddress, 2)
-                                    .bigEndian(static_cast<std::uint32_t>(start + done), 2)
-                                    .bigEndian(static_cast<std::uint32_t>(n), 2);
-        const OwnedArray sent(program.make());
-        const OwnedArray reply(CommonCommandImp::exchange(this, transaction, sent.get()));
-        CommonCommandImp::checkAcknowledgement(reply.get());
+        FlashBytes block;
+        for (long i = done; i < done + n; ++i)
+            block.push_back(convertedByte(data.at(i)));
+        loadChipBuffer(exchange, block, static_cast<std::uint16_t>(bufferAddress), maxReceive);
+        BoardRequest program;
+        program.i4(0x15).field(bufferAddress, 2).field(static_cast<std::uint32_t>(start + done), 2).field(
+            static_cast<std::uint32_t>(n), 2);
+        checkAck(exchangeBytes(exchange, program));
         done += n;
         setProgress(transaction, static_cast<double>(done) / static_cast<double>(count));
     }

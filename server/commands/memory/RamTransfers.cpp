@@ -2,7 +2,7 @@
 
 #include "ChainLinks.h"
 #include "CommandErrors.h"
-#include "MemoryErrors.h"
+#include "FlashImage.h"
 
 #include <algorithm>
 #include <exception>
@@ -16,36 +16,12 @@ SAFEARRAY* exchange(GenericCommandFeatureDefImp* command, IKV_Transaction* trans
     return CommonCommandImp::exchange(command, transaction, sent.get());
 }
 
-IKV_MessengerPtr messengerOf(GenericCommandFeatureDefImp* command)
-{
-    const IKV_MessengerPtr messenger = command->communicationFeature();
-    if (!messenger)
-        _com_issue_error(E_POINTER);
-    return messenger;
-}
-
 void reportProgress(IKV_Transaction* transaction, std::uint64_t done, std::uint64_t total)
 {
     setProgress(transaction, static_cast<double>(done) / static_cast<double>(total));
 }
 
 } // namespace
-
-long maxSendSize(GenericCommandFeatureDefImp* command)
-{
-    const IKV_MessengerPtr messenger = messengerOf(command);
-    long size = 0;
-    chain::check(messenger->MaxSendSize(&size), messenger, IID_IKV_Messenger);
-    return size;
-}
-
-long maxReceiveSize(GenericCommandFeatureDefImp* command)
-{
-    const IKV_MessengerPtr messenger = messengerOf(command);
-    long size = 0;
-    chain::check(messenger->MaxReceiveSize(&size), messenger, IID_IKV_Messenger);
-    return size;
-}
 
 void checkReadReply(const Reply& reply, std::uint8_t commandByte, std::uint32_t count)
 {
@@ -58,7 +34,7 @@ SAFEARRAY* blockRead(GenericCommandFeatureDefImp* command, IKV_Transaction* tran
 {
     NewData data(count, static_cast<long>(address));
     if (count > 0 && limit <= 0)
-        throw ERamCommand(errors::ramMessageTooSmall);
+        refuseBlockSetting(L"MaxSendSize", static_cast<unsigned long>(limit));
     std::uint32_t done = 0;
     while (done < count) {
         const std::uint32_t n = std::min<std::uint32_t>(count - done, static_cast<std::uint32_t>(limit));
@@ -99,7 +75,7 @@ void blockWrite(GenericCommandFeatureDefImp* command, IKV_Transaction* transacti
 {
     const long count = data.count();
     if (count > 0 && limit <= 0)
-        throw ERamCommand(errors::ramMessageTooSmall);
+        refuseBlockSetting(L"MaxReceiveSize", static_cast<unsigned long>(limit));
     long position = 0;
     while (position < count) {
         if (data.isHole(position)) {

@@ -4,6 +4,7 @@
 // transaction after each block.
 #pragma once
 
+#include "CommandRun.h"
 #include "GenericCommandFeatureDefImp.h"
 #include "MemoryData.h"
 
@@ -23,10 +24,6 @@ SAFEARRAY* blockRead(GenericCommandFeatureDefImp* command, IKV_Transaction* tran
 // `count` bytes from the 16-bit `address` on, a word (request 0x06) at a time.
 SAFEARRAY* wordRead(GenericCommandFeatureDefImp* command, IKV_Transaction* transaction, std::uint16_t address,
                     std::uint16_t count);
-
-// The messenger's limits of one message.
-long maxSendSize(GenericCommandFeatureDefImp* command);
-long maxReceiveSize(GenericCommandFeatureDefImp* command);
 
 // Writes the data's runs of valid elements (holes are never written) from `address` on (the
 // address of the data's first element) in blocks of at most `limit` bytes: the header of a

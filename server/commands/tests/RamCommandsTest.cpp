@@ -299,7 +299,7 @@ TEST(RamCommands, NvramWriteGoesThroughTheChipBuffer)
     // A chip buffer of no bytes, or of more than 16 bits can count, is refused.
     for (const wchar_t* size : {L"0", L"0x10000"}) {
         chip.board.setComponentProperty(L"ChipBufferSize", size);
-        EXPECT_EQ(run(write, transaction, {dataArray({1})}).hr, E_INVALIDARG);
+        EXPECT_EQ(run(write, transaction, {dataArray({1})}).hr, kInvalidValue);
     }
 }
 
@@ -312,8 +312,10 @@ TEST(RamCommands, MessagesTooSmallForOneByteAreRefused)
     IKV_ResourcePtr(write)->JoinTransaction(transaction);
     chip.board.messenger->maxSend = 1;
     chip.board.messenger->maxReceive = 5;
-    EXPECT_EQ(run(read, transaction, {_variant_t(0L), _variant_t(1L)}).hr, E_FAIL);
-    EXPECT_EQ(run(write, transaction, {dataArray({1})}).hr, E_FAIL);
+    const auto read1 = run(read, transaction, {_variant_t(0L), _variant_t(1L)});
+    EXPECT_EQ(read1.hr, kInvalidValue);
+    EXPECT_EQ(read1.error, L"Invalid parameter value: MaxSendSize 0 leaves no room for data");
+    EXPECT_EQ(run(write, transaction, {dataArray({1})}).hr, kInvalidValue);
     EXPECT_TRUE(chip.requests().empty());
 }
 
