@@ -45,12 +45,10 @@ KV_COMMAND_CLASS(RunCodeImp, GenericCommandFeatureDefImp, once);
 KV_COMMAND_CLASS(SetBufferImp, GenericCommandFeatureDefImp, once);
 KV_COMMAND_CLASS(SMTImp, GenericCommandFeatureDefImp, once);
 KV_COMMAND_CLASS(DeviceIDCommandImp, GenericCommandFeatureDefImp, once);
-KV_COMMAND_CLASS(MemoryWriteViaRegisterWriteImp, GenericCommandFeatureDefImp, thrice);
 
 // Results as a hex dump.
 KV_COMMAND_CLASS(LegacyRamReadImp, BufferReturnCommandImp, once);
 KV_COMMAND_CLASS(LegacyRamRead2Imp, BufferReturnCommandImp, once);
-KV_COMMAND_CLASS(MemoryReadViaRegisterReadImp, BufferReturnCommandImp, thrice);
 
 // Over the raw channel.
 KV_COMMAND_CLASS(FastFlashWriteImp, RawAccessCommonImp, thrice);

@@ -5,3 +5,4 @@
 #include "memory/I2CMemoryCommands.h"
 #include "memory/MemoryInCommands.h"
 #include "memory/RamCommands.h"
+#include "memory/RegisterMemoryCommands.h"

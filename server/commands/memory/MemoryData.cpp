@@ -214,9 +214,9 @@ void deliverRead(SAFEARRAY* data, const _bstr_t& fileName, bool toFile, SAFEARRA
     *results = noResults();
 }
 
-Request::Request(std::uint8_t command)
+Request::Request(std::uint8_t command, VARTYPE type) : m_command(command)
 {
-    m_elements.emplace_back(static_cast<long>(command));
+    typed(type, command);
 }
 
 Request& Request::byte(std::uint8_t value)

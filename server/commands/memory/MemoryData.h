@@ -108,7 +108,7 @@ void deliverRead(SAFEARRAY* data, const _bstr_t& fileName, bool toFile, SAFEARRA
 // A board request: element 0 the command byte (VT_I4), then one VARIANT per byte on the wire.
 class Request {
 public:
-    explicit Request(std::uint8_t command);
+    explicit Request(std::uint8_t command, VARTYPE type = VT_I4);
     Request& byte(std::uint8_t value);
     // The `count` low bytes of the value, most significant first.
     Request& bigEndian(std::uint32_t value, int count);
@@ -117,12 +117,13 @@ public:
     // A copy of the caller's element, unconverted.
     Request& element(const VARIANT& value);
     size_t size() const { return m_elements.size(); }
-    std::uint8_t commandByte() const { return static_cast<std::uint8_t>(V_I4(&m_elements.front())); }
+    std::uint8_t commandByte() const { return m_command; }
     // A new array of the elements, owned by the caller.
     SAFEARRAY* make() const;
 
 private:
     std::vector<_variant_t> m_elements;
+    std::uint8_t m_command;
 };
 
 // The reply of a board request, destroyed with the holder; its elements read through their low

@@ -72,7 +72,8 @@ bool isMemoryCommand(std::wstring_view key)
 {
     for (std::wstring_view memory : {L"MemoryReadMemIn", L"MemoryWriteMemIn", L"MemoryReadViaAccessor",
                                      L"MemoryWriteViaAccessor", L"I2CMemoryRead", L"I2CMemoryWrite", L"NVRAMRead",
-                                     L"NVRAMWrite", L"RamRead", L"RamReadAddrSpace", L"RamWrite", L"RamWriteAddrSpace"})
+                                     L"NVRAMWrite", L"RamRead", L"RamReadAddrSpace", L"RamWrite", L"RamWriteAddrSpace",
+                                     L"MemReadViaRegRead", L"MemWriteViaRegWrite"})
         if (key == memory)
             return true;
     return false;
@@ -165,7 +166,7 @@ TEST_F(CommandClasses, EveryKeyMakesItsClassWithItsAttemptsChecksAndText)
         {L"FastFastFlashWriteAux", "FastFastFlashWriteAuxImp", 3, true, generic},
         {L"VersionReadAux", "VersionReadAuxImp", 1, true, needsResult},
         {L"MemWriteViaRegWrite", "MemoryWriteViaRegisterWriteImp", 3, true, generic},
-        {L"MemReadViaRegRead", "MemoryReadViaRegisterReadImp", 3, true, dump},
+        {L"MemReadViaRegRead", "MemoryReadViaRegisterReadImp", 1, true, dump},
     };
     EXPECT_EQ(std::size(rows) + 10, CKavrel::commandCreationStrings().size()); // and the ten typed features
     const Array noResults(variantArray({}));

@@ -319,4 +319,89 @@ TEST(RamCommands, MessagesTooSmallForOneByteAreRefused)
     EXPECT_TRUE(chip.requests().empty());
 }
 
+// ---- over register requests ----
+
+TEST(RegisterMemoryCommands, ReadCoversTheRangeWithFourByteEntriesFirst)
+{
+    RamChip chip;
+    chip.board.messenger->firmware.setRegisters(0x100, counting(10, 0x10));
+    const IKV_CommandPtr read = chip.command(L"MemReadViaRegRead");
+    const auto transaction = chip.transaction(read);
+
+    const auto outcome = run(read, transaction, {_variant_t(0x100L), _variant_t(10L)});
+    ASSERT_EQ(outcome.hr, S_OK) << narrow(outcome.error);
+    EXPECT_EQ(chip.requests(), (std::vector<Bytes>{{0x46, 2, 0x01, 0x00, 4, 0x01, 0x04, 4, 0x01, 0x08, 1, 0x01, 0x09, 1}}));
+    EXPECT_EQ(memorytest::bytesOf(outcome.results[0]), counting(10, 0x10));
+    EXPECT_EQ(memorytest::lowerBoundOf(outcome.results[0]), 0x100);
+    EXPECT_EQ(transaction->names(), std::vector<std::wstring>{L"Reading memory"});
+
+    // The end 0x1000000 needs four address bytes.
+    ASSERT_EQ(run(read, transaction, {_variant_t(0xFFFFF0L), _variant_t(0x10L)}).hr, S_OK);
+    EXPECT_EQ(head(chip.requests().back(), 6), (Bytes{0x46, 4, 0x00, 0xFF, 0xFF, 0xF0}));
+
+    // Blocks of the messenger's size: 16 elements leave room for three entries of w = 2.
+    chip.board.messenger->maxSend = 16;
+    const size_t before = chip.requests().size();
+    ASSERT_EQ(run(read, transaction, {_variant_t(0x100L), _variant_t(10L)}).hr, S_OK);
+    const auto requests = chip.requests();
+    EXPECT_EQ(requests.size() - before, 1u);
+    EXPECT_EQ(requests.back(), (Bytes{0x46, 2, 0x01, 0x00, 4, 0x01, 0x04, 4, 0x01, 0x08, 1, 0x01, 0x09, 1}));
+    chip.board.messenger->maxSend = 10; // four entries of w = 1: two 4-byte ones, then the two bytes left
+    ASSERT_EQ(run(read, transaction, {_variant_t(0x10L), _variant_t(10L)}).hr, S_OK);
+    EXPECT_EQ(chip.requests().size() - requests.size(), 2u);
+    EXPECT_EQ(chip.requests().back(), (Bytes{0x46, 1, 0x18, 1, 0x19, 1}));
+
+    // Size 0 sends nothing.
+    const size_t sent = chip.requests().size();
+    const auto empty = run(read, transaction, {_variant_t(0x300L), _variant_t(0L)});
+    ASSERT_EQ(empty.hr, S_OK);
+    EXPECT_EQ(memorytest::lowerBoundOf(empty.results[0]), 0x300);
+    EXPECT_EQ(chip.requests().size(), sent);
+}
+
+TEST(RegisterMemoryCommands, LittleEndianSwapsTheFourByteEntriesOnly)
+{
+    RamChip chip;
+    chip.board.messenger->firmware.setRegisters(0x40, {0x11, 0x22, 0x33, 0x44, 0x55});
+    const IKV_CommandPtr little = chip.command(L"MemReadViaRegRead", {{L"Endianess", L"Little endian"}});
+    const IKV_CommandPtr other = chip.command(L"MemReadViaRegRead", {{L"Endianess", L"little endian"}});
+    const IKV_CommandPtr write = chip.command(L"MemWriteViaRegWrite", {{L"Endianess", L"Little endian"}});
+    const auto transaction = chip.transaction(little);
+    IKV_ResourcePtr(other)->JoinTransaction(transaction);
+    IKV_ResourcePtr(write)->JoinTransaction(transaction);
+
+    EXPECT_EQ(memorytest::bytesOf(run(little, transaction, {_variant_t(0x40L), _variant_t(5L)}).results.at(0)),
+              (Bytes{0x44, 0x33, 0x22, 0x11, 0x55}));
+    EXPECT_EQ(memorytest::bytesOf(run(other, transaction, {_variant_t(0x40L), _variant_t(5L)}).results.at(0)),
+              (Bytes{0x11, 0x22, 0x33, 0x44, 0x55}));
+    ASSERT_EQ(run(write, transaction, {dataArray({1, 2, 3, 4, 5}), _variant_t(0x80L)}).hr, S_OK);
+    EXPECT_EQ(chip.requests().back(), (Bytes{0x47, 1, 0x80, 4, 4, 3, 2, 1, 0x84, 1, 5}));
+    EXPECT_EQ(chip.board.messenger->firmware.registers(0x80, 5), (Bytes{4, 3, 2, 1, 5}));
+}
+
+TEST(RegisterMemoryCommands, WriteSendsEntriesAtTheirAddressesAndChecksTheAcknowledgement)
+{
+    RamChip chip;
+    const IKV_CommandPtr write = chip.command(L"MemWriteViaRegWrite");
+    const auto transaction = chip.transaction(write);
+
+    ASSERT_EQ(run(write, transaction, {dataArray({1, 2, 3, 4, 5, 6}), _variant_t(0x20L)}).hr, S_OK);
+    EXPECT_EQ(chip.requests(), (std::vector<Bytes>{{0x47, 1, 0x20, 4, 1, 2, 3, 4, 0x24, 1, 5, 0x25, 1, 6}}));
+    EXPECT_EQ(chip.board.messenger->firmware.registers(0x20, 6), (Bytes{1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(transaction->names(), std::vector<std::wstring>{L"Writing memory"});
+
+    // The array's lower bound counts: 300 bytes from a buffer at 0x1000, in several requests.
+    ASSERT_EQ(run(write, transaction, {dataArray(counting(300), 0x1000)}).hr, S_OK);
+    EXPECT_EQ(chip.board.messenger->firmware.registers(0x1000, 300), counting(300));
+    EXPECT_GT(chip.requests().size(), 2u);
+
+    chip.board.messenger->inject(Fault::nak);
+    const auto refused = run(write, transaction, {dataArray({1})});
+    EXPECT_EQ(refused.hr, kNoAck);
+    chip.board.messenger->inject(Fault::wrongLength);
+    EXPECT_EQ(run(write, transaction, {dataArray({1})}).hr, kUnexpectedReply);
+    chip.board.messenger->maxReceive = 5;
+    EXPECT_EQ(run(write, transaction, {dataArray({1})}).hr, kInvalidValue);
+}
+
 } // namespace
