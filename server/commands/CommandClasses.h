@@ -34,8 +34,6 @@ KV_COMMAND_CLASS(DebugOffImp, GenericCommandFeatureDefImp, thrice);
 KV_COMMAND_CLASS(DebugOnImp, GenericCommandFeatureDefImp, thrice);
 KV_COMMAND_CLASS(DelayImp, GenericCommandFeatureDefImp, once);
 KV_COMMAND_CLASS(EchoImp, GenericCommandFeatureDefImp, once);
-KV_COMMAND_CLASS(LegacyRamWriteImp, GenericCommandFeatureDefImp, once);
-KV_COMMAND_CLASS(LegacyRamWrite2Imp, GenericCommandFeatureDefImp, once);
 KV_COMMAND_CLASS(LegacyRegisterReadImp, GenericCommandFeatureDefImp, once);
 KV_COMMAND_CLASS(LegacyRegisterRead2Imp, GenericCommandFeatureDefImp, once);
 KV_COMMAND_CLASS(LegacyRegisterWriteImp, GenericCommandFeatureDefImp, once);
@@ -47,8 +45,6 @@ KV_COMMAND_CLASS(SMTImp, GenericCommandFeatureDefImp, once);
 KV_COMMAND_CLASS(DeviceIDCommandImp, GenericCommandFeatureDefImp, once);
 
 // Results as a hex dump.
-KV_COMMAND_CLASS(LegacyRamReadImp, BufferReturnCommandImp, once);
-KV_COMMAND_CLASS(LegacyRamRead2Imp, BufferReturnCommandImp, once);
 
 // Over the raw channel.
 KV_COMMAND_CLASS(FastFlashWriteImp, RawAccessCommonImp, thrice);

@@ -3,6 +3,7 @@
 
 #include "memory/AccessorMemoryCommands.h"
 #include "memory/I2CMemoryCommands.h"
+#include "memory/LegacyRamCommands.h"
 #include "memory/MemoryInCommands.h"
 #include "memory/RamCommands.h"
 #include "memory/RegisterMemoryCommands.h"

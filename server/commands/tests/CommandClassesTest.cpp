@@ -73,7 +73,8 @@ bool isMemoryCommand(std::wstring_view key)
     for (std::wstring_view memory : {L"MemoryReadMemIn", L"MemoryWriteMemIn", L"MemoryReadViaAccessor",
                                      L"MemoryWriteViaAccessor", L"I2CMemoryRead", L"I2CMemoryWrite", L"NVRAMRead",
                                      L"NVRAMWrite", L"RamRead", L"RamReadAddrSpace", L"RamWrite", L"RamWriteAddrSpace",
-                                     L"MemReadViaRegRead", L"MemWriteViaRegWrite"})
+                                     L"MemReadViaRegRead", L"MemWriteViaRegWrite", L"LegacyRamRead", L"LegacyRamRead2",
+                                     L"LegacyRamWrite", L"LegacyRamWrite2"})
         if (key == memory)
             return true;
     return false;
@@ -116,8 +117,8 @@ TEST_F(CommandClasses, EveryKeyMakesItsClassWithItsAttemptsChecksAndText)
         {L"ForceSA", "ForceSAImp", 3, true, generic},
         {L"LegacyRamRead", "LegacyRamReadImp", 1, true, dump},
         {L"LegacyRamRead2", "LegacyRamRead2Imp", 1, true, dump},
-        {L"LegacyRamWrite", "LegacyRamWriteImp", 1, true, generic},
-        {L"LegacyRamWrite2", "LegacyRamWrite2Imp", 1, true, generic},
+        {L"LegacyRamWrite", "LegacyRamWriteImp", 3, true, generic},
+        {L"LegacyRamWrite2", "LegacyRamWrite2Imp", 3, true, generic},
         {L"LegacyRegisterRead", "LegacyRegisterReadImp", 1, true, generic},
         {L"LegacyRegisterRead2", "LegacyRegisterRead2Imp", 1, true, generic},
         {L"LegacyRegisterWrite", "LegacyRegisterWriteImp", 1, true, generic},

@@ -404,4 +404,81 @@ TEST(RegisterMemoryCommands, WriteSendsEntriesAtTheirAddressesAndChecksTheAcknow
     EXPECT_EQ(run(write, transaction, {dataArray({1})}).hr, kInvalidValue);
 }
 
+// ---- the legacy forms ----
+
+TEST(LegacyRamCommands, WritesInPiecesOfTheMessengerAtTheirAddresses)
+{
+    RamChip chip;
+    chip.board.messenger->maxReceive = 68;
+    const IKV_CommandPtr write = chip.command(L"LegacyRamWrite");
+    const IKV_CommandPtr write2 = chip.command(L"LegacyRamWrite2");
+    const auto transaction = chip.transaction(write);
+    IKV_ResourcePtr(write2)->JoinTransaction(transaction);
+
+    ASSERT_EQ(run(write, transaction, {dataArray(counting(300)), _variant_t(0x1000L)}).hr, S_OK);
+    const auto requests = chip.requests();
+    EXPECT_EQ(dataLengths(requests, 3), (std::vector<size_t>{65, 65, 65, 65, 40}));
+    std::vector<Bytes> heads;
+    for (const Bytes& request : requests)
+        heads.push_back(head(request, 3));
+    EXPECT_EQ(heads, (std::vector<Bytes>{{0x13, 0x10, 0x00}, {0x13, 0x10, 0x41}, {0x13, 0x10, 0x82}, {0x13, 0x10, 0xC3},
+                                         {0x13, 0x11, 0x04}}));
+    EXPECT_EQ(chip.memory.ram(0x1000, 300), counting(300));
+    EXPECT_EQ(transaction->names(), std::vector<std::wstring>{L"Writing ram"});
+
+    // Without an address at the array's lower bound; a value above a byte fails the descriptions' check.
+    ASSERT_EQ(run(write, transaction, {dataArray({0x34}, 0x200)}).hr, S_OK);
+    EXPECT_EQ(chip.requests().back(), (Bytes{0x13, 0x02, 0x00, 0x34}));
+    EXPECT_EQ(run(write, transaction, {boardtest::arrayValue(boardtest::variantArray({_variant_t(0x1234L)}))}).hr,
+              kInvalidValue);
+    // Past 0xFFFF would land at the bottom: refused before anything is sent.
+    const size_t before = chip.requests().size();
+    EXPECT_EQ(run(write, transaction, {dataArray(counting(0x60)), _variant_t(0xFFF0L)}).hr, kInvalidValue);
+    EXPECT_EQ(chip.requests().size(), before);
+
+    ASSERT_EQ(run(write2, transaction, {dataArray({})}).hr, S_OK);
+    EXPECT_EQ(chip.requests().size(), before);
+    ASSERT_EQ(run(write2, transaction, {dataArray(counting(70)), _variant_t(0x12345678L)}).hr, S_OK);
+    EXPECT_EQ(head(chip.requests()[before], 5), (Bytes{0x53, 0x12, 0x34, 0x56, 0x78}));
+    EXPECT_EQ(dataLengths({chip.requests()[before], chip.requests()[before + 1]}, 5), (std::vector<size_t>{63, 7}));
+    EXPECT_EQ(chip.memory.ram(0x12345678, 70), counting(70));
+
+    const auto refused = run(write, transaction, {_variant_t(3L)});
+    EXPECT_EQ(refused.hr, kInvalidValue); // the descriptions' check comes first
+    chip.board.messenger->inject(Fault::nak);
+    EXPECT_EQ(run(write2, transaction, {dataArray({1})}).hr, kNoAck);
+}
+
+TEST(LegacyRamCommands, ReadsWordByWordAndInBlocks)
+{
+    RamChip chip;
+    chip.memory.setRam(0x0400, counting(6));
+    const IKV_CommandPtr read = chip.command(L"LegacyRamRead");
+    const IKV_CommandPtr read2 = chip.command(L"LegacyRamRead2");
+    const auto transaction = chip.transaction(read);
+    IKV_ResourcePtr(read2)->JoinTransaction(transaction);
+
+    const auto words = run(read, transaction, {_variant_t(0x400L), _variant_t(5L)});
+    ASSERT_EQ(words.hr, S_OK) << narrow(words.error);
+    EXPECT_EQ(memorytest::bytesOf(words.results[0]), counting(5));
+    EXPECT_EQ(chip.requests().size(), 3u);
+    EXPECT_TRUE(transaction->names().empty());
+    const auto blocks = run(read2, transaction, {_variant_t(0x400L), _variant_t(6L)});
+    ASSERT_EQ(blocks.hr, S_OK);
+    EXPECT_EQ(memorytest::bytesOf(blocks.results[0]), counting(6));
+    EXPECT_EQ(chip.requests().back(), (Bytes{0x52, 0, 0, 0x04, 0x00, 0, 0, 0, 6}));
+    EXPECT_EQ(transaction->names(), std::vector<std::wstring>{L"Reading ram"});
+
+    // Saved, the image starts at the address read.
+    const auto file = std::filesystem::temp_directory_path() / "kv-legacy-read.bin";
+    std::filesystem::remove(file);
+    ASSERT_EQ(run(read, transaction, {_variant_t(0x400L), _variant_t(4L), _variant_t(file.wstring().c_str())}).hr, S_OK);
+    EXPECT_EQ(std::filesystem::file_size(file), 4u);
+    // A word reply with the wrong address is refused.
+    chip.board.messenger->inject(Fault::wrongFirst);
+    EXPECT_EQ(run(read, transaction, {_variant_t(0x400L), _variant_t(2L)}).hr, S_OK); // element 0 is not checked
+    chip.board.messenger->inject(Fault::wrongLength);
+    EXPECT_EQ(run(read, transaction, {_variant_t(0x400L), _variant_t(2L)}).hr, kUnexpectedReply);
+}
+
 } // namespace
