@@ -72,7 +72,6 @@ KV_COMMAND_CLASS(RegisterWriteByStrImp, PlainCommandImp, thrice);
 KV_COMMAND_CLASS(MailBoxTestImp, PlainCommandImp, once);
 KV_COMMAND_CLASS(RegisterReadMemInImp, PlainCommandImp, thrice);
 KV_COMMAND_CLASS(RegisterWriteMemInImp, PlainCommandImp, thrice);
-KV_COMMAND_CLASS(RamFillImp, PlainCommandImp, thrice);
 
 // The aux flash commands, over the aux memory-in feature's accessor.
 KV_COMMAND_CLASS(FastFlashWriteAuxImp, FlashAuxCommandBaseImp, thrice);

@@ -6,4 +6,5 @@
 #include "memory/LegacyRamCommands.h"
 #include "memory/MemoryInCommands.h"
 #include "memory/RamCommands.h"
+#include "memory/RamFillImp.h"
 #include "memory/RegisterMemoryCommands.h"

@@ -74,7 +74,7 @@ bool isMemoryCommand(std::wstring_view key)
                                      L"MemoryWriteViaAccessor", L"I2CMemoryRead", L"I2CMemoryWrite", L"NVRAMRead",
                                      L"NVRAMWrite", L"RamRead", L"RamReadAddrSpace", L"RamWrite", L"RamWriteAddrSpace",
                                      L"MemReadViaRegRead", L"MemWriteViaRegWrite", L"LegacyRamRead", L"LegacyRamRead2",
-                                     L"LegacyRamWrite", L"LegacyRamWrite2"})
+                                     L"LegacyRamWrite", L"LegacyRamWrite2", L"RamFill"})
         if (key == memory)
             return true;
     return false;

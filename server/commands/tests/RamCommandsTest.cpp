@@ -481,4 +481,54 @@ TEST(LegacyRamCommands, ReadsWordByWordAndInBlocks)
     EXPECT_EQ(run(read, transaction, {_variant_t(0x400L), _variant_t(2L)}).hr, kUnexpectedReply);
 }
 
+// ---- RAM fill ----
+
+TEST(RamFill, RunsTheNamedWriteCommandWithCountCopiesOfTheValue)
+{
+    RamChip chip;
+    const IKV_CommandPtr write = chip.command(L"RamWrite", {{L"FeatureType", L"Command"}, {L"Name", L"RamWrite"}});
+    const IKV_CommandPtr fill = chip.command(L"RamFill", {{L"Write", L"RamWrite"}});
+    const auto transaction = chip.transaction(fill);
+
+    ASSERT_EQ(run(fill, transaction, {_variant_t(0x100L), _variant_t(16L), _variant_t(0xAAL)}).hr, S_OK);
+    EXPECT_EQ(chip.memory.ram(0x100, 16), Bytes(16, 0xAA));
+    EXPECT_EQ(chip.requests(), (std::vector<Bytes>{{0x53, 0, 0, 0x01, 0x00, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA,
+                                                    0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA}}));
+    EXPECT_EQ(transaction->names(), std::vector<std::wstring>{L"Filling ram"});
+
+    // A caller's name stays; count 0 runs the write with an empty array.
+    const auto named = memorytest::recording(chip.board.transaction());
+    named->inner->put_Name(_bstr_t(L"outer"));
+    ASSERT_EQ(transaction->Close(), S_OK);
+    IKV_ResourcePtr(fill)->JoinTransaction(named);
+    ASSERT_EQ(run(fill, named, {_variant_t(0x200L), _variant_t(0L), _variant_t(1L)}).hr, S_OK);
+    EXPECT_TRUE(named->names().empty());
+    EXPECT_EQ(chip.requests().size(), 1u);
+
+    // A value above a byte does not convert; nothing is sent.
+    EXPECT_TRUE(FAILED(run(fill, named, {_variant_t(0x200L), _variant_t(2L), _variant_t(256L)}).hr));
+    EXPECT_EQ(chip.requests().size(), 1u);
+    // A time-out of the write repeats the whole fill (RamWrite tries its block three times first).
+    chip.board.messenger->inject(Fault::timeOutReceive, 3);
+    ASSERT_EQ(run(fill, named, {_variant_t(0x300L), _variant_t(2L), _variant_t(0x55L)}).hr, S_OK);
+    EXPECT_EQ(chip.requests().size(), 1u + 4u);
+    EXPECT_EQ(chip.memory.ram(0x300, 2), (Bytes{0x55, 0x55}));
+}
+
+TEST(RamFill, ConnectNeedsAConnectedCommandOfThatName)
+{
+    RamChip chip;
+    // The messenger is a feature of that name, but no command.
+    IKV_PropertiesPtr(chip.board.messengerHolder)->SetProperty(_bstr_t(L"Name"), _bstr_t(L"Writer"));
+    const IKV_ElectronicComponentFeaturePtr fill = memorytest::createCommand(L"RamFill");
+    EXPECT_EQ(chip.board.add(fill, L"fill", {{L"Write", L"Writer"}}), static_cast<HRESULT>(0x800455F5));
+    EXPECT_EQ(boardtest::lastErrorText(), L"Feature is not connected");
+    EXPECT_EQ(IKV_ResourcePtr(fill)->JoinTransaction(chip.board.transaction()), E_POINTER);
+    EXPECT_EQ(run(IKV_CommandPtr(fill), chip.board.transaction(), {_variant_t(0L), _variant_t(1L), _variant_t(1L)}).hr,
+              E_POINTER);
+    // Without "Write" at all.
+    const IKV_ElectronicComponentFeaturePtr unnamed = memorytest::createCommand(L"RamFill");
+    EXPECT_TRUE(FAILED(chip.board.add(unnamed, L"unnamed")));
+}
+
 } // namespace
