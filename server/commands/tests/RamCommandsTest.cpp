@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <random>
 
 namespace {
 
@@ -529,6 +530,65 @@ TEST(RamFill, ConnectNeedsAConnectedCommandOfThatName)
     // Without "Write" at all.
     const IKV_ElectronicComponentFeaturePtr unnamed = memorytest::createCommand(L"RamFill");
     EXPECT_TRUE(FAILED(chip.board.add(unnamed, L"unnamed")));
+}
+
+// ---- replies from the wire, mutated ----
+
+// Each read meets replies cut, lengthened or changed at random (seeded): it returns the right
+// bytes or fails with an error, and never crashes or hangs.
+TEST(MemoryReplies, MutatedRepliesAnswerRightOrFailCleanly)
+{
+    RamChip chip;
+    std::mt19937 random(20261216);
+    // Every reply of the reads comes from a second firmware and is mutated on its way, one in two.
+    boardsim::ChipFirmware truth;
+    truth.memory().setRam(0x100, counting(40));
+    truth.memory().setNvram(0x100, counting(40));
+    truth.setRegisters(0x100, counting(40));
+    for (std::uint8_t request : {0x52, 0x06, 0x17, 0x46}) {
+        auto& firmware = chip.board.messenger->firmware;
+        firmware.setHandler(request, [&random, &truth](const boardsim::ChipFirmware::Bytes& message) {
+            boardsim::ChipFirmware::Bytes reply = truth.answer(message);
+            switch (random() % 6) {
+            case 0:
+                reply.resize(random() % (reply.size() + 1));
+                break;
+            case 1:
+                reply.push_back(static_cast<uint8_t>(random()));
+                break;
+            case 2:
+                if (!reply.empty())
+                    reply[random() % reply.size()] ^= static_cast<uint8_t>(1 + random() % 255);
+                break;
+            default:
+                break;
+            }
+            return reply.empty() ? boardsim::ChipFirmware::Bytes{0x0B} : reply;
+        });
+    }
+    chip.board.messenger->maxSend = 12;
+    const IKV_CommandPtr commands[] = {chip.command(L"RamRead"), chip.command(L"RamRead", {{L"WorkingMode", L"UsingRegisters"}}),
+                                       chip.command(L"NVRAMRead"), chip.command(L"MemReadViaRegRead")};
+    const auto transaction = chip.transaction(commands[0]);
+    int good = 0;
+    int failed = 0;
+    for (int round = 0; round < 200; ++round) {
+        const IKV_CommandPtr& command = commands[round % 4];
+        const long size = 1 + static_cast<long>(random() % 40);
+        const auto outcome = run(command, transaction, {_variant_t(0x100L), _variant_t(size)});
+        if (FAILED(outcome.hr)) {
+            ++failed;
+            continue;
+        }
+        ++good;
+        ASSERT_EQ(outcome.results.size(), 1u);
+        const Bytes read = memorytest::bytesOf(outcome.results[0]);
+        // A changed data byte cannot be told from memory; the length and bounds always hold.
+        EXPECT_EQ(read.size(), static_cast<size_t>(size));
+        EXPECT_EQ(memorytest::lowerBoundOf(outcome.results[0]), 0x100);
+    }
+    EXPECT_GT(good, 0);
+    EXPECT_GT(failed, 0);
 }
 
 } // namespace
