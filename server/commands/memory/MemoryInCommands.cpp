@@ -1,62 +1,21 @@
 #include "MemoryInCommands.h"
 
 #include "ChainLinks.h"
-#include "ComOperation.h"
 #include "MemoryData.h"
 #include "MemoryDescriptions.h"
 #include "MemoryErrors.h"
-
-#include <ztk/single_lock.h>
 
 namespace CKavrel {
 
 using namespace memory;
 
-STDMETHODIMP MemoryInCommandBase::Connect()
+IKV_MemoryAccessorPtr MemoryInCommandBase::findInner(IKV_ElectronicComponent* owner)
 {
-    return comOperation(IID_IKV_ElectronicComponentFeature, [&] {
-        if (connected())
-            return;
-        ztk::single_lock lock(featureLock(), true);
-        const IKV_ElectronicComponentPtr owner = component();
-        if (!owner)
-            _com_issue_error(E_POINTER);
-        const IKV_ElectronicComponentFeaturePtr found =
-            chain::findFeature(owner, {L"FeatureType", L"MemoryIn", L"Connected", L"true"});
-        if (!found)
-            throw EMemRead(errors::memInNotConnected);
-        const IKV_MemoryAccessorPtr accessor = chain::innerInterface<IKV_MemoryAccessorPtr>(found);
-        if (!accessor)
-            throw EMemRead(errors::memInNotConnected);
-        m_accessor.set(accessor);
-        setConnected(true);
-    });
-}
-
-STDMETHODIMP MemoryInCommandBase::Disconnect()
-{
-    return comOperation(IID_IKV_ElectronicComponentFeature, [&] {
-        if (!connected())
-            return;
-        m_accessor.clear();
-        setConnected(false);
-    });
-}
-
-ATL::CComPtr<IKV_Resource> MemoryInCommandBase::getInnerResource()
-{
-    const IKV_MemoryAccessorPtr accessor = m_accessor.get();
+    const IKV_ElectronicComponentFeaturePtr found =
+        chain::findFeature(owner, {L"FeatureType", L"MemoryIn", L"Connected", L"true"});
+    const IKV_MemoryAccessorPtr accessor = found ? chain::innerInterface<IKV_MemoryAccessorPtr>(found) : nullptr;
     if (!accessor)
-        return nullptr;
-    const IKV_ResourcePtr resource = chain::innerInterface<IKV_ResourcePtr>(accessor);
-    return ATL::CComPtr<IKV_Resource>(resource.GetInterfacePtr());
-}
-
-IKV_MemoryAccessorPtr MemoryInCommandBase::memoryAccessor()
-{
-    const IKV_MemoryAccessorPtr accessor = m_accessor.get();
-    if (!accessor)
-        _com_issue_error(E_POINTER);
+        throw EMemRead(errors::memInNotConnected);
     return accessor;
 }
 
@@ -67,7 +26,7 @@ void MemoryReadMemInImp::describeParameters()
 
 void MemoryReadMemInImp::execute(IKV_Transaction* transaction, SAFEARRAY* arguments, SAFEARRAY** results)
 {
-    const IKV_MemoryAccessorPtr accessor = memoryAccessor();
+    const IKV_MemoryAccessorPtr accessor = held();
     setProgress(transaction, 0.0);
     setName(transaction, L"Reading memory");
     const Arguments given(arguments);
@@ -88,7 +47,7 @@ void MemoryWriteMemInImp::describeParameters()
 
 void MemoryWriteMemInImp::execute(IKV_Transaction* transaction, SAFEARRAY* arguments, SAFEARRAY** results)
 {
-    const IKV_MemoryAccessorPtr accessor = memoryAccessor();
+    const IKV_MemoryAccessorPtr accessor = held();
     setProgress(transaction, 0.0);
     setName(transaction, L"Writing memory");
     const Arguments given(arguments);

@@ -4,29 +4,15 @@
 // "[Address]" argument or, without one, to the data array's lower bound.
 #pragma once
 
-#include "CommandImp.h"
 #include "ConstructedCommand.h"
-#include "features/FeatureImp.h"
-#include "resources/LockedInner.h"
+#include "HeldFeatureCommand.h"
 
 namespace CKavrel {
 
-class ATL_NO_VTABLE MemoryInCommandBase : public FeatureImp, public CommandImp {
-public:
-    STDMETHODIMP Connect() override;
-    STDMETHODIMP Disconnect() override;
-    STDMETHODIMP LoadFromProperties() override { return S_OK; }
-    STDMETHODIMP SaveToProperties() override { return S_OK; }
-
-    // The memory-in feature's resource; null (E_POINTER for a join) when not connected.
-    ATL::CComPtr<IKV_Resource> getInnerResource();
-
+// Through the connected "MemoryIn" feature's IKV_MemoryAccessor.
+class ATL_NO_VTABLE MemoryInCommandBase : public HeldFeatureCommand<IKV_MemoryAccessorPtr> {
 protected:
-    // The feature's accessor; E_POINTER when not connected.
-    IKV_MemoryAccessorPtr memoryAccessor();
-
-private:
-    LockedInner<IKV_MemoryAccessorPtr> m_accessor;
+    IKV_MemoryAccessorPtr findInner(IKV_ElectronicComponent* owner) override;
 };
 
 class ATL_NO_VTABLE MemoryReadMemInImp

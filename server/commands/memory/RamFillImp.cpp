@@ -1,60 +1,22 @@
 #include "RamFillImp.h"
 
 #include "ChainLinks.h"
-#include "ComOperation.h"
 #include "MemoryData.h"
 #include "MemoryDescriptions.h"
 #include "MemoryErrors.h"
-
-#include <ztk/single_lock.h>
 
 namespace CKavrel {
 
 using namespace memory;
 
-STDMETHODIMP RamFillBase::Connect()
+IKV_CommandPtr RamFillBase::findInner(IKV_ElectronicComponent* owner)
 {
-    return comOperation(IID_IKV_ElectronicComponentFeature, [&] {
-        if (connected())
-            return;
-        const _bstr_t name = chain::propertyText(this, L"Write");
-        const IKV_ElectronicComponentPtr owner = component();
-        if (!owner)
-            _com_issue_error(E_POINTER);
-        const IKV_ElectronicComponentFeaturePtr found =
-            chain::findFeature(owner, {L"Connected", L"true", L"FeatureType", L"Command", L"Name", chain::textOf(name)});
-        const IKV_CommandPtr command = found ? chain::innerInterface<IKV_CommandPtr>(found) : IKV_CommandPtr();
-        if (!command)
-            throw EFeature(errors::fillWriteNotConnected);
-        m_write.set(command);
-        setConnected(true);
-    });
-}
-
-STDMETHODIMP RamFillBase::Disconnect()
-{
-    return comOperation(IID_IKV_ElectronicComponentFeature, [&] {
-        if (!connected())
-            return;
-        m_write.clear();
-        setConnected(false);
-    });
-}
-
-ATL::CComPtr<IKV_Resource> RamFillBase::getInnerResource()
-{
-    const IKV_CommandPtr command = m_write.get();
+    const _bstr_t name = chain::propertyText(this, L"Write");
+    const IKV_ElectronicComponentFeaturePtr found =
+        chain::findFeature(owner, {L"Connected", L"true", L"FeatureType", L"Command", L"Name", chain::textOf(name)});
+    const IKV_CommandPtr command = found ? chain::innerInterface<IKV_CommandPtr>(found) : nullptr;
     if (!command)
-        return nullptr;
-    const IKV_ResourcePtr resource = chain::innerInterface<IKV_ResourcePtr>(command);
-    return ATL::CComPtr<IKV_Resource>(resource.GetInterfacePtr());
-}
-
-IKV_CommandPtr RamFillBase::writeCommand()
-{
-    const IKV_CommandPtr command = m_write.get();
-    if (!command)
-        _com_issue_error(E_POINTER);
+        throw EFeature(errors::fillWriteNotConnected);
     return command;
 }
 
@@ -70,7 +32,7 @@ void RamFillImp::execute(IKV_Transaction* transaction, SAFEARRAY* arguments, SAF
 {
     if (!transaction || !arguments || !results)
         throw kcl::Exception::invalidParameter();
-    const IKV_CommandPtr write = writeCommand();
+    const IKV_CommandPtr write = held();
     setProgress(transaction, 0.0);
     nameIfUnnamed(transaction, L"Filling ram");
     const Arguments given(arguments);

@@ -3,29 +3,15 @@
 // "RamWrite" or "NVRAMWrite") with `count` copies of the value at the address.
 #pragma once
 
-#include "CommandImp.h"
 #include "ConstructedCommand.h"
-#include "features/FeatureImp.h"
-#include "resources/LockedInner.h"
+#include "HeldFeatureCommand.h"
 
 namespace CKavrel {
 
-class ATL_NO_VTABLE RamFillBase : public FeatureImp, public CommandImp {
-public:
-    STDMETHODIMP Connect() override;
-    STDMETHODIMP Disconnect() override;
-    STDMETHODIMP LoadFromProperties() override { return S_OK; }
-    STDMETHODIMP SaveToProperties() override { return S_OK; }
-
-    // The write command's resource; null (E_POINTER for a join) when not connected.
-    ATL::CComPtr<IKV_Resource> getInnerResource();
-
+// Through the connected command named by "Write".
+class ATL_NO_VTABLE RamFillBase : public HeldFeatureCommand<IKV_CommandPtr> {
 protected:
-    // The write command; E_POINTER when not connected.
-    IKV_CommandPtr writeCommand();
-
-private:
-    LockedInner<IKV_CommandPtr> m_write;
+    IKV_CommandPtr findInner(IKV_ElectronicComponent* owner) override;
 };
 
 class ATL_NO_VTABLE RamFillImp : public ConstructedCommand<RamFillImp, RamFillBase, CommandBuild{.attempts = 3}> {

@@ -130,10 +130,7 @@ TEST(MemoryInCommands, WriteGoesToTheAddressOrTheArraysLowerBound)
     EXPECT_EQ(transaction->names().back(), L"Writing memory");
 
     // Bytes as a VT_UI1 array are refused; a time-out is not tried again.
-    SAFEARRAY* raw = SafeArrayCreateVector(VT_UI1, 0, 2);
-    _variant_t bytes;
-    V_VT(&bytes) = VT_ARRAY | VT_UI1;
-    V_ARRAY(&bytes) = raw;
+    const _variant_t bytes = memorytest::plainByteArray(2);
     const auto refused = run(write, transaction, {bytes});
     EXPECT_EQ(refused.hr, E_INVALIDARG);
     EXPECT_EQ(refused.error, L"Invalid parameter.");
@@ -357,10 +354,7 @@ TEST(I2CMemoryCommands, WriteSendsOneFrameAtTheArraysAddress)
     const auto beyond = run(write, transaction, {dataArray({1}), _variant_t(0x2000L)});
     EXPECT_EQ(beyond.hr, kUnsupportedAddress);
     EXPECT_EQ(beyond.error, L"Unsupported address: 0x2000");
-    SAFEARRAY* raw = SafeArrayCreateVector(VT_UI1, 0, 1);
-    _variant_t bytes;
-    V_VT(&bytes) = VT_ARRAY | VT_UI1;
-    V_ARRAY(&bytes) = raw;
+    const _variant_t bytes = memorytest::plainByteArray(1);
     const auto refused = run(write, transaction, {bytes});
     EXPECT_EQ(refused.hr, kInvalidValue);
     EXPECT_EQ(refused.error, L"Invalid parameter value");

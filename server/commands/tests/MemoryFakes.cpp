@@ -94,6 +94,14 @@ Bytes counting(size_t count, unsigned char first)
     return bytes;
 }
 
+_variant_t plainByteArray(unsigned long count)
+{
+    _variant_t value;
+    V_VT(&value) = VT_ARRAY | VT_UI1;
+    V_ARRAY(&value) = SafeArrayCreateVector(VT_UI1, 0, count);
+    return value;
+}
+
 IKV_ElectronicComponentFeaturePtr createCommand(const wchar_t* key)
 {
     CKavrel::setProgramCreationStrings(CKavrel::commandCreationStrings());
@@ -181,16 +189,22 @@ STDMETHODIMP FakeMemory::JoinTransaction(IKV_Transaction*)
     return S_OK;
 }
 
-STDMETHODIMP WindowI2C::Read(IKV_Transaction*, long count, SAFEARRAY** data)
+// A read transaction of `count` bytes on the window; the caller holds the lock.
+SAFEARRAY* WindowI2C::readWindow(long count)
 {
-    std::lock_guard<std::mutex> held(lock);
-    calls.push_back("read " + std::to_string(count));
     window.begin(true);
     Bytes bytes;
     for (long i = 0; i < count; ++i)
         bytes.push_back(window.read());
     window.end();
-    *data = bytesArray(bytes);
+    return bytesArray(bytes);
+}
+
+STDMETHODIMP WindowI2C::Read(IKV_Transaction*, long count, SAFEARRAY** data)
+{
+    std::lock_guard<std::mutex> held(lock);
+    calls.push_back("read " + std::to_string(count));
+    *data = readWindow(count);
     return S_OK;
 }
 
@@ -215,12 +229,7 @@ STDMETHODIMP WindowI2C::WriteThenRead(IKV_Transaction*, SAFEARRAY* data, long co
     window.begin(false);
     for (unsigned char byte : bytesIn(data))
         window.write(byte);
-    window.begin(true);
-    Bytes bytes;
-    for (long i = 0; i < count; ++i)
-        bytes.push_back(window.read());
-    window.end();
-    *read = bytesArray(bytes);
+    *read = readWindow(count);
     return S_OK;
 }
 

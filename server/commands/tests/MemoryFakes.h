@@ -108,6 +108,9 @@ public:
     std::vector<std::vector<VARTYPE>> writeTypes;
     long address = 0;
     long frequency = 0;
+
+private:
+    SAFEARRAY* readWindow(long count);
 };
 
 // What one Execute gave back.
@@ -124,6 +127,8 @@ _variant_t dataArray(const Bytes& bytes, long lowerBound = 0);
 Bytes bytesOf(const _variant_t& value);
 long lowerBoundOf(const _variant_t& value);
 Bytes counting(size_t count, unsigned char first = 1);
+// A VT_ARRAY | VT_UI1 value of `count` bytes (no VARIANT elements).
+_variant_t plainByteArray(unsigned long count);
 
 // A command made by its creation key.
 IKV_ElectronicComponentFeaturePtr createCommand(const wchar_t* key);
