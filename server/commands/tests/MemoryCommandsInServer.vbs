@@ -1,8 +1,8 @@
-' The RAM and NVRAM commands of a chip component in CKavrel.exe, called by name from a script:
-' the component's DDC2Bi chain reaches the parallel-port board's DDC/CI chip (from the
-' launcher's KAVREL_DLPORTIO_SETUP), whose firmware holds the RAM and the NVRAM. A HEX file
-' written by name goes where its image lies and reads back equal; a read saved to a file is
-' written back where it came from.
+' The memory commands of a chip component in CKavrel.exe, called by name from a script: the
+' component's DDC2Bi chain reaches the parallel-port board's DDC/CI chip (from the launcher's
+' KAVREL_DLPORTIO_SETUP), whose firmware holds the RAM and the NVRAM, and its I2CIn the board's
+' I2C memory window at 0xA0. A HEX file written by name goes where its image lies and reads back
+' equal; a read saved to a file is written back where it came from.
 Option Explicit
 
 Dim failures, shell, files
@@ -57,11 +57,11 @@ Function ReadBack(command, address, count)
     Dim name, buffer
     name = folder & "\read-back.hex"
     If files.FileExists(name) Then files.DeleteFile name
-    If command = "RamRead" Then
-        component.RamRead address, count, name
-    Else
-        component.NVRAMRead address, count, name
-    End If
+    Select Case command
+        Case "RamRead": component.RamRead address, count, name
+        Case "NVRAMRead": component.NVRAMRead address, count, name
+        Case "I2CMemoryRead": component.I2CMemoryRead address, count, name
+    End Select
     Set buffer = CreateObject("CKavrelHelper7.BufferAccessor")
     buffer.Load name
     ReadBack = buffer.Data
@@ -90,8 +90,21 @@ Next
 Set entry = CommandEntry("RamFill")
 entry.SetProperty "Write", "RamWrite"
 chip.AddToCollection "Features", entry
+Set entry = NewEntry("i2c-in", "I2CIn")
+entry.SetProperty "PhysicalConnector", "lpt-connector"
+entry.SetProperty "FeatureType", "I2C"
+entry.SetProperty "I2CAddress", "0xA0"
+entry.SetProperty "Frequency", "100000"
+chip.AddToCollection "Features", entry
+For Each uid In Array("I2CMemoryWrite", "I2CMemoryRead")
+    Set entry = CommandEntry(uid)
+    entry.SetProperty "I2CAddress", "0xA0"
+    entry.SetProperty "AddressOffset", "0x1000"
+    chip.AddToCollection "Features", entry
+Next
 Set component = project.CreateElectronicComponent(chip)
-For Each uid In Array("ddc-in", "ddc2bi", "ramwrite", "ramread", "nvramwrite", "nvramread", "ramfill")
+For Each uid In Array("ddc-in", "ddc2bi", "ramwrite", "ramread", "nvramwrite", "nvramread", "ramfill", "i2c-in", _
+                      "i2cmemorywrite", "i2cmemoryread")
     component.GetFeature(uid).LoadFromProperties
 Next
 pc.GetFeature("PARALLEL_I2C_PLUGIN-CONNECTOR-UID-0").SetProperty "BusId", "bus-lpt"
@@ -141,6 +154,19 @@ Check Holds(ReadBack("RamRead", &H1100, 100), &H1100, 100, 1, 3), "the saved rea
 component.NVRAMWrite hexName
 Check Holds(ReadBack("NVRAMRead", &H1100, 100), &H1100, 100, 1, 3), "NVRAMRead equals the NVRAMWrite"
 WScript.Echo "NVRAMWrite and NVRAMRead of 100 bytes at 0x1100: equal"
+
+' The I2C memory window from AddressOffset 0x1000: one frame written, read back (saved as the
+' I2C feature returns it, from 0); its last byte allowed, the next one refused.
+component.I2CMemoryWrite Array(&H10, &H20, &H30, &H40), &H1123
+Check Holds(ReadBack("I2CMemoryRead", &H1123, 4), 0, 4, &H10, &H10), "the I2C window read back: 10 20 30 40"
+Check Holds(ReadBack("I2CMemoryRead", &H2FF0, 1), 0, 1, &H5A, 0), "offset 0x1FF0 of the window"
+On Error Resume Next
+component.I2CMemoryRead &H3000, 1
+Check Err.Number = &H80045F6B, "0x3000 is outside the window: " & Hex(Err.Number)
+Check Err.Description = "Unsupported address: 0x3000", "its text: " & Err.Description
+Err.Clear
+On Error GoTo 0
+WScript.Echo "I2CMemoryWrite and I2CMemoryRead over I2CIn at 0x1123: equal; 0x3000 refused"
 
 project.Disconnect
 Set entry = Nothing

@@ -5,6 +5,7 @@
 #include "boardsim/DdcResponder.h"
 #include "boardsim/FlashCommands.h"
 #include "boardsim/LedBlSlave.h"
+#include "boardsim/RamCommands.h"
 #include "boardsim/PollResponder.h"
 #include "boardsim/RegisterFile.h"
 
@@ -268,6 +269,7 @@ void addBoardCommands(ControlInterpreter& interpreter, Board& board)
     interpreter.add("pipe", [&board](const Words& words) { return pipeCommand(board, words); });
     addChipCommands(interpreter, board);
     addFlashCommands(interpreter, board);
+    addRamCommands(interpreter, board);
 }
 
 } // namespace boardsim
