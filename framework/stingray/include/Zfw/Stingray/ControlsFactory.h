@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Zfw/Mfc/ControlBar.h"
+#include "Zfw/Mfc/TabCtrl.h"
 #include "Zfw/Stingray/ZfwStingrayExport.h"
 
 namespace Zfw {
@@ -14,6 +15,9 @@ public:
 
     // A bar with a pin button in its gripper; null when it cannot be allocated.
     static Mfc::BaseControlBar::Proxy* initControlBar(Mfc::BaseControlBar* owner);
+    // The flat and the 3-D tab window; null when they cannot be allocated.
+    static Mfc::TabCtrl<Mfc::Tab2DPolicy>::Proxy* initTabCtrl(Mfc::TabCtrl<Mfc::Tab2DPolicy>* owner);
+    static Mfc::TabCtrl<Mfc::Tab3DPolicy>::Proxy* initTabCtrl(Mfc::TabCtrl<Mfc::Tab3DPolicy>* owner);
 };
 
 } // namespace Stingray
