@@ -9,11 +9,13 @@
 #include <vector>
 
 #include "PostOficeLog.h"
+#include "PumpMessages.h"
 #include "Screenshot.h"
 #include "Zfw/Stingray/CustomMenuBar.h"
 
 using Zfw::Stingray::CustomCaptionBtn;
 using Zfw::Stingray::CustomMenuBar;
+using zfwstingraytest::pumpMessages;
 
 namespace {
 
@@ -64,18 +66,6 @@ public:
     HMENU menu = nullptr;
 };
 
-void pump()
-{
-    MSG msg;
-    for (int round = 0; round < 3; ++round) {
-        while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            ::TranslateMessage(&msg);
-            ::DispatchMessageA(&msg);
-        }
-        ::Sleep(20);
-    }
-}
-
 int countOfType(const SECCustomToolBar& bar, UINT type)
 {
     int count = 0;
@@ -91,14 +81,14 @@ protected:
         frame = new MenuFrame;
         ASSERT_TRUE(frame->make());
         theApp.m_pMainWnd = frame;
-        pump();
+        pumpMessages();
     }
     void TearDown() override
     {
         theApp.m_pMainWnd = nullptr;
         if (frame && ::IsWindow(frame->m_hWnd))
             frame->DestroyWindow();
-        pump();
+        pumpMessages();
     }
 
     // A maximised child with the given style.
@@ -110,7 +100,7 @@ protected:
         sheet->SetSheetIcon(::LoadIconA(nullptr, IDI_INFORMATION));
         sheet->MDIActivate();
         sheet->MDIMaximize();
-        pump();
+        pumpMessages();
         bar().OnZoomChange(0);
         return sheet;
     }
@@ -169,7 +159,7 @@ TEST_F(MenuBarWindows, CaptionPartsFollowTheChildsBoxesAndClose)
         EXPECT_EQ(c.restoreInactive, (caption.partState(1) & inactive) != 0) << std::hex << c.style;
         EXPECT_FALSE(caption.partState(2) & inactive);
         sheet->DestroyWindow();
-        pump();
+        pumpMessages();
     }
     // A greyed Close in the system menu makes the close part inactive.
     Sheet* sheet = maximisedChild(WS_OVERLAPPEDWINDOW);
@@ -185,7 +175,7 @@ TEST_F(MenuBarWindows, RestoredChildHidesTheCaptionButtons)
     EXPECT_EQ(0, bar().OnZoomChange(0));  // nothing changed
     // The workbook asks again when the child's zoom changes.
     sheet->MDIRestore();
-    pump();
+    pumpMessages();
     EXPECT_TRUE(bar().getCaptionButtons().IsHidden());
     EXPECT_TRUE(bar().getSystemMenuButton().IsHidden());
     EXPECT_EQ(0, bar().OnZoomChange(0));
@@ -199,7 +189,7 @@ TEST_F(MenuBarWindows, DoubleClickOnTheIconRunsTheDefaultSystemCommand)
     sheet->systemCommands.clear();
     const CPoint icon = bar().getSystemMenuButton().GetRect().CenterPoint();
     bar().SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(icon.x, icon.y));
-    pump();
+    pumpMessages();
     EXPECT_EQ((std::vector<WPARAM>{SC_RESTORE}), sheet->systemCommands);
     EXPECT_FALSE(sheet->IsZoomed());
     // The bar stays docked.

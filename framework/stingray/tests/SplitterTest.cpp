@@ -15,6 +15,7 @@
 
 using Zfw::Mfc::Splitter;
 using Zfw::Stingray::SplitterWndImp;
+using zfwstingraytest::pointParam;
 using zfwstingraytest::pumpMessages;
 
 namespace {
@@ -26,11 +27,6 @@ public:
     std::vector<std::pair<long, long>> moves;
     void onSplitterMoved(long x, long y) override { moves.emplace_back(x, y); }
 };
-
-LPARAM pointParam(int x, int y)
-{
-    return MAKELPARAM(x, y);
-}
 
 class SplitWindow : public ::testing::Test {
 protected:

@@ -23,6 +23,7 @@ using Zfw::Mfc::Tab3DPolicy;
 using Zfw::Mfc::TabCtrl;
 using Zfw::Stingray::CustomTabControl;
 using Zfw::Stingray::Tab3DWnd;
+using zfwstingraytest::pointParam;
 using zfwstingraytest::pumpMessages;
 
 namespace {
@@ -94,11 +95,6 @@ public:
     void onTabsSwapped(unsigned long target, unsigned long dragged) override { swaps.emplace_back(target, dragged); }
     void onTabSelect(unsigned long index) override { selected.push_back(index); }
 };
-
-LPARAM pointParam(int x, int y)
-{
-    return MAKELPARAM(x, y);
-}
 
 class TabBars : public ::testing::Test {
 protected:

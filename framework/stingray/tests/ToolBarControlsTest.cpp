@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "PostOficeLog.h"
+#include "PumpMessages.h"
 #include "Screenshot.h"
 #include "Zfw/Msg.h"
 #include "Zfw/Stingray/CustomToolBar.h"
@@ -73,6 +74,14 @@ public:
     SECToolBarManager manager;
     PostOficeLog& log;
     std::vector<LPARAM> commandWindows;
+    std::vector<int> comboNotifications;  // routed here by the combo's container
+
+    BOOL OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handlerInfo) override
+    {
+        if (id == kComboCtrl && !handlerInfo && code != static_cast<int>(CN_UPDATE_COMMAND_UI))
+            comboNotifications.push_back(code);
+        return SECFrameWnd::OnCmdMsg(id, code, extra, handlerInfo);
+    }
 
 protected:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override
@@ -103,7 +112,7 @@ void pumpTranslated()
 
 LPARAM pointParam(CPoint point)
 {
-    return MAKELPARAM(point.x, point.y);
+    return zfwstingraytest::pointParam(point.x, point.y);
 }
 
 template <class T>
@@ -208,6 +217,17 @@ TEST_F(ToolBarControls, EnterSendsSynchroRecordThenCommandToMainWindow)
     EXPECT_EQ((std::vector<std::string>{"synchro:42", "enter:" + std::to_string(kComboCtrl)}), log.lines);
     ASSERT_EQ(1u, frame->commandWindows.size());
     EXPECT_EQ(reinterpret_cast<LPARAM>(combo->getCombo()->m_hWnd), frame->commandWindows[0]);
+}
+
+TEST_F(ToolBarControls, SelectionGoesOnTheSelectChannelAndOnToTheMainWindow)
+{
+    makeFrame();
+    CComboBoxEx& box = *combo->getCombo();
+    box.SendMessage(CB_SETCURSEL, 0);
+    frame->comboNotifications.clear();
+    combo->SendMessage(WM_COMMAND, MAKEWPARAM(kComboCtrl, CBN_SELENDOK), reinterpret_cast<LPARAM>(box.m_hWnd));
+    EXPECT_EQ((std::vector<std::string>{"select:0"}), log.lines);
+    EXPECT_EQ((std::vector<int>{CBN_SELENDOK}), frame->comboNotifications);
 }
 
 TEST_F(ToolBarControls, ProgramMoveIsNotReportedAndMouseMoveOnce)
