@@ -292,6 +292,10 @@ TEST_F(ToolBarControls, InformBtnsRoutesByCodeAndMessage)
     // A button of another command is not asked.
     inform(ID_FILE_NEW, 5, WM_GETTEXTLENGTH, 0, 0);
     EXPECT_EQ(1u, combo->kitCodes.size());
+    // Broadcast: the manager's way, through the kit's InformBtn of every toolbar.
+    CustomToolbarBtn::InformData data{0, CB_GETCOUNT, 0, 0};
+    bar->informBtns(kComboCmd, 6, &data, nullptr, true);
+    EXPECT_EQ((std::vector<UINT>{5, 6}), combo->kitCodes);
 }
 
 TEST_F(ToolBarControls, UnmovableToolBarKeepsTooltipsButDragsNothing)
