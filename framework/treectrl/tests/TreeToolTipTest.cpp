@@ -54,6 +54,16 @@ protected:
         return shown();
     }
 
+    // Row 2 of three holds two lines, shown on one: its in-place tip shows at once.
+    void showTwoLineInPlaceTip()
+    {
+        controller->texts[2] = L"first\nsecond";
+        load(3);
+        control().setMultiLineRows(false);
+        pump();
+        hover(overRow(2));
+    }
+
     RECT tipRect()
     {
         RECT rect{};
@@ -166,11 +176,7 @@ TEST_F(ToolTips, AnOwnerDrawnTipIsPaintedByTheController)
 
 TEST_F(ToolTips, TheInPlaceTipFollowsItsCellsSelectionColours)
 {
-    controller->texts[2] = L"first\nsecond";
-    load(3);
-    control().setMultiLineRows(false);
-    pump();
-    hover(overRow(2));
+    showTwoLineInPlaceTip();
     ASSERT_TRUE(shown());
     EXPECT_EQ(entry(2)->getCellColor(BackColor, 0), static_cast<COLORREF>(SendMessageA(tip(), TTM_GETTIPBKCOLOR, 0, 0)));
     control().selectEntry(row(2), false, true);
@@ -205,11 +211,7 @@ TEST_F(ToolTips, TheTipHandsWheelScrollBarAndFocusBackToTheTree)
 
 TEST_F(ToolTips, TheCursorOnTheTipsScrollBarAndFocusWhileHidden)
 {
-    controller->texts[2] = L"first\nsecond";
-    load(3);
-    control().setMultiLineRows(false);
-    pump();
-    hover(overRow(2));
+    showTwoLineInPlaceTip();
     ASSERT_TRUE(shown());
     RECT rect = tipRect();
     SetCursorPos(rect.right - 2, (rect.top + rect.bottom) / 2);
