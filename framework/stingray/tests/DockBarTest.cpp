@@ -97,4 +97,40 @@ TEST_F(DockBarInsert, BelowEveryRowStartsANewLastRow)
     EXPECT_TRUE(dock->m_bLayoutDirty);
 }
 
+// A left dock bar: the same rule down a column.
+TEST(DockBarColumn, LowerHalfOfTheColumnsLastBarGoesAfterIt)
+{
+    auto* frame = new SECFrameWnd;
+    ASSERT_TRUE(frame->Create(nullptr, "Dock column", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 640, 400)));
+    frame->SetDockBarClass(RUNTIME_CLASS(CustomDockBar));
+    frame->EnableDocking(CBRS_ALIGN_ANY);
+    SECControlBar bars[3];
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(bars[i].Create(nullptr, "Bar", 0xE878 + i, WS_CHILD | WS_VISIBLE | CBRS_LEFT, 0, CRect(0, 0, 26, 100), frame));
+        bars[i].EnableDocking(CBRS_ALIGN_ANY);
+        bars[i].m_szDockVert = CSize(26, 100);
+    }
+    frame->DockControlBar(&bars[0], AFX_IDW_DOCKBAR_LEFT);
+    frame->RecalcLayout();
+    CRect first;
+    bars[0].GetWindowRect(&first);
+    first.OffsetRect(0, first.Height() + 4);
+    frame->DockControlBar(&bars[1], AFX_IDW_DOCKBAR_LEFT, &first);
+    frame->RecalcLayout();
+    auto* dock = dynamic_cast<CustomDockBar*>(frame->GetControlBar(AFX_IDW_DOCKBAR_LEFT));
+    ASSERT_NE(dock, nullptr);
+    ASSERT_EQ(4, dock->m_arrBars.GetSize());
+    ASSERT_EQ(&bars[1], dock->m_arrBars[2]);
+
+    CRect last;
+    bars[1].GetWindowRect(&last);
+    dock->ScreenToClient(&last);
+    CRect dropped(last.left, last.CenterPoint().y + 2, last.right, last.CenterPoint().y + 102);
+    EXPECT_EQ(3, dock->Insert(&bars[2], dropped, dropped.CenterPoint()));
+    EXPECT_EQ(&bars[2], dock->m_arrBars[3]);
+    EXPECT_EQ(nullptr, dock->m_arrBars[4]);
+    dock->RemoveControlBar(&bars[2]);
+    frame->DestroyWindow();
+}
+
 } // namespace
