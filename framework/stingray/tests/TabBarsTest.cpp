@@ -324,6 +324,19 @@ TEST_F(TabWindow, KeyboardContextMenuOpensFivePixelsIn)
     EXPECT_EQ(client.top + 5, frame->popupRect.top);
 }
 
+TEST_F(TabWindow, ReplacedWindowBecomesTheActiveClient)
+{
+    CListBox other;
+    ASSERT_TRUE(other.Create(WS_CHILD | LBS_NOINTEGRALHEIGHT, CRect(0, 0, 10, 10), window, 101));
+    tabs->replaceTabWnd(0, &other);
+    EXPECT_EQ(&other, tabs->getTab(0));
+    EXPECT_EQ(&other, tabs->getActiveTab());
+    tabs->replaceTabWnd(0, lists[0]);
+    EXPECT_EQ(3u, tabs->getTabCount());
+    EXPECT_FALSE(tabs.setFontSelectedTab(nullptr, false));
+    other.DestroyWindow();
+}
+
 TEST_F(TabWindow, SwitchToTabKeepsTheFocus)
 {
     CEdit edit;
@@ -336,6 +349,40 @@ TEST_F(TabWindow, SwitchToTabKeepsTheFocus)
     EXPECT_FALSE(tabs->activateTab(7ul));
     EXPECT_EQ(2u, tabs->getActiveTabIndex());
     edit.DestroyWindow();
+}
+
+// A flat tab control that keeps its context-menu requests.
+class FlatTabs : public TabCtrl<Zfw::Mfc::Tab2DPolicy> {
+public:
+    std::vector<CPoint> menus;
+    bool onContextMenu(CWnd*, CPoint point) override
+    {
+        menus.push_back(point);
+        return false;
+    }
+};
+
+TEST_F(TabBars, FlatWindowKeepsItsTabsAtTheBottomAndLeavesMenusToTheOwner)
+{
+    FlatTabs tabs;
+    ASSERT_TRUE(tabs->create(frame, 0));
+    EXPECT_EQ(static_cast<UINT>(SEC_IDW_TABWND), static_cast<UINT>(tabs->getWnd()->GetDlgCtrlID()));
+    EXPECT_EQ(TabCtrl<Zfw::Mfc::Tab2DPolicy>::tabBottom, tabs->getTabPosition());
+    tabs->setTabRight();
+    tabs->setTabPosition(TabCtrl<Zfw::Mfc::Tab2DPolicy>::tabTop);
+    EXPECT_EQ(TabCtrl<Zfw::Mfc::Tab2DPolicy>::tabBottom, tabs->getTabPosition());
+    CFont font;
+    font.CreateStockObject(DEFAULT_GUI_FONT);
+    EXPECT_TRUE(tabs.setFontSelectedTab(&font, false));
+    EXPECT_EQ(&font, tabs->getActiveTabFont());
+    EXPECT_EQ(0xFFFFFFFFul, tabs->getActiveTabIndex());
+    EXPECT_FALSE(tabs->activateTab(0ul));
+
+    tabs->getWnd()->SendMessage(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(tabs->getWnd()->m_hWnd), MAKELPARAM(-1, -1));
+    pumpMessages();
+    EXPECT_EQ(1u, tabs.menus.size());
+    EXPECT_EQ(0, frame->popups);  // no menu of its own
+    tabs->getWnd()->DestroyWindow();
 }
 
 TEST_F(TabBars, ThreeDBarShowsItsTabsOnTheRight)
