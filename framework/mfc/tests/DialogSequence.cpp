@@ -9,6 +9,7 @@ namespace {
 
 struct Search {
     HWND previous;
+    const std::function<bool(HWND)>& accepts;
     HWND found;
 };
 
@@ -20,17 +21,17 @@ BOOL CALLBACK findDialog(HWND window, LPARAM context)
     char name[16] = {};
     ::GetClassNameA(window, name, sizeof name);
     if (process == ::GetCurrentProcessId() && window != search->previous && std::strcmp(name, "#32770") == 0 &&
-        ::IsWindowVisible(window)) {
+        ::IsWindowVisible(window) && (!search->accepts || search->accepts(window))) {
         search->found = window;
         return FALSE;
     }
     return TRUE;
 }
 
-HWND waitForDialog(HWND previous)
+HWND waitForDialog(HWND previous, const std::function<bool(HWND)>& accepts)
 {
     for (int tries = 0; tries < 400; ++tries) {
-        Search search{previous, nullptr};
+        Search search{previous, accepts, nullptr};
         ::EnumWindows(findDialog, reinterpret_cast<LPARAM>(&search));
         if (search.found)
             return search.found;
@@ -64,13 +65,14 @@ DWORD WINAPI DialogSequence::run(void* self)
     auto* sequence = static_cast<DialogSequence*>(self);
     HWND previous = nullptr;
     for (const Step& step : sequence->steps) {
-        HWND dialog = waitForDialog(previous);
+        HWND dialog = waitForDialog(previous, step.accepts);
         if (!dialog)
             return 1;
         ::Sleep(200);  // let it finish its initialisation
         if (step.inspect)
             step.inspect(dialog);
-        ::PostMessageA(dialog, WM_COMMAND, step.button, 0);
+        if (step.button)
+            ::PostMessageA(dialog, WM_COMMAND, step.button, 0);
         waitUntilGone(dialog);
         if (step.afterClosed)
             step.afterClosed();

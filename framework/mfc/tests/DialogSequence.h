@@ -11,11 +11,14 @@ namespace zfwmfctest {
 class DialogSequence {
 public:
     struct Step {
+        // 0: nothing is posted (the dialog ends by itself).
         UINT button;
         // Reads the dialog before the button is posted.
         std::function<void(HWND)> inspect;
         // Runs once the dialog is gone.
         std::function<void()> afterClosed;
+        // Which dialogs the step takes; any when empty.
+        std::function<bool(HWND)> accepts;
     };
 
     // A second thread waits up to 20 s for each step's dialog (a visible "#32770" window of this

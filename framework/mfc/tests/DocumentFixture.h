@@ -69,14 +69,14 @@ class TextDocument : public Zfw::Mfc::Document {
 public:
     using Zfw::Mfc::Document::Document;
     std::atomic<int> loads{0}, saves{0};
-    // The save's work; by default it succeeds.
-    std::function<bool()> saveWork;
+    // The load's and the save's work; by default they succeed.
+    std::function<bool()> loadWork, saveWork;
 
     bool onCreate() override { return true; }
     bool onLoad(bool) override
     {
         ++loads;
-        return true;
+        return loadWork ? loadWork() : true;
     }
     bool onSave() override
     {
