@@ -60,16 +60,7 @@ void DocumentFrame::updateTitle(const ztk::string& title)
         frame->OnUpdateFrameTitle(TRUE);
 }
 
-bool DocumentFrame::close()
-{
-    CFrameWnd* frame = getFrame();
-    if (!frame || !frame->GetSafeHwnd())
-        return true;
-    // The frame may go with its window: only the handle is used afterwards.
-    HWND window = frame->GetSafeHwnd();
-    ::SendMessageA(window, WM_CLOSE, 0, 0);
-    return !::IsWindow(window);
-}
+bool DocumentFrame::close() { return closeFrameWindow(); }
 
 void DocumentFrame::OnWindowNew()
 {

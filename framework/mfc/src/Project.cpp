@@ -31,16 +31,7 @@ ProjectFrame::ProjectFrame(Project& project) : ProjectView(project) {}
 
 ProjectFrame::~ProjectFrame() = default;
 
-bool ProjectFrame::close()
-{
-    CFrameWnd* frame = getFrame();
-    if (!frame || !frame->GetSafeHwnd())
-        return true;
-    // The frame may go with its window: only the handle is used afterwards.
-    HWND window = frame->GetSafeHwnd();
-    ::SendMessageA(window, WM_CLOSE, 0, 0);
-    return !::IsWindow(window);
-}
+bool ProjectFrame::close() { return closeFrameWindow(); }
 
 void ProjectFrame::OnWindowNew() {}
 

@@ -66,6 +66,16 @@ CRect Worksheet::getWindowRect() { return window().getWindowRect(); }
 CRect Worksheet::getClientRect() { return window().getClientRect(); }
 void Worksheet::moveWindow(const CRect& rect) { window().moveWindow(rect); }
 
+bool Worksheet::closeFrameWindow()
+{
+    CFrameWnd* frame = getFrame();
+    if (!frame || !frame->GetSafeHwnd())
+        return true;
+    HWND window = frame->GetSafeHwnd();
+    ::SendMessageA(window, WM_CLOSE, 0, 0);
+    return !::IsWindow(window);
+}
+
 void Worksheet::getMenuItemList(MenuItemList&, const char*) {}
 void Worksheet::getDockState(DockState& state) { state.loadFromDefaultLocation(); }
 void Worksheet::setDockState(DockState& state) { state.saveToDefaultLocation(); }

@@ -100,6 +100,9 @@ public:
 
 protected:
     Worksheet();
+    // Sends WM_CLOSE to the frame window; true when the window is gone afterwards (the worksheet
+    // may have gone with it).
+    bool closeFrameWindow();
 
 private:
     void bind(Proxy* windowProxy);
