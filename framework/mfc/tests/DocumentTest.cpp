@@ -153,6 +153,42 @@ TEST_F(Documents, FramesOfOneDocumentAreNumberedAndClosingOneOfTwoAsksNothing)
     EXPECT_EQ(document.saves.load(), 0);
 }
 
+TEST_F(Documents, TheLastFrameOfAModifiedDocumentAsksToSave)
+{
+    struct Case {
+        const char* name;
+        UINT button;
+        bool saveSucceeds;
+        bool closed;
+        int saves;
+        int answers;
+    } cases[] = {
+        {"Yes saves and closes", kPromptYes, true, true, 1, 1},
+        // A failed save is reported and keeps the frame.
+        {"Yes with a failing save", kPromptYes, false, false, 1, 2},
+        {"Cancel keeps it", kPromptCancel, true, false, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TextDocument& document = docTemplate->loaded(folder + c.name + ".txt");
+        ASSERT_TRUE(document.onOpen());
+        document.setModifiedFlag(true);
+        document.saveWork = [&c] { return c.saveSucceeds; };
+        DocumentFrame* frame = frameOf(document, 0);
+        {
+            DialogSequence answers(c.answers == 2 ? std::vector<Step>{Step{c.button}, Step{kPromptOK}}
+                                                  : std::vector<Step>{Step{c.button}});
+            EXPECT_EQ(frame->close(), c.closed);
+            EXPECT_EQ(answers.answered(), c.answers);
+        }
+        EXPECT_EQ(document.saves.load(), c.saves);
+        if (!c.closed) {
+            document.setModifiedFlag(false);
+            EXPECT_TRUE(frame->close());
+        }
+    }
+}
+
 TEST_F(Documents, AModifiedReadOnlyDocumentIsOfferedSaveAs)
 {
     std::string path = fileOnDisk("locked.txt", true);
