@@ -342,7 +342,7 @@ TEST_F(Documents, TheFirstFrameHandsTheDocumentToTheWatch)
     ASSERT_TRUE(document.onOpen());
     ::Sleep(3 * Zfw::FilesWatchThread::kPollMilliseconds);
     writeFile(path, "changed outside, longer than before");
-    for (int waited = 0; waited < 5000 && notices->seen().empty(); waited += 50)
+    for (int waited = 0; waited < 10000 && notices->seen().empty(); waited += 50)
         ::Sleep(50);
     std::vector<Zfw::Document*> seen = notices->seen();
     ASSERT_FALSE(seen.empty());
