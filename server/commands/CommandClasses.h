@@ -58,9 +58,6 @@ KV_COMMAND_CLASS(RamWriteAddrSpaceImp, BufferReturnCommandImp, onceUnchecked);
 KV_COMMAND_CLASS(RamReadAddrSpaceImp, BufferReturnCommandImp, onceUnchecked);
 KV_COMMAND_CLASS(MemoryReadViaRegisterReadImp, BufferReturnCommandImp, thrice);
 
-// Over the raw channel.
-KV_COMMAND_CLASS(FastFlashWriteImp, RawAccessCommonImp, thrice);
-
 // Registers by database object, with the indexed-register look-ups.
 KV_COMMAND_CLASS(RegisterReadByDBOImp, RegisterCommandBase, thrice);
 KV_COMMAND_CLASS(RegisterWriteByDBOImp, RegisterCommandBase, thrice);
@@ -93,8 +90,6 @@ KV_COMMAND_CLASS(MemoryWriteViaAccessorImp, PlainCommandImp, once);
 KV_COMMAND_CLASS(RamFillImp, PlainCommandImp, thrice);
 
 // The aux flash commands, over the aux memory-in feature's accessor.
-KV_COMMAND_CLASS(FastFlashWriteAuxImp, FlashAuxCommandBaseImp, thrice);
-KV_COMMAND_CLASS(FastFastFlashWriteAuxImp, FlashAuxCommandBaseImp, thrice);
 
 #undef KV_COMMAND_CLASS
 

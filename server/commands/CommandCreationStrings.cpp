@@ -1,6 +1,7 @@
 #include "CommandCreationStrings.h"
 
 #include "CommandClasses.h"
+#include "FastFlashWrites.h"
 #include "FlashAuxCommands.h"
 #include "FlashCommands.h"
 #include "ForceSAImp.h"

@@ -71,7 +71,8 @@ HRESULT execute(const IKV_CommandPtr& command, IKV_Transaction* transaction, con
 bool flashWorkDone(std::wstring_view key)
 {
     for (const std::wstring_view done : {L"FlashID", L"FlashErase", L"FlashCRC", L"FlashRead", L"FlashWrite", L"FlashIDAux", L"FlashEraseAux",
-                                           L"FlashCRCAux", L"FlashWriteAux", L"VersionReadAux"})
+                                           L"FlashCRCAux", L"FlashWriteAux", L"VersionReadAux", L"FastFlashWrite",
+                                           L"FastFlashWriteAux", L"FastFastFlashWriteAux"})
         if (key == done)
             return true;
     return false;
