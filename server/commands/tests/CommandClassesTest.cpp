@@ -169,7 +169,8 @@ TEST_F(CommandClasses, EveryKeyMakesItsClassWithItsAttemptsChecksAndText)
         EXPECT_EQ(resultText(command, noResults.get()), expected[row.text]);
 
         // The work of these classes comes with their own commands.
-        if (std::wstring_view(row.key).substr(0, 7) != L"ForceSA") {
+        if (std::wstring_view(row.key).substr(0, 7) != L"ForceSA" &&
+            std::wstring_view(row.key).substr(0, 11) != L"I2CRegister") {
             EXPECT_EQ(execute(command, nullptr, {}), kNotImplemented);
         }
     }
