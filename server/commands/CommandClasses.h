@@ -13,6 +13,8 @@
 #include "RawAccessCommonImp.h"
 #include "RegisterCommonImp.h"
 #include "SmtCommandFeatureDefImp.h"
+#include "registers/I2CRegisterCommands.h"
+#include "registers/I2CRegisterVRCommands.h"
 
 namespace CKavrel {
 
@@ -70,12 +72,8 @@ KV_COMMAND_CLASS(SmtSerialOneReadImp, SmtCommandFeatureDefImp, thrice);
 KV_COMMAND_CLASS(SmtSerialOneWriteImp, SmtCommandFeatureDefImp, thrice);
 
 // Directly on an I2C device.
-KV_COMMAND_CLASS(I2CRegisterWriteImp, I2CRegisterAccess, thrice);
-KV_COMMAND_CLASS(I2CRegisterReadImp, I2CRegisterAccess, thrice);
 KV_COMMAND_CLASS(I2CMemoryWriteImp, HwI2CAccessImp, once);
 KV_COMMAND_CLASS(I2CMemoryReadImp, HwI2CAccessImp, once);
-KV_COMMAND_CLASS(I2CRegisterWriteVRImp, I2CRegisterAccessVR, thrice);
-KV_COMMAND_CLASS(I2CRegisterReadVRImp, I2CRegisterAccessVR, thrice);
 
 // A feature and a command with a resource of their own.
 KV_COMMAND_CLASS(RegisterReadByStrImp, PlainCommandImp, thrice);

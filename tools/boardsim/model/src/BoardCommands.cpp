@@ -4,6 +4,7 @@
 #include "boardsim/ControlInterpreter.h"
 #include "boardsim/DdcResponder.h"
 #include "boardsim/FlashCommands.h"
+#include "boardsim/I2cRegisterCommands.h"
 #include "boardsim/LedBlSlave.h"
 #include "boardsim/PollResponder.h"
 #include "boardsim/RegisterFile.h"
@@ -268,6 +269,7 @@ void addBoardCommands(ControlInterpreter& interpreter, Board& board)
     interpreter.add("pipe", [&board](const Words& words) { return pipeCommand(board, words); });
     addChipCommands(interpreter, board);
     addFlashCommands(interpreter, board);
+    addI2cRegisterCommands(interpreter, board);
 }
 
 } // namespace boardsim
