@@ -4,6 +4,7 @@
 #include "FastFlashWrites.h"
 #include "FlashAuxCommands.h"
 #include "FlashCommands.h"
+#include "FlashFeatures.h"
 #include "ForceSAImp.h"
 #include "TypedCommands.h"
 #include "VersionReadAuxImp.h"

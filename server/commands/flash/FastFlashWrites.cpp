@@ -2,6 +2,7 @@
 
 #include "AuxFlashExchanges.h"
 #include "ChainLinks.h"
+#include "FastBlock.h"
 #include "CommandRun.h"
 #include "FlashDescriptions.h"
 #include "ParameterCheck.h"
@@ -86,30 +87,12 @@ void FastFlashWriteImp::execute(IKV_Transaction* transaction, SAFEARRAY* argumen
 void FastFlashWriteImp::writeBlock(IKV_Transaction* transaction, long timeout, const Channels& raw, const FlashBytes& image)
 {
     const IKV_MessengerPtr messenger = communicationFeature();
-    if (!messenger)
-        _com_issue_error(E_POINTER);
-    BoardRequest pushed;
-    for (size_t i = 0; i < image.size(); ++i)
-        (i == image.size() - 4 || i == image.size() - 3) ? pushed.i4(image[i]) : pushed.ui1(image[i]);
-    const ArrayHolder block = pushed.array();
-    BoardRequest announcement;
-    announcement.i4(0x10);
-    const ArrayHolder announced = announcement.array();
-    const unsigned long afterWrite = raw.rawI2C ? m_waitAfterWrite : 1;
-    const unsigned long beforeRead = raw.rawI2C ? m_waitBeforeRead : 1;
+    const FastBlockPath path{messenger, raw.rawStream, raw.rawI2C, timeout, raw.rawI2C ? m_waitAfterWrite : 1,
+                             raw.rawI2C ? m_waitBeforeRead : 1, &m_clock};
+    const ArrayHolder block = fastBlockArray(image, true);
     for (long tries = attemptCount();;) {
         try {
-            chain::check(messenger->SendMessage(transaction, timeout, announced.get()), messenger, IID_IKV_Messenger);
-            m_clock.sleep(afterWrite);
-            if (raw.rawStream)
-                chain::check(raw.rawStream->Write(transaction, timeout, block.get()), raw.rawStream, IID_IKV_Stream);
-            else
-                chain::check(raw.rawI2C->Write(transaction, block.get()), raw.rawI2C, IID_IKV_I2C);
-            m_clock.sleep(beforeRead);
-            SAFEARRAY* reply = nullptr;
-            chain::check(messenger->ReceiveMessage(transaction, timeout, &reply), messenger, IID_IKV_Messenger);
-            const ArrayHolder held(reply);
-            checkAck(replyBytes(reply), {.refused = &refusedBlock});
+            pushFastBlock(path, transaction, block.get(), {.refused = &refusedBlock});
             return;
         } catch (const kcl::Exception&) {
             if (--tries > 0)

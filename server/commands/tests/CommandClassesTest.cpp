@@ -259,9 +259,9 @@ TEST_F(CommandClasses, TypedFeaturesOfferTheirInterfaceWithoutIKV_Command)
         EXPECT_EQ(property(feature, L"WaitAfterMessengerSend"), row.messengerWaits ? L"1" : L"<none>");
         EXPECT_EQ(property(feature, L"WaitBeforeMessengerReceive"), row.messengerWaits ? L"1" : L"<none>");
         EXPECT_EQ(property(feature, L"Connected"), L"false");
-        // Without a component the typed commands cannot connect; the flash features are stand-ins.
-        const bool flash = std::wstring_view(row.key).substr(0, 5) == L"Flash";
-        EXPECT_EQ(feature->Connect(), flash ? kNotImplemented : E_POINTER);
+        // Without a component the typed commands cannot connect.
+        const bool auxFlash = std::wstring_view(row.key) == L"FlashAuxCommand";
+        EXPECT_EQ(feature->Connect(), auxFlash ? kNoMessenger : E_POINTER);
         EXPECT_EQ(IKV_ResourcePtr(feature)->JoinTransaction(transaction), E_POINTER);
         EXPECT_EQ(IKV_ResourcePtr(feature)->JoinTransaction(nullptr), E_INVALIDARG);
     }
