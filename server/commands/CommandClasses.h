@@ -13,6 +13,8 @@
 #include "RawAccessCommonImp.h"
 #include "RegisterCommonImp.h"
 #include "SmtCommandFeatureDefImp.h"
+#include "registers/I2CRegisterCommands.h"
+#include "registers/I2CRegisterVRCommands.h"
 
 namespace CKavrel {
 
@@ -46,9 +48,6 @@ KV_COMMAND_CLASS(DeviceIDCommandImp, GenericCommandFeatureDefImp, once);
 
 // Results as a hex dump.
 
-// Over the raw channel.
-KV_COMMAND_CLASS(FastFlashWriteImp, RawAccessCommonImp, thrice);
-
 // Registers by database object, with the indexed-register look-ups.
 KV_COMMAND_CLASS(RegisterReadByDBOImp, RegisterCommandBase, thrice);
 KV_COMMAND_CLASS(RegisterWriteByDBOImp, RegisterCommandBase, thrice);
@@ -61,10 +60,6 @@ KV_COMMAND_CLASS(SmtSerialOneReadImp, SmtCommandFeatureDefImp, thrice);
 KV_COMMAND_CLASS(SmtSerialOneWriteImp, SmtCommandFeatureDefImp, thrice);
 
 // Directly on an I2C device.
-KV_COMMAND_CLASS(I2CRegisterWriteImp, I2CRegisterAccess, thrice);
-KV_COMMAND_CLASS(I2CRegisterReadImp, I2CRegisterAccess, thrice);
-KV_COMMAND_CLASS(I2CRegisterWriteVRImp, I2CRegisterAccessVR, thrice);
-KV_COMMAND_CLASS(I2CRegisterReadVRImp, I2CRegisterAccessVR, thrice);
 
 // A feature and a command with a resource of their own.
 KV_COMMAND_CLASS(RegisterReadByStrImp, PlainCommandImp, thrice);
@@ -74,8 +69,6 @@ KV_COMMAND_CLASS(RegisterReadMemInImp, PlainCommandImp, thrice);
 KV_COMMAND_CLASS(RegisterWriteMemInImp, PlainCommandImp, thrice);
 
 // The aux flash commands, over the aux memory-in feature's accessor.
-KV_COMMAND_CLASS(FastFlashWriteAuxImp, FlashAuxCommandBaseImp, thrice);
-KV_COMMAND_CLASS(FastFastFlashWriteAuxImp, FlashAuxCommandBaseImp, thrice);
 
 #undef KV_COMMAND_CLASS
 

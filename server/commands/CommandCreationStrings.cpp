@@ -1,8 +1,10 @@
 #include "CommandCreationStrings.h"
 
 #include "CommandClasses.h"
+#include "FastFlashWrites.h"
 #include "FlashAuxCommands.h"
 #include "FlashCommands.h"
+#include "FlashFeatures.h"
 #include "ForceSAImp.h"
 #include "TypedCommands.h"
 #include "VersionReadAuxImp.h"

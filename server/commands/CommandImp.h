@@ -65,6 +65,8 @@ protected:
                   std::initializer_list<ValueDescriptionFields> outputs);
     void setAttemptCount(long count) { m_attempts = count; }
     void setArgumentCheck(bool on) { m_argumentCheck = on; }
+    const Descriptions& inputDescriptions() const { return m_inputs; }
+    const Descriptions& outputDescriptions() const { return m_outputs; }
     // The lock held for one Execute; a feature's Connect takes it so it never overlaps a run.
     ztk::crit_sect& executeLock() { return m_lock; }
 

@@ -15,7 +15,20 @@
 
 namespace CKavrel {
 
-class ATL_NO_VTABLE I2CRegisterAccess : public IndexedRegisterHinter<HwI2CAccessImp> {};
+// The two-byte header protocol of registers/I2CRegisterCommands.h: reaches indexed registers
+// through the component's "I2CRegisterRead" and "I2CRegisterWrite".
+class ATL_NO_VTABLE I2CRegisterAccess : public IndexedRegisterHinter<HwI2CAccessImp> {
+public:
+    IKV_CommandPtr findRegisterReadCommand() override;
+    IKV_CommandPtr findRegisterWriteCommand() override;
+
+    // The register at `address` (13 bits) read or written as `byteCount` (1 or 2) bytes; a 16-bit
+    // value is read low byte first and written high byte first. A read reply of another length
+    // is "Unexpected command reply".
+    static unsigned long readValue(unsigned long address, IKV_I2C* i2c, IKV_Transaction* transaction, long byteCount);
+    static void writeValue(unsigned long address, IKV_I2C* i2c, IKV_Transaction* transaction, long byteCount,
+                           unsigned long value);
+};
 
 class ATL_NO_VTABLE I2CRegisterAccessVR : public FeatureImp, public CommandImp, public IKV_Resource {
 public:

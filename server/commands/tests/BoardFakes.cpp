@@ -77,6 +77,13 @@ void FirmwareMessenger::inject(Fault fault, int count)
         m_faults.push_back(fault);
 }
 
+void FirmwareMessenger::setReply(Bytes reply)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_reply = std::move(reply);
+    m_replyReady = true;
+}
+
 std::vector<Bytes> FirmwareMessenger::requests()
 {
     std::lock_guard<std::mutex> lock(m_lock);

@@ -71,6 +71,8 @@ public:
     STDMETHODIMP MaxSendSize(long* size) override;
     STDMETHODIMP MaxReceiveSize(long* size) override;
 
+    // The reply of the next ReceiveMessage, whatever was sent.
+    void setReply(Bytes reply);
     // The next exchanges meet these faults, in order.
     void inject(Fault fault, int count = 1);
     std::vector<Bytes> requests();

@@ -84,7 +84,8 @@ bool isMemoryCommand(std::wstring_view key)
 bool flashWorkDone(std::wstring_view key)
 {
     for (const std::wstring_view done : {L"FlashID", L"FlashErase", L"FlashCRC", L"FlashRead", L"FlashWrite", L"FlashIDAux", L"FlashEraseAux",
-                                           L"FlashCRCAux", L"FlashWriteAux", L"VersionReadAux"})
+                                           L"FlashCRCAux", L"FlashWriteAux", L"VersionReadAux", L"FastFlashWrite",
+                                           L"FastFlashWriteAux", L"FastFastFlashWriteAux"})
         if (key == done)
             return true;
     return false;
@@ -193,7 +194,9 @@ TEST_F(CommandClasses, EveryKeyMakesItsClassWithItsAttemptsChecksAndText)
         EXPECT_EQ(resultText(command, noResults.get()), expected[row.text]);
 
         // The work of these classes comes with their own commands.
-        if (std::wstring_view(row.key).substr(0, 7) != L"ForceSA" && !flashWorkDone(row.key) && !isMemoryCommand(row.key)) {
+        if (std::wstring_view(row.key).substr(0, 7) != L"ForceSA" &&
+            std::wstring_view(row.key).substr(0, 11) != L"I2CRegister" && !flashWorkDone(row.key) &&
+            !isMemoryCommand(row.key)) {
             EXPECT_EQ(execute(command, nullptr, {}), kNotImplemented);
         }
     }
@@ -270,17 +273,19 @@ TEST_F(CommandClasses, TypedFeaturesOfferTheirInterfaceWithoutIKV_Command)
         EXPECT_EQ(property(feature, L"WaitAfterMessengerSend"), row.messengerWaits ? L"1" : L"<none>");
         EXPECT_EQ(property(feature, L"WaitBeforeMessengerReceive"), row.messengerWaits ? L"1" : L"<none>");
         EXPECT_EQ(property(feature, L"Connected"), L"false");
-        EXPECT_EQ(feature->Connect(), kNotImplemented);
+        // Without a component the typed commands cannot connect.
+        const bool auxFlash = std::wstring_view(row.key) == L"FlashAuxCommand";
+        EXPECT_EQ(feature->Connect(), auxFlash ? kNoMessenger : E_POINTER);
         EXPECT_EQ(IKV_ResourcePtr(feature)->JoinTransaction(transaction), E_POINTER);
         EXPECT_EQ(IKV_ResourcePtr(feature)->JoinTransaction(nullptr), E_INVALIDARG);
     }
     BSTR id = nullptr;
-    EXPECT_EQ(IKV_DeviceIDPtr(create(L"DeviceIDCommand"))->ReadDeviceId(transaction, 0, &id), E_NOTIMPL);
+    EXPECT_EQ(IKV_DeviceIDPtr(create(L"DeviceIDCommand"))->ReadDeviceId(nullptr, 0, &id), E_POINTER); // no project
     BSTR message = nullptr;
     ASSERT_EQ(IKV_VerifyChipPtr(create(L"VerifyChip"))->get_LastMessage(&message), S_OK);
     EXPECT_EQ(_bstr_t(message, false), _bstr_t(L""));
     VARIANT_BOOL match = VARIANT_FALSE;
-    EXPECT_EQ(IKV_VerifyChipPtr(create(L"VerifyChip"))->Verify(transaction, nullptr, &match), E_NOTIMPL);
+    EXPECT_EQ(IKV_VerifyChipPtr(create(L"VerifyChip"))->Verify(transaction, nullptr, &match), E_INVALIDARG);
 }
 
 TEST_F(CommandClasses, ForceSA3SavesItsDefaultBytes)

@@ -2,7 +2,7 @@
 // feature to the simulated sink's flash mailbox: the mailbox writes byte for byte with their
 // types, the waits and polling limits on a test clock (and once on the real one), the blocks
 // and lines of a write, the refusals and withheld replies.
-#include "FlashAuxFakes.h"
+#include "FlashFakes.h"
 
 #include "CommandCreationStrings.h"
 #include "FlashAuxCommandBaseImp.h"

@@ -35,7 +35,7 @@ AuxFlashMailbox::AuxFlashMailbox()
 
 void AuxFlashMailbox::reset()
 {
-    m_flash = {};
+    m_flash = FlashFirmware(0x200000, 0x1000);
     m_delay = std::chrono::milliseconds(0);
     m_splitSize = 255;
     m_refusals = m_withheld = 0;

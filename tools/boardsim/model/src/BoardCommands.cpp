@@ -4,6 +4,7 @@
 #include "boardsim/ControlInterpreter.h"
 #include "boardsim/DdcResponder.h"
 #include "boardsim/FlashCommands.h"
+#include "boardsim/I2cRegisterCommands.h"
 #include "boardsim/LedBlSlave.h"
 #include "boardsim/RamCommands.h"
 #include "boardsim/PollResponder.h"
@@ -270,6 +271,7 @@ void addBoardCommands(ControlInterpreter& interpreter, Board& board)
     addChipCommands(interpreter, board);
     addFlashCommands(interpreter, board);
     addRamCommands(interpreter, board);
+    addI2cRegisterCommands(interpreter, board);
 }
 
 } // namespace boardsim

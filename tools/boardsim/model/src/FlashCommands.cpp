@@ -3,6 +3,7 @@
 #include "boardsim/ControlInterpreter.h"
 #include "boardsim/DdcChip.h"
 #include "boardsim/FlashFirmware.h"
+#include "boardsim/FlashPipeFrontEnd.h"
 
 #include <cstdio>
 #include <map>
@@ -76,12 +77,30 @@ std::string setFault(FlashFirmware& flash, const Words& words)
     throw CommandError("unknown flash fault: " + words[2]);
 }
 
+// The chip's firmware and flash behind the byte pipe, in serial-one framing with fast blocks.
+std::string serialOne(Board& board, const Flashes& flashes, const Words& words)
+{
+    const auto address = static_cast<uint8_t>(hexAt(words, 1));
+    auto* chip = dynamic_cast<DdcChip*>(board.i2c().slave(address));
+    const auto found = flashes.find(address);
+    if (chip == nullptr || found == flashes.end())
+        throw CommandError("no flash on chip: " + words[1]);
+    auto frontEnd = std::make_shared<FlashPipeFrontEnd>(chip->sharedFirmware(), found->second);
+    board.pipe().setFrontEnd([frontEnd](const uint8_t* data, size_t count) { return frontEnd->received(data, count); });
+    return {};
+}
+
 std::string flashCommand(Board& board, Flashes& flashes, const Words& words)
 {
-    requireWords(words, 2);
+    requireWords(words, 1);
     const std::string& verb = words[0];
+    if (verb == "wire")
+        return std::to_string(board.pipe().receivedTotal());
+    requireWords(words, 2);
     if (verb == "add")
         return addFlash(board, flashes, words);
+    if (verb == "serial-one")
+        return serialOne(board, flashes, words);
     FlashFirmware& flash = flashAt(flashes, words);
     if (verb == "get")
         return formatBytes(flash.flash(hexAt(words, 2), countAt(words, 3)));

@@ -55,7 +55,7 @@ private:
     void finishBlock();
     void reply(Bytes bytes);
 
-    FlashFirmware m_flash{0x100000, 0x1000};
+    FlashFirmware m_flash{0x200000, 0x1000};
     std::chrono::milliseconds m_delay{0};
     uint32_t m_splitSize = 255;
     unsigned m_refusals = 0;

@@ -18,6 +18,7 @@
 //   pipe echo on|off  pipe hold on|off      pipe connected
 //   chip ...                                the DDC/CI chips (ChipCommands.h)
 //   ram-... ram-window ...                  the chips' memories, I2C memory windows (RamCommands.h)
+//   i2creg ...                              the I2C register chips (I2cRegisterCommands.h)
 // A program hosting the board adds its own commands.
 #pragma once
 

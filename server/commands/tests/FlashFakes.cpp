@@ -1,4 +1,4 @@
-#include "FlashAuxFakes.h"
+#include "FlashFakes.h"
 
 #include <kcl/VariantArray.h>
 
@@ -102,6 +102,47 @@ void SinkMemoryIn::clearLog()
     std::lock_guard<std::mutex> lock(m_lock);
     m_writes.clear();
     m_reads = 0;
+}
+
+namespace {
+
+// A raw write reaches the flash firmware as a fast block; its answer is the messenger's reply.
+void deliverBlock(SAFEARRAY* data, boardsim::FlashFirmware* flash, FirmwareMessenger* messenger, RawWrites& log)
+{
+    MemoryWrite write;
+    for (const _variant_t& element : valuesOf(data)) {
+        write.types.push_back(V_VT(&element));
+        write.bytes.push_back(kcl::detail::toByte(element));
+    }
+    {
+        std::lock_guard<std::mutex> lock(log.lock);
+        log.writes.push_back(write);
+    }
+    if (!flash)
+        return;
+    if (const auto answer = flash->rawBlock(write.bytes); answer && messenger)
+        messenger->setReply({*answer});
+}
+
+} // namespace
+
+HRESULT FlashRawStream::FinalConstruct()
+{
+    SetProperty(_bstr_t(L"FeatureType"), _bstr_t(L"Stream"));
+    SetProperty(_bstr_t(L"ProtocolDirection"), _bstr_t(L"In"));
+    return S_OK;
+}
+
+STDMETHODIMP FlashRawStream::Write(IKV_Transaction*, long, SAFEARRAY* data)
+{
+    deliverBlock(data, flash, messenger, log);
+    return S_OK;
+}
+
+STDMETHODIMP FlashRawI2C::Write(IKV_Transaction*, SAFEARRAY* data)
+{
+    deliverBlock(data, flash, messenger, log);
+    return S_OK;
 }
 
 STDMETHODIMP PlainFeature::Connect()
