@@ -4,6 +4,8 @@
 #include "BoardFakes.h"
 #include "MemoryFakes.h"
 
+#include "MemoryAccessorImp.h"
+
 #include "boardsim/RamFirmware.h"
 
 #include <gtest/gtest.h>
@@ -589,6 +591,48 @@ TEST(MemoryReplies, MutatedRepliesAnswerRightOrFailCleanly)
     }
     EXPECT_GT(good, 0);
     EXPECT_GT(failed, 0);
+}
+
+// ---- memory accessors over the address-space commands ----
+
+// MemoryReadViaAccessor and MemoryWriteViaAccessor through two "MemoryAccessor" features, each a
+// window of its own address space over RamReadAddrSpace and RamWriteAddrSpace, to the firmware.
+TEST(AccessorChain, AccessorsOverTheAddressSpaceCommands)
+{
+    RamChip chip;
+    chip.command(L"RamReadAddrSpace", {{L"FeatureType", L"Command"}, {L"Name", L"SpaceRead"}});
+    chip.command(L"RamWriteAddrSpace", {{L"FeatureType", L"Command"}, {L"Name", L"SpaceWrite"}});
+    const struct {
+        const wchar_t* uid;
+        const wchar_t* space;
+        const wchar_t* start;
+        const wchar_t* end;
+    } windows[] = {{L"low", L"1", L"0x0000", L"0x1000"}, {L"high", L"2", L"0x1000", L"0x2000"}};
+    for (const auto& window : windows) {
+        IKV_ElectronicComponentFeaturePtr accessor;
+        boardtest::make<CKavrel::MemoryAccessorImp>(accessor);
+        ASSERT_EQ(chip.board.add(accessor, window.uid,
+                                 {{L"FeatureType", L"MemoryAccessor"}, {L"Read", L"SpaceRead"}, {L"Write", L"SpaceWrite"},
+                                  {L"AddressSpace", window.space}, {L"StartMemory", window.start}, {L"EndMemory", window.end}}),
+                  S_OK)
+            << narrow(boardtest::lastErrorText());
+    }
+    const IKV_CommandPtr write = chip.command(L"MemoryWriteViaAccessor");
+    const IKV_CommandPtr read = chip.command(L"MemoryReadViaAccessor");
+    const auto transaction = chip.transaction(write);
+    IKV_ResourcePtr(read)->JoinTransaction(transaction);
+
+    // 0x20 bytes at 0x0FF0: 0x10 into space 1, 0x10 into space 2, read back across both.
+    const auto written = run(write, transaction, {dataArray(counting(0x20)), _variant_t(0x0FF0L)});
+    ASSERT_EQ(written.hr, S_OK) << narrow(written.error);
+    EXPECT_EQ(chip.memory.space(1, 0x0FF0, 0x10), counting(0x10));
+    EXPECT_EQ(chip.memory.space(2, 0x1000, 0x10), counting(0x10, 0x11));
+    const auto outcome = run(read, transaction, {_variant_t(0x0FF0L), _variant_t(0x20L)});
+    ASSERT_EQ(outcome.hr, S_OK) << narrow(outcome.error);
+    EXPECT_EQ(memorytest::bytesOf(outcome.results[0]), counting(0x20));
+    EXPECT_EQ(memorytest::lowerBoundOf(outcome.results[0]), 0);
+    const auto beyond = run(read, transaction, {_variant_t(0x1FF8L), _variant_t(0x10L)});
+    EXPECT_EQ(beyond.hr, static_cast<HRESULT>(0x80045F73));
 }
 
 } // namespace
