@@ -30,7 +30,7 @@ void SetBufferImp::execute(IKV_Transaction* transaction, SAFEARRAY* arguments, S
     const kcl::detail::VariantArrayReader values(arguments);
     const unsigned long address = control::unsignedOf(values.at(0));
     const unsigned long size = control::unsignedOf(values.at(1));
-    const IKV_PropertiesPtr owner = control::componentProperties(component());
+    const IKV_PropertiesPtr owner = componentProperties(component());
     setSignedText(owner, L"ChipBufferAddress", address);
     setSignedText(owner, L"ChipBufferSize", size);
     control::endRun(transaction, results);
@@ -47,7 +47,7 @@ void SetDelayImp::execute(IKV_Transaction* transaction, SAFEARRAY* arguments, SA
 {
     control::startRun(transaction, L"SetDelay");
     const kcl::detail::VariantArrayReader values(arguments);
-    setSignedText(control::componentProperties(component()), L"CommandTimeout", control::unsignedOf(values.at(0)));
+    setSignedText(componentProperties(component()), L"CommandTimeout", control::unsignedOf(values.at(0)));
     control::endRun(transaction, results);
 }
 

@@ -3,8 +3,6 @@
 #include "ChainLinks.h"
 #include "ComOperation.h"
 
-#include <kcl/Conversions.h>
-
 namespace CKavrel::control {
 namespace {
 
@@ -78,21 +76,6 @@ unsigned long unsignedOf(const VARIANT& value)
 unsigned char byteOf(const VARIANT& value)
 {
     return V_UI1(&converted(value, VT_UI1).GetVARIANT());
-}
-
-IKV_PropertiesPtr componentProperties(IKV_ElectronicComponent* component)
-{
-    if (!component)
-        _com_issue_error(E_POINTER);
-    IKV_PropertiesPtr properties;
-    chain::check(component->QueryInterface(IID_IKV_Properties, reinterpret_cast<void**>(&properties)), component,
-                 IID_IUnknown);
-    return properties;
-}
-
-unsigned long numberProperty(IKV_Properties* object, const wchar_t* name)
-{
-    return kcl::toUnsigned32(chain::textOf(chain::propertyText(object, name)));
 }
 
 _variant_t arrayValue(SAFEARRAY* array)

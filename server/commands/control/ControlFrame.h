@@ -33,11 +33,6 @@ void exchangeAcknowledged(GenericCommandFeatureDefImp* command, IKV_Transaction*
 unsigned long unsignedOf(const VARIANT& value);
 unsigned char byteOf(const VARIANT& value);
 
-// The owning component's properties (E_POINTER without a component or the interface).
-IKV_PropertiesPtr componentProperties(IKV_ElectronicComponent* component);
-// A property's text read by the unsigned 32-bit conversion.
-unsigned long numberProperty(IKV_Properties* object, const wchar_t* name);
-
 // A VT_ARRAY | VT_VARIANT value that takes over the array.
 _variant_t arrayValue(SAFEARRAY* array);
 // A results array holding a copy of one value.

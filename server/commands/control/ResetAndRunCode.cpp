@@ -32,7 +32,7 @@ void ResetImp::resetByDefaultSequence(IKV_Transaction* transaction)
 {
     control::exchangeAcknowledged(this, transaction, control::integerRequestOf({0x07, 0x00, 0x05, 0x00, 0x59}).get());
     const long timeout =
-        static_cast<long>(control::numberProperty(control::componentProperties(component()), L"CommandTimeout"));
+        static_cast<long>(numberProperty(componentProperties(component()), L"CommandTimeout"));
     const IKV_MessengerPtr messenger = communicationFeature();
     if (!messenger)
         _com_issue_error(E_POINTER);

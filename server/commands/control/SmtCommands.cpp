@@ -175,7 +175,7 @@ void SmtSerialOneReadImp::describeParameters()
 void SmtSerialOneReadImp::execute(IKV_Transaction* transaction, SAFEARRAY*, SAFEARRAY** results)
 {
     const unsigned long timeout =
-        control::numberProperty(control::componentProperties(component()), L"CommandTimeout");
+        numberProperty(componentProperties(component()), L"CommandTimeout");
     const auto wait = static_cast<unsigned char>(std::min(timeout / 10, kLongestSerialWait));
     *results = control::resultsOf(control::arrayValue(sendToPort8(transaction, {kSerialOneRead, wait})));
 }

@@ -120,6 +120,10 @@ STDMETHODIMP FirmwareMessenger::SendMessage(IKV_Transaction* transaction, long t
         case Fault::timeOutReceive:
             m_replyReady = false;
             break;
+        case Fault::emptyReply:
+            m_reply.clear();
+            m_emptyReply = true;
+            break;
         case Fault::timeOutSend:
             break;
         }
@@ -133,9 +137,10 @@ STDMETHODIMP FirmwareMessenger::ReceiveMessage(IKV_Transaction* transaction, lon
         checkTransaction(transaction);
         std::lock_guard<std::mutex> lock(m_lock);
         m_timeouts.push_back(timeout);
-        if (!m_replyReady || m_reply.empty())
+        if (!m_replyReady || (m_reply.empty() && !m_emptyReply))
             throw kcl::Exception(L"Current operation has failed due to time out.", CKavrel::kTimeOutCode);
         m_replyReady = false;
+        m_emptyReply = false;
         kcl::detail::NewVariantArray reply(static_cast<long>(m_reply.size()));
         for (size_t i = 0; i < m_reply.size(); ++i) {
             V_VT(&reply.elements()[i]) = VT_I4;

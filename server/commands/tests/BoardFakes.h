@@ -39,7 +39,7 @@ std::vector<_variant_t> valuesOf(SAFEARRAY* array);
 _variant_t arrayValue(SAFEARRAY* array);
 
 // What the messenger does with the next exchange instead of asking the firmware.
-enum class Fault { timeOutSend, timeOutReceive, nak, wrongLength, wrongFirst };
+enum class Fault { timeOutSend, timeOutReceive, nak, wrongLength, wrongFirst, emptyReply };
 
 // The user messenger ("FeatureType" "Messenger", "User" "true"), one transaction at a time;
 // connected by Connect unless `refuseConnect`.
@@ -88,6 +88,7 @@ private:
     std::vector<long> m_timeouts;
     Bytes m_reply;
     bool m_replyReady = false;
+    bool m_emptyReply = false;
 };
 
 // A chip component with the firmware messenger "msgr" (connected) and real transactions of a

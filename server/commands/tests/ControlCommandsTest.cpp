@@ -146,7 +146,8 @@ TEST_F(ControlCommands, DebugOnAndOffSendTheirByteAndNeedTheAcknowledgement)
         const wchar_t* text;
     };
     const Case cases[] = {
-        {"[]", [&] { board.messenger->emptyReplies = 1; }, kUnexpectedReply, L"Unexpected command reply"},
+        {"[]", [&] { board.messenger->inject(boardtest::Fault::emptyReply); }, kUnexpectedReply,
+         L"Unexpected command reply"},
         {"[0C 00]", [&] { board.messenger->firmware.injectFault(boardsim::ChipFirmware::Fault::wrongLength, 1); },
          kUnexpectedReply, L"Unexpected command reply"},
         {"[0B]", [&] { board.messenger->firmware.injectFault(boardsim::ChipFirmware::Fault::nak, 1); }, kNoAck,

@@ -7,16 +7,6 @@
 
 namespace controltest {
 
-STDMETHODIMP ReplyMessenger::ReceiveMessage(IKV_Transaction* transaction, long timeout, SAFEARRAY** message)
-{
-    if (emptyReplies > 0) {
-        --emptyReplies;
-        *message = kcl::detail::NewVariantArray(0).release();
-        return S_OK;
-    }
-    return FirmwareMessenger::ReceiveMessage(transaction, timeout, message);
-}
-
 HRESULT FirmwareDeviceId::FinalConstruct()
 {
     return SetProperty(_bstr_t(L"FeatureType"), _bstr_t(L"DeviceId"));
@@ -55,40 +45,11 @@ STDMETHODIMP FirmwareDeviceId::ReadDeviceId(IKV_Transaction* transaction, long a
 
 ControlBoard::ControlBoard()
 {
-    ATL::CComObject<CKavrel::ElectronicComponentImp>* chip = nullptr;
-    ATL::CComObject<CKavrel::ElectronicComponentImp>::CreateInstance(&chip);
-    component = static_cast<IKV_ElectronicComponent*>(chip);
-    m_chip = chip;
-    messenger = boardtest::make<ReplyMessenger>(messengerHolder);
-    add(messengerHolder, L"msgr");
     messenger->firmware.setHandler(0xFE, [this](const Bytes& message) { return smt.message(message); });
     displayBus.attach(0x50, displayRegisters);
     displayBus.attach(0x37, display);
     serialSide = boardsim::SmtSerialSide::installOn(smt);
     setComponentProperty(L"CommandTimeout", L"1000");
-}
-
-ControlBoard::~ControlBoard()
-{
-    for (auto it = features.rbegin(); it != features.rend(); ++it)
-        (*it)->Disconnect();
-    IKV_DisposablePtr(component)->Dispose();
-}
-
-HRESULT ControlBoard::add(IKV_ElectronicComponentFeature* feature, const wchar_t* uid,
-                          std::initializer_list<std::pair<const wchar_t*, const wchar_t*>> properties, bool connect)
-{
-    feature->put_Uid(_bstr_t(uid));
-    for (const auto& [name, value] : properties)
-        IKV_PropertiesPtr(feature)->SetProperty(_bstr_t(name), _bstr_t(value));
-    HRESULT hr = m_chip->AddFeature(feature);
-    if (SUCCEEDED(hr))
-        hr = feature->LoadFromProperties();
-    features.push_back(feature);
-    if (SUCCEEDED(hr) && connect)
-        hr = feature->Connect();
-    lastAdd = hr;
-    return hr;
 }
 
 IKV_ElectronicComponentFeaturePtr ControlBoard::add(const wchar_t* key, const wchar_t* uid,
@@ -97,18 +58,8 @@ IKV_ElectronicComponentFeaturePtr ControlBoard::add(const wchar_t* key, const wc
 {
     const IKV_ElectronicComponentFeaturePtr feature(CKavrel::createByCreationString(_bstr_t(key)));
     if (feature)
-        add(feature, uid, properties, connect);
+        lastAdd = add(feature, uid, properties, connect);
     return feature;
-}
-
-ATL::CComPtr<IKV_Transaction> ControlBoard::transaction(long lifespanMs)
-{
-    return transactions.createTransaction(lifespanMs);
-}
-
-void ControlBoard::setComponentProperty(const wchar_t* name, const wchar_t* value)
-{
-    IKV_PropertiesPtr(component)->SetProperty(_bstr_t(name), _bstr_t(value));
 }
 
 std::wstring ControlBoard::componentProperty(const wchar_t* name)
@@ -118,9 +69,7 @@ std::wstring ControlBoard::componentProperty(const wchar_t* name)
 
 std::vector<Bytes> ControlBoard::takeRequests()
 {
-    std::vector<Bytes> requests;
-    for (const auto& received : messenger->firmware.received())
-        requests.push_back(Bytes(received.begin(), received.end()));
+    std::vector<Bytes> requests = messenger->firmware.received();
     messenger->firmware.clearReceived();
     return requests;
 }

@@ -1,8 +1,7 @@
-// The board end of the control command tests, in process: a chip component whose user
-// messenger takes its replies from the simulator's chip firmware (and can answer with an empty
-// reply), the chip's SMT side behind the firmware with the bus behind the chip (a register file,
-// a display's DDC/CI) and its serial side, and a device-id feature that asks the firmware for
-// the identification text ([0x30, index]) through the user messenger.
+// The board end of the control command tests, in process: the command tests' chip component and
+// firmware messenger, the chip's SMT side behind the firmware with the bus behind the chip (a
+// register file, a display's DDC/CI) and its serial side, and a device-id feature that asks the
+// firmware for the identification text ([0x30, index]) through the user messenger.
 #pragma once
 
 #include "BoardFakes.h"
@@ -16,14 +15,6 @@
 namespace controltest {
 
 using boardtest::Bytes;
-
-// The firmware messenger, which answers the next `emptyReplies` receives with an empty reply.
-class ATL_NO_VTABLE ReplyMessenger : public boardtest::FirmwareMessenger {
-public:
-    STDMETHODIMP ReceiveMessage(IKV_Transaction* transaction, long timeout, SAFEARRAY** message) override;
-
-    int emptyReplies = 0;
-};
 
 // "FeatureType" "DeviceId": reads the id through the component's user messenger, which also
 // takes its joins.
@@ -54,39 +45,26 @@ public:
     ATL::CComPtr<IKV_Resource> getInnerResource();
 };
 
-// The chip component with its user messenger "msgr", real transactions and the SMT side that
-// the firmware hands every SMT message (0xFE ...) to.
-struct ControlBoard {
+// The board of the command tests (the chip component, its firmware messenger "msgr", real
+// transactions) with the SMT side that the firmware hands every SMT message (0xFE ...) to.
+struct ControlBoard : boardtest::Board {
     ControlBoard();
-    ~ControlBoard();
 
-    HRESULT add(IKV_ElectronicComponentFeature* feature, const wchar_t* uid,
-                std::initializer_list<std::pair<const wchar_t*, const wchar_t*>> properties = {}, bool connect = true);
-    // A feature made by its creation key, added under `uid`.
+    using Board::add;
+    // A feature made by its creation key, added under `uid`; the result of its connect in `lastAdd`.
     IKV_ElectronicComponentFeaturePtr add(const wchar_t* key, const wchar_t* uid,
                                           std::initializer_list<std::pair<const wchar_t*, const wchar_t*>> properties = {},
                                           bool connect = true);
-    ATL::CComPtr<IKV_Transaction> transaction(long lifespanMs = 60000);
-    void setComponentProperty(const wchar_t* name, const wchar_t* value);
     std::wstring componentProperty(const wchar_t* name);
     // The requests the firmware received since the last call.
     std::vector<Bytes> takeRequests();
 
-    IKV_ElectronicComponentPtr component;
-    ATL::CComObject<ReplyMessenger>* messenger = nullptr;
-    IKV_ElectronicComponentFeaturePtr messengerHolder;
-    std::vector<IKV_ElectronicComponentFeaturePtr> features;
-    CKavrel::ProjectTransactions transactions;
     HRESULT lastAdd = S_OK;
-
     boardsim::I2cBus displayBus;
     boardsim::SmtChip smt{displayBus};
     std::shared_ptr<boardsim::RegisterFile> displayRegisters = std::make_shared<boardsim::RegisterFile>(512);
     std::shared_ptr<boardsim::DdcResponder> display = std::make_shared<boardsim::DdcResponder>(0x37);
     std::shared_ptr<boardsim::SmtSerialSide> serialSide;
-
-private:
-    CKavrel::ElectronicComponentImp* m_chip = nullptr;
 };
 
 } // namespace controltest
