@@ -20,6 +20,8 @@
 
 #include "boardsim/BoardSimProcess.h"
 
+#include "usbsim.h"
+
 #include <kcl/VariantArray.h>
 
 #include <memory>
@@ -144,8 +146,12 @@ protected:
     void SetUp() override
     {
         m_bridge = std::make_unique<serial_test::ComBridge>(L"COM7", m_board);
-        ASSERT_TRUE(load({servertest::besideTestProgram(L"Serial.ckvp"), servertest::besideTestProgram(L"ParPort.ckvp"),
-                          servertest::besideTestProgram(L"Ethernet.ckvp")}));
+        std::vector<std::wstring> plugins{servertest::besideTestProgram(L"Serial.ckvp"),
+                                          servertest::besideTestProgram(L"ParPort.ckvp"),
+                                          servertest::besideTestProgram(L"Ethernet.ckvp")};
+        if (m_withUsb)
+            plugins.push_back(servertest::besideTestProgram(L"I2cBridgeSim.ckvp"));
+        ASSERT_TRUE(load(plugins));
         ASSERT_EQ(projecttest::localRepository()->CreateProject(&m_project), S_OK);
         m_pc = projecttest::componentsOf(m_project)[0];
         m_pcSerial = pcConnector(L"COM7");
@@ -208,6 +214,7 @@ protected:
         return hr;
     }
 
+    bool m_withUsb = false;
     boardsim::BoardSimProcess m_board;
     std::unique_ptr<serial_test::ComBridge> m_bridge;
     CKavrel::ProjectTransactions m_transactions;
@@ -348,6 +355,44 @@ TEST_F(ConnectOnBoard, ParallelPortsTakeTheSpeedOrTheFrequency)
     // A port of no settings kind searches no feature and applies nothing.
     EXPECT_EQ(connect(L"port=ethernet;speed=1"), S_OK) << narrow(hosttest::lastErrorText());
     EXPECT_EQ(busIdOf(chipFeature(L"tcp-conn")), busIdOf(pcConnector(L"Ethernet")));
+}
+
+// The simulated board's USB-to-I2C bridge as the PC's "USB" device.
+class ConnectOnUsbBoard : public ConnectOnBoard {
+protected:
+    ConnectOnUsbBoard()
+    {
+        m_withUsb = true;
+        char reply[256];
+        for (const char* command : {"ezusb present", "ezusb pipes 4", "ezusb freepipe on", "ezusb speeds 100 400"})
+            UsbSim_Control(command, reply, sizeof reply);
+    }
+    ~ConnectOnUsbBoard() override
+    {
+        char reply[256];
+        UsbSim_Control("ezusb absent", reply, sizeof reply);
+    }
+};
+
+TEST_F(ConnectOnUsbBoard, UsbTakesTheFrequencyButKeepsOnlyTheSpeed)
+{
+    ASSERT_TRUE(pcConnector(L"usb") != nullptr);
+    createChip(false);
+    const IKV_DDCSettingsPtr ddc(chipFeature(L"ddc"));
+    ASSERT_EQ(connect(L"port=usb;frequency=400000"), S_OK) << narrow(hosttest::lastErrorText());
+    EXPECT_EQ(busIdOf(chipFeature(L"i2c-conn")), busIdOf(pcConnector(L"usb")));
+    long frequency = 0;
+    EXPECT_EQ(ddc->Frequency(&frequency), S_OK);
+    EXPECT_EQ(frequency, 400000);
+    ASSERT_EQ(m_project->Disconnect(), S_OK) << narrow(hosttest::lastErrorText());
+    EXPECT_EQ(text(chipFeature(L"ddc"), L"Speed"), L"<none>") << "a frequency is not written back";
+
+    ASSERT_EQ(m_project->Connect(), S_OK);
+    ASSERT_EQ(connect(L"port=usb;speed=100000;frequency=400000"), S_OK) << narrow(hosttest::lastErrorText());
+    EXPECT_EQ(ddc->Frequency(&frequency), S_OK);
+    EXPECT_EQ(frequency, 100000);
+    ASSERT_EQ(m_project->Disconnect(), S_OK) << narrow(hosttest::lastErrorText());
+    EXPECT_EQ(text(chipFeature(L"ddc"), L"Speed"), L"100000");
 }
 
 TEST_F(ConnectOnBoard, AProjectOfThePcAloneFailsAfterTheDisconnect)
