@@ -121,6 +121,50 @@ TEST(ConnectParameters, SettingsAndPortNames)
         EXPECT_EQ(CKavrel::connect::portDeviceName(port), device) << narrow(port);
 }
 
+// Seeded, bounded mutations of a settings text: every text gives settings of lower-cased keys
+// and values of at most 255 characters, or fails cleanly.
+TEST(ConnectParameters, MutatedTextsParseOrFailCleanly)
+{
+    const std::wstring seed = L"port=COM3;speed=115200;parity=NONE;data=8;stop=0";
+    const wchar_t pieces[] = {L'=', L';', L'A', L'z', L'0', L' ', L'\0', L'\u00C4'};
+    unsigned state = 26;
+    const auto next = [&state](unsigned bound) {
+        state = state * 1103515245u + 12345u;
+        return (state >> 16) % bound;
+    };
+    for (int round = 0; round < 2000; ++round) {
+        std::wstring text = seed;
+        for (unsigned edits = 1 + next(6); edits > 0; --edits) {
+            const size_t at = text.empty() ? 0 : next(static_cast<unsigned>(text.size()));
+            switch (next(4)) {
+            case 0:
+                text.insert(at, 1, pieces[next(std::size(pieces))]);
+                break;
+            case 1:
+                if (!text.empty())
+                    text.erase(at, 1 + next(4));
+                break;
+            case 2:
+                text.insert(at, std::wstring(1 + next(300), L'K'));
+                break;
+            default:
+                text = text.substr(0, at) + text.substr(at) + text.substr(0, at);
+                break;
+            }
+        }
+        try {
+            for (const auto& [key, value] : CKavrel::connect::parseParameters(text)) {
+                EXPECT_LE(key.size(), 255u);
+                EXPECT_LE(value.size(), 255u);
+                EXPECT_EQ(key.find_first_of(L"ABCDEFGHIJKLMNOPQRSTUVWXYZ="), std::wstring::npos);
+                EXPECT_EQ(value.find_first_of(L"ABCDEFGHIJKLMNOPQRSTUVWXYZ;"), std::wstring::npos);
+            }
+        } catch (const kcl::Exception& failure) {
+            EXPECT_EQ(failure.code(), E_INVALIDARG);
+        }
+    }
+}
+
 class ConnectOnBoard : public hosttest::HostTest {
 protected:
     ConnectOnBoard()

@@ -164,6 +164,12 @@ TEST_F(ControlCommands, DebugOnAndOffSendTheirByteAndNeedTheAcknowledgement)
         EXPECT_EQ(board.takeRequests().size(), 1u) << "no second attempt after a wrong reply";
     }
 
+    // No transaction: refused before anything is sent.
+    const Array none(variantArray({}));
+    SAFEARRAY* out = nullptr;
+    EXPECT_EQ(IKV_CommandPtr(on)->Execute(nullptr, none.get(), &out), E_INVALIDARG);
+    EXPECT_TRUE(board.takeRequests().empty());
+
     // A silent board: three attempts, then the time-out.
     board.messenger->inject(boardtest::Fault::timeOutReceive, 3);
     EXPECT_EQ(run(off, {}), kTimeOut);
