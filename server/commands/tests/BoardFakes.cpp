@@ -1,5 +1,8 @@
 #include "BoardFakes.h"
 
+#include "CommandCreationStrings.h"
+#include "MessengerCreationStrings.h"
+
 #include <kcl/VariantArray.h>
 
 #include <gtest/gtest.h>
@@ -202,6 +205,17 @@ ATL::CComPtr<IKV_Transaction> Board::transaction(long lifespanMs)
 void Board::setComponentProperty(const wchar_t* name, const wchar_t* value)
 {
     IKV_PropertiesPtr(component)->SetProperty(_bstr_t(name), _bstr_t(value));
+}
+
+const std::vector<CKavrel::CreationString>& chainKeys()
+{
+    static const std::vector<CKavrel::CreationString> keys = [] {
+        std::vector<CKavrel::CreationString> all;
+        for (const auto part : {CKavrel::messengerCreationStrings(), CKavrel::commandCreationStrings()})
+            all.insert(all.end(), part.begin(), part.end());
+        return all;
+    }();
+    return keys;
 }
 
 } // namespace boardtest

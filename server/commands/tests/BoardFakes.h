@@ -7,6 +7,7 @@
 #include "DbgRefCounter.h"
 #include "MultiDispatch.h"
 #include "ServerPointers.h"
+#include "factory/CreationStrings.h"
 #include "features/ElectronicComponentImp.h"
 #include "features/FeatureImp.h"
 #include "resources/ResourceTemplates.h"
@@ -112,6 +113,9 @@ struct Board {
 private:
     CKavrel::ElectronicComponentImp* m_chip = nullptr;
 };
+
+// The messengers' creation keys and the commands', for tests that build whole chains.
+const std::vector<CKavrel::CreationString>& chainKeys();
 
 // A new object of class T held by `holder` through the interface I.
 template <class T, class I>

@@ -38,17 +38,6 @@ std::string narrow(const std::wstring& text)
     return std::string(text.begin(), text.end());
 }
 
-const std::vector<CKavrel::CreationString>& chainKeys()
-{
-    static const std::vector<CKavrel::CreationString> keys = [] {
-        std::vector<CKavrel::CreationString> all;
-        for (const auto part : {CKavrel::messengerCreationStrings(), CKavrel::commandCreationStrings()})
-            all.insert(all.end(), part.begin(), part.end());
-        return all;
-    }();
-    return keys;
-}
-
 std::wstring text(IUnknown* object, const wchar_t* name)
 {
     return chaintest::property(object, name);
@@ -169,7 +158,7 @@ class ConnectOnBoard : public hosttest::HostTest {
 protected:
     ConnectOnBoard()
     {
-        CKavrel::setProgramCreationStrings(chainKeys());
+        CKavrel::setProgramCreationStrings(boardtest::chainKeys());
         CKavrel::setPcFeatureBuild(&CKavrel::buildPluginFeatures);
         chaintest::board("reset");
         for (const char* base : {"378", "278", "3bc", "2bc"})
