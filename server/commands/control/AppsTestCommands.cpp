@@ -13,9 +13,8 @@ constexpr long kMostTestParameters = 255;
 void sendTestParameter(GenericCommandFeatureDefImp* command, IKV_Transaction* transaction, unsigned char slot,
                        unsigned long value)
 {
-    const auto request = control::requestOf({0x11, slot, static_cast<unsigned char>(value >> 24),
-                                             static_cast<unsigned char>(value >> 16),
-                                             static_cast<unsigned char>(value >> 8), static_cast<unsigned char>(value)});
+    const auto byte = [value](int shift) { return static_cast<unsigned char>(value >> shift); };
+    const auto request = control::requestOf({0x11, slot, byte(24), byte(16), byte(8), byte(0)});
     control::exchangeAcknowledged(command, transaction, request.get());
 }
 

@@ -55,7 +55,8 @@ STDMETHODIMP SetDelayImp::GetResultText(SAFEARRAY*, LONG, LONG, BSTR* text)
 {
     return comOperation(IID_IKV_Command, [&] {
         requireArgument(text);
-        *text = (commandNameOf(this) + L": Is deprecated. Currently it only applies for FlashErase command.\r\n").Detach();
+        const _bstr_t deprecated(L": Is deprecated. Currently it only applies for FlashErase command.\r\n");
+        *text = (commandNameOf(this) + deprecated).Detach();
     });
 }
 

@@ -141,7 +141,7 @@ IKV_ElectronicComponentFeaturePtr ConnectImp::findFeatureOnConnector(IKV_Electro
                                                                      IKV_Connector* connector)
 {
     BSTR uid = nullptr;
-    const IKV_ElectronicComponentFeaturePtr connectorFeature = chain::innerInterface<IKV_ElectronicComponentFeaturePtr>(connector);
+    const auto connectorFeature = chain::innerInterface<IKV_ElectronicComponentFeaturePtr>(connector);
     if (!connectorFeature)
         _com_issue_error(E_POINTER);
     chain::check(connectorFeature->get_Uid(&uid), connectorFeature, IID_IKV_ElectronicComponentFeature);

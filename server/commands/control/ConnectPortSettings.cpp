@@ -36,7 +36,8 @@ const wchar_t* const kParallelAddresses[] = {L"0x378", L"0x278", L"0x3bc", L"0x2
 
 std::wstring lowerCased(std::wstring text)
 {
-    std::transform(text.begin(), text.end(), text.begin(), [](wchar_t c) { return static_cast<wchar_t>(std::towlower(c)); });
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](wchar_t c) { return static_cast<wchar_t>(std::towlower(c)); });
     return text;
 }
 

@@ -164,7 +164,8 @@ void SmtI2CReadImp::execute(IKV_Transaction* transaction, SAFEARRAY* arguments, 
         for (unsigned long i = 1; i <= part; ++i)
             read.push_back(control::byteOf(replied.at(static_cast<long>(i))));
     }
-    *results = control::resultsOf(control::arrayValue(newByteArray(read.data(), static_cast<unsigned long>(read.size()))));
+    const auto count = static_cast<unsigned long>(read.size());
+    *results = control::resultsOf(control::arrayValue(newByteArray(read.data(), count)));
 }
 
 void SmtSerialOneReadImp::describeParameters()

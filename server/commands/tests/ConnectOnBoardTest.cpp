@@ -428,7 +428,7 @@ TEST_F(ConnectOnUsbBoard, UsbTakesTheFrequencyButKeepsOnlyTheSpeed)
     EXPECT_EQ(text(chipFeature(L"ddc"), L"Speed"), L"100000");
 }
 
-TEST_F(ConnectOnBoard, AProjectOfThePcAloneFailsAfterTheDisconnect)
+TEST_F(ConnectOnBoard, AProjectOfThePcAloneFailsAfterTheDisconnectAndOnlyOneChipIsAllowed)
 {
     ASSERT_EQ(m_project->Connect(), S_OK);
     const IKV_ElectronicComponentFeaturePtr command(CKavrel::createByCreationString(_bstr_t(L"Connect")));
@@ -440,6 +440,25 @@ TEST_F(ConnectOnBoard, AProjectOfThePcAloneFailsAfterTheDisconnect)
     m_command = IKV_CommandPtr(command);
     EXPECT_EQ(connect(L"port=lpt1"), E_POINTER);
     EXPECT_FALSE(isConnected(m_project));
+
+    // A chip without a connector on the port's bus type: the project stays disconnected.
+    DatabaseObject serialChip(L"serial-chip");
+    serialChip.property(L"Name", L"Serial chip").feature(connectorEntry(L"com-conn", kSerialBus, false));
+    IKV_ElectronicComponentPtr serialOnly;
+    ASSERT_EQ(m_project->CreateElectronicComponent(serialChip.object(), &serialOnly), S_OK);
+    ASSERT_EQ(m_project->Connect(), S_OK);
+    EXPECT_EQ(connect(L"port=lpt1"), kConnectFailure);
+    EXPECT_EQ(hosttest::lastErrorText(), L"Failed to Connect");
+    EXPECT_FALSE(isConnected(m_project));
+
+    // A second chip is refused before anything changes.
+    IKV_ElectronicComponentPtr second;
+    ASSERT_EQ(m_project->CreateElectronicComponent(DatabaseObject(L"second-chip").property(L"Name", L"Second").object(), &second),
+              S_OK);
+    ASSERT_EQ(m_project->Connect(), S_OK);
+    EXPECT_EQ(connect(L"port=com7"), kConnectFailure);
+    EXPECT_EQ(hosttest::lastErrorText(), L"Currently Only One Chip Is Allowed, Need Change!!!");
+    EXPECT_TRUE(isConnected(m_project));
 }
 
 } // namespace
