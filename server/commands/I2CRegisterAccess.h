@@ -28,6 +28,10 @@ public:
     static unsigned long readValue(unsigned long address, IKV_I2C* i2c, IKV_Transaction* transaction, long byteCount);
     static void writeValue(unsigned long address, IKV_I2C* i2c, IKV_Transaction* transaction, long byteCount,
                            unsigned long value);
+
+protected:
+    // The I2C feature with the command's slave address and speed set (E_POINTER before Connect).
+    IKV_I2CPtr selectDevice(IKV_Transaction* transaction);
 };
 
 class ATL_NO_VTABLE I2CRegisterAccessVR : public FeatureImp, public CommandImp, public IKV_Resource {

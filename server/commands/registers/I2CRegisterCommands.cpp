@@ -112,11 +112,7 @@ void I2CRegisterReadImp::describeParameters()
 void I2CRegisterReadImp::execute(IKV_Transaction* transaction, SAFEARRAY* arguments, SAFEARRAY** results)
 {
     const IKV_DatabaseObjectPtr object = objectArgument(arguments, 1);
-    const IKV_I2CPtr i2c = i2cFeature();
-    if (!i2c)
-        _com_issue_error(E_POINTER);
-    chain::check(i2c->SetAddress(transaction, i2cAddress()), i2c, IID_IKV_I2C);
-    chain::check(i2c->SetFrequency(transaction, static_cast<long>(frequency())), i2c, IID_IKV_I2C);
+    const IKV_I2CPtr i2c = selectDevice(transaction);
     if (textIs(object, L"access", L"indexed")) {
         *results = readIndexedThrough(*this, transaction, object);
         return;
@@ -138,11 +134,7 @@ void I2CRegisterWriteImp::execute(IKV_Transaction* transaction, SAFEARRAY* argum
 {
     const IKV_DatabaseObjectPtr object = objectArgument(arguments, 2);
     const unsigned long value = unsignedOf(kcl::detail::VariantArrayReader(arguments).at(1));
-    const IKV_I2CPtr i2c = i2cFeature();
-    if (!i2c)
-        _com_issue_error(E_POINTER);
-    chain::check(i2c->SetAddress(transaction, i2cAddress()), i2c, IID_IKV_I2C);
-    chain::check(i2c->SetFrequency(transaction, static_cast<long>(frequency())), i2c, IID_IKV_I2C);
+    const IKV_I2CPtr i2c = selectDevice(transaction);
     if (textIs(object, L"access", L"indexed")) {
         writeIndexedThrough(*this, transaction, object, value);
         *results = noResults();

@@ -74,6 +74,23 @@ STDMETHODIMP I2CRegisterVRCommand<T>::LoadFromProperties()
 }
 
 template <class T>
+IKV_I2CPtr I2CRegisterVRCommand<T>::connectedI2C()
+{
+    const IKV_I2CPtr i2c = this->i2cFeature();
+    if (!i2c)
+        _com_issue_error(E_POINTER);
+    return i2c;
+}
+
+template <class T>
+SAFEARRAY* I2CRegisterVRCommand<T>::addressBytes(unsigned long address) const
+{
+    SAFEARRAY* bytes = nullptr;
+    appendValueBytes(static_cast<long>(this->addressByteCount()), address, this->addressLittleEndian(), &bytes);
+    return bytes;
+}
+
+template <class T>
 unsigned long I2CRegisterVRCommand<T>::addressMask() const
 {
     return byteMask(this->addressByteCount());
@@ -96,12 +113,8 @@ unsigned long I2CRegisterReadVRImp::readRegister(IKV_Transaction* transaction, I
     const unsigned long address = unsignedText(object, L"Address");
     if (address > addressMask())
         throw kcl::Exception::invalidParameter();
-    const IKV_I2CPtr i2c = i2cFeature();
-    if (!i2c)
-        _com_issue_error(E_POINTER);
-    SAFEARRAY* built = nullptr;
-    appendValueBytes(static_cast<long>(addressByteCount()), address, addressLittleEndian(), &built);
-    const Array request(built);
+    const IKV_I2CPtr i2c = connectedI2C();
+    const Array request(addressBytes(address));
     SAFEARRAY* read = nullptr;
     chain::check(i2c->WriteThenRead(transaction, request.get(), static_cast<long>(dataByteCount()), &read), i2c,
                  IID_IKV_I2C);
@@ -161,11 +174,8 @@ void I2CRegisterWriteVRImp::execute(IKV_Transaction* transaction, SAFEARRAY* arg
     const unsigned long address = unsignedText(object, L"Address");
     if (address > addressMask() || value > dataMask())
         throw kcl::Exception::invalidParameter();
-    const IKV_I2CPtr i2c = i2cFeature();
-    if (!i2c)
-        _com_issue_error(E_POINTER);
-    SAFEARRAY* built = nullptr;
-    appendValueBytes(static_cast<long>(addressByteCount()), address, addressLittleEndian(), &built);
+    const IKV_I2CPtr i2c = connectedI2C();
+    SAFEARRAY* built = addressBytes(address);
     appendValueBytes(static_cast<long>(dataByteCount()), value, dataLittleEndian(), &built);
     const Array request(built);
     chain::check(i2c->Write(transaction, request.get()), i2c, IID_IKV_I2C);
