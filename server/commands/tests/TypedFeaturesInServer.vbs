@@ -1,8 +1,8 @@
 ' The typed features through CKavrel.exe: a chip component whose "SerialOneMessenger" on "TcpIn"
 ' reaches the chip behind boardsim.exe's byte pipe. The device id, the chip verification (true
 ' for the chip's name, false with the last message for another), the application test with two
-' parameters and the default reset, each with no transaction of the caller's, checked at the
-' chip's firmware and in the project's open transactions.
+' parameters, the default reset and the board's faulty answers, each with no transaction of the
+' caller's, checked at the chip's firmware and in the project's open transactions.
 Option Explicit
 
 Dim failures, shell, files
@@ -126,6 +126,24 @@ reset.ResetDefault Nothing
 Check deviceId.ReadDeviceId(Nothing, 0) = "KV-SIM7", "the device id after the default reset"
 Check Board("chip log 37") = "ok 07 00 05 00 59; 07 22 03; 30 00", "the default reset at the firmware: " & Board("chip log 37")
 Check OpenTransactions() = 0, "no transaction left open"
+
+' The board's faulty answers, each failing with its text; the own transactions are closed.
+Sub CheckFault(fault, code, text)
+    Board "chip fault 37 " & fault & " 1"
+    On Error Resume Next
+    If fault = "wrongfirst" Then
+        deviceId.ReadDeviceId Nothing, 0
+    Else
+        reset.Reset Nothing, 1
+    End If
+    Check Err.Number = code And Err.Description = text, fault & ": " & Hex(Err.Number) & " " & Err.Description
+    On Error GoTo 0
+End Sub
+CheckFault "nak", &H80045649, "ACK not received from the board"
+CheckFault "wronglength", &H80045648, "Unexpected command reply"
+CheckFault "wrongfirst", &H80045648, "Unexpected command reply"
+Check OpenTransactions() = 0, "no transaction left open after the faults"
+reset.Reset Nothing, 2
 
 project.Disconnect
 Set deviceId = Nothing
