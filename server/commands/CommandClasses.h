@@ -42,10 +42,6 @@ KV_COMMAND_CLASS(FlashIDImp, GenericCommandFeatureDefImp, once);
 KV_COMMAND_CLASS(FlashWriteImp, GenericCommandFeatureDefImp, once);
 KV_COMMAND_CLASS(LegacyRamWriteImp, GenericCommandFeatureDefImp, once);
 KV_COMMAND_CLASS(LegacyRamWrite2Imp, GenericCommandFeatureDefImp, once);
-KV_COMMAND_CLASS(LegacyRegisterReadImp, GenericCommandFeatureDefImp, once);
-KV_COMMAND_CLASS(LegacyRegisterRead2Imp, GenericCommandFeatureDefImp, once);
-KV_COMMAND_CLASS(LegacyRegisterWriteImp, GenericCommandFeatureDefImp, once);
-KV_COMMAND_CLASS(LegacyRegisterWrite2Imp, GenericCommandFeatureDefImp, once);
 KV_COMMAND_CLASS(NVRAMWriteImp, GenericCommandFeatureDefImp, once);
 KV_COMMAND_CLASS(RamWriteImp, GenericCommandFeatureDefImp, thriceUnchecked);
 KV_COMMAND_CLASS(ResetImp, GenericCommandFeatureDefImp, once);
@@ -68,10 +64,6 @@ KV_COMMAND_CLASS(MemoryReadViaRegisterReadImp, BufferReturnCommandImp, thrice);
 // Over the raw channel.
 KV_COMMAND_CLASS(FastFlashWriteImp, RawAccessCommonImp, thrice);
 
-// Registers by database object, with the indexed-register look-ups.
-KV_COMMAND_CLASS(RegisterReadByDBOImp, RegisterCommandBase, thrice);
-KV_COMMAND_CLASS(RegisterWriteByDBOImp, RegisterCommandBase, thrice);
-
 // Over the incoming SMT feature.
 KV_COMMAND_CLASS(SmtDDCReadImp, SmtCommandFeatureDefImp, thrice);
 KV_COMMAND_CLASS(SmtI2CReadImp, SmtCommandFeatureDefImp, thrice);
@@ -84,11 +76,7 @@ KV_COMMAND_CLASS(I2CMemoryWriteImp, HwI2CAccessImp, once);
 KV_COMMAND_CLASS(I2CMemoryReadImp, HwI2CAccessImp, once);
 
 // A feature and a command with a resource of their own.
-KV_COMMAND_CLASS(RegisterReadByStrImp, PlainCommandImp, thrice);
-KV_COMMAND_CLASS(RegisterWriteByStrImp, PlainCommandImp, thrice);
 KV_COMMAND_CLASS(MailBoxTestImp, PlainCommandImp, once);
-KV_COMMAND_CLASS(RegisterReadMemInImp, PlainCommandImp, thrice);
-KV_COMMAND_CLASS(RegisterWriteMemInImp, PlainCommandImp, thrice);
 KV_COMMAND_CLASS(MemoryReadMemInImp, PlainCommandImp, once);
 KV_COMMAND_CLASS(MemoryWriteMemInImp, PlainCommandImp, once);
 KV_COMMAND_CLASS(MemoryReadViaAccessorImp, PlainCommandImp, once);

@@ -2,6 +2,10 @@
 
 #include "CommandClasses.h"
 #include "ForceSAImp.h"
+#include "LegacyRegisterCommands.h"
+#include "RegisterByDatabaseObject.h"
+#include "RegisterByText.h"
+#include "RegisterOverMemoryIn.h"
 #include "TypedCommands.h"
 
 namespace CKavrel {

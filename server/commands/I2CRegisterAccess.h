@@ -19,8 +19,8 @@ namespace CKavrel {
 // through the component's "I2CRegisterRead" and "I2CRegisterWrite".
 class ATL_NO_VTABLE I2CRegisterAccess : public IndexedRegisterHinter<HwI2CAccessImp> {
 public:
-    IKV_CommandPtr findRegisterReadCommand() override;
-    IKV_CommandPtr findRegisterWriteCommand() override;
+    IKV_CommandPtr findReadCommand() override;
+    IKV_CommandPtr findWriteCommand() override;
 
     // The register at `address` (13 bits) read or written as `byteCount` (1 or 2) bytes; a 16-bit
     // value is read low byte first and written high byte first. A read reply of another length

@@ -38,12 +38,12 @@ void checkByteCount(unsigned long address, long byteCount)
 
 } // namespace
 
-IKV_CommandPtr I2CRegisterAccess::findRegisterReadCommand()
+IKV_CommandPtr I2CRegisterAccess::findReadCommand()
 {
     return findRegisterCommand(component(), L"I2CRegisterRead", errors::indexedReadNotFound);
 }
 
-IKV_CommandPtr I2CRegisterAccess::findRegisterWriteCommand()
+IKV_CommandPtr I2CRegisterAccess::findWriteCommand()
 {
     return findRegisterCommand(component(), L"I2CRegisterWrite", errors::indexedWriteNotFound);
 }

@@ -83,25 +83,6 @@ IKV_DatabaseObjectPtr objectArgument(SAFEARRAY* arguments, long expectedCount)
     return object;
 }
 
-// The indexed path of the register commands' mix-in, once it is there.
-template <class Command>
-SAFEARRAY* readIndexedThrough(Command& command, IKV_Transaction* transaction, IKV_DatabaseObject* object)
-{
-    if constexpr (requires { command.readIndexed(transaction, object); })
-        return command.readIndexed(transaction, object);
-    else
-        throw ECommonCommandImp(errors::commandNotImplemented);
-}
-
-template <class Command>
-void writeIndexedThrough(Command& command, IKV_Transaction* transaction, IKV_DatabaseObject* object, unsigned long value)
-{
-    if constexpr (requires { command.writeIndexed(transaction, object, value); })
-        command.writeIndexed(transaction, object, value);
-    else
-        throw ECommonCommandImp(errors::commandNotImplemented);
-}
-
 } // namespace
 
 void I2CRegisterReadImp::describeParameters()
@@ -114,7 +95,7 @@ void I2CRegisterReadImp::execute(IKV_Transaction* transaction, SAFEARRAY* argume
     const IKV_DatabaseObjectPtr object = objectArgument(arguments, 1);
     const IKV_I2CPtr i2c = selectDevice(transaction);
     if (textIs(object, L"access", L"indexed")) {
-        *results = readIndexedThrough(*this, transaction, object);
+        *results = readIndexed(transaction, object);
         return;
     }
     const I2CRegisterTarget target = targetOf(object, addressOffset());
@@ -136,7 +117,7 @@ void I2CRegisterWriteImp::execute(IKV_Transaction* transaction, SAFEARRAY* argum
     const unsigned long value = unsignedOf(kcl::detail::VariantArrayReader(arguments).at(1));
     const IKV_I2CPtr i2c = selectDevice(transaction);
     if (textIs(object, L"access", L"indexed")) {
-        writeIndexedThrough(*this, transaction, object, value);
+        writeIndexed(transaction, object, value);
         *results = noResults();
         return;
     }

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 #include <typeinfo>
@@ -65,6 +66,17 @@ HRESULT execute(const IKV_CommandPtr& command, IKV_Transaction* transaction, con
     if (results)
         SafeArrayDestroy(results);
     return hr;
+}
+
+// The register commands that do their work; their texts and runs are their own tests'.
+bool isWorkingRegisterCommand(std::wstring_view key)
+{
+    static const std::wstring_view keys[] = {
+        L"LegacyRegisterRead", L"LegacyRegisterRead2", L"LegacyRegisterWrite", L"LegacyRegisterWrite2",
+        L"RegisterReadByDBO",  L"RegisterWriteByDBO",  L"RegisterReadByStr",   L"RegisterWriteByStr",
+        L"RegisterReadMemIn",  L"RegisterWriteMemIn",
+    };
+    return std::find(std::begin(keys), std::end(keys), key) != std::end(keys);
 }
 
 TEST_F(CommandClasses, EveryKeyMakesItsClassWithItsAttemptsChecksAndText)
@@ -126,8 +138,8 @@ TEST_F(CommandClasses, EveryKeyMakesItsClassWithItsAttemptsChecksAndText)
         {L"RamWriteAddrSpace", "RamWriteAddrSpaceImp", 1, false, dump},
         {L"RamReadAddrSpace", "RamReadAddrSpaceImp", 1, false, dump},
         {L"MailBoxTest", "MailBoxTestImp", 1, true, base},
-        {L"RegisterReadMemIn", "RegisterReadMemInImp", 3, true, base},
-        {L"RegisterWriteMemIn", "RegisterWriteMemInImp", 3, true, base},
+        {L"RegisterReadMemIn", "RegisterReadMemInImp", 1, true, base},
+        {L"RegisterWriteMemIn", "RegisterWriteMemInImp", 1, true, base},
         {L"I2CRegisterWriteVR", "I2CRegisterWriteVRImp", 3, true, base},
         {L"I2CRegisterReadVR", "I2CRegisterReadVRImp", 3, true, base},
         {L"MemoryReadMemIn", "MemoryReadMemInImp", 1, true, base},
@@ -163,6 +175,8 @@ TEST_F(CommandClasses, EveryKeyMakesItsClassWithItsAttemptsChecksAndText)
         EXPECT_EQ(property(feature, L"Connected"), L"false");
 
         setProperty(feature, L"Name", L"Cmd");
+        if (isWorkingRegisterCommand(row.key))
+            continue;
         const std::wstring expected[] = {L"Cmd: Command Successful.\r\n", L"Cmd: Command Successful.\r\n",
                                          L"Command successfully executed\r\n",
                                          L"Cmd: Is deprecated. Currently it only applies for FlashErase command.\r\n"};
@@ -518,13 +532,13 @@ TEST_F(CommandClasses, IndexedRegisterLookUps)
 {
     IKV_ElectronicComponentFeaturePtr holder;
     ATL::CComObject<HintedCommand>* loose = boardtest::make<HintedCommand>(holder);
-    EXPECT_THROW(loose->findRegisterReadCommand(), _com_error);
+    EXPECT_THROW(loose->findReadCommand(), _com_error);
 
     RawChip chip;
     ATL::CComObject<HintedCommand>* hinted = boardtest::make<HintedCommand>(holder);
     chip.add(holder, L"hinted");
     try {
-        hinted->findRegisterReadCommand();
+        hinted->findReadCommand();
         ADD_FAILURE() << "found a read command";
     } catch (const kcl::Exception& error) {
         EXPECT_EQ(error.code(), static_cast<HRESULT>(0x80045646));
@@ -537,7 +551,7 @@ TEST_F(CommandClasses, IndexedRegisterLookUps)
         setProperty(feature, L"Name", L"RegisterWriteByDBO");
         setProperty(feature, L"Preferred", isPreferred);
     }
-    EXPECT_EQ(hinted->findRegisterWriteCommand().GetInterfacePtr(), IKV_CommandPtr(preferred).GetInterfacePtr());
+    EXPECT_EQ(hinted->findWriteCommand().GetInterfacePtr(), IKV_CommandPtr(preferred).GetInterfacePtr());
 }
 
 TEST_F(CommandClasses, SmtCommandsConnectToTheIncomingSmtFeature)
