@@ -13,6 +13,8 @@
 #include "RawAccessCommonImp.h"
 #include "RegisterCommonImp.h"
 #include "SmtCommandFeatureDefImp.h"
+#include "registers/I2CRegisterCommands.h"
+#include "registers/I2CRegisterVRCommands.h"
 
 namespace CKavrel {
 
@@ -33,10 +35,6 @@ KV_COMMAND_CLASS(FlashIDImp, GenericCommandFeatureDefImp, once);
 KV_COMMAND_CLASS(FlashWriteImp, GenericCommandFeatureDefImp, once);
 KV_COMMAND_CLASS(LegacyRamWriteImp, GenericCommandFeatureDefImp, once);
 KV_COMMAND_CLASS(LegacyRamWrite2Imp, GenericCommandFeatureDefImp, once);
-KV_COMMAND_CLASS(LegacyRegisterReadImp, GenericCommandFeatureDefImp, once);
-KV_COMMAND_CLASS(LegacyRegisterRead2Imp, GenericCommandFeatureDefImp, once);
-KV_COMMAND_CLASS(LegacyRegisterWriteImp, GenericCommandFeatureDefImp, once);
-KV_COMMAND_CLASS(LegacyRegisterWrite2Imp, GenericCommandFeatureDefImp, once);
 KV_COMMAND_CLASS(NVRAMWriteImp, GenericCommandFeatureDefImp, once);
 KV_COMMAND_CLASS(RamWriteImp, GenericCommandFeatureDefImp, thriceUnchecked);
 KV_COMMAND_CLASS(MemoryWriteViaRegisterWriteImp, GenericCommandFeatureDefImp, thrice);
@@ -54,25 +52,13 @@ KV_COMMAND_CLASS(MemoryReadViaRegisterReadImp, BufferReturnCommandImp, thrice);
 // Over the raw channel.
 KV_COMMAND_CLASS(FastFlashWriteImp, RawAccessCommonImp, thrice);
 
-// Registers by database object, with the indexed-register look-ups.
-KV_COMMAND_CLASS(RegisterReadByDBOImp, RegisterCommandBase, thrice);
-KV_COMMAND_CLASS(RegisterWriteByDBOImp, RegisterCommandBase, thrice);
-
 // Over the incoming SMT feature.
 
 // Directly on an I2C device.
-KV_COMMAND_CLASS(I2CRegisterWriteImp, I2CRegisterAccess, thrice);
-KV_COMMAND_CLASS(I2CRegisterReadImp, I2CRegisterAccess, thrice);
 KV_COMMAND_CLASS(I2CMemoryWriteImp, HwI2CAccessImp, once);
 KV_COMMAND_CLASS(I2CMemoryReadImp, HwI2CAccessImp, once);
-KV_COMMAND_CLASS(I2CRegisterWriteVRImp, I2CRegisterAccessVR, thrice);
-KV_COMMAND_CLASS(I2CRegisterReadVRImp, I2CRegisterAccessVR, thrice);
 
 // A feature and a command with a resource of their own.
-KV_COMMAND_CLASS(RegisterReadByStrImp, PlainCommandImp, thrice);
-KV_COMMAND_CLASS(RegisterWriteByStrImp, PlainCommandImp, thrice);
-KV_COMMAND_CLASS(RegisterReadMemInImp, PlainCommandImp, thrice);
-KV_COMMAND_CLASS(RegisterWriteMemInImp, PlainCommandImp, thrice);
 KV_COMMAND_CLASS(MemoryReadMemInImp, PlainCommandImp, once);
 KV_COMMAND_CLASS(MemoryWriteMemInImp, PlainCommandImp, once);
 KV_COMMAND_CLASS(MemoryReadViaAccessorImp, PlainCommandImp, once);

@@ -3,6 +3,10 @@
 #include "CommandClasses.h"
 #include "ControlCommands.h"
 #include "ForceSAImp.h"
+#include "LegacyRegisterCommands.h"
+#include "RegisterByDatabaseObject.h"
+#include "RegisterByText.h"
+#include "RegisterOverMemoryIn.h"
 #include "TypedCommands.h"
 
 namespace CKavrel {

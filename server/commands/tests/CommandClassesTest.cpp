@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 #include <typeinfo>
@@ -77,6 +78,17 @@ HRESULT execute(const IKV_CommandPtr& command, IKV_Transaction* transaction, con
     return hr;
 }
 
+// The register commands that do their work; their texts and runs are their own tests'.
+bool isWorkingRegisterCommand(std::wstring_view key)
+{
+    static const std::wstring_view keys[] = {
+        L"LegacyRegisterRead", L"LegacyRegisterRead2", L"LegacyRegisterWrite", L"LegacyRegisterWrite2",
+        L"RegisterReadByDBO",  L"RegisterWriteByDBO",  L"RegisterReadByStr",   L"RegisterWriteByStr",
+        L"RegisterReadMemIn",  L"RegisterWriteMemIn",
+    };
+    return std::find(std::begin(keys), std::end(keys), key) != std::end(keys);
+}
+
 TEST_F(CommandClasses, EveryKeyMakesItsClassWithItsAttemptsChecksAndText)
 {
     enum Text { generic, dump, base, setDelay, quoted };
@@ -136,8 +148,8 @@ TEST_F(CommandClasses, EveryKeyMakesItsClassWithItsAttemptsChecksAndText)
         {L"RamWriteAddrSpace", "RamWriteAddrSpaceImp", 1, false, dump},
         {L"RamReadAddrSpace", "RamReadAddrSpaceImp", 1, false, dump},
         {L"MailBoxTest", "MailBoxTestImp", 1, true, base},
-        {L"RegisterReadMemIn", "RegisterReadMemInImp", 3, true, base},
-        {L"RegisterWriteMemIn", "RegisterWriteMemInImp", 3, true, base},
+        {L"RegisterReadMemIn", "RegisterReadMemInImp", 1, true, base},
+        {L"RegisterWriteMemIn", "RegisterWriteMemInImp", 1, true, base},
         {L"I2CRegisterWriteVR", "I2CRegisterWriteVRImp", 3, true, base},
         {L"I2CRegisterReadVR", "I2CRegisterReadVRImp", 3, true, base},
         {L"MemoryReadMemIn", "MemoryReadMemInImp", 1, true, base},
@@ -173,6 +185,8 @@ TEST_F(CommandClasses, EveryKeyMakesItsClassWithItsAttemptsChecksAndText)
         EXPECT_EQ(property(feature, L"Connected"), L"false");
 
         setProperty(feature, L"Name", L"Cmd");
+        if (isWorkingRegisterCommand(row.key))
+            continue;
         const std::wstring expected[] = {L"Cmd: Command Successful.\r\n", L"Cmd: Command Successful.\r\n",
                                          L"Command successfully executed\r\n",
                                          L"Cmd: Is deprecated. Currently it only applies for FlashErase command.\r\n",
@@ -180,7 +194,8 @@ TEST_F(CommandClasses, EveryKeyMakesItsClassWithItsAttemptsChecksAndText)
         EXPECT_EQ(resultText(command, noResults.get()), expected[row.text]);
 
         // The work of these classes comes with their own commands.
-        if (std::wstring_view(row.key).substr(0, 7) != L"ForceSA" && !isControlCommand(row.key)) {
+        if (std::wstring_view(row.key).substr(0, 7) != L"ForceSA" && !isControlCommand(row.key) &&
+            std::wstring_view(row.key).substr(0, 11) != L"I2CRegister") {
             EXPECT_EQ(execute(command, nullptr, {}), kNotImplemented);
         }
     }
@@ -257,17 +272,19 @@ TEST_F(CommandClasses, TypedFeaturesOfferTheirInterfaceWithoutIKV_Command)
         EXPECT_EQ(property(feature, L"WaitAfterMessengerSend"), row.messengerWaits ? L"1" : L"<none>");
         EXPECT_EQ(property(feature, L"WaitBeforeMessengerReceive"), row.messengerWaits ? L"1" : L"<none>");
         EXPECT_EQ(property(feature, L"Connected"), L"false");
-        EXPECT_EQ(feature->Connect(), kNotImplemented);
+        // Without a component the typed commands cannot connect; the flash features are stand-ins.
+        const bool flash = std::wstring_view(row.key).substr(0, 5) == L"Flash";
+        EXPECT_EQ(feature->Connect(), flash ? kNotImplemented : E_POINTER);
         EXPECT_EQ(IKV_ResourcePtr(feature)->JoinTransaction(transaction), E_POINTER);
         EXPECT_EQ(IKV_ResourcePtr(feature)->JoinTransaction(nullptr), E_INVALIDARG);
     }
     BSTR id = nullptr;
-    EXPECT_EQ(IKV_DeviceIDPtr(create(L"DeviceIDCommand"))->ReadDeviceId(transaction, 0, &id), E_NOTIMPL);
+    EXPECT_EQ(IKV_DeviceIDPtr(create(L"DeviceIDCommand"))->ReadDeviceId(nullptr, 0, &id), E_POINTER); // no project
     BSTR message = nullptr;
     ASSERT_EQ(IKV_VerifyChipPtr(create(L"VerifyChip"))->get_LastMessage(&message), S_OK);
     EXPECT_EQ(_bstr_t(message, false), _bstr_t(L""));
     VARIANT_BOOL match = VARIANT_FALSE;
-    EXPECT_EQ(IKV_VerifyChipPtr(create(L"VerifyChip"))->Verify(transaction, nullptr, &match), E_NOTIMPL);
+    EXPECT_EQ(IKV_VerifyChipPtr(create(L"VerifyChip"))->Verify(transaction, nullptr, &match), E_INVALIDARG);
 }
 
 TEST_F(CommandClasses, ForceSA3SavesItsDefaultBytes)
@@ -526,13 +543,13 @@ TEST_F(CommandClasses, IndexedRegisterLookUps)
 {
     IKV_ElectronicComponentFeaturePtr holder;
     ATL::CComObject<HintedCommand>* loose = boardtest::make<HintedCommand>(holder);
-    EXPECT_THROW(loose->findRegisterReadCommand(), _com_error);
+    EXPECT_THROW(loose->findReadCommand(), _com_error);
 
     RawChip chip;
     ATL::CComObject<HintedCommand>* hinted = boardtest::make<HintedCommand>(holder);
     chip.add(holder, L"hinted");
     try {
-        hinted->findRegisterReadCommand();
+        hinted->findReadCommand();
         ADD_FAILURE() << "found a read command";
     } catch (const kcl::Exception& error) {
         EXPECT_EQ(error.code(), static_cast<HRESULT>(0x80045646));
@@ -545,7 +562,7 @@ TEST_F(CommandClasses, IndexedRegisterLookUps)
         setProperty(feature, L"Name", L"RegisterWriteByDBO");
         setProperty(feature, L"Preferred", isPreferred);
     }
-    EXPECT_EQ(hinted->findRegisterWriteCommand().GetInterfacePtr(), IKV_CommandPtr(preferred).GetInterfacePtr());
+    EXPECT_EQ(hinted->findWriteCommand().GetInterfacePtr(), IKV_CommandPtr(preferred).GetInterfacePtr());
 }
 
 TEST_F(CommandClasses, SmtCommandsConnectToTheIncomingSmtFeature)

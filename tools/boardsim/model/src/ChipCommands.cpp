@@ -4,6 +4,7 @@
 #include "boardsim/DdcChip.h"
 #include "boardsim/DdcResponder.h"
 #include "boardsim/RegisterFile.h"
+#include "boardsim/RegisterFirmware.h"
 #include "boardsim/SerialOneFrontEnd.h"
 #include "boardsim/SmtSerialSide.h"
 
@@ -67,6 +68,7 @@ std::string setFault(DdcChip& chip, const Words& words)
         {"nak", ChipFirmware::Fault::nak},
         {"wronglength", ChipFirmware::Fault::wrongLength},
         {"wrongfirst", ChipFirmware::Fault::wrongFirst},
+        {"wrongecho", ChipFirmware::Fault::wrongEcho},
     };
     for (const auto& [name, fault] : answers) {
         if (kind == name) {
@@ -162,6 +164,8 @@ std::string chipCommand(Board& board, const Words& words)
         return {};
     }
     DdcChip& chip = chipAt(board, words);
+    if (std::string reply; registerChipCommand(chip, words, reply))
+        return reply;
     if (verb == "id") {
         requireWords(words, 3);
         chip.firmware().setId(words[2]);

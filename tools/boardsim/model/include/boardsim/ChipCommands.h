@@ -5,7 +5,8 @@
 //   chip busy <addr> <ms>                  the time before an answer is ready
 //   chip set <addr> <reg> <byte>...        chip get <addr> <reg> <count>
 //   chip fault <addr> null|checksum|length|none <n>    chip fault <addr> late <n> <ms>
-//   chip fault <addr> off
+//   chip fault <addr> off                  chip fault <addr> nak|wronglength|wrongfirst|wrongecho <n>
+//   chip reg-...                           the register requests' pair (boardsim/RegisterFirmware.h)
 //   chip print <addr> <byte>...            a print (0x0D ...) ahead of the next request's answer
 //   chip unasked <addr> <byte>...          a message on the next read, asked or not
 //   chip printfor <addr> <ms> <byte>...    the message on every read for the time after the next request
