@@ -120,7 +120,8 @@ TEST(RamCommands, RamReadInBlocksOfTheMessengerSizeWithTheAddressAsLowerBound)
 TEST(RamCommands, WordByWordReadWithUsingRegisters)
 {
     RamChip chip;
-    chip.memory.setRam(0x0200, {0x11, 0x22, 0x33, 0x44});
+    // 16-bit registers, most significant byte first: 0x2211 at 0x200, 0x4433 at 0x202.
+    chip.board.messenger->firmware.setRegisters(0x0200, {0x22, 0x11, 0x44, 0x33});
     const IKV_CommandPtr words = chip.command(L"RamRead", {{L"WorkingMode", L"UsingRegisters"}});
     const auto transaction = chip.transaction(words);
     const auto outcome = run(words, transaction, {_variant_t(0x200L), _variant_t(3L)});
@@ -456,6 +457,7 @@ TEST(LegacyRamCommands, ReadsWordByWordAndInBlocks)
 {
     RamChip chip;
     chip.memory.setRam(0x0400, counting(6));
+    chip.board.messenger->firmware.setRegisters(0x0400, {2, 1, 4, 3, 6, 5}); // the same bytes as words
     const IKV_CommandPtr read = chip.command(L"LegacyRamRead");
     const IKV_CommandPtr read2 = chip.command(L"LegacyRamRead2");
     const auto transaction = chip.transaction(read);

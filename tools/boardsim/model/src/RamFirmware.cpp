@@ -38,7 +38,6 @@ RamFirmware::RamFirmware(ChipFirmware& firmware)
         setRam(bigEndian(message, 1, 2), tail(message, 3));
         return Bytes{kDone};
     });
-    firmware.setHandler(0x06, [this](const Bytes& message) { return wordRead(message); });
     firmware.setHandler(0x56, [this](const Bytes& message) {
         if (message.size() != 10)
             return Bytes{};
@@ -106,15 +105,6 @@ RamFirmware::Bytes RamFirmware::read(const Bytes& message, size_t addressAt, con
     const Bytes values = load(memory, address, count);
     reply.insert(reply.end(), values.begin(), values.end());
     return reply;
-}
-
-RamFirmware::Bytes RamFirmware::wordRead(const Bytes& message) const
-{
-    if (message.size() != 3)
-        return {};
-    const uint32_t address = bigEndian(message, 1, 2);
-    const Bytes word = load(m_ram, address, 2);
-    return {0x06, message[1], message[2], word[1], word[0]};
 }
 
 RamFirmware::Bytes RamFirmware::nvramRead(const Bytes& message) const

@@ -4,12 +4,12 @@
 //   0x53 A3 A2 A1 A0 <bytes>        RAM write: 0x0C
 //   0x13 AH AL <bytes>              write into the first 64 KiB of RAM, where the chip buffer
 //                                   lies: 0x0C
-//   0x06 AH AL                      word read: 0x06 AH AL, the byte at A + 1, the byte at A
 //   0x56 I A3 A2 A1 A0 N3 N2 N1 N0  read of address space I: 0x56 and the N bytes
 //   0x57 I A3 A2 A1 A0 <bytes>      write of address space I: 0x0C
 //   0x17 AH AL N                    NVRAM read: 0x17 and the N bytes
 //   0x15 BH BL AH AL NH NL          NVRAM write of N bytes from RAM at B: 0x0C
-// The register requests 0x46/0x47 stay the register file's (ChipFirmware).
+// The register requests (0x46/0x47, and 0x06, the word reads of RamRead's "UsingRegisters") stay
+// the register file's (ChipFirmware, RegisterFirmware).
 #pragma once
 
 #include <cstdint>
@@ -44,7 +44,6 @@ private:
     static Bytes load(const Memory& memory, uint32_t address, size_t count);
 
     Bytes read(const Bytes& message, size_t addressAt, const Memory& memory) const;
-    Bytes wordRead(const Bytes& message) const;
     Bytes nvramRead(const Bytes& message) const;
     Bytes nvramWrite(const Bytes& message);
 
