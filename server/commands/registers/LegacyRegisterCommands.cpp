@@ -49,7 +49,7 @@ void LegacyRegisterReadCommand<T, wide>::execute(IKV_Transaction* transaction, S
     registers::startTransaction(transaction, L"Reading register");
     const kcl::detail::VariantArrayReader list(arguments);
     m_lastAddress = numberOf(list.at(0), wide);
-    const RegisterExchange exchange = registerExchange(this, transaction);
+    const BoardExchange exchange = commandExchange(this, transaction);
     const std::uint32_t value = wide ? readFixed32(exchange, m_lastAddress) : readFixed16(exchange, m_lastAddress);
     *results = registers::valueResult(value);
     registers::finishTransaction(transaction);
@@ -81,7 +81,7 @@ void LegacyRegisterWriteCommand<T, wide>::execute(IKV_Transaction* transaction, 
     const kcl::detail::VariantArrayReader list(arguments);
     const std::uint32_t address = numberOf(list.at(0), wide);
     const std::uint32_t value = numberOf(list.at(1), wide);
-    const RegisterExchange exchange = registerExchange(this, transaction);
+    const BoardExchange exchange = commandExchange(this, transaction);
     if (wide)
         writeFixed32(exchange, address, value);
     else

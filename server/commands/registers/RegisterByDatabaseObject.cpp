@@ -90,7 +90,7 @@ class RegisterWay {
 public:
     enum class Kind { variable, fixed16, fixed32 };
 
-    RegisterWay(Kind kind, RegisterExchange exchange, const Target& target)
+    RegisterWay(Kind kind, BoardExchange exchange, const Target& target)
         : m_kind(kind), m_exchange(std::move(exchange)), m_target(target)
     {
         checkAddress();
@@ -131,7 +131,7 @@ private:
     }
 
     Kind m_kind;
-    RegisterExchange m_exchange;
+    BoardExchange m_exchange;
     const Target& m_target;
 };
 
@@ -185,7 +185,7 @@ void RegisterReadByDBOImp::execute(IKV_Transaction* transaction, SAFEARRAY* argu
         return;
     }
     const Target target = targetOf(object);
-    const std::uint32_t value = RegisterWay(readKind(this), registerExchange(this, transaction), target).read();
+    const std::uint32_t value = RegisterWay(readKind(this), commandExchange(this, transaction), target).read();
     *results = valueResult(target.bitfield ? fieldValue(value, target.startBit, target.endBit)
                                            : value & registerMask(target.bitSize));
 }
@@ -206,7 +206,7 @@ void RegisterWriteByDBOImp::execute(IKV_Transaction* transaction, SAFEARRAY* arg
         return;
     }
     const Target target = targetOf(object);
-    const RegisterWay way(writeKind(this), registerExchange(this, transaction), target);
+    const RegisterWay way(writeKind(this), commandExchange(this, transaction), target);
     if (!target.bitfield) {
         way.write(value);
     } else {

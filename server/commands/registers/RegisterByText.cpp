@@ -147,7 +147,7 @@ std::uint32_t RegisterTextCommand<Error>::addressOf(const _bstr_t& text)
 }
 
 template <class Error>
-RegisterExchange RegisterTextCommand<Error>::directExchange(IKV_Transaction* transaction)
+BoardExchange RegisterTextCommand<Error>::directExchange(IKV_Transaction* transaction)
 {
     const IKV_ElectronicComponentPtr owner = component();
     const IKV_ElectronicComponentFeaturePtr messengerFeature = owner ? chain::userMessenger(owner) : nullptr;
@@ -189,7 +189,7 @@ void RegisterReadByStrImp::execute(IKV_Transaction* transaction, SAFEARRAY* argu
         return;
     }
     m_lastAddress = addressOf(text);
-    const RegisterExchange exchange = directExchange(transaction);
+    const BoardExchange exchange = directExchange(transaction);
     const std::uint32_t value =
         m_lastAddress <= kMax16Bit ? readFixed16(exchange, m_lastAddress) : readFixed32(exchange, m_lastAddress);
     *results = registers::valueResult(value);
@@ -225,7 +225,7 @@ void RegisterWriteByStrImp::execute(IKV_Transaction* transaction, SAFEARRAY* arg
         return;
     }
     const std::uint32_t address = addressOf(text);
-    const RegisterExchange exchange = directExchange(transaction);
+    const BoardExchange exchange = directExchange(transaction);
     if (address <= kMax16Bit && value <= kMax16Bit)
         writeFixed16(exchange, address, value);
     else

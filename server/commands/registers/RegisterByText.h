@@ -32,7 +32,7 @@ protected:
     // The text as a register number; "Register could not be found" when no character reads.
     std::uint32_t addressOf(const _bstr_t& text);
     // The exchange through the component's user messenger, found now.
-    RegisterExchange directExchange(IKV_Transaction* transaction);
+    BoardExchange directExchange(IKV_Transaction* transaction);
     IKV_RegisterAccessorPtr accessor() { return m_accessor; }
 
 private:

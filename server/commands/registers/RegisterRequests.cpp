@@ -55,7 +55,7 @@ std::uint8_t lowByte(const VARIANT& element)
 }
 
 // The reply's bytes.
-Bytes exchangeBytes(const RegisterExchange& exchange, const Bytes& request)
+Bytes exchangeBytes(const BoardExchange& exchange, const Bytes& request)
 {
     const HeldArray message(requestOf(request));
     const HeldArray reply(exchange(message.get()));
@@ -84,7 +84,7 @@ std::uint32_t valueAt(const Bytes& reply, size_t first, size_t count)
 
 // A fixed read: the request byte, the address of `width` bytes; the reply echoes the address
 // after a byte of any value and carries the value of `width` bytes.
-std::uint32_t readFixed(const RegisterExchange& exchange, std::uint8_t code, std::uint32_t address, unsigned width)
+std::uint32_t readFixed(const BoardExchange& exchange, std::uint8_t code, std::uint32_t address, unsigned width)
 {
     Bytes request{code};
     appendBigEndian(request, address, width);
@@ -96,7 +96,7 @@ std::uint32_t readFixed(const RegisterExchange& exchange, std::uint8_t code, std
     return valueAt(reply, 1 + width, width);
 }
 
-void writeFixed(const RegisterExchange& exchange, std::uint8_t code, std::uint32_t address, std::uint32_t value,
+void writeFixed(const BoardExchange& exchange, std::uint8_t code, std::uint32_t address, std::uint32_t value,
                 unsigned width)
 {
     Bytes request{code};
@@ -123,14 +123,14 @@ Bytes variableHead(std::uint8_t code, std::uint32_t address, std::uint32_t byteC
 
 } // namespace
 
-RegisterExchange registerExchange(GenericCommandFeatureDefImp* command, IKV_Transaction* transaction)
+BoardExchange commandExchange(GenericCommandFeatureDefImp* command, IKV_Transaction* transaction)
 {
     return [command, transaction](SAFEARRAY* request) {
         return CommonCommandImp::exchange(command, transaction, request);
     };
 }
 
-RegisterExchange messengerExchange(IKV_Messenger* messenger, IKV_Transaction* transaction, long timeout)
+BoardExchange messengerExchange(IKV_Messenger* messenger, IKV_Transaction* transaction, long timeout)
 {
     return [messenger, transaction, timeout](SAFEARRAY* request) {
         chain::check(messenger->SendMessage(transaction, timeout, request), messenger, IID_IKV_Messenger);
@@ -140,17 +140,17 @@ RegisterExchange messengerExchange(IKV_Messenger* messenger, IKV_Transaction* tr
     };
 }
 
-std::uint32_t readFixed16(const RegisterExchange& exchange, std::uint32_t address)
+std::uint32_t readFixed16(const BoardExchange& exchange, std::uint32_t address)
 {
     return readFixed(exchange, kReadFixed16, address, 2);
 }
 
-std::uint32_t readFixed32(const RegisterExchange& exchange, std::uint32_t address)
+std::uint32_t readFixed32(const BoardExchange& exchange, std::uint32_t address)
 {
     return readFixed(exchange, kReadFixed32, address, 4);
 }
 
-std::uint32_t readVariable(const RegisterExchange& exchange, std::uint32_t address, std::uint32_t byteCount)
+std::uint32_t readVariable(const BoardExchange& exchange, std::uint32_t address, std::uint32_t byteCount)
 {
     checkByteCount(byteCount);
     const Bytes reply = exchangeBytes(exchange, variableHead(kReadVariable, address, byteCount));
@@ -159,17 +159,17 @@ std::uint32_t readVariable(const RegisterExchange& exchange, std::uint32_t addre
     return valueAt(reply, 1, byteCount);
 }
 
-void writeFixed16(const RegisterExchange& exchange, std::uint32_t address, std::uint32_t value)
+void writeFixed16(const BoardExchange& exchange, std::uint32_t address, std::uint32_t value)
 {
     writeFixed(exchange, kWriteFixed16, address, value, 2);
 }
 
-void writeFixed32(const RegisterExchange& exchange, std::uint32_t address, std::uint32_t value)
+void writeFixed32(const BoardExchange& exchange, std::uint32_t address, std::uint32_t value)
 {
     writeFixed(exchange, kWriteFixed32, address, value, 4);
 }
 
-void writeVariable(const RegisterExchange& exchange, std::uint32_t address, std::uint32_t byteCount, std::uint32_t value)
+void writeVariable(const BoardExchange& exchange, std::uint32_t address, std::uint32_t byteCount, std::uint32_t value)
 {
     checkByteCount(byteCount);
     Bytes request = variableHead(kWriteVariable, address, byteCount);

@@ -22,20 +22,20 @@ namespace CKavrel {
 class GenericCommandFeatureDefImp;
 
 // One request sent and its reply (a new array, the caller's).
-using RegisterExchange = std::function<SAFEARRAY*(SAFEARRAY* request)>;
+using BoardExchange = std::function<SAFEARRAY*(SAFEARRAY* request)>;
 
 // The generic command's exchange (its messenger, its component's "CommandTimeout").
-RegisterExchange registerExchange(GenericCommandFeatureDefImp* command, IKV_Transaction* transaction);
+BoardExchange commandExchange(GenericCommandFeatureDefImp* command, IKV_Transaction* transaction);
 // The messenger's SendMessage and ReceiveMessage within `timeout` ms.
-RegisterExchange messengerExchange(IKV_Messenger* messenger, IKV_Transaction* transaction, long timeout);
+BoardExchange messengerExchange(IKV_Messenger* messenger, IKV_Transaction* transaction, long timeout);
 
 // The 16-bit requests carry the low 16 bits of address and value, the variable ones the low 24
 // bits of the address; `byteCount` above 4 is "Invalid parameter.".
-std::uint32_t readFixed16(const RegisterExchange& exchange, std::uint32_t address);
-std::uint32_t readFixed32(const RegisterExchange& exchange, std::uint32_t address);
-std::uint32_t readVariable(const RegisterExchange& exchange, std::uint32_t address, std::uint32_t byteCount);
-void writeFixed16(const RegisterExchange& exchange, std::uint32_t address, std::uint32_t value);
-void writeFixed32(const RegisterExchange& exchange, std::uint32_t address, std::uint32_t value);
-void writeVariable(const RegisterExchange& exchange, std::uint32_t address, std::uint32_t byteCount, std::uint32_t value);
+std::uint32_t readFixed16(const BoardExchange& exchange, std::uint32_t address);
+std::uint32_t readFixed32(const BoardExchange& exchange, std::uint32_t address);
+std::uint32_t readVariable(const BoardExchange& exchange, std::uint32_t address, std::uint32_t byteCount);
+void writeFixed16(const BoardExchange& exchange, std::uint32_t address, std::uint32_t value);
+void writeFixed32(const BoardExchange& exchange, std::uint32_t address, std::uint32_t value);
+void writeVariable(const BoardExchange& exchange, std::uint32_t address, std::uint32_t byteCount, std::uint32_t value);
 
 } // namespace CKavrel
