@@ -1,11 +1,16 @@
 #include "CommandCreationStrings.h"
 
 #include "CommandClasses.h"
+#include "ControlCommands.h"
 #include "FastFlashWrites.h"
 #include "FlashAuxCommands.h"
 #include "FlashCommands.h"
 #include "FlashFeatures.h"
 #include "ForceSAImp.h"
+#include "LegacyRegisterCommands.h"
+#include "RegisterByDatabaseObject.h"
+#include "RegisterByText.h"
+#include "RegisterOverMemoryIn.h"
 #include "TypedCommands.h"
 #include "VersionReadAuxImp.h"
 

@@ -42,6 +42,8 @@ inline constexpr EIndexedRegister::Text indexedNoIndexAddress{
     code(0x80045623), L"Index address property not found. Cannot perform indexed register access"};
 inline constexpr EIndexedRegister::Text indexedNoDataAddress{
     code(0x80045623), L"Data address property not found. Cannot perform indexed register access"};
+inline constexpr EIndexedRegister::Text indexedNoIndexRegister{code(0x80045F50), L"Cannot retrieve the index register"};
+inline constexpr EIndexedRegister::Text indexedNoDataRegister{code(0x80045F50), L"Cannot retrieve the data register"};
 
 inline constexpr ESmtCommandImp::Text smtNotConnected{code(0x800455F5), L"The command is not connected"};
 

@@ -158,17 +158,20 @@ public:
     // To the messenger's resource; E_POINTER before Connect.
     STDMETHODIMP JoinTransaction(IKV_Transaction* transaction) override
     {
-        return comOperation(IID_IKV_Resource, [&] {
-            if (!transaction)
-                throw kcl::Exception::invalidParameter();
-            const IKV_MessengerPtr messenger = m_messenger.get();
-            if (!messenger)
-                _com_issue_error(E_POINTER);
-            chain::joinInner(messenger, transaction);
-        });
+        return comOperation(IID_IKV_Resource, [&] { joinMessenger(transaction); });
     }
 
 protected:
+    void joinMessenger(IKV_Transaction* transaction)
+    {
+        if (!transaction)
+            throw kcl::Exception::invalidParameter();
+        const IKV_MessengerPtr messenger = m_messenger.get();
+        if (!messenger)
+            _com_issue_error(E_POINTER);
+        chain::joinInner(messenger, transaction);
+    }
+
     IKV_MessengerPtr messenger() { return m_messenger.get(); }
 
     // Sends the request; E_POINTER before Connect.

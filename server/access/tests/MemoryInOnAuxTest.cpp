@@ -2,6 +2,7 @@
 // protocol of an AUX plug-in to the simulated DisplayPort sink's address space behind the AMD
 // display library stand-in: the project connects the chip's features through its connector.
 #include "AccessCreationStrings.h"
+#include "CommandCreationStrings.h"
 #include "AuxTestSupport.h"
 #include "DatabaseEntry.h"
 #include "PcPluginFeatures.h"
@@ -214,6 +215,81 @@ TEST_F(MemoryInOnAux, TheInitializerWritesItsValueWhenTheProjectConnects)
     if (results)
         SafeArrayDestroy(results);
     EXPECT_EQ(m_sink("aux get 100 4"), "ok f2 01 00 00");
+}
+
+// A register block in the sink's address space, read and written by the register commands over
+// memory-in: the bytes in the component's byte order, a bit field merged into its register.
+TEST_F(MemoryInOnAux, RegistersInTheMemorySpace)
+{
+    std::vector<CKavrel::CreationString> keys;
+    for (const auto part : {CKavrel::accessCreationStrings(), CKavrel::commandCreationStrings()})
+        keys.insert(keys.end(), part.begin(), part.end());
+    CKavrel::setProgramCreationStrings(keys);
+    DatabaseObject chipEntry(L"aux-chip");
+    chipEntry.property(L"Name", L"Chip")
+        .property(L"Endianness", L"BigEndian")
+        .feature(DatabaseObject(L"chip-conn").property(L"CoClass", L"Connector"))
+        .feature(DatabaseObject(L"mem")
+                     .property(L"CoClass", L"MemoryIn")
+                     .property(L"PhysicalConnector", L"chip-conn")
+                     .property(L"FeatureType", L"MemoryIn"))
+        .feature(DatabaseObject(L"read").property(L"CoClass", L"RegisterReadMemIn"))
+        .feature(DatabaseObject(L"write").property(L"CoClass", L"RegisterWriteMemIn"));
+    IKV_ElectronicComponentPtr chip;
+    ASSERT_EQ(m_project->CreateElectronicComponent(chipEntry.object(), &chip), S_OK) << narrow(hosttest::lastErrorText());
+    for (const IKV_ElectronicComponentFeaturePtr& connector :
+         {featureOf(projecttest::componentsOf(m_project)[0], L"AUXAMD_PLUGIN-CONNECTOR-UID-0"), featureOf(chip, L"chip-conn")}) {
+        IKV_PropertiesPtr(connector)->SetProperty(_bstr_t(L"BusId"), _bstr_t(L"bus-aux"));
+        connector->LoadFromProperties();
+    }
+    ASSERT_EQ(m_project->Connect(), S_OK) << narrow(hosttest::lastErrorText());
+    const IKV_CommandPtr read(featureOf(chip, L"read"));
+    const IKV_CommandPtr write(featureOf(chip, L"write"));
+    const IKV_TransactionPtr transaction = newTransaction();
+    ASSERT_EQ(IKV_ResourcePtr(read)->JoinTransaction(transaction), S_OK) << narrow(hosttest::lastErrorText());
+
+    ASSERT_EQ(m_sink("aux set 300 12 34 ff"), "ok");
+    const auto registerAt = [](const wchar_t* address, const wchar_t* bitSize) {
+        return DatabaseObject(L"R").property(L"ObjectType", L"Register").property(L"Address", address)
+            .property(L"BitSize", bitSize).property(L"Name", L"R").object();
+    };
+    const auto execute = [&](IKV_Command* command, std::vector<VARIANT> arguments, unsigned long* value) {
+        const hosttest::Array list([&] {
+            SAFEARRAYBOUND bound{static_cast<ULONG>(arguments.size()), 0};
+            SAFEARRAY* array = SafeArrayCreate(VT_VARIANT, 1, &bound);
+            for (LONG i = 0; i < static_cast<LONG>(arguments.size()); ++i)
+                SafeArrayPutElement(array, &i, &arguments[i]);
+            return array;
+        }());
+        SAFEARRAY* results = nullptr;
+        const HRESULT hr = command->Execute(transaction, list.get(), &results);
+        const hosttest::Array held(results);
+        if (SUCCEEDED(hr) && value) {
+            const kcl::detail::VariantArrayReader reader(results);
+            *value = V_UI4(&reader.at(0));
+        }
+        return hr;
+    };
+    const IKV_DatabaseObjectPtr r300 = registerAt(L"0x300", L"16");
+    _variant_t object(static_cast<IDispatch*>(r300));
+    unsigned long value = 0;
+    ASSERT_EQ(execute(read, {object}, &value), S_OK) << narrow(hosttest::lastErrorText());
+    EXPECT_EQ(value, 0x1234u);
+    ASSERT_EQ(execute(write, {object, _variant_t(0xABCDUL)}, nullptr), S_OK) << narrow(hosttest::lastErrorText());
+    EXPECT_EQ(m_sink("aux get 300 3"), "ok ab cd ff");
+    // Field 4..6 of the byte 0xFF at 0x302, written 0.
+    const IKV_DatabaseObjectPtr r302 = registerAt(L"0x302", L"8");
+    const IKV_DatabaseObjectPtr field = DatabaseObject(L"F")
+                                            .property(L"ObjectType", L"Bitfield")
+                                            .property(L"StartBit", L"4")
+                                            .property(L"EndBit", L"6")
+                                            .property(L"Name", L"F")
+                                            .object();
+    IKV_MutableDatabaseObjectPtr(field)->SetReference(_bstr_t(L"Register"), r302);
+    ASSERT_EQ(execute(write, {_variant_t(static_cast<IDispatch*>(field)), _variant_t(0UL)}, nullptr), S_OK)
+        << narrow(hosttest::lastErrorText());
+    EXPECT_EQ(m_sink("aux get 302 1"), "ok 8f");
+    CKavrel::setProgramCreationStrings(CKavrel::accessCreationStrings());
 }
 
 } // namespace

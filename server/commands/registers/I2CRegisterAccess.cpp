@@ -38,14 +38,24 @@ void checkByteCount(unsigned long address, long byteCount)
 
 } // namespace
 
-IKV_CommandPtr I2CRegisterAccess::findRegisterReadCommand()
+IKV_CommandPtr I2CRegisterAccess::findReadCommand()
 {
     return findRegisterCommand(component(), L"I2CRegisterRead", errors::indexedReadNotFound);
 }
 
-IKV_CommandPtr I2CRegisterAccess::findRegisterWriteCommand()
+IKV_CommandPtr I2CRegisterAccess::findWriteCommand()
 {
     return findRegisterCommand(component(), L"I2CRegisterWrite", errors::indexedWriteNotFound);
+}
+
+IKV_I2CPtr I2CRegisterAccess::selectDevice(IKV_Transaction* transaction)
+{
+    const IKV_I2CPtr i2c = i2cFeature();
+    if (!i2c)
+        _com_issue_error(E_POINTER);
+    chain::check(i2c->SetAddress(transaction, i2cAddress()), i2c, IID_IKV_I2C);
+    chain::check(i2c->SetFrequency(transaction, static_cast<long>(frequency())), i2c, IID_IKV_I2C);
+    return i2c;
 }
 
 unsigned long I2CRegisterAccess::readValue(unsigned long address, IKV_I2C* i2c, IKV_Transaction* transaction,

@@ -1,34 +1,35 @@
 #include "registers/I2CRegisterCommands.h"
 
 #include "ChainLinks.h"
-#include "registers/I2CRegisterObjects.h"
+#include "registers/RegisterObjects.h"
 
 #include <kcl/Conversions.h>
 #include <kcl/VariantArray.h>
 
 #include <cwchar>
+#include <string>
 
 namespace CKavrel {
 namespace {
 
-using namespace i2cregisters;
+using namespace registers;
 
 constexpr unsigned long kLastAddress = 0x1FFF;
 
 // What a run reads of its register or bit field.
 struct I2CRegisterTarget {
     bool bitfield = false;
-    unsigned long startBit = 0;
-    unsigned long endBit = 0;
-    _bstr_t addressText;
+    long startBit = 0;
+    long endBit = 0;
+    std::wstring addressText;
     unsigned long address = 0; // after the offset
-    unsigned long bitSize = 0;
+    long bitSize = 0;
     long byteCount = 0;
 };
 
-unsigned long leadingDecimal(const _bstr_t& text)
+long leadingDecimal(const std::wstring& text)
 {
-    return std::wcstoul(chain::textOf(text), nullptr, 10);
+    return static_cast<long>(std::wcstoul(text.c_str(), nullptr, 10));
 }
 
 // The register's "Address" (hexadecimal, the part before a point; unparsable: 0) less the
@@ -36,26 +37,27 @@ unsigned long leadingDecimal(const _bstr_t& text)
 I2CRegisterTarget targetOf(IKV_DatabaseObject* object, unsigned long offset)
 {
     I2CRegisterTarget target;
-    target.bitfield = textIs(object, L"ObjectType", L"Bitfield");
-    if (!target.bitfield && !textIs(object, L"ObjectType", L"Register"))
+    const std::wstring type = propertyText(object, L"ObjectType");
+    target.bitfield = type == L"Bitfield";
+    if (!target.bitfield && type != L"Register")
         throw ECommonCommandImp(errors::commandInvalidValue);
     IKV_DatabaseObjectPtr holder = object;
     if (target.bitfield) {
-        target.startBit = leadingDecimal(textOf(object, L"StartBit"));
-        target.endBit = leadingDecimal(textOf(object, L"EndBit"));
+        target.startBit = leadingDecimal(propertyText(object, L"StartBit"));
+        target.endBit = leadingDecimal(propertyText(object, L"EndBit"));
         holder = referencedObject(object, L"Register");
     }
-    target.addressText = textOf(holder, L"Address");
+    target.addressText = propertyText(holder, L"Address");
     long first = 0;
     long second = 0;
-    if (!kcl::parseHexPair(chain::textOf(target.addressText), first, second))
+    if (!kcl::parseHexPair(target.addressText.c_str(), first, second))
         first = 0;
     target.address = static_cast<unsigned long>(first) - offset;
-    target.bitSize = chain::addressValue(chain::textOf(textOf(holder, L"BitSize")));
+    target.bitSize = static_cast<long>(chain::addressValue(propertyText(holder, L"BitSize").c_str()));
     target.byteCount = static_cast<long>((target.bitSize + 7) / 8);
     if (target.byteCount != 1 && target.byteCount != 2)
         throw EI2CRegisterAccess(errors::i2cRegisterUnsupportedSize, L" %d for register with address %s",
-                                 static_cast<int>(target.byteCount), chain::textOf(target.addressText));
+                                 static_cast<int>(target.byteCount), target.addressText.c_str());
     return target;
 }
 
@@ -64,12 +66,6 @@ void checkAddress(const I2CRegisterTarget& target, unsigned long offset)
     if (target.address > kLastAddress)
         throw EI2CRegisterAccess(errors::i2cRegisterUnsupportedAddress, L": %d",
                                  static_cast<int>(target.address + offset));
-}
-
-// The register's own bits (BitSize of 32 keeps all).
-unsigned long registerMask(unsigned long bitSize)
-{
-    return 0xFFFFFFFFul >> ((32 - bitSize) % 32);
 }
 
 IKV_DatabaseObjectPtr objectArgument(SAFEARRAY* arguments, long expectedCount)
@@ -83,25 +79,6 @@ IKV_DatabaseObjectPtr objectArgument(SAFEARRAY* arguments, long expectedCount)
     return object;
 }
 
-// The indexed path of the register commands' mix-in, once it is there.
-template <class Command>
-SAFEARRAY* readIndexedThrough(Command& command, IKV_Transaction* transaction, IKV_DatabaseObject* object)
-{
-    if constexpr (requires { command.readIndexed(transaction, object); })
-        return command.readIndexed(transaction, object);
-    else
-        throw ECommonCommandImp(errors::commandNotImplemented);
-}
-
-template <class Command>
-void writeIndexedThrough(Command& command, IKV_Transaction* transaction, IKV_DatabaseObject* object, unsigned long value)
-{
-    if constexpr (requires { command.writeIndexed(transaction, object, value); })
-        command.writeIndexed(transaction, object, value);
-    else
-        throw ECommonCommandImp(errors::commandNotImplemented);
-}
-
 } // namespace
 
 void I2CRegisterReadImp::describeParameters()
@@ -112,19 +89,15 @@ void I2CRegisterReadImp::describeParameters()
 void I2CRegisterReadImp::execute(IKV_Transaction* transaction, SAFEARRAY* arguments, SAFEARRAY** results)
 {
     const IKV_DatabaseObjectPtr object = objectArgument(arguments, 1);
-    const IKV_I2CPtr i2c = i2cFeature();
-    if (!i2c)
-        _com_issue_error(E_POINTER);
-    chain::check(i2c->SetAddress(transaction, i2cAddress()), i2c, IID_IKV_I2C);
-    chain::check(i2c->SetFrequency(transaction, static_cast<long>(frequency())), i2c, IID_IKV_I2C);
-    if (textIs(object, L"access", L"indexed")) {
-        *results = readIndexedThrough(*this, transaction, object);
+    const IKV_I2CPtr i2c = selectDevice(transaction);
+    if (isIndexed(object)) {
+        *results = readIndexed(transaction, object);
         return;
     }
     const I2CRegisterTarget target = targetOf(object, addressOffset());
     checkAddress(target, addressOffset());
     const unsigned long raw = readValue(target.address, i2c, transaction, target.byteCount);
-    const unsigned long value = target.bitfield ? (raw & (0xFFFFFFFFul >> ((31 - target.endBit) % 32))) >> (target.startBit % 32)
+    const unsigned long value = target.bitfield ? fieldValue(raw, target.startBit, target.endBit)
                                                 : raw & registerMask(target.bitSize);
     *results = valueResult(value);
 }
@@ -137,14 +110,10 @@ void I2CRegisterWriteImp::describeParameters()
 void I2CRegisterWriteImp::execute(IKV_Transaction* transaction, SAFEARRAY* arguments, SAFEARRAY** results)
 {
     const IKV_DatabaseObjectPtr object = objectArgument(arguments, 2);
-    const unsigned long value = unsignedOf(kcl::detail::VariantArrayReader(arguments).at(1));
-    const IKV_I2CPtr i2c = i2cFeature();
-    if (!i2c)
-        _com_issue_error(E_POINTER);
-    chain::check(i2c->SetAddress(transaction, i2cAddress()), i2c, IID_IKV_I2C);
-    chain::check(i2c->SetFrequency(transaction, static_cast<long>(frequency())), i2c, IID_IKV_I2C);
-    if (textIs(object, L"access", L"indexed")) {
-        writeIndexedThrough(*this, transaction, object, value);
+    const unsigned long value = unsignedValueOf(kcl::detail::VariantArrayReader(arguments).at(1));
+    const IKV_I2CPtr i2c = selectDevice(transaction);
+    if (isIndexed(object)) {
+        writeIndexed(transaction, object, value);
         *results = noResults();
         return;
     }
@@ -153,10 +122,9 @@ void I2CRegisterWriteImp::execute(IKV_Transaction* transaction, SAFEARRAY* argum
         throw ECommonCommandImp(errors::commandInvalidValue);
     checkAddress(target, addressOffset());
     if (target.bitfield) {
-        const unsigned long field = fieldMask(target.startBit, target.endBit);
         const unsigned long raw = readValue(target.address, i2c, transaction, target.byteCount);
-        const unsigned long merged =
-            ((value << (target.startBit % 32)) & field) | (raw & registerMask(target.bitSize) & ~field);
+        const unsigned long merged = fieldBits(value, target.startBit, target.endBit) |
+                                     (raw & registerMask(target.bitSize) & ~fieldMask(target.startBit, target.endBit));
         writeValue(target.address, i2c, transaction, target.byteCount, merged);
     } else {
         writeValue(target.address, i2c, transaction, target.byteCount, value);

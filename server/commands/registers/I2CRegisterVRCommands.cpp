@@ -3,14 +3,14 @@
 #include "ChainLinks.h"
 #include "NumberText.h"
 #include "RegisterBytes.h"
-#include "registers/I2CRegisterObjects.h"
+#include "registers/RegisterObjects.h"
 
 #include <kcl/VariantArray.h>
 
 namespace CKavrel {
 namespace {
 
-using namespace i2cregisters;
+using namespace registers;
 using Array = std::unique_ptr<SAFEARRAY, kcl::detail::SafeArrayDestroyer>;
 
 unsigned long byteMask(unsigned long count)
@@ -23,7 +23,7 @@ unsigned long byteMask(unsigned long count)
 
 unsigned long unsignedText(IKV_DatabaseObject* object, const wchar_t* name)
 {
-    return parseUnsigned(chain::textOf(textOf(object, name)));
+    return parseUnsigned(propertyText(object, name).c_str());
 }
 
 IKV_DatabaseObjectPtr objectArgument(SAFEARRAY* arguments)
@@ -55,7 +55,7 @@ unsigned long registerValueOf(IKV_Command* command, IKV_Transaction* transaction
     const kcl::detail::VariantArrayReader values(results.get());
     if (values.count() < 1)
         throw ECommonCommandImp(errors::commandUnexpectedReply);
-    return unsignedOf(values.at(0));
+    return unsignedValueOf(values.at(0));
 }
 
 } // namespace
@@ -71,6 +71,23 @@ STDMETHODIMP I2CRegisterVRCommand<T>::LoadFromProperties()
         m_narrowed = true;
         static_cast<T*>(this)->describeParameters();
     });
+}
+
+template <class T>
+IKV_I2CPtr I2CRegisterVRCommand<T>::connectedI2C()
+{
+    const IKV_I2CPtr i2c = this->i2cFeature();
+    if (!i2c)
+        _com_issue_error(E_POINTER);
+    return i2c;
+}
+
+template <class T>
+SAFEARRAY* I2CRegisterVRCommand<T>::addressBytes(unsigned long address) const
+{
+    SAFEARRAY* bytes = nullptr;
+    appendValueBytes(static_cast<long>(this->addressByteCount()), address, this->addressLittleEndian(), &bytes);
+    return bytes;
 }
 
 template <class T>
@@ -96,12 +113,8 @@ unsigned long I2CRegisterReadVRImp::readRegister(IKV_Transaction* transaction, I
     const unsigned long address = unsignedText(object, L"Address");
     if (address > addressMask())
         throw kcl::Exception::invalidParameter();
-    const IKV_I2CPtr i2c = i2cFeature();
-    if (!i2c)
-        _com_issue_error(E_POINTER);
-    SAFEARRAY* built = nullptr;
-    appendValueBytes(static_cast<long>(addressByteCount()), address, addressLittleEndian(), &built);
-    const Array request(built);
+    const IKV_I2CPtr i2c = connectedI2C();
+    const Array request(addressBytes(address));
     SAFEARRAY* read = nullptr;
     chain::check(i2c->WriteThenRead(transaction, request.get(), static_cast<long>(dataByteCount()), &read), i2c,
                  IID_IKV_I2C);
@@ -116,12 +129,12 @@ void I2CRegisterReadVRImp::execute(IKV_Transaction* transaction, SAFEARRAY* argu
 {
     const IKV_DatabaseObjectPtr object = objectArgument(arguments);
     unsigned long value = 0;
-    if (textIs(object, L"ObjectType", L"Bitfield")) {
-        const unsigned long startBit = unsignedText(object, L"StartBit");
-        const unsigned long endBit = unsignedText(object, L"EndBit");
+    if (propertyText(object, L"ObjectType") == L"Bitfield") {
+        const long startBit = static_cast<long>(unsignedText(object, L"StartBit"));
+        const long endBit = static_cast<long>(unsignedText(object, L"EndBit"));
         const IKV_DatabaseObjectPtr holder = referencedObject(object, L"Register");
         const unsigned long raw = registerValueOf(this, transaction, holder);
-        value = (raw & fieldMask(startBit, endBit)) >> (startBit % 32);
+        value = fieldValue(raw, startBit, endBit);
     } else {
         value = readRegister(transaction, object);
     }
@@ -140,10 +153,10 @@ void I2CRegisterWriteVRImp::describeParameters()
 void I2CRegisterWriteVRImp::execute(IKV_Transaction* transaction, SAFEARRAY* arguments, SAFEARRAY** results)
 {
     IKV_DatabaseObjectPtr object = objectArgument(arguments);
-    unsigned long value = unsignedOf(kcl::detail::VariantArrayReader(arguments).at(1));
-    if (textIs(object, L"ObjectType", L"Bitfield")) {
-        const unsigned long startBit = unsignedText(object, L"StartBit");
-        const unsigned long endBit = unsignedText(object, L"EndBit");
+    unsigned long value = unsignedValueOf(kcl::detail::VariantArrayReader(arguments).at(1));
+    if (propertyText(object, L"ObjectType") == L"Bitfield") {
+        const long startBit = static_cast<long>(unsignedText(object, L"StartBit"));
+        const long endBit = static_cast<long>(unsignedText(object, L"EndBit"));
         object = referencedObject(object, L"Register");
         const IKV_ElectronicComponentPtr owner = component();
         if (!owner)
@@ -155,17 +168,13 @@ void I2CRegisterWriteVRImp::execute(IKV_Transaction* transaction, SAFEARRAY* arg
             _com_issue_error(E_POINTER);
         const unsigned long current = registerValueOf(readCommand, transaction, object);
         // The field's value is cut to the field: its higher bits would change the neighbours.
-        const unsigned long field = fieldMask(startBit, endBit);
-        value = (current & ~field) | ((value << (startBit % 32)) & field);
+        value = (current & ~fieldMask(startBit, endBit)) | fieldBits(value, startBit, endBit);
     }
     const unsigned long address = unsignedText(object, L"Address");
     if (address > addressMask() || value > dataMask())
         throw kcl::Exception::invalidParameter();
-    const IKV_I2CPtr i2c = i2cFeature();
-    if (!i2c)
-        _com_issue_error(E_POINTER);
-    SAFEARRAY* built = nullptr;
-    appendValueBytes(static_cast<long>(addressByteCount()), address, addressLittleEndian(), &built);
+    const IKV_I2CPtr i2c = connectedI2C();
+    SAFEARRAY* built = addressBytes(address);
     appendValueBytes(static_cast<long>(dataByteCount()), value, dataLittleEndian(), &built);
     const Array request(built);
     chain::check(i2c->Write(transaction, request.get()), i2c, IID_IKV_I2C);

@@ -24,6 +24,10 @@ protected:
     // The descriptions' maxima: none for the address and 0xFFFFFFFF for the value until loaded.
     double addressMaximum() const { return m_narrowed ? static_cast<double>(addressMask()) : 0.0; }
     double valueMaximum() const { return m_narrowed ? static_cast<double>(dataMask()) : 4294967295.0; }
+    // The "I2CIn" feature (E_POINTER before Connect).
+    IKV_I2CPtr connectedI2C();
+    // A new request holding the address's bytes in the address width and order (the caller's).
+    SAFEARRAY* addressBytes(unsigned long address) const;
 
 private:
     bool m_narrowed = false;

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 #include <typeinfo>
@@ -34,6 +35,16 @@ constexpr HRESULT kInvalidProperty = static_cast<HRESULT>(0x80045B00);
 std::string narrow(const std::wstring& text)
 {
     return std::string(text.begin(), text.end());
+}
+
+// The control commands, which do their work (ControlCommandsTest).
+bool isControlCommand(std::wstring_view key)
+{
+    const std::wstring_view keys[] = {L"AppsTest", L"AppsTestParam", L"Connect", L"DebugOff", L"DebugOn", L"Delay",
+                                      L"Echo", L"Reset", L"RunCode", L"SetBuffer", L"SetDelay", L"SMT", L"SmtDDCRead",
+                                      L"SmtI2CRead", L"SmtI2CWrite", L"SmtSerialOneRead", L"SmtSerialOneWrite",
+                                      L"MailBoxTest", L"StringID"};
+    return std::find(std::begin(keys), std::end(keys), key) != std::end(keys);
 }
 
 class CommandClasses : public ::testing::Test {
@@ -70,17 +81,29 @@ HRESULT execute(const IKV_CommandPtr& command, IKV_Transaction* transaction, con
 // The flash commands that do their work (their own tests show it).
 bool flashWorkDone(std::wstring_view key)
 {
-    for (const std::wstring_view done : {L"FlashID", L"FlashErase", L"FlashCRC", L"FlashRead", L"FlashWrite", L"FlashIDAux", L"FlashEraseAux",
-                                           L"FlashCRCAux", L"FlashWriteAux", L"VersionReadAux", L"FastFlashWrite",
-                                           L"FastFlashWriteAux", L"FastFastFlashWriteAux"})
-        if (key == done)
-            return true;
-    return false;
+    static const std::wstring_view keys[] = {
+        L"FlashID",       L"FlashErase",     L"FlashCRC",          L"FlashRead",
+        L"FlashWrite",    L"FlashIDAux",     L"FlashEraseAux",     L"FlashCRCAux",
+        L"FlashWriteAux", L"VersionReadAux", L"FastFlashWrite",    L"FastFlashWriteAux",
+        L"FastFastFlashWriteAux",
+    };
+    return std::find(std::begin(keys), std::end(keys), key) != std::end(keys);
+}
+
+// The register commands that do their work; their texts and runs are their own tests'.
+bool isWorkingRegisterCommand(std::wstring_view key)
+{
+    static const std::wstring_view keys[] = {
+        L"LegacyRegisterRead", L"LegacyRegisterRead2", L"LegacyRegisterWrite", L"LegacyRegisterWrite2",
+        L"RegisterReadByDBO",  L"RegisterWriteByDBO",  L"RegisterReadByStr",   L"RegisterWriteByStr",
+        L"RegisterReadMemIn",  L"RegisterWriteMemIn",
+    };
+    return std::find(std::begin(keys), std::end(keys), key) != std::end(keys);
 }
 
 TEST_F(CommandClasses, EveryKeyMakesItsClassWithItsAttemptsChecksAndText)
 {
-    enum Text { generic, dump, base, setDelay, needsResult };
+    enum Text { generic, dump, base, setDelay, quoted, needsResult };
     struct Row {
         const wchar_t* key;
         const char* className;
@@ -137,8 +160,8 @@ TEST_F(CommandClasses, EveryKeyMakesItsClassWithItsAttemptsChecksAndText)
         {L"RamWriteAddrSpace", "RamWriteAddrSpaceImp", 1, false, dump},
         {L"RamReadAddrSpace", "RamReadAddrSpaceImp", 1, false, dump},
         {L"MailBoxTest", "MailBoxTestImp", 1, true, base},
-        {L"RegisterReadMemIn", "RegisterReadMemInImp", 3, true, base},
-        {L"RegisterWriteMemIn", "RegisterWriteMemInImp", 3, true, base},
+        {L"RegisterReadMemIn", "RegisterReadMemInImp", 1, true, base},
+        {L"RegisterWriteMemIn", "RegisterWriteMemInImp", 1, true, base},
         {L"I2CRegisterWriteVR", "I2CRegisterWriteVRImp", 3, true, base},
         {L"I2CRegisterReadVR", "I2CRegisterReadVRImp", 3, true, base},
         {L"MemoryReadMemIn", "MemoryReadMemInImp", 1, true, base},
@@ -146,7 +169,7 @@ TEST_F(CommandClasses, EveryKeyMakesItsClassWithItsAttemptsChecksAndText)
         {L"MemoryReadViaAccessor", "MemoryReadViaAccessorImp", 1, true, base},
         {L"MemoryWriteViaAccessor", "MemoryWriteViaAccessorImp", 1, true, base},
         {L"RamFill", "RamFillImp", 3, true, base},
-        {L"StringID", "DeviceIDCommandImp", 1, true, generic},
+        {L"StringID", "DeviceIDCommandImp", 1, true, quoted},
         {L"FlashIDAux", "FlashIDAuxImp", 1, true, needsResult},
         {L"FlashCRCAux", "FlashCRCAuxImp", 1, true, needsResult},
         {L"FlashEraseAux", "FlashEraseAuxImp", 1, true, generic},
@@ -174,14 +197,17 @@ TEST_F(CommandClasses, EveryKeyMakesItsClassWithItsAttemptsChecksAndText)
         EXPECT_EQ(property(feature, L"Connected"), L"false");
 
         setProperty(feature, L"Name", L"Cmd");
+        if (isWorkingRegisterCommand(row.key))
+            continue;
         const std::wstring expected[] = {L"Cmd: Command Successful.\r\n", L"Cmd: Command Successful.\r\n",
                                          L"Command successfully executed\r\n",
                                          L"Cmd: Is deprecated. Currently it only applies for FlashErase command.\r\n",
+                                         L"\"\"\r\n",
                                          L"<failed -2147024809>"}; // a text of the results, and none given
         EXPECT_EQ(resultText(command, noResults.get()), expected[row.text]);
 
         // The work of these classes comes with their own commands.
-        if (std::wstring_view(row.key).substr(0, 7) != L"ForceSA" &&
+        if (std::wstring_view(row.key).substr(0, 7) != L"ForceSA" && !isControlCommand(row.key) &&
             std::wstring_view(row.key).substr(0, 11) != L"I2CRegister" && !flashWorkDone(row.key)) {
             EXPECT_EQ(execute(command, nullptr, {}), kNotImplemented);
         }
@@ -530,13 +556,13 @@ TEST_F(CommandClasses, IndexedRegisterLookUps)
 {
     IKV_ElectronicComponentFeaturePtr holder;
     ATL::CComObject<HintedCommand>* loose = boardtest::make<HintedCommand>(holder);
-    EXPECT_THROW(loose->findRegisterReadCommand(), _com_error);
+    EXPECT_THROW(loose->findReadCommand(), _com_error);
 
     RawChip chip;
     ATL::CComObject<HintedCommand>* hinted = boardtest::make<HintedCommand>(holder);
     chip.add(holder, L"hinted");
     try {
-        hinted->findRegisterReadCommand();
+        hinted->findReadCommand();
         ADD_FAILURE() << "found a read command";
     } catch (const kcl::Exception& error) {
         EXPECT_EQ(error.code(), static_cast<HRESULT>(0x80045646));
@@ -549,7 +575,7 @@ TEST_F(CommandClasses, IndexedRegisterLookUps)
         setProperty(feature, L"Name", L"RegisterWriteByDBO");
         setProperty(feature, L"Preferred", isPreferred);
     }
-    EXPECT_EQ(hinted->findRegisterWriteCommand().GetInterfacePtr(), IKV_CommandPtr(preferred).GetInterfacePtr());
+    EXPECT_EQ(hinted->findWriteCommand().GetInterfacePtr(), IKV_CommandPtr(preferred).GetInterfacePtr());
 }
 
 TEST_F(CommandClasses, SmtCommandsConnectToTheIncomingSmtFeature)

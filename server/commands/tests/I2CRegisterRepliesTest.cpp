@@ -102,3 +102,24 @@ TEST(DeviceIdReplies, RandomRepliesAnswerRightOrFailCleanly)
 }
 
 } // namespace
+
+namespace {
+
+// A load without the widths fails with the missing property's code and no text; the
+// descriptions keep their construction maxima until a load succeeds.
+TEST(I2CRegisterVRLoad, MissingWidthsFailWithTheBaseCodeAndNoText)
+{
+    typedtest::TypedBoard chip;
+    HRESULT hr = S_OK;
+    const IKV_CommandPtr command = chip.add(L"I2CRegisterReadVR", L"vr", {}, false, &hr);
+    EXPECT_EQ(hr, static_cast<HRESULT>(0x80045623));
+    EXPECT_EQ(boardtest::lastErrorText(), L"");
+    SAFEARRAY* outputs = nullptr;
+    ASSERT_EQ(command->GetOutputDescriptions(&outputs), S_OK);
+    const boardtest::Array held(outputs);
+    double maximum = 0;
+    IKV_ValueDescriptionPtr(V_DISPATCH(&boardtest::valuesOf(outputs)[0]))->get_MaxValue(&maximum);
+    EXPECT_EQ(maximum, 4294967295.0);
+}
+
+} // namespace

@@ -5,6 +5,7 @@
 #include "BoardChip.h"
 #include "BoardFakes.h"
 #include "PluginHostTestSupport.h"
+#include "RegisterFakes.h"
 
 #include "CommandCreationStrings.h"
 #include "I2CFactoryImp.h"
@@ -195,6 +196,38 @@ TEST_F(I2CRegistersOnBoard, HeaderProtocolRefusesSizesAndAddressesAndMergesField
     EXPECT_EQ(board("i2c log"), "3cw:c0 30:restart;3cr:ff:stop;3cw:40 30 8f:stop");
     board("i2creg set 3c 30 f5");
     EXPECT_EQ(read(reader, fieldOf(holder, L"4", L"6")), 7u);
+}
+
+TEST_F(I2CRegistersOnBoard, IndexedRegistersGoThroughTheComponentsI2CRegisterCommands)
+{
+    board("i2creg add 3c");
+    IKV_ElectronicComponentFeaturePtr cacheHolder;
+    ATL::CComObject<boardtest::TableRegisterCache>* cache = boardtest::make<boardtest::TableRegisterCache>(cacheHolder);
+    cacheHolder->put_Uid(_bstr_t(L"cache"));
+    ASSERT_EQ(m_chip->chip->AddFeature(cacheHolder), S_OK);
+    ASSERT_EQ(cacheHolder->Connect(), S_OK);
+    m_chip->links.push_back(cacheHolder);
+    const auto direct = [](const wchar_t* address) {
+        return databaseObject({{L"ObjectType", L"Register"}, {L"Address", address}, {L"BitSize", L"8"}, {L"access", L"rw"}});
+    };
+    cache->byAddress.emplace(L"40", direct(L"40"));
+    cache->byAddress.emplace(L"41", direct(L"41"));
+    const IKV_CommandPtr reader = command(L"I2CRegisterRead", L"rd",
+                                          {{L"I2CAddress", L"0x78"}, {L"FeatureType", L"Command"}, {L"Name", L"I2CRegisterRead"}});
+    const IKV_CommandPtr writer = command(L"I2CRegisterWrite", L"wr",
+                                          {{L"I2CAddress", L"0x78"}, {L"FeatureType", L"Command"}, {L"Name", L"I2CRegisterWrite"}});
+    const IKV_DatabaseObjectPtr indexed = databaseObject(
+        {{L"ObjectType", L"Register"}, {L"access", L"indexed"}, {L"Address", L"40.3"}, {L"IndexRegister", L"40"},
+         {L"DataRegister", L"41"}, {L"BitSize", L"8"}});
+    board("i2creg set 3c 41 c3");
+    board("i2c log");
+
+    // Index 3 into 0x40, then the data register read (the read reaching the command itself).
+    EXPECT_EQ(read(reader, indexed), 0xC3u);
+    EXPECT_EQ(board("i2c log"), "3cw:40 40 03:stop;3cw:c0 41:restart;3cr:c3:stop");
+    ASSERT_EQ(write(writer, indexed, 0x5E), S_OK) << narrow(lastErrorText());
+    EXPECT_EQ(board("i2c log"), "3cw:40 40 03:stop;3cw:40 41 5e:stop");
+    EXPECT_EQ(board("i2creg get 3c 41"), "5e");
 }
 
 TEST_F(I2CRegistersOnBoard, ConfigurableWidthsAndByteOrders)

@@ -1,8 +1,9 @@
 ' The typed features through CKavrel.exe: a chip component whose "SerialOneMessenger" on "TcpIn"
-' reaches the chip behind boardsim.exe's byte pipe. The device id, the chip verification (true
+' reaches the chip behind boardsim.exe's byte pipe, and one whose DDC2Bi chain reaches the
+' parallel-port board's DDC/CI chip. The device id, the chip verification (true
 ' for the chip's name, false with the last message for another), the application test with two
-' parameters and the default reset, each with no transaction of the caller's, checked at the
-' chip's firmware and in the project's open transactions.
+' parameters, the default reset and the board's faulty answers, each with no transaction of the
+' caller's, checked at the chip's firmware and in the project's open transactions.
 Option Explicit
 
 Dim failures, shell, files
@@ -92,6 +93,35 @@ Set component = project.CreateElectronicComponent(chip)
 For Each uid In Array("stream", "serial-one", "device-id", "verify", "apps-test", "reset")
     component.GetFeature(uid).LoadFromProperties
 Next
+
+' The parallel-port board's DDC/CI chip over DDC2Bi (its id the firmware's default).
+Dim ddcChip, ddcComponent
+Set ddcChip = CreateObject("CKavrelDatabase7.MutableDatabaseObject")
+ddcChip.SetUid "typed-ddc-chip"
+ddcChip.AddToCollection "Features", NewEntry("lpt-connector", "Connector")
+Set entry = NewEntry("ddc-in", "DDCIn")
+entry.SetProperty "PhysicalConnector", "lpt-connector"
+ddcChip.AddToCollection "Features", entry
+Set entry = NewEntry("ddc2bi", "DDC2BI3")
+entry.SetProperty "Dependency", "ddc-in"
+entry.SetProperty "FeatureType", "Messenger"
+entry.SetProperty "User", "true"
+ddcChip.AddToCollection "Features", entry
+Set entry = NewEntry("device-id", "DeviceIDCommand")
+entry.SetProperty "FeatureType", "DeviceId"
+entry.SetProperty "Dependency", "ddc2bi"
+ddcChip.AddToCollection "Features", entry
+Set entry = NewEntry("verify", "VerifyChip")
+entry.SetProperty "Dependency", "device-id"
+ddcChip.AddToCollection "Features", entry
+Set ddcComponent = project.CreateElectronicComponent(ddcChip)
+For Each uid In Array("ddc-in", "ddc2bi", "device-id", "verify")
+    ddcComponent.GetFeature(uid).LoadFromProperties
+Next
+pc.GetFeature("PARALLEL_I2C_PLUGIN-CONNECTOR-UID-0").SetProperty "BusId", "bus-lpt"
+pc.GetFeature("PARALLEL_I2C_PLUGIN-CONNECTOR-UID-0").LoadFromProperties
+ddcComponent.GetFeature("lpt-connector").SetProperty "BusId", "bus-lpt"
+ddcComponent.GetFeature("lpt-connector").LoadFromProperties
 pc.GetFeature("TCP_PLUGIN-CONNECTOR-UID-0").SetProperty "BusId", "bus-tcp"
 pc.GetFeature("TCP_PLUGIN-CONNECTOR-UID-0").LoadFromProperties
 component.GetFeature("tcp-connector").SetProperty "BusId", "bus-tcp"
@@ -117,6 +147,12 @@ Check Not verify.Verify(Nothing, other), "VerifyChip is false for another chip"
 Check verify.LastMessage = "Expecting chip 'KV-OTHER' but detected 'KV-SIM7'.", "the last message: " & verify.LastMessage
 WScript.Echo "VerifyChip: " & verify.LastMessage
 
+Check ddcComponent.GetFeature("device-id").ReadDeviceId(Nothing, 0) = "KAVREL-SIM", "the device id over DDC2Bi"
+Check ddcComponent.GetFeature("verify").Verify(Nothing, ChipNamed("KAVREL-SIM")), "VerifyChip over DDC2Bi"
+Check Not ddcComponent.GetFeature("verify").Verify(Nothing, expected), "VerifyChip over DDC2Bi for another chip"
+Check ddcComponent.GetFeature("verify").LastMessage = "Expecting chip 'KV-SIM7' but detected 'KAVREL-SIM'.", _
+      "the last message over DDC2Bi: " & ddcComponent.GetFeature("verify").LastMessage
+
 Board "chip log 37 clear"
 appsTest.RunAppsTest Nothing, 7, Array(7, &H1234)
 Check Board("chip log 37") = "ok 11 01 00 00 00 07; 11 02 00 00 12 34; 12 07", "the application test at the firmware: " & Board("chip log 37")
@@ -127,6 +163,24 @@ Check deviceId.ReadDeviceId(Nothing, 0) = "KV-SIM7", "the device id after the de
 Check Board("chip log 37") = "ok 07 00 05 00 59; 07 22 03; 30 00", "the default reset at the firmware: " & Board("chip log 37")
 Check OpenTransactions() = 0, "no transaction left open"
 
+' The board's faulty answers, each failing with its text; the own transactions are closed.
+Sub CheckFault(fault, code, text)
+    Board "chip fault 37 " & fault & " 1"
+    On Error Resume Next
+    If fault = "wrongfirst" Then
+        deviceId.ReadDeviceId Nothing, 0
+    Else
+        reset.Reset Nothing, 1
+    End If
+    Check Err.Number = code And Err.Description = text, fault & ": " & Hex(Err.Number) & " " & Err.Description
+    On Error GoTo 0
+End Sub
+CheckFault "nak", &H80045649, "ACK not received from the board"
+CheckFault "wronglength", &H80045648, "Unexpected command reply"
+CheckFault "wrongfirst", &H80045648, "Unexpected command reply"
+Check OpenTransactions() = 0, "no transaction left open after the faults"
+reset.Reset Nothing, 2
+
 project.Disconnect
 Set deviceId = Nothing
 Set verify = Nothing
@@ -135,6 +189,8 @@ Set reset = Nothing
 Set expected = Nothing
 Set other = Nothing
 Set component = Nothing
+Set ddcComponent = Nothing
+Set ddcChip = Nothing
 Set entry = Nothing
 Set chip = Nothing
 Set pc = Nothing

@@ -4,6 +4,7 @@
 // faults with their texts, the connect rules, the device id text and the chip verification.
 #include "TypedFixture.h"
 
+#include "CKavrelExe7.h"
 #include "DatabaseEntry.h"
 #include "typed/TypedOperationFrame.h"
 
@@ -318,6 +319,25 @@ TEST_F(TypedFeatures, VerifyChipComparesTheDetectedIdWithTheExpectedName)
     EXPECT_EQ(verify->Verify(nullptr, nullptr, &match), E_INVALIDARG);
     EXPECT_EQ(verify->Verify(nullptr, expected.object(), nullptr), E_INVALIDARG);
     EXPECT_EQ(IKV_ResourcePtr(verify)->JoinTransaction(nullptr), E_INVALIDARG);
+}
+
+// The typed features' classes in the server's type library.
+TEST(TypedFeatureClasses, CarryTheirClassIds)
+{
+    const std::pair<const CLSID*, const wchar_t*> classes[] = {
+        {&CLSID_AppsTestCommand, L"{05EE5FBB-EC95-40CD-85DE-0533D6C35162}"},
+        {&CLSID_DebugCommand, L"{7E38212A-A707-497D-AF46-E9EF778DA0F3}"},
+        {&CLSID_ResetCommand, L"{B8B5D709-B545-43B1-A352-51B952BCEF4B}"},
+        {&CLSID_RunCode16Command, L"{23CCDF03-39A4-4127-B626-8E6B391B0EF2}"},
+        {&CLSID_RunCode32Command, L"{45F397BE-F7CC-4367-8653-E0187F78115B}"},
+        {&CLSID_DeviceID, L"{DB62A373-C39C-4AC3-8AD5-9546186AA51E}"},
+        {&CLSID_VerifyChip, L"{B45B5E2E-407B-4306-BA71-3614659173B3}"},
+    };
+    for (const auto& [classId, text] : classes) {
+        wchar_t formatted[40] = {};
+        StringFromGUID2(*classId, formatted, 40);
+        EXPECT_EQ(std::wstring(formatted), text);
+    }
 }
 
 } // namespace

@@ -52,4 +52,9 @@ STDMETHODIMP DeviceIDImp::ReadDeviceId(IKV_Transaction* transaction, long addres
     });
 }
 
+STDMETHODIMP DeviceIDImp::JoinTransaction(IKV_Transaction* transaction)
+{
+    return comOperation(IID_IKV_DeviceID, [&] { joinMessenger(transaction); });
+}
+
 } // namespace CKavrel

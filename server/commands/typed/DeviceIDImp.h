@@ -12,6 +12,8 @@ using EDeviceID = ServerError<struct EDeviceIDTag>;
 class ATL_NO_VTABLE DeviceIDImp : public TypedMessengerFeature<DeviceIDImp, IKV_DeviceID, IID_IKV_DeviceID, EDeviceID> {
 public:
     STDMETHODIMP ReadDeviceId(IKV_Transaction* transaction, long address, BSTR* id) override;
+    // The messenger's join, its failures reported as the device id's.
+    STDMETHODIMP JoinTransaction(IKV_Transaction* transaction) override;
 };
 
 } // namespace CKavrel

@@ -4,7 +4,9 @@
 #include "boardsim/DdcChip.h"
 #include "boardsim/DdcResponder.h"
 #include "boardsim/RegisterFile.h"
+#include "boardsim/RegisterFirmware.h"
 #include "boardsim/SerialOneFrontEnd.h"
+#include "boardsim/SmtSerialSide.h"
 
 #include <memory>
 
@@ -66,6 +68,7 @@ std::string setFault(DdcChip& chip, const Words& words)
         {"nak", ChipFirmware::Fault::nak},
         {"wronglength", ChipFirmware::Fault::wrongLength},
         {"wrongfirst", ChipFirmware::Fault::wrongFirst},
+        {"wrongecho", ChipFirmware::Fault::wrongEcho},
     };
     for (const auto& [name, fault] : answers) {
         if (kind == name) {
@@ -161,6 +164,8 @@ std::string chipCommand(Board& board, const Words& words)
         return {};
     }
     DdcChip& chip = chipAt(board, words);
+    if (std::string reply; registerChipCommand(chip, words, reply))
+        return reply;
     if (verb == "id") {
         requireWords(words, 3);
         chip.firmware().setId(words[2]);
@@ -193,6 +198,9 @@ std::string chipCommand(Board& board, const Words& words)
     } else if (verb == "smt-route") {
         requireWords(words, 3);
         smtSideOf(chip, words).addRoute(static_cast<uint8_t>(parseDecimal(words[2])));
+    } else if (std::string reply; verb.rfind("smt-serial-", 0) == 0 &&
+                                  smtSerialSideCommand(smtSideOf(chip, words), words, reply)) {
+        return reply;
     } else if (verb == "smt-open") {
         return std::to_string(smtSideOf(chip, words).openTransactions());
     } else if (verb == "log") {

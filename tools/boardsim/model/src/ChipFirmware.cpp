@@ -1,5 +1,6 @@
 #include "boardsim/ChipFirmware.h"
 
+#include "boardsim/RegisterFirmware.h"
 #include "boardsim/ResetFirmware.h"
 
 #include <utility>
@@ -34,6 +35,7 @@ ChipFirmware::ChipFirmware()
     setHandler(0x47, [this](const Bytes& message) { return registerRequest(message); });
     for (uint8_t control : {0x07, 0x09, 0x0A, 0x11, 0x12, 0x1D, 0x20, 0x54})
         setHandler(control, [](const Bytes&) { return Bytes{kWriteDone}; });
+    addFixedRegisterRequests(*this);
     addResetDefault(*this);
 }
 
@@ -63,6 +65,10 @@ ChipFirmware::Bytes ChipFirmware::answer(const Bytes& message)
         return reply;
     case Fault::wrongFirst:
         reply[0] ^= 0xFF;
+        return reply;
+    case Fault::wrongEcho:
+        if (reply.size() > 1)
+            reply[1] ^= 0x01;
         return reply;
     case Fault::none:
         break;
@@ -122,15 +128,25 @@ ChipFirmware::Bytes ChipFirmware::registerRequest(const Bytes& message)
 
 void ChipFirmware::setRegisters(uint32_t address, const Bytes& values)
 {
-    for (size_t i = 0; i < values.size(); ++i)
-        m_registers[address + static_cast<uint32_t>(i)] = values[i];
+    for (size_t i = 0; i < values.size(); ++i) {
+        const uint32_t at = address + static_cast<uint32_t>(i);
+        if (m_window && m_window->holds(at))
+            m_window->set(at, values[i]);
+        else
+            m_registers[at] = values[i];
+    }
 }
 
 ChipFirmware::Bytes ChipFirmware::registers(uint32_t address, size_t count) const
 {
     Bytes values;
     for (size_t i = 0; i < count; ++i) {
-        const auto found = m_registers.find(address + static_cast<uint32_t>(i));
+        const uint32_t at = address + static_cast<uint32_t>(i);
+        if (m_window && m_window->holds(at)) {
+            values.push_back(m_window->get(at));
+            continue;
+        }
+        const auto found = m_registers.find(at);
         values.push_back(found == m_registers.end() ? 0 : found->second);
     }
     return values;
