@@ -68,9 +68,15 @@ FlashBytes replyBytes(SAFEARRAY* reply)
     return bytes;
 }
 
+ArrayHolder exchangeArray(const BoardExchange& exchange, const BoardRequest& request)
+{
+    const ArrayHolder sent = request.array();
+    return ArrayHolder(exchange(sent.get()));
+}
+
 FlashBytes exchangeBytes(const BoardExchange& exchange, const BoardRequest& request)
 {
-    const ArrayHolder reply = exchange(request);
+    const ArrayHolder reply = exchangeArray(exchange, request);
     return replyBytes(reply.get());
 }
 

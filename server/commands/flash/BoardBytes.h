@@ -4,6 +4,7 @@
 #pragma once
 
 #include "FlashImage.h"
+#include "RegisterRequests.h"
 
 #include <kcl/VariantArray.h>
 
@@ -39,9 +40,9 @@ private:
 // The low byte of every element; E_INVALIDARG for an array that is not of VARIANTs.
 FlashBytes replyBytes(SAFEARRAY* reply);
 
-// One request to the board and its reply as it came, through whatever carries it.
-using BoardExchange = std::function<ArrayHolder(const BoardRequest& request)>;
-// The reply's bytes.
+// The request through the exchange (one request to the board and its reply, RegisterRequests.h);
+// the reply as it came, or its bytes.
+ArrayHolder exchangeArray(const BoardExchange& exchange, const BoardRequest& request);
 FlashBytes exchangeBytes(const BoardExchange& exchange, const BoardRequest& request);
 
 // How an acknowledgement is judged, and the errors that tell a failed one.

@@ -64,14 +64,6 @@ _variant_t ui2Value(uint16_t value)
     return result;
 }
 
-BoardExchange commandExchange(GenericCommandFeatureDefImp* command, IKV_Transaction* transaction)
-{
-    return [command, transaction](const BoardRequest& request) {
-        const ArrayHolder sent = request.array();
-        return ArrayHolder(CommonCommandImp::exchange(command, transaction, sent.get()));
-    };
-}
-
 namespace {
 
 IKV_MessengerPtr messengerOf(GenericCommandFeatureDefImp* command)

@@ -24,9 +24,6 @@ SAFEARRAY* oneResult(const _variant_t& value);
 // The 16-bit result the commands put in element 0.
 _variant_t ui2Value(uint16_t value);
 
-// The command's exchange through its user messenger (CommonCommandImp::exchange).
-BoardExchange commandExchange(GenericCommandFeatureDefImp* command, IKV_Transaction* transaction);
-
 // The limits of the command's messenger; E_POINTER when it is not connected.
 long maxSendSize(GenericCommandFeatureDefImp* command);
 long maxReceiveSize(GenericCommandFeatureDefImp* command);

@@ -133,15 +133,11 @@ STDMETHODIMP MessengerFlashFeature<T>::JoinTransaction(IKV_Transaction* transact
 template <class T>
 BoardExchange MessengerFlashFeature<T>::exchangeWithin(IKV_Transaction* transaction, long timeout)
 {
-    return [this, transaction, timeout](const BoardRequest& request) {
+    return [this, transaction, timeout](SAFEARRAY* request) {
         const IKV_MessengerPtr messenger = this->messenger();
         if (!messenger)
             _com_issue_error(E_POINTER);
-        const ArrayHolder sent = request.array();
-        chain::check(messenger->SendMessage(transaction, timeout, sent.get()), messenger, IID_IKV_Messenger);
-        SAFEARRAY* reply = nullptr;
-        chain::check(messenger->ReceiveMessage(transaction, timeout, &reply), messenger, IID_IKV_Messenger);
-        return ArrayHolder(reply);
+        return messengerExchange(messenger, transaction, timeout)(request);
     };
 }
 

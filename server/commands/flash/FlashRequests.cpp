@@ -45,7 +45,7 @@ SAFEARRAY* readFlash(const BoardExchange& exchange, uint32_t address, uint32_t s
         const uint32_t at = address + done;
         BoardRequest request;
         request.i4(0x1B).field(at, 3).ui1(static_cast<uint8_t>(count));
-        const ArrayHolder reply = exchange(request);
+        const ArrayHolder reply = exchangeArray(exchange, request);
         const kcl::detail::VariantArrayReader elements(reply.get());
         if (elements.count() != static_cast<long>(count) + 1 || kcl::detail::toByte(elements.at(0)) != 0x1B)
             unexpectedCommandReply();

@@ -94,12 +94,13 @@ bool isMemoryCommand(std::wstring_view key)
 // The flash commands that do their work (their own tests show it).
 bool flashWorkDone(std::wstring_view key)
 {
-    for (const std::wstring_view done : {L"FlashID", L"FlashErase", L"FlashCRC", L"FlashRead", L"FlashWrite", L"FlashIDAux", L"FlashEraseAux",
-                                           L"FlashCRCAux", L"FlashWriteAux", L"VersionReadAux", L"FastFlashWrite",
-                                           L"FastFlashWriteAux", L"FastFastFlashWriteAux"})
-        if (key == done)
-            return true;
-    return false;
+    static const std::wstring_view keys[] = {
+        L"FlashID",       L"FlashErase",     L"FlashCRC",          L"FlashRead",
+        L"FlashWrite",    L"FlashIDAux",     L"FlashEraseAux",     L"FlashCRCAux",
+        L"FlashWriteAux", L"VersionReadAux", L"FastFlashWrite",    L"FastFlashWriteAux",
+        L"FastFastFlashWriteAux",
+    };
+    return std::find(std::begin(keys), std::end(keys), key) != std::end(keys);
 }
 
 // The register commands that do their work; their texts and runs are their own tests'.
@@ -115,7 +116,7 @@ bool isWorkingRegisterCommand(std::wstring_view key)
 
 TEST_F(CommandClasses, EveryKeyMakesItsClassWithItsAttemptsChecksAndText)
 {
-    enum Text { generic, dump, base, setDelay, needsResult, quoted };
+    enum Text { generic, dump, base, setDelay, quoted, needsResult };
     struct Row {
         const wchar_t* key;
         const char* className;
@@ -214,8 +215,8 @@ TEST_F(CommandClasses, EveryKeyMakesItsClassWithItsAttemptsChecksAndText)
         const std::wstring expected[] = {L"Cmd: Command Successful.\r\n", L"Cmd: Command Successful.\r\n",
                                          L"Command successfully executed\r\n",
                                          L"Cmd: Is deprecated. Currently it only applies for FlashErase command.\r\n",
-                                         L"<failed -2147024809>", // a text of the results, and none given
-                                         L"\"\"\r\n"};
+                                         L"\"\"\r\n",
+                                         L"<failed -2147024809>"}; // a text of the results, and none given
         EXPECT_EQ(resultText(command, noResults.get()), expected[row.text]);
 
         // The work of these classes comes with their own commands.

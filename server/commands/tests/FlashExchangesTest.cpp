@@ -97,14 +97,7 @@ protected:
 
     CKavrel::BoardExchange exchange()
     {
-        return [this](const CKavrel::BoardRequest& request) {
-            const CKavrel::ArrayHolder sent = request.array();
-            IKV_MessengerPtr messenger(chip.messenger->GetUnknown());
-            _com_util::CheckError(messenger->SendMessage(transaction, 1000, sent.get()));
-            SAFEARRAY* reply = nullptr;
-            _com_util::CheckError(messenger->ReceiveMessage(transaction, 1000, &reply));
-            return CKavrel::ArrayHolder(reply);
-        };
+        return CKavrel::messengerExchange(IKV_MessengerPtr(chip.messenger->GetUnknown()), transaction, 1000);
     }
 
     boardtest::Board chip;

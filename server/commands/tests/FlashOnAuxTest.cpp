@@ -5,6 +5,7 @@
 #include "AccessCreationStrings.h"
 #include "AuxTestSupport.h"
 #include "BoardFakes.h"
+#include "FlashTestValues.h"
 #include "DatabaseEntry.h"
 #include "PcPluginFeatures.h"
 #include "PluginHostTestSupport.h"
@@ -21,6 +22,9 @@
 
 namespace {
 
+using flashtest::hexText;
+using flashtest::imageValue;
+using flashtest::pattern;
 using streamtest::DatabaseObject;
 
 constexpr HRESULT kNoAck = static_cast<HRESULT>(0x80045649);
@@ -49,38 +53,11 @@ IKV_ElectronicComponentFeaturePtr featureOf(const IKV_ElectronicComponentPtr& co
     return found;
 }
 
-std::vector<uint8_t> pattern(size_t count, unsigned seed)
-{
-    std::vector<uint8_t> bytes;
-    for (size_t i = 0; i < count; ++i)
-        bytes.push_back(static_cast<uint8_t>((i * 13 + seed * 5 + (i >> 7)) & 0xFF));
-    return bytes;
-}
-
-std::string hexText(const std::vector<uint8_t>& bytes)
-{
-    std::string text;
-    for (const uint8_t byte : bytes) {
-        char hex[4];
-        std::snprintf(hex, sizeof hex, text.empty() ? "%02x" : " %02x", byte);
-        text += hex;
-    }
-    return text;
-}
-
 std::string hex4(long value)
 {
     char text[8];
     std::snprintf(text, sizeof text, "%04lx", value & 0xFFFF);
     return text;
-}
-
-_variant_t imageValue(const std::vector<uint8_t>& bytes, long lowerBound = 0)
-{
-    std::vector<_variant_t> values;
-    for (const uint8_t byte : bytes)
-        values.emplace_back(byte);
-    return boardtest::arrayValue(boardtest::variantArray(values, lowerBound));
 }
 
 const wchar_t* const kCommands[] = {L"FlashIDAux", L"FlashCRCAux", L"FlashEraseAux", L"FlashWriteAux",

@@ -3,6 +3,7 @@
 // pipe, serial-one framing, in a project of this process. The fast blocks go unframed on the
 // same stream. The flash read back equals each image; a byte corrupted on its way fails.
 #include "BoardFakes.h"
+#include "FlashTestValues.h"
 #include "ComBridge.h"
 #include "DatabaseEntry.h"
 #include "PluginHostTestSupport.h"
@@ -25,6 +26,9 @@
 
 namespace {
 
+using flashtest::hexText;
+using flashtest::imageValue;
+using flashtest::pattern;
 using streamtest::DatabaseObject;
 
 constexpr HRESULT kNoAck = static_cast<HRESULT>(0x80045649);
@@ -58,33 +62,6 @@ IKV_ElectronicComponentFeaturePtr serialConnector(const IKV_ElectronicComponentP
     IKV_ElectronicComponentFeaturePtr found;
     EXPECT_EQ(pc->FindFeature(filter.get(), &found), S_OK);
     return found;
-}
-
-std::vector<uint8_t> pattern(size_t count, unsigned seed)
-{
-    std::vector<uint8_t> bytes;
-    for (size_t i = 0; i < count; ++i)
-        bytes.push_back(static_cast<uint8_t>((i * 31 + seed * 7 + (i >> 8)) & 0xFF));
-    return bytes;
-}
-
-std::string hexText(const std::vector<uint8_t>& bytes)
-{
-    std::string text;
-    for (const uint8_t byte : bytes) {
-        char hex[4];
-        std::snprintf(hex, sizeof hex, text.empty() ? "%02x" : " %02x", byte);
-        text += hex;
-    }
-    return text;
-}
-
-_variant_t imageValue(const std::vector<uint8_t>& bytes, long lowerBound)
-{
-    std::vector<_variant_t> values;
-    for (const uint8_t byte : bytes)
-        values.emplace_back(byte);
-    return boardtest::arrayValue(boardtest::variantArray(values, lowerBound));
 }
 
 class FlashOnSerialBoard : public hosttest::HostTest {

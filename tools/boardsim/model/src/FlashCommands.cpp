@@ -92,11 +92,8 @@ std::string serialOne(Board& board, const Flashes& flashes, const Words& words)
 
 std::string flashCommand(Board& board, Flashes& flashes, const Words& words)
 {
-    requireWords(words, 1);
-    const std::string& verb = words[0];
-    if (verb == "wire")
-        return std::to_string(board.pipe().receivedTotal());
     requireWords(words, 2);
+    const std::string& verb = words[0];
     if (verb == "add")
         return addFlash(board, flashes, words);
     if (verb == "serial-one")

@@ -8,7 +8,6 @@
 //   flash fault <chip> corrupt|refuse|withhold <n>    flash fault <chip> off
 //   flash loaded <chip>                     the data bytes that reached the chip buffer or came as raw blocks
 //   flash serial-one <chip>                 the chip behind the byte pipe in serial-one framing, with fast blocks
-//   flash wire                              the bytes the byte pipe received since the host connected
 #pragma once
 
 namespace boardsim {
