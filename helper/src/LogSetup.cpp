@@ -1,5 +1,6 @@
 #include "LogSetup.h"
 
+#include "CommonControls.h"
 #include "HelperExceptions.h"
 #include "LogSetupDlg.h"
 
@@ -22,12 +23,6 @@ LogSetupDlg::Components dialogComponents(PrintLoggerImp& logger, const IKV_Proje
         components.emplace(name.length() ? static_cast<const wchar_t*>(name) : L"", false);
     }
     return components;
-}
-
-void ensureCommonControls()
-{
-    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_LISTVIEW_CLASSES | ICC_STANDARD_CLASSES};
-    InitCommonControlsEx(&controls);
 }
 
 } // namespace

@@ -30,27 +30,12 @@ std::string narrow(const std::wstring& text)
     return std::string(text.begin(), text.end());
 }
 
-IKV_DatabaseObjectPtr databaseEntry(const wchar_t* uid, const wchar_t* coClass,
-                                    std::initializer_list<std::pair<const wchar_t*, const wchar_t*>> properties)
-{
-    const IKV_MutableDatabaseObjectPtr entry = helpertest::create<IKV_MutableDatabaseObjectPtr>(L"CKavrelDatabase7.MutableDatabaseObject");
-    EXPECT_TRUE(entry);
-    if (!entry)
-        return nullptr;
-    entry->SetUid(_bstr_t(uid));
-    if (coClass)
-        entry->SetProperty(_bstr_t(L"CoClass"), _bstr_t(coClass));
-    for (const auto& [name, value] : properties)
-        entry->SetProperty(_bstr_t(name), _bstr_t(value));
-    return IKV_DatabaseObjectPtr(entry);
-}
-
 IKV_DatabaseObjectPtr printFilterEntry(const wchar_t* dependency)
 {
     if (dependency)
-        return databaseEntry(L"prints", L"PrintFilterMessenger",
+        return helpertest::databaseEntry(L"prints", L"PrintFilterMessenger",
                              {{L"Dependency", dependency}, {L"FeatureType", L"Messenger"}, {L"SupportsPrints", L"true"}});
-    return databaseEntry(L"prints", L"PrintFilterMessenger", {{L"FeatureType", L"Messenger"}, {L"SupportsPrints", L"true"}});
+    return helpertest::databaseEntry(L"prints", L"PrintFilterMessenger", {{L"FeatureType", L"Messenger"}, {L"SupportsPrints", L"true"}});
 }
 
 // The file's text once it holds `expected` (at most 15 s), else what it holds then.
@@ -115,23 +100,23 @@ protected:
         EXPECT_EQ(pc->GetFeature(_bstr_t(L"PARALLEL_I2C_PLUGIN-CONNECTOR-UID-0"), &pcConnector), S_OK);
         IKV_PropertiesPtr(pcConnector)->SetProperty(_bstr_t(L"BusId"), _bstr_t(L"bus-lpt"));
         pcConnector->LoadFromProperties();
-        IKV_MutableDatabaseObjectPtr chip(databaseEntry(L"board-chip", nullptr, {{L"Name", name}}));
-        chip->AddToCollection(_bstr_t(L"Features"), databaseEntry(L"chip-connector", L"Connector", {{L"BusId", L"bus-lpt"}}));
-        chip->AddToCollection(_bstr_t(L"Features"), databaseEntry(L"ddc-in", L"DDCIn", {{L"PhysicalConnector", L"chip-connector"}}));
-        chip->AddToCollection(_bstr_t(L"Features"), databaseEntry(L"ddc2bi", L"DDC2BI3", {{L"Dependency", L"ddc-in"}}));
+        IKV_MutableDatabaseObjectPtr chip(helpertest::databaseEntry(L"board-chip", nullptr, {{L"Name", name}}));
+        chip->AddToCollection(_bstr_t(L"Features"), helpertest::databaseEntry(L"chip-connector", L"Connector", {{L"BusId", L"bus-lpt"}}));
+        chip->AddToCollection(_bstr_t(L"Features"), helpertest::databaseEntry(L"ddc-in", L"DDCIn", {{L"PhysicalConnector", L"chip-connector"}}));
+        chip->AddToCollection(_bstr_t(L"Features"), helpertest::databaseEntry(L"ddc2bi", L"DDC2BI3", {{L"Dependency", L"ddc-in"}}));
         chip->AddToCollection(_bstr_t(L"Features"), printFilterEntry(L"ddc2bi"));
         return createComponent(chip);
     }
     // A chip whose print filter has no link below: it only passes on its own Print.
     IKV_ElectronicComponentPtr addPrintOnlyChip(const wchar_t* name)
     {
-        IKV_MutableDatabaseObjectPtr chip(databaseEntry((std::wstring(L"print-only-") + name).c_str(), nullptr, {{L"Name", name}}));
+        IKV_MutableDatabaseObjectPtr chip(helpertest::databaseEntry((std::wstring(L"print-only-") + name).c_str(), nullptr, {{L"Name", name}}));
         chip->AddToCollection(_bstr_t(L"Features"), printFilterEntry(nullptr));
         return createComponent(chip);
     }
     IKV_ElectronicComponentPtr addChipWithoutPrints(const wchar_t* name)
     {
-        return createComponent(databaseEntry(L"silent-chip", nullptr, {{L"Name", name}}));
+        return createComponent(helpertest::databaseEntry(L"silent-chip", nullptr, {{L"Name", name}}));
     }
     IKV_ElectronicComponentPtr createComponent(const IKV_DatabaseObjectPtr& description)
     {
