@@ -193,6 +193,19 @@ IKV_ConnectorPtr chipConnectorOf(const IKV_ElectronicComponentPtr& working, cons
     return connectors.front();
 }
 
+// Both connectors on a new bus, the project named (unless `name` is empty), the values written.
+void joinAndWrite(ApplyJournal& journal, const IKV_ConnectorPtr& chipConnector, const IKV_ConnectorPtr& pcConnector,
+                  IKV_Project* project, const std::wstring& name, const std::vector<PropertyWrite>& writes)
+{
+    const std::wstring busId = newBusId();
+    journal.setProperty(IKV_PropertiesPtr(chipConnector), kBusId, busId);
+    journal.setProperty(IKV_PropertiesPtr(pcConnector), kBusId, busId);
+    if (!name.empty())
+        journal.setProperty(IKV_PropertiesPtr(project), kName, name);
+    for (const PropertyWrite& write : writes)
+        journal.setProperty(write.target, write.name, write.value);
+}
+
 void releaseJoined(ApplyJournal& journal, const CSD_ChipData& chip)
 {
     for (const auto& connection : chip.connections)
@@ -326,70 +339,50 @@ bool ConnectionSettingsDlg::apply(CSD_ProjectData& entry, CSD_ChipData* chip, CS
     }
     ApplyJournal journal(entry.project);
     IKV_ElectronicComponentPtr working = chip ? chip->component : nullptr;
-    if (!entry.locked && chip) {
-        if (!connection) {
-            m_result = entry.project;
-            return true;
-        }
-        const bool unchanged = !chip->isNew && connection->isActive() && !connection->isModified();
-        if (!unchanged) {
-            VARIANT_BOOL connected = VARIANT_FALSE;
-            check(entry.project->IsConnected(&connected), entry.project, IID_IKV_Project);
-            if (connected == VARIANT_TRUE) {
-                if (!(confirmActiveChange ? confirmActiveChange() : askToChangeActiveConnection()))
-                    return false;
-                check(entry.project->Disconnect(), entry.project, IID_IKV_Project);
-                journal.disconnected();
-            }
-            if (!chip->isNew) {
-                const std::vector<PropertyWrite> writes = propertyWrites(working, connection);
-                releaseJoined(journal, *chip);
-                const std::wstring busId = newBusId();
-                journal.setProperty(IKV_PropertiesPtr(connection->chipConnector), kBusId, busId);
-                journal.setProperty(IKV_PropertiesPtr(connection->pcConnector), kBusId, busId);
-                if (propertyOr(IKV_PropertiesPtr(entry.project), kName, L"").empty())
-                    journal.setProperty(IKV_PropertiesPtr(entry.project), kName, makeNewProjectName());
-                for (const PropertyWrite& write : writes)
-                    journal.setProperty(write.target, write.name, write.value);
-                journal.commit();
-                saveLast(*chip, *connection);
-                m_result = entry.project;
-                return true;
-            }
-            // A new chip replaces the chips of the project: made and checked first, the old
-            // ones removed only when nothing can fail any more but the writes.
-            working = journal.createComponent(chip->description);
-            const IKV_ConnectorPtr chipConnector = chipConnectorOf(working, *connection);
-            const std::vector<PropertyWrite> writes = propertyWrites(working, connection);
-            std::vector<IKV_ElectronicComponentPtr> replaced;
-            for (const auto& other : entry.chips)
-                if (other->component) {
-                    releaseJoined(journal, *other);
-                    replaced.push_back(other->component);
-                }
-            const std::wstring busId = newBusId();
-            journal.setProperty(IKV_PropertiesPtr(chipConnector), kBusId, busId);
-            journal.setProperty(IKV_PropertiesPtr(connection->pcConnector), kBusId, busId);
-            if (propertyOr(IKV_PropertiesPtr(entry.project), kName, L"").empty())
-                journal.setProperty(IKV_PropertiesPtr(entry.project), kName, makeNewProjectName());
-            for (const PropertyWrite& write : writes)
+    const bool joinsAnew = !entry.locked && chip && connection &&
+                           (chip->isNew || !connection->isActive() || connection->isModified());
+    if (!joinsAnew) {
+        // Locked, no chip or connection, or nothing to join anew: only the property values.
+        if (working && connection)
+            for (const PropertyWrite& write : propertyWrites(working, connection))
                 journal.setProperty(write.target, write.name, write.value);
-            for (const IKV_ElectronicComponentPtr& old : replaced)
-                check(entry.project->RemoveElectronicComponent(old), entry.project, IID_IKV_Project);
-            journal.commit();
-            saveLast(*chip, *connection);
-            m_result = entry.project;
-            return true;
-        }
+        journal.commit();
+        finishApply(entry, chip, connection);
+        return true;
     }
-    // Locked, no chip, or nothing joined anew: only the property values.
-    if (working)
-        for (const PropertyWrite& write : propertyWrites(working, connection))
-            journal.setProperty(write.target, write.name, write.value);
+    VARIANT_BOOL connected = VARIANT_FALSE;
+    check(entry.project->IsConnected(&connected), entry.project, IID_IKV_Project);
+    if (connected == VARIANT_TRUE) {
+        if (!(confirmActiveChange ? confirmActiveChange() : askToChangeActiveConnection()))
+            return false;
+        check(entry.project->Disconnect(), entry.project, IID_IKV_Project);
+        journal.disconnected();
+    }
+    IKV_ConnectorPtr chipConnector = connection->chipConnector;
+    std::vector<IKV_ElectronicComponentPtr> replaced;
+    if (chip->isNew) {
+        // A new chip replaces the chips of the project: made and checked first, the old ones
+        // removed last, when nothing but the writes could have failed.
+        working = journal.createComponent(chip->description);
+        chipConnector = chipConnectorOf(working, *connection);
+    }
+    const std::vector<PropertyWrite> writes = propertyWrites(working, connection);
+    if (chip->isNew) {
+        for (const auto& other : entry.chips)
+            if (other->component) {
+                releaseJoined(journal, *other);
+                replaced.push_back(other->component);
+            }
+    } else {
+        releaseJoined(journal, *chip);
+    }
+    const bool unnamed = propertyOr(IKV_PropertiesPtr(entry.project), kName, L"").empty();
+    joinAndWrite(journal, chipConnector, connection->pcConnector, entry.project, unnamed ? makeNewProjectName() : L"",
+                 writes);
+    for (const IKV_ElectronicComponentPtr& old : replaced)
+        check(entry.project->RemoveElectronicComponent(old), entry.project, IID_IKV_Project);
     journal.commit();
-    if (chip && connection)
-        saveLast(*chip, *connection);
-    m_result = entry.project;
+    finishApply(entry, chip, connection);
     return true;
 }
 
@@ -403,14 +396,16 @@ void ConnectionSettingsDlg::applyToNewEntry(CSD_ProjectData& entry, CSD_ChipData
     const IKV_ElectronicComponentPtr working = journal.createComponent(chip->description);
     const IKV_ConnectorPtr chipConnector = chipConnectorOf(working, *connection);
     const std::vector<PropertyWrite> writes = propertyWrites(working, connection);
-    const std::wstring busId = newBusId();
-    journal.setProperty(IKV_PropertiesPtr(chipConnector), kBusId, busId);
-    journal.setProperty(IKV_PropertiesPtr(connection->pcConnector), kBusId, busId);
-    journal.setProperty(IKV_PropertiesPtr(entry.project), kName, makeNewProjectName());
-    for (const PropertyWrite& write : writes)
-        journal.setProperty(write.target, write.name, write.value);
+    joinAndWrite(journal, chipConnector, connection->pcConnector, entry.project, makeNewProjectName(), writes);
     journal.commit();
-    saveLast(*chip, *connection);
+    finishApply(entry, chip, connection);
+}
+
+void ConnectionSettingsDlg::finishApply(const CSD_ProjectData& entry, const CSD_ChipData* chip,
+                                        const CSD_ConnectionData* connection)
+{
+    if (chip && connection)
+        saveLast(*chip, *connection);
     m_result = entry.project;
 }
 

@@ -116,8 +116,8 @@ private:
 
     // Applying, in its parts.
     void applyToNewEntry(CSD_ProjectData& entry, CSD_ChipData* chip, CSD_ConnectionData* connection);
-    void writeBack(const IKV_ElectronicComponentPtr& working, CSD_ConnectionData* connection);
-    IKV_ElectronicComponentPtr attachNewChip(CSD_ProjectData& entry, CSD_ChipData& chip, CSD_ConnectionData& connection);
+    // Remembers the choice and takes the entry's project as the result.
+    void finishApply(const CSD_ProjectData& entry, const CSD_ChipData* chip, const CSD_ConnectionData* connection);
 
     ProjectList m_projects;
     IKV_ProjectPtr m_result;

@@ -1,5 +1,6 @@
 // The connection settings dialog's user settings: the last chip and PC connector and whether
 // the no-registers notice is wanted, kept in "<application data>\CKavrelHelper\Settings.xml".
+#include "AnsiText.h"
 #include "ConnectionSettingsDlg.h"
 #include "ObjectModelCalls.h"
 
@@ -26,17 +27,6 @@ std::string settingsFilePathOnce()
         path = folder + "\\Settings.xml";
     }
     return path;
-}
-
-std::string ansi(const std::wstring& text)
-{
-    if (text.empty())
-        return {};
-    const int length = WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-    std::string converted(static_cast<size_t>(length > 0 ? length : 0), '\0');
-    if (length > 0)
-        WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), converted.data(), length, nullptr, nullptr);
-    return converted;
 }
 
 bool hasValue(const IKV_SettingsPtr& settings, const wchar_t* name)
@@ -97,7 +87,7 @@ void ConnectionSettingsDlg::saveSettings()
         BSTR text = nullptr;
         if (FAILED(m_settings->SaveToString(&text)))
             return;
-        const std::string bytes = ansi(textOf(_bstr_t(text, false)));
+        const std::string bytes = ansiText(textOf(_bstr_t(text, false)));
         // Written whole under another name first, so a failed save keeps the old file.
         const std::string temporary = path + ".saving~";
         {

@@ -1,10 +1,13 @@
 // The connection settings dialog under Xvfb, opened by ProjectSettings' EditConnection and
 // EditConnection2 and driven from a second thread by sent and posted messages; a screenshot of
 // it is kept under build/artifacts.
+#include "ConnectionFilters.h"
 #include "ConnectionTestSupport.h"
 #include "DialogAnswerer.h"
 #include "HelperResources.h"
 #include "Screenshot.h"
+
+#include <atlcom.h>
 
 #include <commctrl.h>
 
@@ -129,6 +132,24 @@ struct Controls {
             SendMessageW(editor, WM_CHAR, c, 0);
         SendMessageW(editor, WM_KEYDOWN, VK_RETURN, 0);
     }
+};
+
+// A caller's filter that offers no chip of the database.
+class ATL_NO_VTABLE NoDatabaseChips : public ATL::CComObjectRootEx<ATL::CComMultiThreadModel>,
+                                      public IKV_DatabaseComponentFilter {
+public:
+    BEGIN_COM_MAP(NoDatabaseChips)
+        COM_INTERFACE_ENTRY(IKV_DatabaseComponentFilter)
+    END_COM_MAP()
+
+    STDMETHODIMP Accept(IKV_DatabaseObject*, VARIANT_BOOL* accepted) override
+    {
+        ++asked;
+        *accepted = VARIANT_FALSE;
+        return S_OK;
+    }
+
+    int asked = 0;
 };
 
 class ConnectionDialog : public ConnectionData {
@@ -348,6 +369,39 @@ TEST_F(ConnectionDialog, AFailingApplyShowsItsErrorAndTheCallGetsItsText)
     for (const IKV_ProjectPtr& open : CKavrel::takeObjects<IKV_ProjectPtr>(projects))
         for (const IKV_ElectronicComponentPtr& component : chipsOf(open))
             EXPECT_NE(propertyOf(component, L"DBObjectUID"), L"chipC");
+}
+
+TEST_F(ConnectionDialog, AnEntryWithoutChipsShowsPlaceholdersAndCancelCancels)
+{
+    ATL::CComObject<NoDatabaseChips>* filter = nullptr;
+    ASSERT_EQ(ATL::CComObject<NoDatabaseChips>::CreateInstance(&filter), S_OK);
+    const ATL::CComPtr<IUnknown> held(filter->GetUnknown());
+    struct Seen {
+        std::vector<std::wstring> chips, connections;
+        bool chipsEnabled = true, connectionsEnabled = true, okEnabled = true;
+    } seen;
+    HRESULT hr = S_OK;
+    {
+        kvtest::DialogAnswerer cancel(IDCANCEL, [&](HWND dialog) {
+            const Controls c{dialog};
+            seen.chips = c.comboItems(IDC_CHIP_COMBO);
+            seen.connections = c.comboItems(IDC_CONNECTION_COMBO);
+            seen.chipsEnabled = IsWindowEnabled(c.item(IDC_CHIP_COMBO)) != FALSE;
+            seen.connectionsEnabled = IsWindowEnabled(c.item(IDC_CONNECTION_COMBO)) != FALSE;
+            seen.okEnabled = IsWindowEnabled(c.item(IDOK)) != FALSE;
+        });
+        IKV_ProjectPtr edited;
+        hr = m_settings->EditConnection2(0, nullptr, held, &edited);
+        EXPECT_FALSE(edited);
+    }
+    EXPECT_EQ(hr, kCanceled);
+    EXPECT_EQ(takeError().description, L"Operation canceled. ConnectionSettings was canceled.");
+    EXPECT_GE(filter->asked, 3);
+    EXPECT_EQ(seen.chips, std::vector<std::wstring>{L"(no components)"});
+    EXPECT_EQ(seen.connections, std::vector<std::wstring>{L"(no suitable connections)"});
+    EXPECT_FALSE(seen.chipsEnabled);
+    EXPECT_FALSE(seen.connectionsEnabled);
+    EXPECT_FALSE(seen.okEnabled);
 }
 
 } // namespace
