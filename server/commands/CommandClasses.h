@@ -27,13 +27,6 @@ inline constexpr CommandBuild thriceUnchecked{.attempts = 3, .checks = false};
     class ATL_NO_VTABLE Class : public ConstructedCommand<Class, Base, build::how> {}
 
 // Over the user messenger.
-KV_COMMAND_CLASS(AppsTestImp, GenericCommandFeatureDefImp, once);
-KV_COMMAND_CLASS(AppsTestParamImp, GenericCommandFeatureDefImp, once);
-KV_COMMAND_CLASS(ConnectImp, GenericCommandFeatureDefImp, once);
-KV_COMMAND_CLASS(DebugOffImp, GenericCommandFeatureDefImp, thrice);
-KV_COMMAND_CLASS(DebugOnImp, GenericCommandFeatureDefImp, thrice);
-KV_COMMAND_CLASS(DelayImp, GenericCommandFeatureDefImp, once);
-KV_COMMAND_CLASS(EchoImp, GenericCommandFeatureDefImp, once);
 KV_COMMAND_CLASS(FlashCRCImp, GenericCommandFeatureDefImp, once);
 KV_COMMAND_CLASS(FlashEraseImp, GenericCommandFeatureDefImp, once);
 KV_COMMAND_CLASS(FlashIDImp, GenericCommandFeatureDefImp, once);
@@ -46,11 +39,6 @@ KV_COMMAND_CLASS(LegacyRegisterWriteImp, GenericCommandFeatureDefImp, once);
 KV_COMMAND_CLASS(LegacyRegisterWrite2Imp, GenericCommandFeatureDefImp, once);
 KV_COMMAND_CLASS(NVRAMWriteImp, GenericCommandFeatureDefImp, once);
 KV_COMMAND_CLASS(RamWriteImp, GenericCommandFeatureDefImp, thriceUnchecked);
-KV_COMMAND_CLASS(ResetImp, GenericCommandFeatureDefImp, once);
-KV_COMMAND_CLASS(RunCodeImp, GenericCommandFeatureDefImp, once);
-KV_COMMAND_CLASS(SetBufferImp, GenericCommandFeatureDefImp, once);
-KV_COMMAND_CLASS(SMTImp, GenericCommandFeatureDefImp, once);
-KV_COMMAND_CLASS(DeviceIDCommandImp, GenericCommandFeatureDefImp, once);
 KV_COMMAND_CLASS(MemoryWriteViaRegisterWriteImp, GenericCommandFeatureDefImp, thrice);
 
 // Results as a hex dump.
@@ -71,11 +59,6 @@ KV_COMMAND_CLASS(RegisterReadByDBOImp, RegisterCommandBase, thrice);
 KV_COMMAND_CLASS(RegisterWriteByDBOImp, RegisterCommandBase, thrice);
 
 // Over the incoming SMT feature.
-KV_COMMAND_CLASS(SmtDDCReadImp, SmtCommandFeatureDefImp, thrice);
-KV_COMMAND_CLASS(SmtI2CReadImp, SmtCommandFeatureDefImp, thrice);
-KV_COMMAND_CLASS(SmtI2CWriteImp, SmtCommandFeatureDefImp, thrice);
-KV_COMMAND_CLASS(SmtSerialOneReadImp, SmtCommandFeatureDefImp, thrice);
-KV_COMMAND_CLASS(SmtSerialOneWriteImp, SmtCommandFeatureDefImp, thrice);
 
 // Directly on an I2C device.
 KV_COMMAND_CLASS(I2CRegisterWriteImp, I2CRegisterAccess, thrice);
@@ -88,7 +71,6 @@ KV_COMMAND_CLASS(I2CRegisterReadVRImp, I2CRegisterAccessVR, thrice);
 // A feature and a command with a resource of their own.
 KV_COMMAND_CLASS(RegisterReadByStrImp, PlainCommandImp, thrice);
 KV_COMMAND_CLASS(RegisterWriteByStrImp, PlainCommandImp, thrice);
-KV_COMMAND_CLASS(MailBoxTestImp, PlainCommandImp, once);
 KV_COMMAND_CLASS(RegisterReadMemInImp, PlainCommandImp, thrice);
 KV_COMMAND_CLASS(RegisterWriteMemInImp, PlainCommandImp, thrice);
 KV_COMMAND_CLASS(MemoryReadMemInImp, PlainCommandImp, once);
@@ -107,11 +89,5 @@ KV_COMMAND_CLASS(FastFastFlashWriteAuxImp, FlashAuxCommandBaseImp, thrice);
 KV_COMMAND_CLASS(VersionReadAuxImp, FlashAuxCommandBaseImp, thrice);
 
 #undef KV_COMMAND_CLASS
-
-// "<Name>: Is deprecated. Currently it only applies for FlashErase command.\r\n".
-class ATL_NO_VTABLE SetDelayImp : public ConstructedCommand<SetDelayImp, GenericCommandFeatureDefImp, build::once> {
-public:
-    STDMETHODIMP GetResultText(SAFEARRAY* results, LONG lineWidth, LONG indent, BSTR* text) override;
-};
 
 } // namespace CKavrel

@@ -36,6 +36,16 @@ std::string narrow(const std::wstring& text)
     return std::string(text.begin(), text.end());
 }
 
+// The control commands, which do their work (ControlCommandsTest).
+bool isControlCommand(std::wstring_view key)
+{
+    const std::wstring_view keys[] = {L"AppsTest", L"AppsTestParam", L"Connect", L"DebugOff", L"DebugOn", L"Delay",
+                                      L"Echo", L"Reset", L"RunCode", L"SetBuffer", L"SetDelay", L"SMT", L"SmtDDCRead",
+                                      L"SmtI2CRead", L"SmtI2CWrite", L"SmtSerialOneRead", L"SmtSerialOneWrite",
+                                      L"MailBoxTest", L"StringID"};
+    return std::find(std::begin(keys), std::end(keys), key) != std::end(keys);
+}
+
 class CommandClasses : public ::testing::Test {
 protected:
     CommandClasses() { CKavrel::setProgramCreationStrings(CKavrel::commandCreationStrings()); }
@@ -69,7 +79,7 @@ HRESULT execute(const IKV_CommandPtr& command, IKV_Transaction* transaction, con
 
 TEST_F(CommandClasses, EveryKeyMakesItsClassWithItsAttemptsChecksAndText)
 {
-    enum Text { generic, dump, base, setDelay };
+    enum Text { generic, dump, base, setDelay, quoted };
     struct Row {
         const wchar_t* key;
         const char* className;
@@ -135,7 +145,7 @@ TEST_F(CommandClasses, EveryKeyMakesItsClassWithItsAttemptsChecksAndText)
         {L"MemoryReadViaAccessor", "MemoryReadViaAccessorImp", 1, true, base},
         {L"MemoryWriteViaAccessor", "MemoryWriteViaAccessorImp", 1, true, base},
         {L"RamFill", "RamFillImp", 3, true, base},
-        {L"StringID", "DeviceIDCommandImp", 1, true, generic},
+        {L"StringID", "DeviceIDCommandImp", 1, true, quoted},
         {L"FlashIDAux", "FlashIDAuxImp", 3, true, base},
         {L"FlashCRCAux", "FlashCRCAuxImp", 3, true, base},
         {L"FlashEraseAux", "FlashEraseAuxImp", 3, true, base},
@@ -165,11 +175,12 @@ TEST_F(CommandClasses, EveryKeyMakesItsClassWithItsAttemptsChecksAndText)
         setProperty(feature, L"Name", L"Cmd");
         const std::wstring expected[] = {L"Cmd: Command Successful.\r\n", L"Cmd: Command Successful.\r\n",
                                          L"Command successfully executed\r\n",
-                                         L"Cmd: Is deprecated. Currently it only applies for FlashErase command.\r\n"};
+                                         L"Cmd: Is deprecated. Currently it only applies for FlashErase command.\r\n",
+                                         L"\"\"\r\n"};
         EXPECT_EQ(resultText(command, noResults.get()), expected[row.text]);
 
         // The work of these classes comes with their own commands.
-        if (std::wstring_view(row.key).substr(0, 7) != L"ForceSA") {
+        if (std::wstring_view(row.key).substr(0, 7) != L"ForceSA" && !isControlCommand(row.key)) {
             EXPECT_EQ(execute(command, nullptr, {}), kNotImplemented);
         }
     }

@@ -1,5 +1,7 @@
 #include "boardsim/ChipFirmware.h"
 
+#include "boardsim/ControlRequests.h"
+
 #include <utility>
 
 namespace boardsim {
@@ -32,6 +34,7 @@ ChipFirmware::ChipFirmware()
     setHandler(0x47, [this](const Bytes& message) { return registerRequest(message); });
     for (uint8_t control : {0x07, 0x09, 0x0A, 0x11, 0x12, 0x1D, 0x20, 0x54})
         setHandler(control, [](const Bytes&) { return Bytes{kWriteDone}; });
+    addControlRequests(*this);
 }
 
 void ChipFirmware::injectFault(Fault fault, unsigned count)

@@ -4,7 +4,7 @@
 //   0x30 <addr>                                device id: 0x30 and the id's characters
 //   0x46 A (A address bytes, N)...             register read: 0x46 and the N bytes of each register
 //   0x47 A (A address bytes, N, N bytes)...    register write: 0x0C
-//   0x07 0x09 0x0A 0x11 0x12 0x1D 0x20 0x54 ... control requests: 0x0C
+//   0x07 0x09 0x0A 0x11 0x12 0x1D 0x20 0x54 ... control requests: 0x0C (none to 07 22 03)
 // over a byte-addressed register file (a register of N bytes at X holds bytes X .. X + N - 1,
 // most significant first). Further requests join with `setHandler`. Not thread-safe: the
 // Board's lock guards it, as it guards every front end.
