@@ -13,7 +13,8 @@ namespace CKavrel {
 void appendValueBytes(long count, std::uint32_t value, bool littleEndian, SAFEARRAY** array);
 
 // The value of an array of byte elements (the low 8 bits of each), the first the least
-// significant when `littleEndian`; bytes beyond the value's 32 bits are dropped.
+// significant when `littleEndian`; bytes beyond the value's 32 bits fold onto the low bits
+// (each byte's shift taken modulo 32). No bytes give 0.
 std::uint32_t bytesToValue(SAFEARRAY* bytes, bool littleEndian);
 
 } // namespace CKavrel

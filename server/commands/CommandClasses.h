@@ -13,6 +13,8 @@
 #include "RawAccessCommonImp.h"
 #include "RegisterCommonImp.h"
 #include "SmtCommandFeatureDefImp.h"
+#include "registers/I2CRegisterCommands.h"
+#include "registers/I2CRegisterVRCommands.h"
 
 namespace CKavrel {
 
@@ -27,13 +29,6 @@ inline constexpr CommandBuild thriceUnchecked{.attempts = 3, .checks = false};
     class ATL_NO_VTABLE Class : public ConstructedCommand<Class, Base, build::how> {}
 
 // Over the user messenger.
-KV_COMMAND_CLASS(AppsTestImp, GenericCommandFeatureDefImp, once);
-KV_COMMAND_CLASS(AppsTestParamImp, GenericCommandFeatureDefImp, once);
-KV_COMMAND_CLASS(ConnectImp, GenericCommandFeatureDefImp, once);
-KV_COMMAND_CLASS(DebugOffImp, GenericCommandFeatureDefImp, thrice);
-KV_COMMAND_CLASS(DebugOnImp, GenericCommandFeatureDefImp, thrice);
-KV_COMMAND_CLASS(DelayImp, GenericCommandFeatureDefImp, once);
-KV_COMMAND_CLASS(EchoImp, GenericCommandFeatureDefImp, once);
 KV_COMMAND_CLASS(FlashCRCImp, GenericCommandFeatureDefImp, once);
 KV_COMMAND_CLASS(FlashEraseImp, GenericCommandFeatureDefImp, once);
 KV_COMMAND_CLASS(FlashIDImp, GenericCommandFeatureDefImp, once);
@@ -42,11 +37,6 @@ KV_COMMAND_CLASS(LegacyRamWriteImp, GenericCommandFeatureDefImp, once);
 KV_COMMAND_CLASS(LegacyRamWrite2Imp, GenericCommandFeatureDefImp, once);
 KV_COMMAND_CLASS(NVRAMWriteImp, GenericCommandFeatureDefImp, once);
 KV_COMMAND_CLASS(RamWriteImp, GenericCommandFeatureDefImp, thriceUnchecked);
-KV_COMMAND_CLASS(ResetImp, GenericCommandFeatureDefImp, once);
-KV_COMMAND_CLASS(RunCodeImp, GenericCommandFeatureDefImp, once);
-KV_COMMAND_CLASS(SetBufferImp, GenericCommandFeatureDefImp, once);
-KV_COMMAND_CLASS(SMTImp, GenericCommandFeatureDefImp, once);
-KV_COMMAND_CLASS(DeviceIDCommandImp, GenericCommandFeatureDefImp, once);
 KV_COMMAND_CLASS(MemoryWriteViaRegisterWriteImp, GenericCommandFeatureDefImp, thrice);
 
 // Results as a hex dump.
@@ -63,22 +53,12 @@ KV_COMMAND_CLASS(MemoryReadViaRegisterReadImp, BufferReturnCommandImp, thrice);
 KV_COMMAND_CLASS(FastFlashWriteImp, RawAccessCommonImp, thrice);
 
 // Over the incoming SMT feature.
-KV_COMMAND_CLASS(SmtDDCReadImp, SmtCommandFeatureDefImp, thrice);
-KV_COMMAND_CLASS(SmtI2CReadImp, SmtCommandFeatureDefImp, thrice);
-KV_COMMAND_CLASS(SmtI2CWriteImp, SmtCommandFeatureDefImp, thrice);
-KV_COMMAND_CLASS(SmtSerialOneReadImp, SmtCommandFeatureDefImp, thrice);
-KV_COMMAND_CLASS(SmtSerialOneWriteImp, SmtCommandFeatureDefImp, thrice);
 
 // Directly on an I2C device.
-KV_COMMAND_CLASS(I2CRegisterWriteImp, I2CRegisterAccess, thrice);
-KV_COMMAND_CLASS(I2CRegisterReadImp, I2CRegisterAccess, thrice);
 KV_COMMAND_CLASS(I2CMemoryWriteImp, HwI2CAccessImp, once);
 KV_COMMAND_CLASS(I2CMemoryReadImp, HwI2CAccessImp, once);
-KV_COMMAND_CLASS(I2CRegisterWriteVRImp, I2CRegisterAccessVR, thrice);
-KV_COMMAND_CLASS(I2CRegisterReadVRImp, I2CRegisterAccessVR, thrice);
 
 // A feature and a command with a resource of their own.
-KV_COMMAND_CLASS(MailBoxTestImp, PlainCommandImp, once);
 KV_COMMAND_CLASS(MemoryReadMemInImp, PlainCommandImp, once);
 KV_COMMAND_CLASS(MemoryWriteMemInImp, PlainCommandImp, once);
 KV_COMMAND_CLASS(MemoryReadViaAccessorImp, PlainCommandImp, once);
@@ -95,11 +75,5 @@ KV_COMMAND_CLASS(FastFastFlashWriteAuxImp, FlashAuxCommandBaseImp, thrice);
 KV_COMMAND_CLASS(VersionReadAuxImp, FlashAuxCommandBaseImp, thrice);
 
 #undef KV_COMMAND_CLASS
-
-// "<Name>: Is deprecated. Currently it only applies for FlashErase command.\r\n".
-class ATL_NO_VTABLE SetDelayImp : public ConstructedCommand<SetDelayImp, GenericCommandFeatureDefImp, build::once> {
-public:
-    STDMETHODIMP GetResultText(SAFEARRAY* results, LONG lineWidth, LONG indent, BSTR* text) override;
-};
 
 } // namespace CKavrel

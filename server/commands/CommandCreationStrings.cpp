@@ -1,6 +1,7 @@
 #include "CommandCreationStrings.h"
 
 #include "CommandClasses.h"
+#include "ControlCommands.h"
 #include "ForceSAImp.h"
 #include "LegacyRegisterCommands.h"
 #include "RegisterByDatabaseObject.h"

@@ -14,12 +14,14 @@ namespace {
 
 const GUID& kFeatureSource = IID_IKV_ElectronicComponentFeature;
 
+} // namespace
+
 unsigned long numberProperty(IKV_Properties* object, const wchar_t* name)
 {
     return kcl::toUnsigned32(chain::textOf(chain::propertyText(object, name)));
 }
 
-IKV_PropertiesPtr propertiesOf(IKV_ElectronicComponent* component)
+IKV_PropertiesPtr componentProperties(IKV_ElectronicComponent* component)
 {
     if (!component)
         _com_issue_error(E_POINTER);
@@ -28,8 +30,6 @@ IKV_PropertiesPtr propertiesOf(IKV_ElectronicComponent* component)
                  IID_IUnknown);
     return properties;
 }
-
-} // namespace
 
 GenericCommandFeatureDefImp::GenericCommandFeatureDefImp()
 {
@@ -104,7 +104,7 @@ STDMETHODIMP GenericCommandFeatureDefImp::Disconnect()
 STDMETHODIMP GenericCommandFeatureDefImp::LoadFromProperties()
 {
     return comOperation(kFeatureSource, [&] {
-        const IKV_PropertiesPtr owner = propertiesOf(component());
+        const IKV_PropertiesPtr owner = componentProperties(component());
         if (chain::hasProperty(owner, L"ChipBufferAddress"))
             m_chipBufferAddress = numberProperty(owner, L"ChipBufferAddress");
         if (chain::hasProperty(owner, L"ChipBufferSize"))
@@ -151,7 +151,7 @@ IKV_MessengerPtr GenericCommandFeatureDefImp::communicationFeature()
 SAFEARRAY* CommonCommandImp::exchange(GenericCommandFeatureDefImp* command, IKV_Transaction* transaction,
                                       SAFEARRAY* request)
 {
-    const IKV_PropertiesPtr owner = propertiesOf(command->component());
+    const IKV_PropertiesPtr owner = componentProperties(command->component());
     const long timeout = static_cast<long>(numberProperty(owner, L"CommandTimeout"));
     const IKV_MessengerPtr messenger = command->communicationFeature();
     if (!messenger)

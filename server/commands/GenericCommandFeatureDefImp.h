@@ -65,6 +65,10 @@ private:
 
 // The command's "Name", or "Unknown command name" when it has none.
 _bstr_t commandNameOf(IKV_Properties* command);
+// The owning component's properties (E_POINTER without a component or the interface).
+IKV_PropertiesPtr componentProperties(IKV_ElectronicComponent* component);
+// A property's text read by the unsigned 32-bit conversion.
+unsigned long numberProperty(IKV_Properties* object, const wchar_t* name);
 
 using GenericCommandErrorInfo =
     ATL::ISupportErrorInfoImpl<&IID_IKV_Command, &IID_IKV_Resource, &IID_IKV_ElectronicComponentFeature,

@@ -15,7 +15,24 @@
 
 namespace CKavrel {
 
-class ATL_NO_VTABLE I2CRegisterAccess : public IndexedRegisterHinter<HwI2CAccessImp> {};
+// The two-byte header protocol of registers/I2CRegisterCommands.h: reaches indexed registers
+// through the component's "I2CRegisterRead" and "I2CRegisterWrite".
+class ATL_NO_VTABLE I2CRegisterAccess : public IndexedRegisterHinter<HwI2CAccessImp> {
+public:
+    IKV_CommandPtr findReadCommand() override;
+    IKV_CommandPtr findWriteCommand() override;
+
+    // The register at `address` (13 bits) read or written as `byteCount` (1 or 2) bytes; a 16-bit
+    // value is read low byte first and written high byte first. A read reply of another length
+    // is "Unexpected command reply".
+    static unsigned long readValue(unsigned long address, IKV_I2C* i2c, IKV_Transaction* transaction, long byteCount);
+    static void writeValue(unsigned long address, IKV_I2C* i2c, IKV_Transaction* transaction, long byteCount,
+                           unsigned long value);
+
+protected:
+    // The I2C feature with the command's slave address and speed set (E_POINTER before Connect).
+    IKV_I2CPtr selectDevice(IKV_Transaction* transaction);
+};
 
 class ATL_NO_VTABLE I2CRegisterAccessVR : public FeatureImp, public CommandImp, public IKV_Resource {
 public:

@@ -2,6 +2,7 @@
 
 #include <stingray.h>
 
+#include <cstring>
 #include <vector>
 
 #include "SysColorDib.h"
@@ -45,6 +46,14 @@ bool readFile(const char* path, std::vector<BYTE>& block)
 UINT Miscellaneous::getUniqueBarID(CFrameWnd* frame, UINT start)
 {
     return SECControlBar::GetUniqueBarID(frame, start);
+}
+
+Mfc::TabInfo Miscellaneous::extractTabInfo(LPARAM record)
+{
+    Mfc::TabInfo info{};
+    if (record)
+        std::memcpy(info.words, reinterpret_cast<const void*>(record), sizeof info.words);
+    return info;
 }
 
 bool Miscellaneous::loadSysColorBitmap(CBitmap& bitmap, const char* resourceName)

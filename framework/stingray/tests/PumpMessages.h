@@ -17,4 +17,10 @@ inline void pumpMessages()
     }
 }
 
+// A point as the parameter of a mouse message.
+inline LPARAM pointParam(int x, int y)
+{
+    return MAKELPARAM(x, y);
+}
+
 } // namespace zfwstingraytest

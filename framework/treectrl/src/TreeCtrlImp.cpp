@@ -254,8 +254,10 @@ LRESULT TreeCtrlImp::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         m_viewPort->onWinIniChange();
         break;
     case WM_TIMER:
-        if (wParam == ToolTipTimerId)
+        if (wParam == ToolTipTimerId) {
+            m_viewPort->tooltipTimerTick();
             return 0;
+        }
         if (wParam == ClickEditTimerId) {
             KillTimer(ClickEditTimerId);
             if (m_clickEditPending) {
@@ -274,6 +276,7 @@ LRESULT TreeCtrlImp::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     }
     case WM_KILLFOCUS: {
         m_hasFocus = false;
+        m_viewPort->hideTooltip();
         resetRubberBand();
         m_leftPress.pending = m_rightPress.pending = false;
         for (CaptureHolder holder : {LeftPress, RightPress, HeaderPress, LeftRubberBand, RightRubberBand})
@@ -511,19 +514,19 @@ void TreeCtrlImp::setInsertionMarkColor(COLORREF color)
 
 void TreeCtrlImp::setToolTipTimes(int initial, int reshow, int autoPop)
 {
-    m_toolTipTimes[0] = initial;
-    m_toolTipTimes[1] = reshow;
-    m_toolTipTimes[2] = autoPop;
+    m_viewPort->setTooltipDelays(initial, reshow, autoPop);
 }
 
 void TreeCtrlImp::getToolTipTimes(int& initial, int& reshow, int& autoPop)
 {
-    initial = m_toolTipTimes[0];
-    reshow = m_toolTipTimes[1];
-    autoPop = m_toolTipTimes[2];
+    m_viewPort->getTooltipDelays(initial, reshow, autoPop);
 }
 
-bool TreeCtrlImp::hideToolTip() { return false; }
+bool TreeCtrlImp::hideToolTip()
+{
+    m_viewPort->hideTooltip();
+    return true;
+}
 
 void TreeCtrlImp::setGridColor(COLORREF color) { m_viewPort->setGridColor(color); }
 

@@ -465,6 +465,8 @@ void TreeCtrlImp::onMouseMoveMessage(UINT keys, POINT client)
             return;
         }
     }
+    if (!m_leftPress.pending && !m_rightPress.pending && m_hasFocus)
+        m_viewPort->evaluateHover();
     if (m_band.armed)
         moveRubberBand(client);
 }

@@ -1,5 +1,7 @@
 #include "zfw/ctrl/TreeCtrlViewPort.h"
 
+#include "zfw/ctrl/TCToolTip.h"
+
 #include <commctrl.h>
 
 #include <algorithm>
@@ -49,6 +51,8 @@ TreeCtrlViewPort::~TreeCtrlViewPort()
 
 void TreeCtrlViewPort::releaseResources()
 {
+    hideTooltip();
+    m_tip.reset();
     m_editEntry = nullptr;
     for (auto& editor : m_editors)
         editor.reset();
@@ -146,6 +150,8 @@ void TreeCtrlViewPort::afterFontChange()
     CFont* normal = TreeCtrlGDIObjectsCash::instance().getFont(*m_font, false, false);
     if (HWND window = m_host.windowHandle())
         ::SendMessageA(window, WM_SETFONT, reinterpret_cast<WPARAM>(normal->m_hObject), FALSE);
+    if (m_tip && !m_defaultFont)
+        ::SendMessageA(m_tip->GetSafeHwnd(), WM_SETFONT, reinterpret_cast<WPARAM>(normal->m_hObject), FALSE);
     TEXTMETRICA metrics{};
     ::GetTextMetricsA(measureDC(false, false), &metrics);
     m_fontHeight = metrics.tmHeight;
@@ -743,6 +749,7 @@ void TreeCtrlViewPort::scrollVertical(int code, int position, bool notify)
         if (TreeCtrlController* controller = m_host.controller())
             controller->onVScroll(static_cast<UINT>(code), static_cast<UINT>(line));
     requestRepaint(-1);
+    evaluateHover();
 }
 
 void TreeCtrlViewPort::scrollHorizontal(int code, int position, bool notify)
@@ -781,6 +788,7 @@ void TreeCtrlViewPort::scrollHorizontal(int code, int position, bool notify)
         if (TreeCtrlController* controller = m_host.controller())
             controller->onHScroll(static_cast<UINT>(code), static_cast<UINT>(m_scrollX));
     requestRepaint(-1);
+    evaluateHover();
 }
 
 void TreeCtrlViewPort::scrollToLine(int line, bool notify)
@@ -822,6 +830,7 @@ bool TreeCtrlViewPort::autoScrollAt(POINT client)
 
 void TreeCtrlViewPort::resetAfterClear()
 {
+    hideTooltip();
     m_widestText = 0;
     m_firstVisibleEntry = nullptr;
     m_output.entries.clear();

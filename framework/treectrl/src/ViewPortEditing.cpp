@@ -182,6 +182,8 @@ void TreeCtrlViewPort::endEdit()
 
 void TreeCtrlViewPort::forgetEntry(Entry* entry)
 {
+    if (m_tipState.entry == entry)
+        hideTooltip();
     if (m_markTarget == entry || m_markReference == entry) {
         m_markPending = false;
         m_markTarget = m_markReference = nullptr;

@@ -73,6 +73,7 @@ void TreeCtrlViewPort::initialise()
         ::SetTimer(window, ToolTipTimer, 100, nullptr);
         m_markSaver.attach(CWnd::FromHandle(window));
     }
+    createTooltip();
     applyFont(nullptr);
     createEditors();
     saveCursor();

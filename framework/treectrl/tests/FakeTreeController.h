@@ -140,6 +140,21 @@ public:
             cellTexts[{idOf(object), static_cast<int>(column)}] = std::wstring(text.data(), text.size());
         return acceptEdit;
     }
+    void onGetToolTipText(Object object, unsigned long, bool& ownerDraw, Zfw::Ctrl::ToolTipTextParams& params) override
+    {
+        int id = idOf(object);
+        ++toolTipAsks;
+        ownerDraw = ownerDrawnTips.count(id) != 0;
+        if (ownerDraw) {
+            params.width = 60;
+            params.height = 30;
+        }
+        auto tip = tipTexts.find(id);
+        if (tip != tipTexts.end())
+            params.text = Zfw::Ctrl::string(tip->second);
+        params.bold = boldTips;
+    }
+    void onDrawToolTip(CDC*, Object object, unsigned long) override { tipDrawings.push_back(idOf(object)); }
     void onVPosChanged(unsigned long, unsigned long newFirst) override { lastVPos = static_cast<int>(newFirst); }
     ztk::auto_ptr<ztk::iprofile> onGetCtrlProfile() override
     {
@@ -153,6 +168,11 @@ public:
     std::map<int, std::wstring> texts;
     std::map<std::pair<int, int>, std::wstring> cellTexts; // (row, column id)
     std::set<int> wholeRows;
+    std::map<int, std::wstring> tipTexts;
+    std::set<int> ownerDrawnTips;
+    bool boldTips = false;
+    int toolTipAsks = 0;
+    std::vector<int> tipDrawings;
     std::map<std::pair<int, int>, Zfw::Ctrl::ICellHandler*> widgets; // (row, column id)
     COLORREF selectedCellColour = 0;
     std::function<void(std::list<ztk::auto_ptr<Zfw::Ctrl::ColumnHdr>>&)> reviseColumns;

@@ -1,4 +1,6 @@
 #include <afxwin.h>
+
+#include "ChildPlacement.h"
 #include <algorithm>
 
 IMPLEMENT_DYNAMIC(CControlBar, CWnd)
@@ -207,8 +209,7 @@ void CControlBar::layoutInParent(AFX_SIZEPARENTPARAMS& layout, CSize size)
         layout.sizeTotal.cx += size.cx;
     }
     if (layout.hDWP)
-        layout.hDWP = ::DeferWindowPos(layout.hDWP, m_hWnd, nullptr, rect.left, rect.top, rect.Width(), rect.Height(),
-                                       SWP_NOACTIVATE | SWP_NOZORDER);
+        layout.hDWP = afxlayout::deferPlace(layout.hDWP, m_hWnd, rect);
 }
 
 LRESULT CControlBar::OnIdleUpdateCmdUI(WPARAM wParam, LPARAM)

@@ -1,6 +1,8 @@
 #include <afxwin.h>
 #include <algorithm>
 
+#include "ChildPlacement.h"
+
 IMPLEMENT_DYNCREATE(CDockBar, CControlBar)
 
 BEGIN_MESSAGE_MAP(CDockBar, CControlBar)
@@ -250,7 +252,7 @@ CSize CDockBar::layoutRows(CSize client, BOOL bMove)
             {
                 CSize size = barSize(bar);
                 if (bMove)
-                    bar->SetWindowPos(nullptr, 0, total.cy, client.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+                    afxlayout::place(bar->m_hWnd, CRect(0, total.cy, client.cx, total.cy + size.cy));
                 total.cx = std::max(total.cx, size.cx);
                 total.cy += size.cy;
             }
@@ -268,7 +270,7 @@ CSize CDockBar::layoutRows(CSize client, BOOL bMove)
             CRect r = horz ? CRect(pos, offset, pos + lengths[i], offset + row.thickness)
                            : CRect(offset, pos, offset + row.thickness, pos + lengths[i]);
             if (bMove)
-                row.bars[i]->SetWindowPos(nullptr, r.left, r.top, r.Width(), r.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
+                afxlayout::place(row.bars[i]->m_hWnd, r);
             pos += lengths[i];
         }
         offset += row.thickness;

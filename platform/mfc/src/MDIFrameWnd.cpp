@@ -13,6 +13,10 @@ CMDIFrameWnd::CMDIFrameWnd() : m_hWndMDIClient(nullptr) {}
 BOOL CMDIFrameWnd::PreCreateWindow(CREATESTRUCTA& cs)
 {
     cs.style |= WS_CLIPCHILDREN;
+    // Bars and the MDI client cover the whole client area: a resize need not repaint all of it.
+    if (!cs.lpszClass)
+        cs.lpszClass = AfxRegisterWndClass(CS_DBLCLKS, ::LoadCursor(nullptr, IDC_ARROW),
+                                           reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1), ::LoadIcon(nullptr, IDI_APPLICATION));
     return CFrameWnd::PreCreateWindow(cs);
 }
 

@@ -1,5 +1,7 @@
 #include <afxwin.h>
 
+#include "ChildPlacement.h"
+
 void CWnd::RepositionBars(UINT nIDFirst, UINT nIDLast, UINT nIDLeftOver, UINT nFlag, LPRECT lpRectParam,
                           LPCRECT lpRectClient, BOOL bStretch)
 {
@@ -36,9 +38,7 @@ void CWnd::RepositionBars(UINT nIDFirst, UINT nIDLast, UINT nIDLeftOver, UINT nF
     }
     if (leftOver && layout.hDWP)
     {
-        const RECT& r = layout.rect;
-        layout.hDWP = ::DeferWindowPos(layout.hDWP, leftOver, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
-                                       SWP_NOACTIVATE | SWP_NOZORDER);
+        layout.hDWP = afxlayout::deferPlace(layout.hDWP, leftOver, layout.rect);
     }
     if (layout.hDWP)
         ::EndDeferWindowPos(layout.hDWP);

@@ -330,15 +330,16 @@ void SECMenuBar::OnLButtonDown(UINT nFlags, CPoint point)
         SECControlBar::OnLButtonDown(nFlags, point);
         return;
     }
-    if (btn == &m_btnCaption)
+    // By type: a derived bar may show caption buttons of its own.
+    if (auto* caption = dynamic_cast<SECBtnCaption*>(btn))
     {
-        m_btnCaption.m_nPressedPart = m_btnCaption.PartHit(point);
+        caption->m_nPressedPart = caption->PartHit(point);
         m_nPressed = index;
-        m_btnCaption.Invalidate();
+        caption->Invalidate();
         SetCapture();
         return;
     }
-    if (btn == &m_capMenuBtn)
+    if (btn->m_nType == SECStdBtn::typeCapMenu)
     {
         // The child's system menu below its icon; its commands go to the child.
         CMDIChildWnd* child = activeChild();
@@ -357,19 +358,20 @@ void SECMenuBar::OnLButtonDown(UINT nFlags, CPoint point)
 
 void SECMenuBar::OnLButtonUp(UINT nFlags, CPoint point)
 {
-    if (GetBtn(m_nPressed) != &m_btnCaption)
+    auto* caption = dynamic_cast<SECBtnCaption*>(GetBtn(m_nPressed));
+    if (!caption)
     {
         SECCustomToolBar::OnLButtonUp(nFlags, point);
         return;
     }
-    int part = m_btnCaption.m_nPressedPart;
-    m_btnCaption.m_nPressedPart = SECBtnCaption::partNone;
+    int part = caption->m_nPressedPart;
+    caption->m_nPressedPart = SECBtnCaption::partNone;
     m_nPressed = -1;
     if (GetCapture() == this)
         ::ReleaseCapture();
-    m_btnCaption.Invalidate();
+    caption->Invalidate();
     CMDIChildWnd* child = activeChild();
-    if (!child || part == SECBtnCaption::partNone || m_btnCaption.PartHit(point) != part)
+    if (!child || part == SECBtnCaption::partNone || caption->PartHit(point) != part)
         return;
     const WPARAM commands[] = {SC_MINIMIZE, SC_RESTORE, SC_CLOSE};
     child->SendMessage(WM_SYSCOMMAND, commands[part], 0);
@@ -378,7 +380,7 @@ void SECMenuBar::OnLButtonUp(UINT nFlags, CPoint point)
 void SECMenuBar::OnLButtonDblClk(UINT nFlags, CPoint point)
 {
     // A double click on the child's icon runs its system menu's default item (Close).
-    if (GetBtn(HitTestBtn(point)) == &m_capMenuBtn)
+    if (SECStdBtn* btn = GetBtn(HitTestBtn(point)); btn && btn->m_nType == SECStdBtn::typeCapMenu)
     {
         CMDIChildWnd* child = activeChild();
         HMENU system = child ? ::GetSystemMenu(child->m_hWnd, FALSE) : nullptr;

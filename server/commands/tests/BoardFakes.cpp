@@ -1,5 +1,8 @@
 #include "BoardFakes.h"
 
+#include "CommandCreationStrings.h"
+#include "MessengerCreationStrings.h"
+
 #include <kcl/VariantArray.h>
 
 #include <gtest/gtest.h>
@@ -120,6 +123,10 @@ STDMETHODIMP FirmwareMessenger::SendMessage(IKV_Transaction* transaction, long t
         case Fault::timeOutReceive:
             m_replyReady = false;
             break;
+        case Fault::emptyReply:
+            m_reply.clear();
+            m_emptyReply = true;
+            break;
         case Fault::timeOutSend:
             break;
         }
@@ -133,9 +140,10 @@ STDMETHODIMP FirmwareMessenger::ReceiveMessage(IKV_Transaction* transaction, lon
         checkTransaction(transaction);
         std::lock_guard<std::mutex> lock(m_lock);
         m_timeouts.push_back(timeout);
-        if (!m_replyReady || m_reply.empty())
+        if (!m_replyReady || (m_reply.empty() && !m_emptyReply))
             throw kcl::Exception(L"Current operation has failed due to time out.", CKavrel::kTimeOutCode);
         m_replyReady = false;
+        m_emptyReply = false;
         kcl::detail::NewVariantArray reply(static_cast<long>(m_reply.size()));
         for (size_t i = 0; i < m_reply.size(); ++i) {
             V_VT(&reply.elements()[i]) = VT_I4;
@@ -197,6 +205,17 @@ ATL::CComPtr<IKV_Transaction> Board::transaction(long lifespanMs)
 void Board::setComponentProperty(const wchar_t* name, const wchar_t* value)
 {
     IKV_PropertiesPtr(component)->SetProperty(_bstr_t(name), _bstr_t(value));
+}
+
+const std::vector<CKavrel::CreationString>& chainKeys()
+{
+    static const std::vector<CKavrel::CreationString> keys = [] {
+        std::vector<CKavrel::CreationString> all;
+        for (const auto part : {CKavrel::messengerCreationStrings(), CKavrel::commandCreationStrings()})
+            all.insert(all.end(), part.begin(), part.end());
+        return all;
+    }();
+    return keys;
 }
 
 } // namespace boardtest

@@ -7,6 +7,7 @@
 #include "DbgRefCounter.h"
 #include "MultiDispatch.h"
 #include "ServerPointers.h"
+#include "factory/CreationStrings.h"
 #include "features/ElectronicComponentImp.h"
 #include "features/FeatureImp.h"
 #include "resources/ResourceTemplates.h"
@@ -39,7 +40,7 @@ std::vector<_variant_t> valuesOf(SAFEARRAY* array);
 _variant_t arrayValue(SAFEARRAY* array);
 
 // What the messenger does with the next exchange instead of asking the firmware.
-enum class Fault { timeOutSend, timeOutReceive, nak, wrongLength, wrongFirst };
+enum class Fault { timeOutSend, timeOutReceive, nak, wrongLength, wrongFirst, emptyReply };
 
 // The user messenger ("FeatureType" "Messenger", "User" "true"), one transaction at a time;
 // connected by Connect unless `refuseConnect`.
@@ -88,6 +89,7 @@ private:
     std::vector<long> m_timeouts;
     Bytes m_reply;
     bool m_replyReady = false;
+    bool m_emptyReply = false;
 };
 
 // A chip component with the firmware messenger "msgr" (connected) and real transactions of a
@@ -111,6 +113,9 @@ struct Board {
 private:
     CKavrel::ElectronicComponentImp* m_chip = nullptr;
 };
+
+// The messengers' creation keys and the commands', for tests that build whole chains.
+const std::vector<CKavrel::CreationString>& chainKeys();
 
 // A new object of class T held by `holder` through the interface I.
 template <class T, class I>

@@ -37,6 +37,16 @@ std::string narrow(const std::wstring& text)
     return std::string(text.begin(), text.end());
 }
 
+// The control commands, which do their work (ControlCommandsTest).
+bool isControlCommand(std::wstring_view key)
+{
+    const std::wstring_view keys[] = {L"AppsTest", L"AppsTestParam", L"Connect", L"DebugOff", L"DebugOn", L"Delay",
+                                      L"Echo", L"Reset", L"RunCode", L"SetBuffer", L"SetDelay", L"SMT", L"SmtDDCRead",
+                                      L"SmtI2CRead", L"SmtI2CWrite", L"SmtSerialOneRead", L"SmtSerialOneWrite",
+                                      L"MailBoxTest", L"StringID"};
+    return std::find(std::begin(keys), std::end(keys), key) != std::end(keys);
+}
+
 class CommandClasses : public ::testing::Test {
 protected:
     CommandClasses() { CKavrel::setProgramCreationStrings(CKavrel::commandCreationStrings()); }
@@ -81,7 +91,7 @@ bool isWorkingRegisterCommand(std::wstring_view key)
 
 TEST_F(CommandClasses, EveryKeyMakesItsClassWithItsAttemptsChecksAndText)
 {
-    enum Text { generic, dump, base, setDelay };
+    enum Text { generic, dump, base, setDelay, quoted };
     struct Row {
         const wchar_t* key;
         const char* className;
@@ -147,7 +157,7 @@ TEST_F(CommandClasses, EveryKeyMakesItsClassWithItsAttemptsChecksAndText)
         {L"MemoryReadViaAccessor", "MemoryReadViaAccessorImp", 1, true, base},
         {L"MemoryWriteViaAccessor", "MemoryWriteViaAccessorImp", 1, true, base},
         {L"RamFill", "RamFillImp", 3, true, base},
-        {L"StringID", "DeviceIDCommandImp", 1, true, generic},
+        {L"StringID", "DeviceIDCommandImp", 1, true, quoted},
         {L"FlashIDAux", "FlashIDAuxImp", 3, true, base},
         {L"FlashCRCAux", "FlashCRCAuxImp", 3, true, base},
         {L"FlashEraseAux", "FlashEraseAuxImp", 3, true, base},
@@ -179,11 +189,13 @@ TEST_F(CommandClasses, EveryKeyMakesItsClassWithItsAttemptsChecksAndText)
             continue;
         const std::wstring expected[] = {L"Cmd: Command Successful.\r\n", L"Cmd: Command Successful.\r\n",
                                          L"Command successfully executed\r\n",
-                                         L"Cmd: Is deprecated. Currently it only applies for FlashErase command.\r\n"};
+                                         L"Cmd: Is deprecated. Currently it only applies for FlashErase command.\r\n",
+                                         L"\"\"\r\n"};
         EXPECT_EQ(resultText(command, noResults.get()), expected[row.text]);
 
         // The work of these classes comes with their own commands.
-        if (std::wstring_view(row.key).substr(0, 7) != L"ForceSA") {
+        if (std::wstring_view(row.key).substr(0, 7) != L"ForceSA" && !isControlCommand(row.key) &&
+            std::wstring_view(row.key).substr(0, 11) != L"I2CRegister") {
             EXPECT_EQ(execute(command, nullptr, {}), kNotImplemented);
         }
     }
@@ -260,17 +272,19 @@ TEST_F(CommandClasses, TypedFeaturesOfferTheirInterfaceWithoutIKV_Command)
         EXPECT_EQ(property(feature, L"WaitAfterMessengerSend"), row.messengerWaits ? L"1" : L"<none>");
         EXPECT_EQ(property(feature, L"WaitBeforeMessengerReceive"), row.messengerWaits ? L"1" : L"<none>");
         EXPECT_EQ(property(feature, L"Connected"), L"false");
-        EXPECT_EQ(feature->Connect(), kNotImplemented);
+        // Without a component the typed commands cannot connect; the flash features are stand-ins.
+        const bool flash = std::wstring_view(row.key).substr(0, 5) == L"Flash";
+        EXPECT_EQ(feature->Connect(), flash ? kNotImplemented : E_POINTER);
         EXPECT_EQ(IKV_ResourcePtr(feature)->JoinTransaction(transaction), E_POINTER);
         EXPECT_EQ(IKV_ResourcePtr(feature)->JoinTransaction(nullptr), E_INVALIDARG);
     }
     BSTR id = nullptr;
-    EXPECT_EQ(IKV_DeviceIDPtr(create(L"DeviceIDCommand"))->ReadDeviceId(transaction, 0, &id), E_NOTIMPL);
+    EXPECT_EQ(IKV_DeviceIDPtr(create(L"DeviceIDCommand"))->ReadDeviceId(nullptr, 0, &id), E_POINTER); // no project
     BSTR message = nullptr;
     ASSERT_EQ(IKV_VerifyChipPtr(create(L"VerifyChip"))->get_LastMessage(&message), S_OK);
     EXPECT_EQ(_bstr_t(message, false), _bstr_t(L""));
     VARIANT_BOOL match = VARIANT_FALSE;
-    EXPECT_EQ(IKV_VerifyChipPtr(create(L"VerifyChip"))->Verify(transaction, nullptr, &match), E_NOTIMPL);
+    EXPECT_EQ(IKV_VerifyChipPtr(create(L"VerifyChip"))->Verify(transaction, nullptr, &match), E_INVALIDARG);
 }
 
 TEST_F(CommandClasses, ForceSA3SavesItsDefaultBytes)

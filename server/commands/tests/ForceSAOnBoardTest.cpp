@@ -37,18 +37,6 @@ std::string narrow(const std::wstring& text)
     return std::string(text.begin(), text.end());
 }
 
-// The messengers' keys and the commands'.
-const std::vector<CKavrel::CreationString>& chainKeys()
-{
-    static const std::vector<CKavrel::CreationString> keys = [] {
-        std::vector<CKavrel::CreationString> all;
-        for (const auto part : {CKavrel::messengerCreationStrings(), CKavrel::commandCreationStrings()})
-            all.insert(all.end(), part.begin(), part.end());
-        return all;
-    }();
-    return keys;
-}
-
 HRESULT execute(IKV_Command* command, IKV_Transaction* transaction, const std::vector<_variant_t>& values)
 {
     const hosttest::Array arguments(boardtest::variantArray(values));
@@ -84,7 +72,7 @@ class ForceSAOnSerialBoard : public hosttest::HostTest {
 protected:
     ForceSAOnSerialBoard()
     {
-        CKavrel::setProgramCreationStrings(chainKeys());
+        CKavrel::setProgramCreationStrings(boardtest::chainKeys());
         CKavrel::setPcFeatureBuild(&CKavrel::buildPluginFeatures);
     }
     ~ForceSAOnSerialBoard() override
@@ -233,7 +221,7 @@ class ForceSAOnI2CBoard : public hosttest::HostTest {
 protected:
     ForceSAOnI2CBoard()
     {
-        CKavrel::setProgramCreationStrings(chainKeys());
+        CKavrel::setProgramCreationStrings(boardtest::chainKeys());
         chaintest::board("reset");
         for (const char* base : {"378", "278", "3bc", "2bc"})
             chaintest::board(std::string("port ") + base + " absent");

@@ -3,6 +3,7 @@
 #include "boardsim/ChipCommands.h"
 #include "boardsim/ControlInterpreter.h"
 #include "boardsim/DdcResponder.h"
+#include "boardsim/I2cRegisterCommands.h"
 #include "boardsim/LedBlSlave.h"
 #include "boardsim/PollResponder.h"
 #include "boardsim/RegisterFile.h"
@@ -266,6 +267,7 @@ void addBoardCommands(ControlInterpreter& interpreter, Board& board)
     interpreter.add("ledbl", [&board](const Words& words) { return ledBlCommand(board, words); });
     interpreter.add("pipe", [&board](const Words& words) { return pipeCommand(board, words); });
     addChipCommands(interpreter, board);
+    addI2cRegisterCommands(interpreter, board);
 }
 
 } // namespace boardsim

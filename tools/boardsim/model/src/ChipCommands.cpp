@@ -6,6 +6,7 @@
 #include "boardsim/RegisterFile.h"
 #include "boardsim/RegisterFirmware.h"
 #include "boardsim/SerialOneFrontEnd.h"
+#include "boardsim/SmtSerialSide.h"
 
 #include <memory>
 
@@ -197,6 +198,9 @@ std::string chipCommand(Board& board, const Words& words)
     } else if (verb == "smt-route") {
         requireWords(words, 3);
         smtSideOf(chip, words).addRoute(static_cast<uint8_t>(parseDecimal(words[2])));
+    } else if (std::string reply; verb.rfind("smt-serial-", 0) == 0 &&
+                                  smtSerialSideCommand(smtSideOf(chip, words), words, reply)) {
+        return reply;
     } else if (verb == "smt-open") {
         return std::to_string(smtSideOf(chip, words).openTransactions());
     } else if (verb == "log") {

@@ -1,6 +1,7 @@
 #include "boardsim/ChipFirmware.h"
 
 #include "boardsim/RegisterFirmware.h"
+#include "boardsim/ResetFirmware.h"
 
 #include <utility>
 
@@ -35,6 +36,7 @@ ChipFirmware::ChipFirmware()
     for (uint8_t control : {0x07, 0x09, 0x0A, 0x11, 0x12, 0x1D, 0x20, 0x54})
         setHandler(control, [](const Bytes&) { return Bytes{kWriteDone}; });
     addFixedRegisterRequests(*this);
+    addResetDefault(*this);
 }
 
 void ChipFirmware::injectFault(Fault fault, unsigned count)
@@ -77,6 +79,12 @@ ChipFirmware::Bytes ChipFirmware::answer(const Bytes& message)
 void ChipFirmware::setHandler(uint8_t request, Handler handler)
 {
     m_handlers[request] = std::move(handler);
+}
+
+ChipFirmware::Handler ChipFirmware::handler(uint8_t request) const
+{
+    const auto found = m_handlers.find(request);
+    return found == m_handlers.end() ? Handler() : found->second;
 }
 
 ChipFirmware::Bytes ChipFirmware::deviceId(const Bytes&) const

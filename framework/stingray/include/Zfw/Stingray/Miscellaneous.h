@@ -2,6 +2,7 @@
 
 #include <afxwin.h>
 
+#include "Zfw/Mfc/TabCtrl.h"
 #include "Zfw/Stingray/ZfwStingrayExport.h"
 
 namespace Zfw {
@@ -15,6 +16,8 @@ public:
 
     // A control-bar id not used in the frame, from start on.
     static UINT getUniqueBarID(CFrameWnd* frame, UINT start);
+    // record: the address of five 32-bit words, copied in order.
+    static Mfc::TabInfo extractTabInfo(LPARAM record);
     // A bitmap resource (resource module first, then the libraries) with black, dark grey, light
     // grey and white replaced by the button text, shadow, face and highlight colours.
     static bool loadSysColorBitmap(CBitmap& bitmap, const char* resourceName);

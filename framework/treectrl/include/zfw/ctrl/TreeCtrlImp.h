@@ -376,7 +376,6 @@ private:
     int m_sortColumn = 0;
     unsigned m_wheelLines = 3;
     int m_wheelDeltaPerLine = 40;
-    int m_toolTipTimes[3] = {500, 500, 0};
     COLORREF m_insertionMarkColor = RGB(255, 0, 0);
     CImageList* m_images = nullptr;
     bool m_captureHolders[CaptureHolderCount] = {};

@@ -21,6 +21,25 @@
 namespace Zfw::Ctrl {
 
 class InlineRichEditor;
+class TCToolTip;
+
+// The cell tooltip's state: the cell under it, the kind waiting for its delay, how it shows.
+struct CellToolTipState {
+    enum Kind { OwnerDrawn = 0, Text = 1, InPlace = 2, KindCount = 3 };
+    Entry* entry = nullptr; // the tooltip cell: none while hidden
+    int column = -1;
+    bool description = false; // the cursor is on the cell's marker triangle
+    POINT hover{};
+    SIZE ownerSize{};
+    bool cellTextMode = false;
+    bool columnCut = false;
+    bool textCut = false;
+    bool selectionSeen = false;
+    bool inPlaceShown = false;
+    bool pending[KindCount] = {};
+    int delays[KindCount] = {500, 500, 0};
+    DWORD startTimes[KindCount] = {};
+};
 
 // What the view port needs of the control window that owns it.
 class ViewPortHost {
@@ -263,6 +282,26 @@ public:
     std::pair<ICellHandler*, int> widgetAt(POINT client, bool* onGrid = nullptr);
     bool forwardMouseMove(UINT keys, POINT client);
 
+    // Cell tooltips (ViewPortToolTip.cpp)
+    TCToolTip* tooltipWindow() const { return m_tip.get(); }
+    const CellToolTipState& tooltipState() const { return m_tipState; }
+    const ToolTipTextParams& tooltipParams() const { return m_tipParams; }
+    // The font a text tip with bold or italic parameters was drawn in.
+    const CFont& tooltipFont() const { return m_tipFont; }
+    bool isTooltipShown() const;
+    void evaluateHover();
+    void tooltipTimerTick();
+    void hideTooltip();
+    void setTooltipDelays(int ownerDrawn, int text, int inPlace);
+    void getTooltipDelays(int& ownerDrawn, int& text, int& inPlace) const;
+    void fillToolInfo(TOOLINFOA& tool) const;
+    void moveTooltip(int x, int y);
+    bool isCursorOnTooltipScrollBar() const;
+    void resetTooltipParams();
+    void setHidden(bool hidden);
+    // The extent of a tip text cut at every CR and LF: (0, 0, widest - 1, heights - 1).
+    static RECT measureTooltipText(const string& text, HDC dc);
+
     // Layout and hit testing
     Geometry::TreeIndent indentOf(const Entry* entry) const;
     int entryFirstLine(Entry* entry);
@@ -375,6 +414,15 @@ private:
     void loadHeaderChecks();
     void createEditors();
     void saveCursor();
+    void createTooltip();
+    void startTooltipWait(int kind);
+    void showTooltip(int kind);
+    POINT tooltipBelowCursor(Entry* entry) const;
+    POINT inPlacePosition(Entry* entry, int column);
+    bool tooltipCellSelected(Entry* entry, int column) const;
+    void followTooltipCell();
+    void drawTextTooltip(POINT screen);
+    bool onMarkerTriangle(Entry* entry, int column, POINT client);
 
     ViewPortHost& m_host;
     RealTreeCtrlModel& m_model;
@@ -404,6 +452,11 @@ private:
     InsertionMarkUnderground m_markSaver;
     std::unique_ptr<InlineRichEditor> m_editors[2];
     HCURSOR m_savedCursor = nullptr; // a copy of the arrow for the tool tips
+    std::unique_ptr<TCToolTip> m_tip;
+    TOOLINFOA m_tool{};
+    CellToolTipState m_tipState;
+    ToolTipTextParams m_tipParams;
+    CFont m_tipFont; // the parameters' font made bold or italic
 
     Entry* m_editEntry = nullptr;
     int m_editColumn = -1;

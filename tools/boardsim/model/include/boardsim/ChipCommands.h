@@ -17,6 +17,7 @@
 //   chip smt-open <addr>                   the SMT transactions open now
 //   chip smt-route <addr> <route>          a chip behind the route (decimal), reached by 0x41
 //   chip smt-serial <addr>                 port 8's serial-one command 0x36 answered by the chip's firmware
+//   chip smt-serial-side|-incoming|-written <addr> ...   port 8's 0x36 and 0x37 on a serial line (SmtSerialSide)
 // and of the bus behind the chips, where port 8 of their SMT sides reaches a display:
 //   display add ddc|registers <addr>       a display's DDC/CI (DdcResponder) or a register file
 //   display message <addr> <byte>...       the display's next reply message

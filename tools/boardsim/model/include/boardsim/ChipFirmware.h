@@ -6,6 +6,7 @@
 //   0x47 A (A address bytes, N, N bytes)...    register write: 0x0C
 //   0x07 0x09 0x0A 0x11 0x12 0x1D 0x20 0x54 ... control requests: 0x0C
 //   0x06 0x07 0x50 0x51                         fixed-width register requests (RegisterFirmware.h)
+//   0x07 0x22 0x03                             the default reset's restart: no answer (ResetFirmware.h)
 // over a byte-addressed register file (a register of N bytes at X holds bytes X .. X + N - 1,
 // most significant first). Further requests join with `setHandler`. Not thread-safe: the
 // Board's lock guards it, as it guards every front end.
@@ -34,6 +35,8 @@ public:
     Bytes answer(const Bytes& message);
     // Serves requests starting with `request` from now on (replacing any earlier handler).
     void setHandler(uint8_t request, Handler handler);
+    // The handler serving `request` now; empty when none does.
+    Handler handler(uint8_t request) const;
 
     // What happens to the answers of the next requests, whatever front end carries them: a
     // NAK (0x0B), one byte too many, the first byte changed, or the second (a read's address
