@@ -29,10 +29,6 @@ inline constexpr CommandBuild thriceUnchecked{.attempts = 3, .checks = false};
     class ATL_NO_VTABLE Class : public ConstructedCommand<Class, Base, build::how> {}
 
 // Over the user messenger.
-KV_COMMAND_CLASS(FlashCRCImp, GenericCommandFeatureDefImp, once);
-KV_COMMAND_CLASS(FlashEraseImp, GenericCommandFeatureDefImp, once);
-KV_COMMAND_CLASS(FlashIDImp, GenericCommandFeatureDefImp, once);
-KV_COMMAND_CLASS(FlashWriteImp, GenericCommandFeatureDefImp, once);
 KV_COMMAND_CLASS(LegacyRamWriteImp, GenericCommandFeatureDefImp, once);
 KV_COMMAND_CLASS(LegacyRamWrite2Imp, GenericCommandFeatureDefImp, once);
 KV_COMMAND_CLASS(NVRAMWriteImp, GenericCommandFeatureDefImp, once);
@@ -40,7 +36,6 @@ KV_COMMAND_CLASS(RamWriteImp, GenericCommandFeatureDefImp, thriceUnchecked);
 KV_COMMAND_CLASS(MemoryWriteViaRegisterWriteImp, GenericCommandFeatureDefImp, thrice);
 
 // Results as a hex dump.
-KV_COMMAND_CLASS(FlashReadImp, BufferReturnCommandImp, once);
 KV_COMMAND_CLASS(LegacyRamReadImp, BufferReturnCommandImp, once);
 KV_COMMAND_CLASS(LegacyRamRead2Imp, BufferReturnCommandImp, once);
 KV_COMMAND_CLASS(NVRAMReadImp, BufferReturnCommandImp, once);
@@ -49,8 +44,6 @@ KV_COMMAND_CLASS(RamWriteAddrSpaceImp, BufferReturnCommandImp, onceUnchecked);
 KV_COMMAND_CLASS(RamReadAddrSpaceImp, BufferReturnCommandImp, onceUnchecked);
 KV_COMMAND_CLASS(MemoryReadViaRegisterReadImp, BufferReturnCommandImp, thrice);
 
-// Over the raw channel.
-KV_COMMAND_CLASS(FastFlashWriteImp, RawAccessCommonImp, thrice);
 
 // Over the incoming SMT feature.
 
@@ -66,13 +59,6 @@ KV_COMMAND_CLASS(MemoryWriteViaAccessorImp, PlainCommandImp, once);
 KV_COMMAND_CLASS(RamFillImp, PlainCommandImp, thrice);
 
 // The aux flash commands, over the aux memory-in feature's accessor.
-KV_COMMAND_CLASS(FlashIDAuxImp, FlashAuxCommandBaseImp, thrice);
-KV_COMMAND_CLASS(FlashCRCAuxImp, FlashAuxCommandBaseImp, thrice);
-KV_COMMAND_CLASS(FlashEraseAuxImp, FlashAuxCommandBaseImp, thrice);
-KV_COMMAND_CLASS(FlashWriteAuxImp, FlashAuxCommandBaseImp, thrice);
-KV_COMMAND_CLASS(FastFlashWriteAuxImp, FlashAuxCommandBaseImp, thrice);
-KV_COMMAND_CLASS(FastFastFlashWriteAuxImp, FlashAuxCommandBaseImp, thrice);
-KV_COMMAND_CLASS(VersionReadAuxImp, FlashAuxCommandBaseImp, thrice);
 
 #undef KV_COMMAND_CLASS
 

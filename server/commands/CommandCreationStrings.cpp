@@ -2,12 +2,17 @@
 
 #include "CommandClasses.h"
 #include "ControlCommands.h"
+#include "FastFlashWrites.h"
+#include "FlashAuxCommands.h"
+#include "FlashCommands.h"
+#include "FlashFeatures.h"
 #include "ForceSAImp.h"
 #include "LegacyRegisterCommands.h"
 #include "RegisterByDatabaseObject.h"
 #include "RegisterByText.h"
 #include "RegisterOverMemoryIn.h"
 #include "TypedCommands.h"
+#include "VersionReadAuxImp.h"
 
 namespace CKavrel {
 namespace {

@@ -72,6 +72,7 @@ IKV_ValueDescriptionPtr createValueDescription(const ValueDescriptionFields& fie
     description->put_IsArray(flag(fields.isArray));
     description->put_IsOptional(flag(fields.isOptional));
     description->put_IsRepeatable(flag(fields.isRepeatable));
+    description->put_AllowEmpty(flag(fields.allowEmpty));
     return description;
 }
 

@@ -31,6 +31,7 @@ struct ValueDescriptionFields {
     bool isArray = false;
     bool isOptional = false;
     bool isRepeatable = false;
+    bool allowEmpty = false;
 };
 
 class ATL_NO_VTABLE CommandImp : public IKV_Command {
@@ -64,6 +65,8 @@ protected:
                   std::initializer_list<ValueDescriptionFields> outputs);
     void setAttemptCount(long count) { m_attempts = count; }
     void setArgumentCheck(bool on) { m_argumentCheck = on; }
+    const Descriptions& inputDescriptions() const { return m_inputs; }
+    const Descriptions& outputDescriptions() const { return m_outputs; }
     // The lock held for one Execute; a feature's Connect takes it so it never overlaps a run.
     ztk::crit_sect& executeLock() { return m_lock; }
 

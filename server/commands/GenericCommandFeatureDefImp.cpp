@@ -127,13 +127,18 @@ STDMETHODIMP GenericCommandFeatureDefImp::GetResultText(SAFEARRAY*, LONG, LONG, 
 {
     return comOperation(IID_IKV_Command, [&] {
         requireArgument(text);
-        *text = (commandNameOf(this) + L": Command Successful.\r\n").Detach();
+        *text = genericResultText(this).Detach();
     });
 }
 
 _bstr_t commandNameOf(IKV_Properties* command)
 {
     return chain::hasProperty(command, L"Name") ? chain::propertyText(command, L"Name") : _bstr_t(L"Unknown command name");
+}
+
+_bstr_t genericResultText(IKV_Properties* command)
+{
+    return commandNameOf(command) + L": Command Successful.\r\n";
 }
 
 ATL::CComPtr<IKV_Resource> GenericCommandFeatureDefImp::getInnerResource()

@@ -65,6 +65,8 @@ private:
 
 // The command's "Name", or "Unknown command name" when it has none.
 _bstr_t commandNameOf(IKV_Properties* command);
+// The result text of the board commands that have none of their own: "<Name>: Command Successful.\r\n".
+_bstr_t genericResultText(IKV_Properties* command);
 // The owning component's properties (E_POINTER without a component or the interface).
 IKV_PropertiesPtr componentProperties(IKV_ElectronicComponent* component);
 // A property's text read by the unsigned 32-bit conversion.

@@ -80,10 +80,23 @@ void FirmwareMessenger::inject(Fault fault, int count)
         m_faults.push_back(fault);
 }
 
+void FirmwareMessenger::setReply(Bytes reply)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_reply = std::move(reply);
+    m_replyReady = true;
+}
+
 std::vector<Bytes> FirmwareMessenger::requests()
 {
     std::lock_guard<std::mutex> lock(m_lock);
     return m_requests;
+}
+
+std::vector<std::vector<VARTYPE>> FirmwareMessenger::requestTypes()
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_requestTypes;
 }
 
 std::vector<long> FirmwareMessenger::timeouts()
@@ -105,6 +118,9 @@ STDMETHODIMP FirmwareMessenger::SendMessage(IKV_Transaction* transaction, long t
             throw kcl::Exception(L"Current operation has failed due to time out.", CKavrel::kTimeOutCode);
         }
         m_requests.push_back(request);
+        std::vector<VARTYPE>& types = m_requestTypes.emplace_back();
+        for (const _variant_t& element : valuesOf(message))
+            types.push_back(V_VT(&element));
         m_reply = firmware.answer(request);
         m_replyReady = true;
         if (!fault)

@@ -72,9 +72,13 @@ public:
     STDMETHODIMP MaxSendSize(long* size) override;
     STDMETHODIMP MaxReceiveSize(long* size) override;
 
+    // The reply of the next ReceiveMessage, whatever was sent.
+    void setReply(Bytes reply);
     // The next exchanges meet these faults, in order.
     void inject(Fault fault, int count = 1);
     std::vector<Bytes> requests();
+    // The element types of each request, in the order of requests().
+    std::vector<std::vector<VARTYPE>> requestTypes();
     std::vector<long> timeouts();
 
     boardsim::ChipFirmware firmware;
@@ -86,6 +90,7 @@ private:
     std::mutex m_lock;
     std::deque<Fault> m_faults;
     std::vector<Bytes> m_requests;
+    std::vector<std::vector<VARTYPE>> m_requestTypes;
     std::vector<long> m_timeouts;
     Bytes m_reply;
     bool m_replyReady = false;

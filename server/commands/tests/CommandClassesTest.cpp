@@ -78,6 +78,18 @@ HRESULT execute(const IKV_CommandPtr& command, IKV_Transaction* transaction, con
     return hr;
 }
 
+// The flash commands that do their work (their own tests show it).
+bool flashWorkDone(std::wstring_view key)
+{
+    static const std::wstring_view keys[] = {
+        L"FlashID",       L"FlashErase",     L"FlashCRC",          L"FlashRead",
+        L"FlashWrite",    L"FlashIDAux",     L"FlashEraseAux",     L"FlashCRCAux",
+        L"FlashWriteAux", L"VersionReadAux", L"FastFlashWrite",    L"FastFlashWriteAux",
+        L"FastFastFlashWriteAux",
+    };
+    return std::find(std::begin(keys), std::end(keys), key) != std::end(keys);
+}
+
 // The register commands that do their work; their texts and runs are their own tests'.
 bool isWorkingRegisterCommand(std::wstring_view key)
 {
@@ -91,7 +103,7 @@ bool isWorkingRegisterCommand(std::wstring_view key)
 
 TEST_F(CommandClasses, EveryKeyMakesItsClassWithItsAttemptsChecksAndText)
 {
-    enum Text { generic, dump, base, setDelay, quoted };
+    enum Text { generic, dump, base, setDelay, quoted, needsResult };
     struct Row {
         const wchar_t* key;
         const char* className;
@@ -108,9 +120,9 @@ TEST_F(CommandClasses, EveryKeyMakesItsClassWithItsAttemptsChecksAndText)
         {L"Delay", "DelayImp", 1, true, generic},
         {L"Echo", "EchoImp", 1, true, generic},
         {L"FastFlashWrite", "FastFlashWriteImp", 3, true, generic},
-        {L"FlashCRC", "FlashCRCImp", 1, true, generic},
+        {L"FlashCRC", "FlashCRCImp", 1, true, needsResult},
         {L"FlashErase", "FlashEraseImp", 1, true, generic},
-        {L"FlashID", "FlashIDImp", 1, true, generic},
+        {L"FlashID", "FlashIDImp", 1, true, needsResult},
         {L"FlashRead", "FlashReadImp", 1, true, dump},
         {L"FlashWrite", "FlashWriteImp", 1, true, generic},
         {L"ForceSA", "ForceSAImp", 3, true, generic},
@@ -158,13 +170,13 @@ TEST_F(CommandClasses, EveryKeyMakesItsClassWithItsAttemptsChecksAndText)
         {L"MemoryWriteViaAccessor", "MemoryWriteViaAccessorImp", 1, true, base},
         {L"RamFill", "RamFillImp", 3, true, base},
         {L"StringID", "DeviceIDCommandImp", 1, true, quoted},
-        {L"FlashIDAux", "FlashIDAuxImp", 3, true, base},
-        {L"FlashCRCAux", "FlashCRCAuxImp", 3, true, base},
-        {L"FlashEraseAux", "FlashEraseAuxImp", 3, true, base},
-        {L"FlashWriteAux", "FlashWriteAuxImp", 3, true, base},
-        {L"FastFlashWriteAux", "FastFlashWriteAuxImp", 3, true, base},
-        {L"FastFastFlashWriteAux", "FastFastFlashWriteAuxImp", 3, true, base},
-        {L"VersionReadAux", "VersionReadAuxImp", 3, true, base},
+        {L"FlashIDAux", "FlashIDAuxImp", 1, true, needsResult},
+        {L"FlashCRCAux", "FlashCRCAuxImp", 1, true, needsResult},
+        {L"FlashEraseAux", "FlashEraseAuxImp", 1, true, generic},
+        {L"FlashWriteAux", "FlashWriteAuxImp", 1, true, generic},
+        {L"FastFlashWriteAux", "FastFlashWriteAuxImp", 3, true, generic},
+        {L"FastFastFlashWriteAux", "FastFastFlashWriteAuxImp", 3, true, generic},
+        {L"VersionReadAux", "VersionReadAuxImp", 1, true, needsResult},
         {L"MemWriteViaRegWrite", "MemoryWriteViaRegisterWriteImp", 3, true, generic},
         {L"MemReadViaRegRead", "MemoryReadViaRegisterReadImp", 3, true, dump},
     };
@@ -190,12 +202,13 @@ TEST_F(CommandClasses, EveryKeyMakesItsClassWithItsAttemptsChecksAndText)
         const std::wstring expected[] = {L"Cmd: Command Successful.\r\n", L"Cmd: Command Successful.\r\n",
                                          L"Command successfully executed\r\n",
                                          L"Cmd: Is deprecated. Currently it only applies for FlashErase command.\r\n",
-                                         L"\"\"\r\n"};
+                                         L"\"\"\r\n",
+                                         L"<failed -2147024809>"}; // a text of the results, and none given
         EXPECT_EQ(resultText(command, noResults.get()), expected[row.text]);
 
         // The work of these classes comes with their own commands.
         if (std::wstring_view(row.key).substr(0, 7) != L"ForceSA" && !isControlCommand(row.key) &&
-            std::wstring_view(row.key).substr(0, 11) != L"I2CRegister") {
+            std::wstring_view(row.key).substr(0, 11) != L"I2CRegister" && !flashWorkDone(row.key)) {
             EXPECT_EQ(execute(command, nullptr, {}), kNotImplemented);
         }
     }
@@ -233,7 +246,7 @@ TEST_F(CommandClasses, ConstructionDefaultsOfTheSettingsClasses)
     const auto transaction = chaintest::transaction();
     EXPECT_EQ(IKV_ResourcePtr(flashId)->JoinTransaction(transaction), E_POINTER);
     EXPECT_TRUE(IKV_FlashPtr(flashId) == nullptr);
-    EXPECT_EQ(flashId->Connect(), kNotImplemented);
+    EXPECT_EQ(flashId->Connect(), kNoMessenger); // no component to find its features on
 }
 
 TEST_F(CommandClasses, TypedFeaturesOfferTheirInterfaceWithoutIKV_Command)
@@ -272,9 +285,9 @@ TEST_F(CommandClasses, TypedFeaturesOfferTheirInterfaceWithoutIKV_Command)
         EXPECT_EQ(property(feature, L"WaitAfterMessengerSend"), row.messengerWaits ? L"1" : L"<none>");
         EXPECT_EQ(property(feature, L"WaitBeforeMessengerReceive"), row.messengerWaits ? L"1" : L"<none>");
         EXPECT_EQ(property(feature, L"Connected"), L"false");
-        // Without a component the typed commands cannot connect; the flash features are stand-ins.
-        const bool flash = std::wstring_view(row.key).substr(0, 5) == L"Flash";
-        EXPECT_EQ(feature->Connect(), flash ? kNotImplemented : E_POINTER);
+        // Without a component the typed commands cannot connect.
+        const bool auxFlash = std::wstring_view(row.key) == L"FlashAuxCommand";
+        EXPECT_EQ(feature->Connect(), auxFlash ? kNoMessenger : E_POINTER);
         EXPECT_EQ(IKV_ResourcePtr(feature)->JoinTransaction(transaction), E_POINTER);
         EXPECT_EQ(IKV_ResourcePtr(feature)->JoinTransaction(nullptr), E_INVALIDARG);
     }

@@ -46,6 +46,7 @@ void DisplayPortSink::reset()
 {
     m_dpcd.assign(dpcdSize, 0);
     m_mailbox.disarm();
+    m_flashMailbox.reset();
     setDpcd(0, receiverCapability);
     m_defers = m_timeouts = m_refusals = 0;
     m_vanishAfter = -1;
@@ -89,10 +90,12 @@ AuxResult DisplayPortSink::native(const AuxRequest& request)
         return {AuxReply::Nack, {}};
     if (request.command == AuxCommand::NativeRead) {
         m_mailbox.update(m_dpcd);
+        m_flashMailbox.update(m_dpcd);
         return {AuxReply::Ack, dpcd(request.address, count)};
     }
     setDpcd(request.address, request.data);
     m_mailbox.written(request.address, request.data);
+    m_flashMailbox.written(request.address, request.data, m_dpcd);
     return {AuxReply::Ack, {}};
 }
 

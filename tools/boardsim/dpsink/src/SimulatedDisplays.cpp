@@ -1,5 +1,7 @@
 #include "boardsim/SimulatedDisplays.h"
 
+#include "boardsim/AuxFlashCommands.h"
+
 #include <algorithm>
 #include <cstring>
 #include <utility>
@@ -146,6 +148,8 @@ std::string SimulatedDisplays::auxCommand(const Words& words)
         return m_sink.takeLog();
     } else if (verb == "mailbox") {
         mailboxCommand(words);
+    } else if (verb.rfind("flash-", 0) == 0) {
+        return auxFlashCommand(m_sink.flashMailbox(), words);
     } else {
         throw CommandError("unknown aux command: " + verb);
     }

@@ -3,6 +3,7 @@
 #include "boardsim/ChipCommands.h"
 #include "boardsim/ControlInterpreter.h"
 #include "boardsim/DdcResponder.h"
+#include "boardsim/FlashCommands.h"
 #include "boardsim/I2cRegisterCommands.h"
 #include "boardsim/LedBlSlave.h"
 #include "boardsim/PollResponder.h"
@@ -267,6 +268,7 @@ void addBoardCommands(ControlInterpreter& interpreter, Board& board)
     interpreter.add("ledbl", [&board](const Words& words) { return ledBlCommand(board, words); });
     interpreter.add("pipe", [&board](const Words& words) { return pipeCommand(board, words); });
     addChipCommands(interpreter, board);
+    addFlashCommands(interpreter, board);
     addI2cRegisterCommands(interpreter, board);
 }
 

@@ -4,6 +4,7 @@
 // Board's lock guards it.
 #pragma once
 
+#include "boardsim/AuxFlashMailbox.h"
 #include "boardsim/AuxI2cMaster.h"
 #include "boardsim/DpcdMailbox.h"
 
@@ -53,6 +54,8 @@ public:
     void vanishAfter(int count) { m_vanishAfter = count; }
     // The chip's side of a debug mailbox in the DPCD (DpcdMailbox).
     DpcdMailbox& mailbox() { return m_mailbox; }
+    // The chip firmware's flash mailbox at 0x10000 and 0x20000 (AuxFlashMailbox).
+    AuxFlashMailbox& flashMailbox() { return m_flashMailbox; }
     void setPlugged(bool plugged) { m_plugged = plugged; m_vanishAfter = -1; }
     bool plugged() const { return m_plugged; }
 
@@ -71,6 +74,7 @@ private:
     AuxI2cMaster m_master;
     std::vector<uint8_t> m_dpcd;
     DpcdMailbox m_mailbox;
+    AuxFlashMailbox m_flashMailbox;
     int m_defers = 0;
     int m_timeouts = 0;
     int m_refusals = 0;

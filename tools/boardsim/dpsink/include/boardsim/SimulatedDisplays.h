@@ -11,6 +11,7 @@
 //   aux vanish-after <n>   aux plug on|off   aux log (and clear)
 //   aux mailbox <address> <ms>|never [<byte>...]   aux mailbox off   (DpcdMailbox: the reply
 //                                         header's byte, then the payload)
+//   aux flash-...                         the flash mailbox's words (AuxFlashCommands.h)
 // At start and after "reset" there is one output: 0, DisplayPort, attached, "SIMBOARD".
 #pragma once
 

@@ -1,0 +1,14 @@
+#include "WaitClock.h"
+
+#include <kcl/PreciseTime.h>
+
+#include <windows.h>
+
+namespace CKavrel {
+
+WaitClock WaitClock::real()
+{
+    return {[] { return kcl::getPreciseTime(); }, [](unsigned long ms) { Sleep(ms); }};
+}
+
+} // namespace CKavrel
