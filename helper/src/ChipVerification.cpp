@@ -1,6 +1,7 @@
 #include "ChipVerification.h"
 
 #include "HelperErrors.h"
+#include "ObjectModelCalls.h"
 
 #include <KavrelUtil/Components.h>
 #include <KavrelUtil/ObjectModel.h>
@@ -14,28 +15,6 @@
 
 namespace CKavrel {
 namespace {
-
-struct ArrayDestroyer {
-    void operator()(SAFEARRAY* array) const { SafeArrayDestroy(array); }
-};
-using HeldArray = std::unique_ptr<SAFEARRAY, ArrayDestroyer>;
-
-// Raises the failed call as a COM error carrying the object's error information.
-void check(HRESULT hr, IUnknown* object, REFIID iid)
-{
-    if (FAILED(hr))
-        _com_issue_errorex(hr, object, iid);
-}
-
-bool sameObject(IUnknown* a, IUnknown* b)
-{
-    if (!a || !b)
-        return false;
-    ATL::CComPtr<IUnknown> first, second;
-    a->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&first));
-    b->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&second));
-    return first == second;
-}
 
 bool isConnected(IKV_Project* project)
 {

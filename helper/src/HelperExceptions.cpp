@@ -103,6 +103,18 @@ ELogger ELogger::invalidState(const wchar_t* reason)
     return ELogger(headAndReason(L"Invalid State. ", reason), static_cast<HRESULT>(0x80041208));
 }
 
+ELogger ELogger::unknownComponent(const std::wstring& name)
+{
+    const std::wstring reason = L"Component '" + name + L"' does not exist.";
+    return ELogger(headAndReason(L"Invalid component name. ", reason.c_str()), static_cast<HRESULT>(0x80041204));
+}
+
+ELogger ELogger::internalError(const wchar_t* reason)
+{
+    return ELogger(headAndReason(L"Internal Error in Logger. Please report this problem to your tools support.\n", reason),
+                   static_cast<HRESULT>(0x80041200));
+}
+
 EHEXFileParser EHEXFileParser::unexpectedCharacter()
 {
     return EHEXFileParser(L"Unexpected character found in .hex file.", static_cast<HRESULT>(0x80045A00));

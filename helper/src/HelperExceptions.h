@@ -4,6 +4,8 @@
 
 #include <kcl/Exception.h>
 
+#include <string>
+
 namespace CKavrel {
 
 // Memory images and their files.
@@ -63,6 +65,10 @@ public:
     using kcl::Exception::Exception;
 
     static ELogger invalidState(const wchar_t* reason); // 0x80041208 "Invalid State. "
+    // 0x80041204 "Invalid component name. Component '<name>' does not exist."
+    static ELogger unknownComponent(const std::wstring& name);
+    // 0x80041200 "Internal Error in Logger.", a request to report it, a line break, the reason.
+    static ELogger internalError(const wchar_t* reason);
 };
 
 // Argument conversion: the head text of the code directly followed by a printf-style detail.

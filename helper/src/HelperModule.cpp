@@ -1,6 +1,7 @@
 // The helper library's module, its named mutex and its entry points.
 #include "BufferAccessorImp.h"
 #include "ParameterConvertorImp.h"
+#include "PrintLogger.h"
 #include "ProjectSettingsImp.h"
 #include "SettingsImp.h"
 
@@ -21,6 +22,7 @@ constexpr wchar_t kSharedTypeLibResource[] = L"2";
 BEGIN_OBJECT_MAP(ObjectMap)
     OBJECT_ENTRY(CLSID_BufferAccessor, BufferAccessorImp)
     OBJECT_ENTRY(CLSID_ParameterConvertor, ParameterConvertorImp)
+    OBJECT_ENTRY(CLSID_PrintLogger, CPrintLogger)
     OBJECT_ENTRY(CLSID_ProjectSettings, CProjectSettings)
     OBJECT_ENTRY(CLSID_Settings, CSettings)
 END_OBJECT_MAP()

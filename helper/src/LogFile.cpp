@@ -1,5 +1,6 @@
 #include "LogFile.h"
 
+#include "AnsiText.h"
 #include "HelperExceptions.h"
 
 #include <share.h>
@@ -8,20 +9,6 @@
 #include <vector>
 
 namespace CKavrel {
-namespace {
-
-std::string systemCodePage(const std::wstring& text)
-{
-    if (text.empty())
-        return {};
-    const int length = WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-    std::string converted(static_cast<size_t>(length > 0 ? length : 0), '\0');
-    if (length > 0)
-        WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), converted.data(), length, nullptr, nullptr);
-    return converted;
-}
-
-} // namespace
 
 LogFile::~LogFile()
 {
@@ -49,7 +36,7 @@ void LogFile::open()
         throw ELogger::invalidState(L"Log file is already open.");
     if (m_path.empty())
         throw ELogger::invalidState(L"Invalid log file name.");
-    m_stream = _fsopen(systemCodePage(m_path).c_str(), "at", _SH_DENYNO);
+    m_stream = _fsopen(ansiText(m_path).c_str(), "at", _SH_DENYNO);
 }
 
 void LogFile::close()
@@ -63,7 +50,7 @@ void LogFile::write(const std::wstring& text)
     const std::lock_guard<std::mutex> lock(m_lock);
     if (!m_stream)
         throw ELogger::invalidState(L"Log file is not open.");
-    const std::string bytes = systemCodePage(text);
+    const std::string bytes = ansiText(text);
     fwrite(bytes.data(), 1, bytes.size(), m_stream);
     fflush(m_stream);
 }

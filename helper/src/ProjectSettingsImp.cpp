@@ -1,6 +1,7 @@
 #include "ProjectSettingsImp.h"
 
 #include "ChipVerification.h"
+#include "ConnectionEditing.h"
 #include "HelperErrors.h"
 #include "HelperExceptions.h"
 #include "ProjectFiles.h"
@@ -52,14 +53,33 @@ STDMETHODIMP CProjectSettings::CreateProject(long, IKV_Project** project)
     });
 }
 
-STDMETHODIMP CProjectSettings::EditConnection(long, IKV_Project*, IKV_Project**)
+STDMETHODIMP CProjectSettings::EditConnection(long parentWindow, IKV_Project* project, IKV_Project** edited)
 {
-    return settingsCall(IID_IProjectSettings, [&] { throw kcl::Exception(L"Not implemented.", E_NOTIMPL); });
+    return editConnectionCall(IID_IProjectSettings, parentWindow, project, nullptr, edited);
 }
 
-STDMETHODIMP CProjectSettings::EditConnection2(long, IKV_Project*, IUnknown*, IKV_Project**)
+STDMETHODIMP CProjectSettings::EditConnection2(long parentWindow, IKV_Project* project, IUnknown* filter, IKV_Project** edited)
 {
-    return settingsCall(IID_IProjectSettings2, [&] { throw kcl::Exception(L"Not implemented.", E_NOTIMPL); });
+    return editConnectionCall(IID_IProjectSettings2, parentWindow, project, filter, edited);
+}
+
+HRESULT CProjectSettings::editConnectionCall(REFIID iid, long parentWindow, IKV_Project* project, IUnknown* filter,
+                                             IKV_Project** edited)
+{
+    if (edited)
+        *edited = nullptr;
+    IKV_ProjectPtr result;
+    const HRESULT hr = settingsCall(iid, [&] {
+        requireResult(edited);
+        result = editConnection(windowOf(parentWindow), project, filter);
+    });
+    if (FAILED(hr))
+        return hr;
+    // OK without a project: a failure without text.
+    if (!result)
+        return E_FAIL;
+    *edited = result.Detach();
+    return S_OK;
 }
 
 STDMETHODIMP CProjectSettings::LoadConnectionSettings(long, BSTR path, IKV_Project** project)

@@ -47,6 +47,9 @@ public:
                                           VARIANT_BOOL silent, BSTR* path) override;
 
 private:
+    HRESULT editConnectionCall(REFIID iid, long parentWindow, IKV_Project* project, IUnknown* filter,
+                               IKV_Project** edited);
+
     std::wstring m_lastMessage;
 };
 

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,21 @@ SmartPtr create(const wchar_t* progId)
         CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, __uuidof(typename SmartPtr::Interface),
                          reinterpret_cast<void**>(&created));
     return created;
+}
+
+// A chip database entry made in this process ("CKavrelDatabase7.MutableDatabaseObject").
+inline IKV_DatabaseObjectPtr databaseEntry(const wchar_t* uid, const wchar_t* coClass,
+                                           std::initializer_list<std::pair<const wchar_t*, const wchar_t*>> properties)
+{
+    const IKV_MutableDatabaseObjectPtr entry = create<IKV_MutableDatabaseObjectPtr>(L"CKavrelDatabase7.MutableDatabaseObject");
+    if (!entry)
+        return nullptr;
+    entry->SetUid(_bstr_t(uid));
+    if (coClass)
+        entry->SetProperty(_bstr_t(L"CoClass"), _bstr_t(coClass));
+    for (const auto& [name, value] : properties)
+        entry->SetProperty(_bstr_t(name), _bstr_t(value));
+    return IKV_DatabaseObjectPtr(entry);
 }
 
 struct ErrorReport {

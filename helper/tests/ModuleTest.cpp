@@ -24,6 +24,7 @@ TEST(HelperRegistration, ClassesAppIdAndTypeLibraries)
         const wchar_t* name;
     } classes[] = {{CLSID_BufferAccessor, L"BufferAccessor"},
                    {CLSID_ParameterConvertor, L"ParameterConvertor"},
+                   {CLSID_PrintLogger, L"PrintLogger"},
                    {CLSID_Settings, L"Settings"}};
     for (const auto& c : classes) {
         const std::wstring key = L"CLSID\\" + ATL::guidText(c.clsid);

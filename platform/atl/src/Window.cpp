@@ -24,6 +24,61 @@ std::wstring CWindow::GetDlgItemText(int id) const
     return text;
 }
 
+std::wstring CWindow::GetWindowText() const
+{
+    const int length = ::GetWindowTextLengthW(m_hWnd);
+    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+    const int copied = ::GetWindowTextW(m_hWnd, text.data(), length + 1);
+    text.resize(static_cast<size_t>(copied > 0 ? copied : 0));
+    return text;
+}
+
+namespace {
+
+constexpr wchar_t kContainedProperty[] = L"ATL.CContainedWindow";
+
+} // namespace
+
+BOOL CContainedWindow::SubclassWindow(HWND window) noexcept
+{
+    if (m_hWnd || !::IsWindow(window))
+        return FALSE;
+    if (!::SetPropW(window, kContainedProperty, this))
+        return FALSE;
+    m_hWnd = window;
+    m_previous = reinterpret_cast<WNDPROC>(
+        ::SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CContainedWindow::WindowProc)));
+    return TRUE;
+}
+
+HWND CContainedWindow::UnsubclassWindow() noexcept
+{
+    HWND window = m_hWnd;
+    if (!window)
+        return nullptr;
+    if (::IsWindow(window)) {
+        ::SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_previous));
+        ::RemovePropW(window, kContainedProperty);
+    }
+    m_hWnd = nullptr;
+    m_previous = nullptr;
+    return window;
+}
+
+LRESULT CALLBACK CContainedWindow::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    auto* self = static_cast<CContainedWindow*>(::GetPropW(window, kContainedProperty));
+    if (!self)
+        return ::DefWindowProcW(window, message, wParam, lParam);
+    LRESULT result = 0;
+    if (self->m_handler && self->m_handler(window, message, wParam, lParam, result))
+        return result;
+    const WNDPROC previous = self->m_previous;
+    if (message == WM_NCDESTROY)
+        self->UnsubclassWindow();
+    return ::CallWindowProcW(previous, window, message, wParam, lParam);
+}
+
 namespace {
 
 RECT workAreaOf(HWND window)

@@ -25,6 +25,7 @@ using ddcbench::check;
 using ddcbench::entry;
 
 constexpr unsigned long kBaud = 115200;
+constexpr unsigned long kBytesPerSecond = kBaud / 10; // a start bit, 8 data bits, a stop bit
 constexpr unsigned kImageAddress = 0x10000;
 
 double seconds(std::chrono::steady_clock::duration elapsed)
@@ -168,7 +169,7 @@ int main(int argc, char** argv)
         board.query("chip add 37");
         board.query("flash add 37");
         board.query("flash serial-one 37");
-        board.query("pipe rate " + std::to_string(kBaud));
+        board.query("pipe rate " + std::to_string(kBytesPerSecond));
         {
             const FlashChip flash = connect(board.dataPort());
             for (int i = 0; i < 2; ++i)

@@ -297,7 +297,13 @@ protected:
             .feature(commandEntry(L"read", L"RegisterReadByDBO"))
             .feature(commandEntry(L"write", L"RegisterWriteByDBO"))
             .feature(commandEntry(L"read16", L"RegisterReadByDBO", {{L"WorkingMode", L"16bit"}, {L"Name", L"R16"}}))
-            .feature(commandEntry(L"writev", L"RegisterWriteByDBO", {{L"access", L"variable"}, {L"Name", L"WV"}}));
+            .feature(commandEntry(L"writev", L"RegisterWriteByDBO", {{L"access", L"variable"}, {L"Name", L"WV"}}))
+            .feature(DatabaseObject(L"acc")
+                         .property(L"CoClass", L"RegisterAccessor")
+                         .property(L"FeatureType", L"RegisterAccessor")
+                         .property(L"Read", L"RegisterReadByDBO")
+                         .property(L"Write", L"RegisterWriteByDBO"))
+            .feature(commandEntry(L"text", L"RegisterReadByStr"));
         ASSERT_EQ(m_project->CreateElectronicComponent(chip.object(), &m_component), S_OK)
             << narrow(hosttest::lastErrorText());
         IKV_ElectronicComponentFeaturePtr chipConnector;
@@ -307,7 +313,9 @@ protected:
             connector->LoadFromProperties();
         }
         ASSERT_EQ(m_project->Connect(), S_OK) << narrow(hosttest::lastErrorText());
-        transaction = hosttest::FakeTransaction::create(23);
+        IKV_TransactionPtr created;
+        ASSERT_EQ(IKV_TransactionManagerPtr(m_project)->CreateTransaction(60000, &created), S_OK);
+        transaction = created.GetInterfacePtr();
     }
     std::string received()
     {
@@ -352,6 +360,13 @@ TEST_F(RegistersOverSerialOne, EachWayAndBitFieldsByteForByte)
     m_board.query("chip fault 37 wrongecho 1");
     EXPECT_EQ(run(read, transaction, {objectValue(r1234)}), kUnexpectedReply);
     EXPECT_EQ(hosttest::lastErrorText(), L"Unexpected command reply");
+    received();
+
+    // A number text through the accessor's transaction, directly to the board.
+    const IKV_CommandPtr text = commandOf(L"text");
+    ASSERT_EQ(run(text, transaction, {_variant_t(L"0x1234")}, &results), S_OK) << narrow(hosttest::lastErrorText());
+    EXPECT_EQ(valueOf(results), 0u); // the 32-bit write left 00 00 at 0x1234
+    EXPECT_EQ(received(), "06 12 34");
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include "atl/AtlDefines.h"
 #include "atl/AtlRegistrar.h"
 
+#include <functional>
 #include <string>
 
 namespace ATL {
@@ -36,11 +37,71 @@ public:
     {
         return ::PostMessageW(m_hWnd, message, wParam, lParam);
     }
+    LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const noexcept
+    {
+        return ::SendMessageW(m_hWnd, message, wParam, lParam);
+    }
+    LRESULT SendDlgItemMessage(int id, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const noexcept
+    {
+        return ::SendDlgItemMessageW(m_hWnd, id, message, wParam, lParam);
+    }
     // Centres the window on `centre`; when that is null, on the owner; without a visible
     // owner, on the work area of the screen. The window is kept inside the work area.
     BOOL CenterWindow(HWND centre = nullptr) noexcept;
 
+    BOOL SetWindowText(LPCWSTR text) noexcept { return ::SetWindowTextW(m_hWnd, text); }
+    std::wstring GetWindowText() const;
+    BOOL EnableWindow(BOOL enable = TRUE) noexcept { return ::EnableWindow(m_hWnd, enable); }
+    BOOL IsWindowEnabled() const noexcept { return ::IsWindowEnabled(m_hWnd); }
+    BOOL ShowWindow(int command) noexcept { return ::ShowWindow(m_hWnd, command); }
+    BOOL IsWindowVisible() const noexcept { return ::IsWindowVisible(m_hWnd); }
+    BOOL GetClientRect(RECT* rect) const noexcept { return ::GetClientRect(m_hWnd, rect); }
+    BOOL GetWindowRect(RECT* rect) const noexcept { return ::GetWindowRect(m_hWnd, rect); }
+    // A rectangle in screen coordinates moved to this window's client coordinates.
+    BOOL ScreenToClient(RECT* rect) const noexcept
+    {
+        auto* corners = reinterpret_cast<POINT*>(rect);
+        return ::ScreenToClient(m_hWnd, &corners[0]) && ::ScreenToClient(m_hWnd, &corners[1]);
+    }
+    BOOL SetWindowPos(HWND after, int x, int y, int width, int height, UINT flags) noexcept
+    {
+        return ::SetWindowPos(m_hWnd, after, x, y, width, height, flags);
+    }
+    BOOL MoveWindow(const RECT& place, BOOL repaint = TRUE) noexcept
+    {
+        return ::MoveWindow(m_hWnd, place.left, place.top, place.right - place.left, place.bottom - place.top, repaint);
+    }
+    HFONT GetFont() const noexcept { return reinterpret_cast<HFONT>(SendMessage(WM_GETFONT)); }
+
     HWND m_hWnd;
+};
+
+// A control of another window subclassed by this object: each message goes to the handler
+// first (when there is one) and, unless it handled the message, on to the control's own
+// procedure. The subclass ends with the window or with UnsubclassWindow.
+class CContainedWindow : public CWindow {
+public:
+    using Handler = std::function<BOOL(HWND, UINT, WPARAM, LPARAM, LRESULT&)>;
+
+    explicit CContainedWindow(Handler handler = {}) : m_handler(std::move(handler)) {}
+    ~CContainedWindow() { UnsubclassWindow(); }
+    CContainedWindow(const CContainedWindow&) = delete;
+    CContainedWindow& operator=(const CContainedWindow&) = delete;
+
+    BOOL SubclassWindow(HWND window) noexcept;
+    // The window given back its own procedure; null when none was subclassed.
+    HWND UnsubclassWindow() noexcept;
+    // The control's own procedure.
+    LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) noexcept
+    {
+        return ::CallWindowProcW(m_previous, m_hWnd, message, wParam, lParam);
+    }
+
+private:
+    static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+    Handler m_handler;
+    WNDPROC m_previous = nullptr;
 };
 
 // Windows and dialogs find their resources in the binary that holds this code.
@@ -193,6 +254,24 @@ public:                                                                         
     if (uMsg == WM_COMMAND && LOWORD(wParam) == (id)) {                                           \
         bHandled = TRUE;                                                                          \
         lResult = func(HIWORD(wParam), LOWORD(wParam), reinterpret_cast<HWND>(lParam), bHandled); \
+        if (bHandled)                                                                             \
+            return TRUE;                                                                          \
+    }
+
+#define COMMAND_HANDLER(id, code, func)                                                           \
+    if (uMsg == WM_COMMAND && LOWORD(wParam) == (id) && HIWORD(wParam) == (code)) {               \
+        bHandled = TRUE;                                                                          \
+        lResult = func(HIWORD(wParam), LOWORD(wParam), reinterpret_cast<HWND>(lParam), bHandled); \
+        if (bHandled)                                                                             \
+            return TRUE;                                                                          \
+    }
+
+// func(int id, NMHDR* header, BOOL& handled)
+#define NOTIFY_HANDLER(id, notifyCode, func)                                                      \
+    if (uMsg == WM_NOTIFY && reinterpret_cast<NMHDR*>(lParam)->idFrom == static_cast<UINT_PTR>(id) && \
+        reinterpret_cast<NMHDR*>(lParam)->code == static_cast<UINT>(notifyCode)) {                \
+        bHandled = TRUE;                                                                          \
+        lResult = func(static_cast<int>(wParam), reinterpret_cast<NMHDR*>(lParam), bHandled);     \
         if (bHandled)                                                                             \
             return TRUE;                                                                          \
     }
