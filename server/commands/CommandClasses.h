@@ -29,34 +29,14 @@ inline constexpr CommandBuild thriceUnchecked{.attempts = 3, .checks = false};
     class ATL_NO_VTABLE Class : public ConstructedCommand<Class, Base, build::how> {}
 
 // Over the user messenger.
-KV_COMMAND_CLASS(LegacyRamWriteImp, GenericCommandFeatureDefImp, once);
-KV_COMMAND_CLASS(LegacyRamWrite2Imp, GenericCommandFeatureDefImp, once);
-KV_COMMAND_CLASS(NVRAMWriteImp, GenericCommandFeatureDefImp, once);
-KV_COMMAND_CLASS(RamWriteImp, GenericCommandFeatureDefImp, thriceUnchecked);
-KV_COMMAND_CLASS(MemoryWriteViaRegisterWriteImp, GenericCommandFeatureDefImp, thrice);
 
 // Results as a hex dump.
-KV_COMMAND_CLASS(LegacyRamReadImp, BufferReturnCommandImp, once);
-KV_COMMAND_CLASS(LegacyRamRead2Imp, BufferReturnCommandImp, once);
-KV_COMMAND_CLASS(NVRAMReadImp, BufferReturnCommandImp, once);
-KV_COMMAND_CLASS(RamReadImp, BufferReturnCommandImp, once);
-KV_COMMAND_CLASS(RamWriteAddrSpaceImp, BufferReturnCommandImp, onceUnchecked);
-KV_COMMAND_CLASS(RamReadAddrSpaceImp, BufferReturnCommandImp, onceUnchecked);
-KV_COMMAND_CLASS(MemoryReadViaRegisterReadImp, BufferReturnCommandImp, thrice);
-
 
 // Over the incoming SMT feature.
 
 // Directly on an I2C device.
-KV_COMMAND_CLASS(I2CMemoryWriteImp, HwI2CAccessImp, once);
-KV_COMMAND_CLASS(I2CMemoryReadImp, HwI2CAccessImp, once);
 
 // A feature and a command with a resource of their own.
-KV_COMMAND_CLASS(MemoryReadMemInImp, PlainCommandImp, once);
-KV_COMMAND_CLASS(MemoryWriteMemInImp, PlainCommandImp, once);
-KV_COMMAND_CLASS(MemoryReadViaAccessorImp, PlainCommandImp, once);
-KV_COMMAND_CLASS(MemoryWriteViaAccessorImp, PlainCommandImp, once);
-KV_COMMAND_CLASS(RamFillImp, PlainCommandImp, thrice);
 
 // The aux flash commands, over the aux memory-in feature's accessor.
 

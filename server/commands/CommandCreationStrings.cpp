@@ -1,11 +1,11 @@
 #include "CommandCreationStrings.h"
 
 #include "CommandClasses.h"
-#include "ControlCommands.h"
 #include "FastFlashWrites.h"
 #include "FlashAuxCommands.h"
 #include "FlashCommands.h"
 #include "FlashFeatures.h"
+#include "ControlCommands.h"
 #include "ForceSAImp.h"
 #include "LegacyRegisterCommands.h"
 #include "RegisterByDatabaseObject.h"
@@ -13,6 +13,7 @@
 #include "RegisterOverMemoryIn.h"
 #include "TypedCommands.h"
 #include "VersionReadAuxImp.h"
+#include "memory/MemoryCommands.h"
 
 namespace CKavrel {
 namespace {

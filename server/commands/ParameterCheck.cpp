@@ -145,6 +145,9 @@ void checkValue(const Rule& rule, const VARIANT& value)
     if ((V_VT(&value) & VT_ARRAY) == 0)
         invalidValue();
     SAFEARRAY* elements = (V_VT(&value) & VT_BYREF) ? *V_ARRAYREF(&value) : V_ARRAY(&value);
+    // An array of plain values (VT_UI1, ...) is the command's to judge.
+    if ((V_VT(&value) & VT_TYPEMASK) != VT_VARIANT)
+        return;
     // An array value is read from its own lower to its upper bound.
     const LockedArray array(elements, false);
     for (long i = 0; i < array.count(); ++i)

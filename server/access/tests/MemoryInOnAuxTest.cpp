@@ -136,6 +136,51 @@ TEST_F(MemoryInOnAux, MemoryInTransfersReachTheSink)
     transfersReachTheSink(L"MemoryIn");
 }
 
+// "MemoryReadMemIn" and "MemoryWriteMemIn" on the same chip, their transfers through "mem".
+TEST_F(MemoryInOnAux, MemoryCommandsTransferThroughMemoryIn)
+{
+    static const std::vector<CKavrel::CreationString> keys = [] {
+        std::vector<CKavrel::CreationString> all;
+        for (const auto part : {CKavrel::accessCreationStrings(), CKavrel::commandCreationStrings()})
+            all.insert(all.end(), part.begin(), part.end());
+        return all;
+    }();
+    CKavrel::setProgramCreationStrings(keys);
+    const IKV_ElectronicComponentPtr chip =
+        addChip(L"MemoryIn", {DatabaseObject(L"write").property(L"CoClass", L"MemoryWriteMemIn"),
+                              DatabaseObject(L"read").property(L"CoClass", L"MemoryReadMemIn")});
+    // The commands find the memory-in feature by its type, which the chip's definition gives.
+    IKV_PropertiesPtr(featureOf(chip, L"mem"))->SetProperty(_bstr_t(L"FeatureType"), _bstr_t(L"MemoryIn"));
+    ASSERT_EQ(m_project->Connect(), S_OK) << narrow(hosttest::lastErrorText());
+    const IKV_CommandPtr write(featureOf(chip, L"write"));
+    const IKV_CommandPtr read(featureOf(chip, L"read"));
+    const IKV_TransactionPtr transaction = newTransaction();
+    ASSERT_EQ(IKV_ResourcePtr(write)->JoinTransaction(transaction), S_OK) << narrow(hosttest::lastErrorText());
+
+    // At "[Address]"; the plug-in's memory takes arrays from lower bound 0 only.
+    const hosttest::Array bytes(hosttest::variantArray({_variant_t(static_cast<unsigned char>(0xC1)),
+                                                        _variant_t(static_cast<unsigned char>(0xC2)),
+                                                        _variant_t(static_cast<unsigned char>(0xC3))}));
+    _variant_t data;
+    V_VT(&data) = VT_ARRAY | VT_VARIANT;
+    V_ARRAY(&data) = nullptr;
+    SafeArrayCopy(bytes.get(), &V_ARRAY(&data));
+    const hosttest::Array writeArguments(hosttest::variantArray({data, _variant_t(0x300L)}));
+    SAFEARRAY* results = nullptr;
+    ASSERT_EQ(write->Execute(transaction, writeArguments.get(), &results), S_OK) << narrow(hosttest::lastErrorText());
+    SafeArrayDestroy(results);
+    EXPECT_EQ(m_sink("aux get 300 3"), "ok c1 c2 c3");
+
+    ASSERT_EQ(m_sink("aux set 310 0a 0b"), "ok");
+    const hosttest::Array readArguments(hosttest::variantArray({_variant_t(0x310L), _variant_t(2L)}));
+    results = nullptr;
+    ASSERT_EQ(read->Execute(transaction, readArguments.get(), &results), S_OK) << narrow(hosttest::lastErrorText());
+    const hosttest::Array held(results);
+    const kcl::detail::VariantArrayReader list(results);
+    ASSERT_EQ(list.count(), 1);
+    EXPECT_EQ(hosttest::bytesOf(V_ARRAY(&list.at(0))), (std::vector<unsigned char>{0x0A, 0x0B}));
+}
+
 TEST_F(MemoryInOnAux, AuxMemInTransfersReachTheSink)
 {
     transfersReachTheSink(L"AuxMemIn");

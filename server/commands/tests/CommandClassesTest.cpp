@@ -78,6 +78,19 @@ HRESULT execute(const IKV_CommandPtr& command, IKV_Transaction* transaction, con
     return hr;
 }
 
+// The memory commands do their own work (their tests: MemoryAccessCommandsTest, RamCommandsTest).
+bool isMemoryCommand(std::wstring_view key)
+{
+    for (std::wstring_view memory : {L"MemoryReadMemIn", L"MemoryWriteMemIn", L"MemoryReadViaAccessor",
+                                     L"MemoryWriteViaAccessor", L"I2CMemoryRead", L"I2CMemoryWrite", L"NVRAMRead",
+                                     L"NVRAMWrite", L"RamRead", L"RamReadAddrSpace", L"RamWrite", L"RamWriteAddrSpace",
+                                     L"MemReadViaRegRead", L"MemWriteViaRegWrite", L"LegacyRamRead", L"LegacyRamRead2",
+                                     L"LegacyRamWrite", L"LegacyRamWrite2", L"RamFill"})
+        if (key == memory)
+            return true;
+    return false;
+}
+
 // The flash commands that do their work (their own tests show it).
 bool flashWorkDone(std::wstring_view key)
 {
@@ -128,15 +141,15 @@ TEST_F(CommandClasses, EveryKeyMakesItsClassWithItsAttemptsChecksAndText)
         {L"ForceSA", "ForceSAImp", 3, true, generic},
         {L"LegacyRamRead", "LegacyRamReadImp", 1, true, dump},
         {L"LegacyRamRead2", "LegacyRamRead2Imp", 1, true, dump},
-        {L"LegacyRamWrite", "LegacyRamWriteImp", 1, true, generic},
-        {L"LegacyRamWrite2", "LegacyRamWrite2Imp", 1, true, generic},
+        {L"LegacyRamWrite", "LegacyRamWriteImp", 3, true, generic},
+        {L"LegacyRamWrite2", "LegacyRamWrite2Imp", 3, true, generic},
         {L"LegacyRegisterRead", "LegacyRegisterReadImp", 1, true, generic},
         {L"LegacyRegisterRead2", "LegacyRegisterRead2Imp", 1, true, generic},
         {L"LegacyRegisterWrite", "LegacyRegisterWriteImp", 1, true, generic},
         {L"LegacyRegisterWrite2", "LegacyRegisterWrite2Imp", 1, true, generic},
         {L"NVRAMRead", "NVRAMReadImp", 1, true, dump},
         {L"NVRAMWrite", "NVRAMWriteImp", 1, true, generic},
-        {L"RamRead", "RamReadImp", 1, true, dump},
+        {L"RamRead", "RamReadImp", 1, false, dump},
         {L"RamWrite", "RamWriteImp", 3, false, generic},
         {L"RegisterReadByDBO", "RegisterReadByDBOImp", 3, true, generic},
         {L"RegisterReadByStr", "RegisterReadByStrImp", 3, true, base},
@@ -154,11 +167,11 @@ TEST_F(CommandClasses, EveryKeyMakesItsClassWithItsAttemptsChecksAndText)
         {L"SmtSerialOneWrite", "SmtSerialOneWriteImp", 3, true, generic},
         {L"I2CRegisterWrite", "I2CRegisterWriteImp", 3, true, base},
         {L"I2CRegisterRead", "I2CRegisterReadImp", 3, true, base},
-        {L"I2CMemoryWrite", "I2CMemoryWriteImp", 1, true, base},
+        {L"I2CMemoryWrite", "I2CMemoryWriteImp", 3, true, base},
         {L"I2CMemoryRead", "I2CMemoryReadImp", 1, true, base},
         {L"ForceSA3", "ForceSA3Imp", 3, true, generic},
-        {L"RamWriteAddrSpace", "RamWriteAddrSpaceImp", 1, false, dump},
-        {L"RamReadAddrSpace", "RamReadAddrSpaceImp", 1, false, dump},
+        {L"RamWriteAddrSpace", "RamWriteAddrSpaceImp", 1, true, dump},
+        {L"RamReadAddrSpace", "RamReadAddrSpaceImp", 1, true, dump},
         {L"MailBoxTest", "MailBoxTestImp", 1, true, base},
         {L"RegisterReadMemIn", "RegisterReadMemInImp", 1, true, base},
         {L"RegisterWriteMemIn", "RegisterWriteMemInImp", 1, true, base},
@@ -178,7 +191,7 @@ TEST_F(CommandClasses, EveryKeyMakesItsClassWithItsAttemptsChecksAndText)
         {L"FastFastFlashWriteAux", "FastFastFlashWriteAuxImp", 3, true, generic},
         {L"VersionReadAux", "VersionReadAuxImp", 1, true, needsResult},
         {L"MemWriteViaRegWrite", "MemoryWriteViaRegisterWriteImp", 3, true, generic},
-        {L"MemReadViaRegRead", "MemoryReadViaRegisterReadImp", 3, true, dump},
+        {L"MemReadViaRegRead", "MemoryReadViaRegisterReadImp", 1, true, dump},
     };
     EXPECT_EQ(std::size(rows) + 10, CKavrel::commandCreationStrings().size()); // and the ten typed features
     const Array noResults(variantArray({}));
@@ -208,7 +221,8 @@ TEST_F(CommandClasses, EveryKeyMakesItsClassWithItsAttemptsChecksAndText)
 
         // The work of these classes comes with their own commands.
         if (std::wstring_view(row.key).substr(0, 7) != L"ForceSA" && !isControlCommand(row.key) &&
-            std::wstring_view(row.key).substr(0, 11) != L"I2CRegister" && !flashWorkDone(row.key)) {
+            std::wstring_view(row.key).substr(0, 11) != L"I2CRegister" && !flashWorkDone(row.key) &&
+            !isMemoryCommand(row.key)) {
             EXPECT_EQ(execute(command, nullptr, {}), kNotImplemented);
         }
     }
@@ -311,10 +325,11 @@ TEST_F(CommandClasses, ForceSA3SavesItsDefaultBytes)
 
 TEST_F(CommandClasses, UncheckedClassesTakeArgumentsTheirDescriptionsRefuse)
 {
-    const IKV_CommandPtr unchecked(create(L"RamReadAddrSpace"));
-    const IKV_CommandPtr checked(create(L"RamRead"));
+    const IKV_CommandPtr unchecked(create(L"RamRead"));
+    const IKV_CommandPtr checked(create(L"RamReadAddrSpace"));
     const std::vector<_variant_t> values{_variant_t(1L), _variant_t(L"two")};
-    EXPECT_EQ(execute(unchecked, nullptr, values), kNotImplemented);
+    // Its own work runs, and refuses the null transaction.
+    EXPECT_EQ(execute(unchecked, nullptr, values), E_INVALIDARG);
     EXPECT_EQ(execute(checked, nullptr, values), kInvalidCount);
 }
 

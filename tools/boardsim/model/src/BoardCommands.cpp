@@ -6,6 +6,7 @@
 #include "boardsim/FlashCommands.h"
 #include "boardsim/I2cRegisterCommands.h"
 #include "boardsim/LedBlSlave.h"
+#include "boardsim/RamCommands.h"
 #include "boardsim/PollResponder.h"
 #include "boardsim/RegisterFile.h"
 
@@ -269,6 +270,7 @@ void addBoardCommands(ControlInterpreter& interpreter, Board& board)
     interpreter.add("pipe", [&board](const Words& words) { return pipeCommand(board, words); });
     addChipCommands(interpreter, board);
     addFlashCommands(interpreter, board);
+    addRamCommands(interpreter, board);
     addI2cRegisterCommands(interpreter, board);
 }
 

@@ -1,5 +1,6 @@
 #include "boardsim/ChipFirmware.h"
 
+#include "boardsim/RamFirmware.h"
 #include "boardsim/RegisterFirmware.h"
 #include "boardsim/ResetFirmware.h"
 
@@ -35,9 +36,12 @@ ChipFirmware::ChipFirmware()
     setHandler(0x47, [this](const Bytes& message) { return registerRequest(message); });
     for (uint8_t control : {0x07, 0x09, 0x0A, 0x11, 0x12, 0x1D, 0x20, 0x54})
         setHandler(control, [](const Bytes&) { return Bytes{kWriteDone}; });
+    m_memory = std::make_unique<RamFirmware>(*this);
     addFixedRegisterRequests(*this);
     addResetDefault(*this);
 }
+
+ChipFirmware::~ChipFirmware() = default;
 
 void ChipFirmware::injectFault(Fault fault, unsigned count)
 {

@@ -21,6 +21,8 @@
 
 namespace boardsim {
 
+class RamFirmware;
+
 class ChipFirmware {
 public:
     using Bytes = std::vector<uint8_t>;
@@ -28,6 +30,7 @@ public:
     using Handler = std::function<Bytes(const Bytes& message)>;
 
     ChipFirmware();
+    ~ChipFirmware();
     ChipFirmware(const ChipFirmware&) = delete;
     ChipFirmware& operator=(const ChipFirmware&) = delete;
 
@@ -51,6 +54,8 @@ public:
     const std::string& id() const { return m_id; }
     void setRegisters(uint32_t address, const Bytes& values);
     Bytes registers(uint32_t address, size_t count) const;
+    // The RAM, address spaces and NVRAM with their requests (RamFirmware.h).
+    RamFirmware& memory() { return *m_memory; }
 
     // Register bytes kept by another object (an indexed register's data register).
     class RegisterWindow {
@@ -77,6 +82,7 @@ private:
     std::vector<Bytes> m_received;
     Fault m_fault = Fault::none;
     unsigned m_faultCount = 0;
+    std::unique_ptr<RamFirmware> m_memory;
 };
 
 } // namespace boardsim

@@ -17,6 +17,7 @@
 //   pipe delay <ms>   pipe drop <n>   pipe corrupt <n>   pipe close   pipe close-after <n>
 //   pipe echo on|off  pipe hold on|off      pipe connected
 //   chip ...                                the DDC/CI chips (ChipCommands.h)
+//   ram-... ram-window ...                  the chips' memories, I2C memory windows (RamCommands.h)
 //   i2creg ...                              the I2C register chips (I2cRegisterCommands.h)
 // A program hosting the board adds its own commands.
 #pragma once
