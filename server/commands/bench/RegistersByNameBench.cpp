@@ -1,0 +1,262 @@
+// Register reads by name: a client runs "RegisterReadByStr" with a register's name on a chip
+// component of CKavrel.exe. The component's "RegisterCache" finds the name in the chip database
+// the server compiled from its repository (written here before the server starts), the
+// "RegisterAccessor" reads the register through "RegisterReadByDBO" (16-bit requests), which
+// asks the chip behind boardsim.exe's byte pipe over "SerialOneMessenger" on "TcpIn" (the
+// Ethernet plug-in). The floor, in the same run: an empty cross-process call to an object of
+// CKavrel.exe. The shorter roads below the figures show where a read's time goes.
+//   tools/wine-exec <build>/bin/commands_registersbyname_bench.exe [calls]
+#include "boardsim/BoardSimProcess.h"
+
+#include "DDCBench.h"
+#include "PluginHostTestSupport.h"
+#include "ServerTestSupport.h"
+
+#include "cmn/testing/TempFolder.h"
+#include "project/ProjectTestSupport.h"
+
+#include <kcl/VariantArray.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using ddcbench::check;
+using ddcbench::entry;
+using ddcbench::timed;
+using HeldArray = std::unique_ptr<SAFEARRAY, kcl::detail::SafeArrayDestroyer>;
+
+constexpr int kRegisters = 32;
+constexpr unsigned kFirstAddress = 0x100;
+constexpr char kChipUid[] = "bench-name-chip";
+constexpr double kGoal = 0.25;
+
+std::string registerName(int index)
+{
+    char name[16];
+    std::snprintf(name, sizeof name, "REG_%02d", index);
+    return name;
+}
+
+std::wstring wide(const std::string& text)
+{
+    return std::wstring(text.begin(), text.end());
+}
+
+// The chip database of the server's repository: the chip and its registers, 16 bits each.
+void writeChipDatabase(const std::string& repository)
+{
+    std::string body = std::string("<object uid=\"") + kChipUid +
+                       "\"><property name=\"ObjectType\">ElectronicComponent</property>"
+                       "<property name=\"Name\">NameChip</property><collection name=\"Registers\">";
+    for (int i = 0; i < kRegisters; ++i)
+        body += "<object_ref uid=\"r" + std::to_string(i) + "\"/>";
+    body += "</collection></object>";
+    for (int i = 0; i < kRegisters; ++i) {
+        char address[16];
+        std::snprintf(address, sizeof address, "0x%X", kFirstAddress + i);
+        body += "<object uid=\"r" + std::to_string(i) + "\"><property name=\"ObjectType\">Register</property>"
+                "<property name=\"Name\">" + registerName(i) + "</property><property name=\"Address\">" + address +
+                "</property><property name=\"BitSize\">16</property></object>";
+    }
+    CreateDirectoryA(repository.c_str(), nullptr);
+    std::ofstream(repository + "\\registersbyname.xml", std::ios::binary)
+        << "<database uid=\"DbRegistersByName\" version=\"1\" file_version=\"2\" ckavrel_version=\"7\">" << body
+        << "</database>";
+}
+
+IKV_DatabaseObjectPtr commandEntry(const wchar_t* uid, const wchar_t* coClass, ddcbench::Properties more = {})
+{
+    IKV_MutableDatabaseObjectPtr command(entry(uid, coClass, {{L"Name", coClass}, {L"FeatureType", L"Command"}}));
+    for (const auto& [name, value] : more)
+        command->SetProperty(_bstr_t(name), _bstr_t(value.c_str()));
+    return IKV_DatabaseObjectPtr(command);
+}
+
+// A connected project of CKavrel.exe whose chip (the database's) frames serial-one over "TcpIn"
+// to the simulator's byte pipe, with the cache, the accessor and the register commands on top.
+ddcbench::ServerChip nameChip(uint16_t port)
+{
+    ddcbench::ServerChip chip;
+    check(CoCreateInstance(CLSID_CKavrelApp, nullptr, CLSCTX_LOCAL_SERVER, IID_IKV_CKavrel,
+                           reinterpret_cast<void**>(&chip.app)),
+          "CKavrelApp");
+    IKV_ProjectRepositoryPtr repository;
+    check(chip.app->GetRepository(0x07040000, &repository), "GetRepository");
+    check(repository->CreateProject(&chip.project), "CreateProject");
+    IKV_ElectronicComponentFeaturePtr pcConnector;
+    check(projecttest::componentsOf(chip.project).at(0)->GetFeature(_bstr_t(L"TCP_PLUGIN-CONNECTOR-UID-0"), &pcConnector),
+          "the TCP connector");
+    IKV_PropertiesPtr(pcConnector)->SetProperty(_bstr_t(L"BusId"), _bstr_t(L"bus-tcp"));
+    pcConnector->LoadFromProperties();
+
+    IKV_MutableDatabaseObjectPtr description(entry(wide(kChipUid).c_str(), nullptr, {{L"Name", L"NameChip"}}));
+    const std::vector<IKV_DatabaseObjectPtr> features{
+        entry(L"chip-conn", L"Connector", {{L"BusId", L"bus-tcp"}}),
+        entry(L"stream", L"TcpIn",
+              {{L"PhysicalConnector", L"chip-conn"}, {L"address", L"127.0.0.1"}, {L"port", std::to_wstring(port)}}),
+        entry(L"serial-one", L"SerialOneMessenger",
+              {{L"Dependency", L"stream"}, {L"FeatureType", L"Messenger"}, {L"User", L"true"}}),
+        commandEntry(L"registerreadbydbo", L"RegisterReadByDBO", {{L"WorkingMode", L"16bit"}}),
+        commandEntry(L"registerwritebydbo", L"RegisterWriteByDBO", {{L"WorkingMode", L"16bit"}}),
+        entry(L"cache", L"RegisterCache", {{L"FeatureType", L"RegisterCache"}, {L"CacheAllRegisters", L"true"}}),
+        entry(L"accessor", L"RegisterAccessor",
+              {{L"FeatureType", L"RegisterAccessor"}, {L"Read", L"RegisterReadByDBO"}, {L"Write", L"RegisterWriteByDBO"}}),
+        commandEntry(L"registerreadbystr", L"RegisterReadByStr")};
+    std::vector<std::wstring> uids;
+    for (const IKV_DatabaseObjectPtr& feature : features) {
+        description->AddToCollection(_bstr_t(L"Features"), feature);
+        BSTR uid = nullptr;
+        feature->get_Uid(&uid);
+        uids.push_back(static_cast<const wchar_t*>(_bstr_t(uid, false)));
+    }
+    check(chip.project->CreateElectronicComponent(IKV_DatabaseObjectPtr(description), &chip.component),
+          "CreateElectronicComponent");
+    for (const std::wstring& uid : uids)
+        check(chip.feature(uid.c_str())->LoadFromProperties(), "LoadFromProperties");
+    check(chip.project->Connect(), "Connect");
+    return chip;
+}
+
+// One argument list per register: its name, or any other value.
+std::vector<HeldArray> argumentLists(const std::vector<_variant_t>& values)
+{
+    std::vector<HeldArray> lists;
+    for (const _variant_t& value : values) {
+        kcl::detail::NewVariantArray list(1);
+        check(VariantCopy(&list.elements()[0], const_cast<_variant_t*>(&value)), "VariantCopy");
+        lists.emplace_back(list.release());
+    }
+    return lists;
+}
+
+// Microseconds per execution of the command, over the argument lists in turn.
+double executions(int runs, const IKV_CommandPtr& command, IKV_Transaction* transaction,
+                  const std::vector<HeldArray>& lists)
+{
+    size_t next = 0;
+    return timed(runs, [&] {
+        SAFEARRAY* results = nullptr;
+        check(command->Execute(transaction, lists[next++ % lists.size()].get(), &results), "Execute");
+        SafeArrayDestroy(results);
+    });
+}
+
+unsigned long firstValue(SAFEARRAY* results)
+{
+    const HeldArray held(results);
+    const kcl::detail::VariantArrayReader list(results);
+    _variant_t value;
+    if (list.count() < 1 || FAILED(VariantChangeType(&value, const_cast<VARIANT*>(&list.at(0)), 0, VT_UI4)))
+        return 0xFFFFFFFF;
+    return V_UI4(&value);
+}
+
+struct Figures {
+    double byName = 0;
+    double call = 0;
+    double byDatabaseObject = 0;
+    double accessor = 0;
+    double byNumber = 0;
+};
+
+Figures measure(int runs, boardsim::BoardSimProcess& board)
+{
+    const ddcbench::ServerChip chip = nameChip(board.dataPort());
+    const IKV_CommandPtr byText(chip.feature(L"registerreadbystr"));
+    IKV_TransactionPtr transaction;
+    check(IKV_TransactionManagerPtr(chip.project)->CreateTransaction(600000, &transaction), "CreateTransaction");
+    check(IKV_ResourcePtr(byText)->JoinTransaction(transaction), "JoinTransaction");
+
+    std::vector<_variant_t> names;
+    for (int i = 0; i < kRegisters; ++i)
+        names.emplace_back(registerName(i).c_str());
+    const std::vector<HeldArray> nameLists = argumentLists(names);
+    // A read that is no read of the register would make the figures meaningless.
+    SAFEARRAY* results = nullptr;
+    check(byText->Execute(transaction, nameLists[1].get(), &results), "Execute");
+    if (const unsigned long value = firstValue(results); value != 0x1234) {
+        std::fprintf(stderr, "%s read 0x%lX, not 0x1234\n", registerName(1).c_str(), value);
+        std::exit(1);
+    }
+
+    Figures figures;
+    figures.byName = executions(runs, byText, transaction, nameLists);
+    const IKV_ElectronicComponentFeaturePtr feature(byText);
+    figures.call = timed(runs, [&] {
+        VARIANT_BOOL connected = VARIANT_FALSE;
+        check(feature->IsConnected(&connected), "IsConnected");
+    });
+
+    // The registers' objects of the server's database, found once by the cache.
+    const IKV_RegisterCachePtr cache(chip.feature(L"cache"));
+    std::vector<_variant_t> objects;
+    std::vector<IKV_DatabaseObjectPtr> registers;
+    for (const _variant_t& name : names) {
+        SAFEARRAY* found = nullptr;
+        check(cache->RegisterDatabaseObjectsByName(V_BSTR(&name), &found), "RegisterDatabaseObjectsByName");
+        const HeldArray held(found);
+        objects.emplace_back(kcl::detail::VariantArrayReader(found).at(0));
+        registers.emplace_back(V_DISPATCH(&objects.back()));
+    }
+    figures.byDatabaseObject =
+        executions(runs, IKV_CommandPtr(chip.feature(L"registerreadbydbo")), transaction, argumentLists(objects));
+    const IKV_RegisterAccessorPtr accessor(chip.feature(L"accessor"));
+    size_t next = 0;
+    figures.accessor = timed(runs, [&] {
+        _variant_t value;
+        check(accessor->ReadRegister(transaction, registers[next++ % registers.size()], &value), "ReadRegister");
+    });
+    // Numbers the cache does not know go to the board directly.
+    std::vector<_variant_t> numbers;
+    for (int i = 0; i < kRegisters; ++i)
+        numbers.emplace_back(std::to_wstring(0x2000 + i).c_str());
+    figures.byNumber = executions(runs, byText, transaction, argumentLists(numbers));
+
+    transaction->Close();
+    chip.project->Disconnect();
+    return figures;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const int runs = argc > 1 ? std::atoi(argv[1]) : 500;
+    // The server compiles the chip database of the folder it inherits; one already running has another.
+    const cmn::testing::TempFolder appData;
+    writeChipDatabase(appData.file("Repository"));
+    SetEnvironmentVariableA("KAVREL_APPDATA_FOLDER", appData.path().c_str());
+    servertest::waitUntilNoServerRuns();
+    Figures figures;
+    {
+        comsupp::ScopedComInit com(COINIT_MULTITHREADED);
+        boardsim::BoardSimProcess board;
+        board.query("chip add 37");
+        board.query("chip serial-one 37 on");
+        char preset[40];
+        std::snprintf(preset, sizeof preset, "chip set 37 %x 12 34", kFirstAddress + 1);
+        board.query(preset);
+        figures = measure(runs, board);
+    }
+    const double readsPerSecond = 1e6 / figures.byName;
+    const double callsPerSecond = 1e6 / figures.call;
+    std::printf("RegisterReadByStr by name through CKavrel.exe (RegisterCache, RegisterAccessor, RegisterReadByDBO, "
+                "SerialOneMessenger, TcpIn, Ethernet, boardsim.exe), %d calls over %d registers\n",
+                runs, kRegisters);
+    std::printf("  reads by name:                            %10.0f /s (%8.1f us each)\n", readsPerSecond,
+                figures.byName);
+    std::printf("  empty cross-process calls to CKavrel.exe: %10.0f /s (%8.1f us each)\n", callsPerSecond, figures.call);
+    std::printf("  reads / calls: %.2f (goal at least %.2f)\n", readsPerSecond / callsPerSecond, kGoal);
+    std::printf("  shorter roads (us each): RegisterReadByDBO with the server's object %.1f, the accessor's "
+                "ReadRegister %.1f, RegisterReadByStr with a number (no cache, no accessor) %.1f\n",
+                figures.byDatabaseObject, figures.accessor, figures.byNumber);
+    // The folder goes once the server that maps its database has left.
+    servertest::waitUntilNoServerRuns();
+    return 0;
+}
