@@ -157,9 +157,31 @@ unsigned long firstValue(SAFEARRAY* results)
     return V_UI4(&value);
 }
 
+// Microseconds per late-bound call of the component's command `name` with the values in turn, as
+// a script calls it: the server converts them and runs the command under a transaction of its own.
+double dispatchCalls(int runs, const IKV_ElectronicComponentPtr& component, const wchar_t* name,
+                     const std::vector<_variant_t>& values)
+{
+    const IDispatchPtr dispatch(component);
+    DISPID id = DISPID_UNKNOWN;
+    LPOLESTR names[] = {const_cast<LPOLESTR>(name)};
+    check(dispatch->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id), "GetIDsOfNames");
+    size_t next = 0;
+    return timed(runs, [&] {
+        VARIANT argument = values[next++ % values.size()];
+        DISPPARAMS params{&argument, nullptr, 1, 0};
+        _variant_t result;
+        EXCEPINFO exception{};
+        check(dispatch->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &params, &result, &exception, nullptr),
+              "Invoke");
+    });
+}
+
 struct Figures {
+    double byDispatch = 0;
     double byName = 0;
     double call = 0;
+    double transactionCall = 0;
     double byDatabaseObject = 0;
     double accessor = 0;
     double byNumber = 0;
@@ -168,14 +190,18 @@ struct Figures {
 Figures measure(int runs, boardsim::BoardSimProcess& board)
 {
     const ddcbench::ServerChip chip = nameChip(board.dataPort());
+    std::vector<_variant_t> names;
+    for (int i = 0; i < kRegisters; ++i)
+        names.emplace_back(registerName(i).c_str());
+    Figures figures;
+    // Each late-bound call's own transaction is closed before the next: no other may hold the chain.
+    figures.byDispatch = dispatchCalls(runs, chip.component, L"RegisterReadByStr", names);
+
     const IKV_CommandPtr byText(chip.feature(L"registerreadbystr"));
     IKV_TransactionPtr transaction;
     check(IKV_TransactionManagerPtr(chip.project)->CreateTransaction(600000, &transaction), "CreateTransaction");
     check(IKV_ResourcePtr(byText)->JoinTransaction(transaction), "JoinTransaction");
 
-    std::vector<_variant_t> names;
-    for (int i = 0; i < kRegisters; ++i)
-        names.emplace_back(registerName(i).c_str());
     const std::vector<HeldArray> nameLists = argumentLists(names);
     // A read that is no read of the register would make the figures meaningless.
     SAFEARRAY* results = nullptr;
@@ -185,13 +211,16 @@ Figures measure(int runs, boardsim::BoardSimProcess& board)
         std::exit(1);
     }
 
-    Figures figures;
     figures.byName = executions(runs, byText, transaction, nameLists);
     const IKV_ElectronicComponentFeaturePtr feature(byText);
     figures.call = timed(runs, [&] {
         VARIANT_BOOL connected = VARIANT_FALSE;
         check(feature->IsConnected(&connected), "IsConnected");
     });
+    // A call that carries the client's reference to the server's transaction, as Execute does:
+    // the join of a resource the transaction already owns.
+    figures.transactionCall =
+        timed(runs, [&] { check(IKV_ResourcePtr(byText)->JoinTransaction(transaction), "JoinTransaction"); });
 
     // The registers' objects of the server's database, found once by the cache.
     const IKV_RegisterCachePtr cache(chip.feature(L"cache"));
@@ -246,16 +275,20 @@ int main(int argc, char** argv)
     }
     const double readsPerSecond = 1e6 / figures.byName;
     const double callsPerSecond = 1e6 / figures.call;
-    std::printf("RegisterReadByStr by name through CKavrel.exe (RegisterCache, RegisterAccessor, RegisterReadByDBO, "
-                "SerialOneMessenger, TcpIn, Ethernet, boardsim.exe), %d calls over %d registers\n",
+    const double dispatchPerSecond = 1e6 / figures.byDispatch;
+    std::printf("Register reads by name through CKavrel.exe (RegisterReadByStr, RegisterCache, RegisterAccessor, "
+                "RegisterReadByDBO, SerialOneMessenger, TcpIn, Ethernet, boardsim.exe), %d calls over %d registers\n",
                 runs, kRegisters);
-    std::printf("  reads by name:                            %10.0f /s (%8.1f us each)\n", readsPerSecond,
+    std::printf("  RegisterReadByStr's Execute with a name:    %8.0f /s (%7.1f us each)\n", readsPerSecond,
                 figures.byName);
-    std::printf("  empty cross-process calls to CKavrel.exe: %10.0f /s (%8.1f us each)\n", callsPerSecond, figures.call);
+    std::printf("  empty cross-process calls to CKavrel.exe:   %8.0f /s (%7.1f us each)\n", callsPerSecond, figures.call);
     std::printf("  reads / calls: %.2f (goal at least %.2f)\n", readsPerSecond / callsPerSecond, kGoal);
-    std::printf("  shorter roads (us each): RegisterReadByDBO with the server's object %.1f, the accessor's "
-                "ReadRegister %.1f, RegisterReadByStr with a number (no cache, no accessor) %.1f\n",
-                figures.byDatabaseObject, figures.accessor, figures.byNumber);
+    std::printf("  the component's RegisterReadByStr late-bound: %6.0f /s (%7.1f us each), reads / calls %.2f\n",
+                dispatchPerSecond, figures.byDispatch, dispatchPerSecond / callsPerSecond);
+    std::printf("  parts (us each): a call carrying the transaction's reference %.1f; RegisterReadByDBO with the "
+                "server's object %.1f; the accessor's ReadRegister %.1f; RegisterReadByStr with a number (no cache, "
+                "no accessor) %.1f\n",
+                figures.transactionCall, figures.byDatabaseObject, figures.accessor, figures.byNumber);
     // The folder goes once the server that maps its database has left.
     servertest::waitUntilNoServerRuns();
     return 0;
