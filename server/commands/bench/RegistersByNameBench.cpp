@@ -17,6 +17,7 @@
 
 #include <kcl/VariantArray.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -35,6 +36,7 @@ constexpr int kRegisters = 32;
 constexpr unsigned kFirstAddress = 0x100;
 constexpr char kChipUid[] = "bench-name-chip";
 constexpr double kGoal = 0.25;
+constexpr int kRounds = 10;
 
 std::string registerName(int index)
 {
@@ -211,12 +213,18 @@ Figures measure(int runs, boardsim::BoardSimProcess& board)
         std::exit(1);
     }
 
-    figures.byName = executions(runs, byText, transaction, nameLists);
+    // The ratio's two figures in alternating rounds, so that the shared machine's changing load
+    // weighs on both alike.
     const IKV_ElectronicComponentFeaturePtr feature(byText);
-    figures.call = timed(runs, [&] {
-        VARIANT_BOOL connected = VARIANT_FALSE;
-        check(feature->IsConnected(&connected), "IsConnected");
-    });
+    const int perRound = std::max(1, runs / kRounds);
+    for (int round = 0; round < kRounds; ++round) {
+        figures.byName += executions(perRound, byText, transaction, nameLists) / kRounds;
+        figures.call += timed(perRound, [&] {
+                            VARIANT_BOOL connected = VARIANT_FALSE;
+                            check(feature->IsConnected(&connected), "IsConnected");
+                        }) /
+                        kRounds;
+    }
     // A call that carries the client's reference to the server's transaction, as Execute does:
     // the join of a resource the transaction already owns.
     figures.transactionCall =
