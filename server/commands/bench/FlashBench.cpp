@@ -12,7 +12,6 @@
 #include "PluginHostTestSupport.h"
 #include "PluginProxy.h"
 #include "ServerTestSupport.h"
-#include "project/ProjectTestSupport.h"
 
 #include <kcl/VariantArray.h>
 
@@ -78,18 +77,8 @@ struct FlashChip {
 FlashChip connect(uint16_t port)
 {
     FlashChip flash;
+    flash.chip = ddcbench::serverProject(L"TCP_PLUGIN-CONNECTOR-UID-0", L"bus-tcp");
     ddcbench::ServerChip& chip = flash.chip;
-    check(CoCreateInstance(CLSID_CKavrelApp, nullptr, CLSCTX_LOCAL_SERVER, IID_IKV_CKavrel,
-                           reinterpret_cast<void**>(&chip.app)),
-          "CKavrelApp");
-    IKV_ProjectRepositoryPtr repository;
-    check(chip.app->GetRepository(0x07040000, &repository), "GetRepository");
-    check(repository->CreateProject(&chip.project), "CreateProject");
-    IKV_ElectronicComponentFeaturePtr pcConnector;
-    check(projecttest::componentsOf(chip.project).at(0)->GetFeature(_bstr_t(L"TCP_PLUGIN-CONNECTOR-UID-0"), &pcConnector),
-          "the TCP connector");
-    IKV_PropertiesPtr(pcConnector)->SetProperty(_bstr_t(L"BusId"), _bstr_t(L"bus-tcp"));
-    pcConnector->LoadFromProperties();
     IKV_MutableDatabaseObjectPtr description(entry(L"bench-chip", nullptr, {{L"Name", L"Chip"}}));
     const std::vector<IKV_DatabaseObjectPtr> features{
         entry(L"chip-conn", L"Connector", {{L"BusId", L"bus-tcp"}}),
@@ -100,13 +89,7 @@ FlashChip connect(uint16_t port)
               {{L"Dependency", L"stream"}, {L"FeatureType", L"Messenger"}, {L"User", L"true"}, {L"Raw", L"stream"}}),
         entry(L"FlashWrite", L"FlashWrite", {}),
         entry(L"FastFlashWrite", L"FastFlashWrite", {})};
-    for (const IKV_DatabaseObjectPtr& feature : features)
-        description->AddToCollection(_bstr_t(L"Features"), feature);
-    check(chip.project->CreateElectronicComponent(IKV_DatabaseObjectPtr(description), &chip.component),
-          "CreateElectronicComponent");
-    for (const wchar_t* uid : {L"chip-conn", L"stream", L"serial-one", L"FlashWrite", L"FastFlashWrite"})
-        check(chip.feature(uid)->LoadFromProperties(), "LoadFromProperties");
-    check(chip.project->Connect(), "Connect");
+    ddcbench::connectComponent(chip, description, features);
     check(IKV_TransactionManagerPtr(chip.project)->CreateTransaction(600000, &flash.transaction), "CreateTransaction");
     for (const wchar_t* uid : {L"FlashWrite", L"FastFlashWrite"})
         check(IKV_ResourcePtr(chip.feature(uid))->JoinTransaction(flash.transaction), "JoinTransaction");

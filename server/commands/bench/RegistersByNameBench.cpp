@@ -13,7 +13,6 @@
 #include "ServerTestSupport.h"
 
 #include "cmn/testing/TempFolder.h"
-#include "project/ProjectTestSupport.h"
 
 #include <kcl/VariantArray.h>
 
@@ -84,44 +83,17 @@ IKV_DatabaseObjectPtr commandEntry(const wchar_t* uid, const wchar_t* coClass, d
 // to the simulator's byte pipe, with the cache, the accessor and the register commands on top.
 ddcbench::ServerChip nameChip(uint16_t port)
 {
-    ddcbench::ServerChip chip;
-    check(CoCreateInstance(CLSID_CKavrelApp, nullptr, CLSCTX_LOCAL_SERVER, IID_IKV_CKavrel,
-                           reinterpret_cast<void**>(&chip.app)),
-          "CKavrelApp");
-    IKV_ProjectRepositoryPtr repository;
-    check(chip.app->GetRepository(0x07040000, &repository), "GetRepository");
-    check(repository->CreateProject(&chip.project), "CreateProject");
-    IKV_ElectronicComponentFeaturePtr pcConnector;
-    check(projecttest::componentsOf(chip.project).at(0)->GetFeature(_bstr_t(L"TCP_PLUGIN-CONNECTOR-UID-0"), &pcConnector),
-          "the TCP connector");
-    IKV_PropertiesPtr(pcConnector)->SetProperty(_bstr_t(L"BusId"), _bstr_t(L"bus-tcp"));
-    pcConnector->LoadFromProperties();
-
+    ddcbench::ServerChip chip = ddcbench::serverProject(L"TCP_PLUGIN-CONNECTOR-UID-0", L"bus-tcp");
     IKV_MutableDatabaseObjectPtr description(entry(wide(kChipUid).c_str(), nullptr, {{L"Name", L"NameChip"}}));
-    const std::vector<IKV_DatabaseObjectPtr> features{
-        entry(L"chip-conn", L"Connector", {{L"BusId", L"bus-tcp"}}),
-        entry(L"stream", L"TcpIn",
-              {{L"PhysicalConnector", L"chip-conn"}, {L"address", L"127.0.0.1"}, {L"port", std::to_wstring(port)}}),
-        entry(L"serial-one", L"SerialOneMessenger",
-              {{L"Dependency", L"stream"}, {L"FeatureType", L"Messenger"}, {L"User", L"true"}}),
+    std::vector<IKV_DatabaseObjectPtr> features = ddcbench::serialOneEntries(port);
+    features.insert(features.end(), {
         commandEntry(L"registerreadbydbo", L"RegisterReadByDBO", {{L"WorkingMode", L"16bit"}}),
         commandEntry(L"registerwritebydbo", L"RegisterWriteByDBO", {{L"WorkingMode", L"16bit"}}),
         entry(L"cache", L"RegisterCache", {{L"FeatureType", L"RegisterCache"}, {L"CacheAllRegisters", L"true"}}),
         entry(L"accessor", L"RegisterAccessor",
               {{L"FeatureType", L"RegisterAccessor"}, {L"Read", L"RegisterReadByDBO"}, {L"Write", L"RegisterWriteByDBO"}}),
-        commandEntry(L"registerreadbystr", L"RegisterReadByStr")};
-    std::vector<std::wstring> uids;
-    for (const IKV_DatabaseObjectPtr& feature : features) {
-        description->AddToCollection(_bstr_t(L"Features"), feature);
-        BSTR uid = nullptr;
-        feature->get_Uid(&uid);
-        uids.push_back(static_cast<const wchar_t*>(_bstr_t(uid, false)));
-    }
-    check(chip.project->CreateElectronicComponent(IKV_DatabaseObjectPtr(description), &chip.component),
-          "CreateElectronicComponent");
-    for (const std::wstring& uid : uids)
-        check(chip.feature(uid.c_str())->LoadFromProperties(), "LoadFromProperties");
-    check(chip.project->Connect(), "Connect");
+        commandEntry(L"registerreadbystr", L"RegisterReadByStr")});
+    ddcbench::connectComponent(chip, description, features);
     return chip;
 }
 
