@@ -118,6 +118,10 @@ endfunction()
 
 # kv_add_gtest(<name> SOURCES ... [LIBS ...] [LABELS ...] [FIXTURES ...] [TIMEOUT s])
 # One test executable, one ctest entry; runs under Wine through the cross-compiling emulator.
+# A test program that crashes at exit under Wine may end with code 0 after failed tests: gtest's
+# own failure lines fail an entry as well (set on every entry that runs a gtest program).
+set(KV_GTEST_FAILED "\\[  FAILED  \\]")
+
 function(kv_add_gtest name)
   cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS;LABELS;FIXTURES" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
@@ -127,7 +131,8 @@ function(kv_add_gtest name)
     set(ARG_TIMEOUT 300)
   endif()
   set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT}
-                       ENVIRONMENT "KV_BUILD_DIR=${CMAKE_BINARY_DIR}")
+                       ENVIRONMENT "KV_BUILD_DIR=${CMAKE_BINARY_DIR}"
+                       FAIL_REGULAR_EXPRESSION "${KV_GTEST_FAILED}")
   if(ARG_LABELS)
     set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}")
   endif()

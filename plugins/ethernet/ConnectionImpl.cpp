@@ -177,14 +177,19 @@ void ConnectionImpl::write(const uint8_t* data, int length, int timeoutMs)
 {
     const std::shared_ptr<ClientSocket> socket = connectedSocket();
     int sent = 0;
+    bool wait = false;
     while (sent < length) {
-        waitReady(socket->get(), Direction::Write, timeoutMs);
+        if (wait)
+            waitReady(socket->get(), Direction::Write, timeoutMs);
         const int count = send(socket->get(), reinterpret_cast<const char*>(data + sent), length - sent, 0);
         if (count == SOCKET_ERROR) {
-            if (WSAGetLastError() == WSAEWOULDBLOCK)
+            if (WSAGetLastError() == WSAEWOULDBLOCK) {
+                wait = true;
                 continue;
+            }
             throwLastSocketError();
         }
+        wait = false;
         sent += count;
     }
 }
@@ -193,14 +198,19 @@ void ConnectionImpl::read(uint8_t* data, int length, int* received, int timeoutM
 {
     *received = 0;
     const std::shared_ptr<ClientSocket> socket = connectedSocket();
+    bool wait = false;
     while (*received < length) {
-        waitReady(socket->get(), Direction::Read, timeoutMs);
+        if (wait)
+            waitReady(socket->get(), Direction::Read, timeoutMs);
         const int count = recv(socket->get(), reinterpret_cast<char*>(data + *received), length - *received, 0);
         if (count == SOCKET_ERROR) {
-            if (WSAGetLastError() == WSAEWOULDBLOCK)
+            if (WSAGetLastError() == WSAEWOULDBLOCK) {
+                wait = true;
                 continue;
+            }
             throwLastSocketError();
         }
+        wait = false;
         // The peer has closed: nothing more will come, so the read must not wait again.
         if (count == 0)
             throw SocketException(WSAECONNRESET);

@@ -46,10 +46,12 @@ public:
     void connect();
     void disconnect();
 
-    // Sends every byte; each wait for the socket to take more lasts at most the time-out.
+    // Sends every byte; each wait for the socket to take more lasts at most the time-out. The
+    // socket is waited on only when it would block: each wait is a round trip of its own.
     void write(const uint8_t* data, int length, int timeoutMs);
     // Receives exactly `length` bytes, counting them in `received` as they arrive; each wait
-    // lasts at most the time-out. A peer that closes ends the read with WSAECONNRESET.
+    // lasts at most the time-out, and bytes already there are taken without one. A peer that
+    // closes ends the read with WSAECONNRESET.
     void read(uint8_t* data, int length, int* received, int timeoutMs);
 
 private:

@@ -1,5 +1,7 @@
 #include "atl/AtlDispatch.h"
 
+#include "ByReferenceArrays.h"
+
 namespace ATL {
 namespace {
 
@@ -167,7 +169,8 @@ HRESULT CComTypeInfoHolder::Invoke(IDispatch* object, DISPID id, REFIID iid, LCI
     const HRESULT loaded = GetTI(lcid, &info);
     if (FAILED(loaded))
         return loaded;
-    const HRESULT hr = info->Invoke(object, id, flags, params, result, exception, argError);
+    detail::ByReferenceArrays arguments(info, id, flags, params);
+    const HRESULT hr = info->Invoke(object, id, flags, arguments.params(), result, exception, argError);
     info->Release();
     return hr;
 }

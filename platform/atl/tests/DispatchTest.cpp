@@ -116,5 +116,115 @@ TEST_F(AtlDispatch, HoldersServeAnyObjectOfTheirInterface)
     EXPECT_EQ(1, id);
 }
 
+class ATL_NO_VTABLE ArrayCounter : public CComObjectRootEx<CComMultiThreadModel>,
+                                   public IDispatchImpl<IAtlTestArrays, &IID_IAtlTestArrays, &LIBID_AtlTestObjectsLib> {
+public:
+    BEGIN_COM_MAP(ArrayCounter)
+        COM_INTERFACE_ENTRY(IAtlTestArrays)
+        COM_INTERFACE_ENTRY(IDispatch)
+    END_COM_MAP()
+
+    STDMETHODIMP Count(SAFEARRAY** values, LONG refill, LONG* count) override
+    {
+        if (!values || !*values || !count)
+            return E_POINTER;
+        LONG lower = 0, upper = -1;
+        SafeArrayGetLBound(*values, 1, &lower);
+        SafeArrayGetUBound(*values, 1, &upper);
+        *count = upper - lower + 1;
+        if (refill > 0) {
+            SafeArrayDestroy(*values);
+            *values = SafeArrayCreateVector(VT_VARIANT, 0, static_cast<ULONG>(refill));
+        }
+        return S_OK;
+    }
+    STDMETHODIMP TypeOf(VARIANT value, LONG* type) override
+    {
+        if (!type)
+            return E_POINTER;
+        *type = V_VT(&value);
+        return S_OK;
+    }
+};
+
+// A script passes a variable by reference, as a VARIANT that refers to the variable's VARIANT.
+class ByReferenceArguments : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(SUCCEEDED(m_com.result()));
+        CComObject<ArrayCounter>* counter = nullptr;
+        ASSERT_EQ(S_OK, CComObject<ArrayCounter>::CreateInstance(&counter));
+        m_counter = counter;
+        V_VT(&m_variable) = VT_ARRAY | VT_VARIANT;
+        V_ARRAY(&m_variable) = SafeArrayCreateVector(VT_VARIANT, 0, 3);
+        for (LONG index = 0; index < 3; ++index) {
+            CComVariant element(static_cast<short>(index + 1));
+            SafeArrayPutElement(V_ARRAY(&m_variable), &index, &element);
+        }
+    }
+    void TearDown() override { VariantClear(&m_variable); }
+
+    static VARIANT referenceTo(VARIANT& variable)
+    {
+        VARIANT reference;
+        V_VT(&reference) = VT_BYREF | VT_VARIANT;
+        V_VARIANTREF(&reference) = &variable;
+        return reference;
+    }
+    HRESULT call(DISPID id, VARIANT* reversed, UINT count, VARIANT& result)
+    {
+        DISPPARAMS params = {reversed, nullptr, count, 0};
+        return m_counter->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &params,
+                                 &result, nullptr, nullptr);
+    }
+
+    comsupp::ScopedComInit m_com{COINIT_MULTITHREADED};
+    CComPtr<IAtlTestArrays> m_counter;
+    VARIANT m_variable{};
+};
+
+TEST_F(ByReferenceArguments, AVariableHoldingAnArrayReachesAnArrayReferenceParameter)
+{
+    CComVariant result;
+    VARIANT arguments[] = {CComVariant(0L), referenceTo(m_variable)};
+    ASSERT_EQ(S_OK, call(1, arguments, 2, result));
+    EXPECT_EQ(3, result.lVal);
+
+    // The callee's new array lands in the caller's variable.
+    VARIANT refill[] = {CComVariant(5L), referenceTo(m_variable)};
+    result.Clear();
+    ASSERT_EQ(S_OK, call(1, refill, 2, result));
+    EXPECT_EQ(3, result.lVal);
+    ASSERT_EQ(VT_ARRAY | VT_VARIANT, V_VT(&m_variable));
+    LONG upper = 0;
+    SafeArrayGetUBound(V_ARRAY(&m_variable), 1, &upper);
+    EXPECT_EQ(4, upper);
+
+    // An array reference as it is, and an array by value, still serve.
+    VARIANT direct[] = {CComVariant(0L), VARIANT{}};
+    V_VT(&direct[1]) = VT_BYREF | VT_ARRAY | VT_VARIANT;
+    V_ARRAYREF(&direct[1]) = &V_ARRAY(&m_variable);
+    result.Clear();
+    ASSERT_EQ(S_OK, call(1, direct, 2, result));
+    EXPECT_EQ(5, result.lVal);
+}
+
+TEST_F(ByReferenceArguments, OtherParametersGetTheReferenceAsBefore)
+{
+    CComVariant result;
+    VARIANT arguments[] = {referenceTo(m_variable)};
+    ASSERT_EQ(S_OK, call(2, arguments, 1, result));
+    EXPECT_EQ(VT_BYREF | VT_VARIANT, result.lVal);
+
+    // A variable that holds no array is no array reference.
+    VARIANT number;
+    V_VT(&number) = VT_I4;
+    V_I4(&number) = 7;
+    VARIANT notAnArray[] = {CComVariant(0L), referenceTo(number)};
+    result.Clear();
+    EXPECT_TRUE(FAILED(call(1, notAnArray, 2, result)));
+}
+
 } // namespace
 } // namespace atltest

@@ -2,14 +2,16 @@
 // against the floor of the link: boardsim.exe's byte pipe paced at 115200 baud, reached by
 // "SerialOneMessenger" on "TcpIn" (the Ethernet plug-in). The client loads the file with the
 // helper's parameter converter as a script would; the simulator counts the wire bytes. The raw
-// figure is the link alone: the same number of bytes written on a plain socket to the same
-// port, timed until the simulator has taken them all.
+// figure is the link's plug-in alone: Ethernet.ckvp loaded in this process through the plug-in
+// host, a connection of its own to the same port, the same number of bytes written through its
+// stream-write export, timed until the simulator's "pipe total" has them all.
 //   tools/wine-exec <build>/bin/commands_flash_bench.exe [kilobytes]
 #include "boardsim/BoardSimProcess.h"
 
 #include "DDCBench.h"
 #include "PluginHostTestSupport.h"
-#include "project/ProjectTestSupport.h"
+#include "PluginProxy.h"
+#include "ServerTestSupport.h"
 
 #include <kcl/VariantArray.h>
 
@@ -75,18 +77,8 @@ struct FlashChip {
 FlashChip connect(uint16_t port)
 {
     FlashChip flash;
+    flash.chip = ddcbench::serverProject(L"TCP_PLUGIN-CONNECTOR-UID-0", L"bus-tcp");
     ddcbench::ServerChip& chip = flash.chip;
-    check(CoCreateInstance(CLSID_CKavrelApp, nullptr, CLSCTX_LOCAL_SERVER, IID_IKV_CKavrel,
-                           reinterpret_cast<void**>(&chip.app)),
-          "CKavrelApp");
-    IKV_ProjectRepositoryPtr repository;
-    check(chip.app->GetRepository(0x07040000, &repository), "GetRepository");
-    check(repository->CreateProject(&chip.project), "CreateProject");
-    IKV_ElectronicComponentFeaturePtr pcConnector;
-    check(projecttest::componentsOf(chip.project).at(0)->GetFeature(_bstr_t(L"TCP_PLUGIN-CONNECTOR-UID-0"), &pcConnector),
-          "the TCP connector");
-    IKV_PropertiesPtr(pcConnector)->SetProperty(_bstr_t(L"BusId"), _bstr_t(L"bus-tcp"));
-    pcConnector->LoadFromProperties();
     IKV_MutableDatabaseObjectPtr description(entry(L"bench-chip", nullptr, {{L"Name", L"Chip"}}));
     const std::vector<IKV_DatabaseObjectPtr> features{
         entry(L"chip-conn", L"Connector", {{L"BusId", L"bus-tcp"}}),
@@ -97,13 +89,7 @@ FlashChip connect(uint16_t port)
               {{L"Dependency", L"stream"}, {L"FeatureType", L"Messenger"}, {L"User", L"true"}, {L"Raw", L"stream"}}),
         entry(L"FlashWrite", L"FlashWrite", {}),
         entry(L"FastFlashWrite", L"FastFlashWrite", {})};
-    for (const IKV_DatabaseObjectPtr& feature : features)
-        description->AddToCollection(_bstr_t(L"Features"), feature);
-    check(chip.project->CreateElectronicComponent(IKV_DatabaseObjectPtr(description), &chip.component),
-          "CreateElectronicComponent");
-    for (const wchar_t* uid : {L"chip-conn", L"stream", L"serial-one", L"FlashWrite", L"FastFlashWrite"})
-        check(chip.feature(uid)->LoadFromProperties(), "LoadFromProperties");
-    check(chip.project->Connect(), "Connect");
+    ddcbench::connectComponent(chip, description, features);
     check(IKV_TransactionManagerPtr(chip.project)->CreateTransaction(600000, &flash.transaction), "CreateTransaction");
     for (const wchar_t* uid : {L"FlashWrite", L"FastFlashWrite"})
         check(IKV_ResourcePtr(chip.feature(uid))->JoinTransaction(flash.transaction), "JoinTransaction");
@@ -138,15 +124,76 @@ WriteFigures write(boardsim::BoardSimProcess& board, const FlashChip& flash, con
     return figures;
 }
 
-// The link alone: `count` bytes on a plain socket, timed until the simulator has taken them.
-double rawSeconds(boardsim::BoardSimProcess& board, unsigned long long count)
+// A connection of the TCP plug-in of this process (its exports through the plug-in host) to the
+// simulator's data port, open while the object lives.
+class PluginLink {
+public:
+    explicit PluginLink(boardsim::BoardSimProcess& board)
+    {
+        CKavrel::PluginProxy::loadFiles({servertest::besideTestProgram(L"Ethernet.ckvp")});
+        if (CKavrel::PluginProxy::getNumberOfPlugins() == 0) {
+            std::fprintf(stderr, "Ethernet.ckvp did not load\n");
+            std::exit(1);
+        }
+        m_plugin = CKavrel::PluginProxy::getPlugin(0);
+        m_connection = m_plugin->allocateConnection(0, 0);
+        set(L"address", L"127.0.0.1");
+        set(L"port", std::to_wstring(board.dataPort()));
+        m_plugin->connect(m_connection);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (board.query("pipe connected") != "1") {
+            if (std::chrono::steady_clock::now() > deadline) {
+                std::fprintf(stderr, "the simulator never took the plug-in's connection\n");
+                std::exit(1);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+    ~PluginLink()
+    {
+        try {
+            m_plugin->disconnect(m_connection);
+            m_plugin->releaseConnection(m_connection);
+        } catch (...) {
+            // the figures are taken; the plug-in goes with the list
+        }
+        m_plugin = nullptr;
+        CKavrel::PluginProxy::unloadAll();
+    }
+    PluginLink(const PluginLink&) = delete;
+    PluginLink& operator=(const PluginLink&) = delete;
+
+    void write(const std::string& bytes, int timeoutMs)
+    {
+        m_plugin->streamWrite(m_connection, reinterpret_cast<const unsigned char*>(bytes.data()),
+                              static_cast<int>(bytes.size()), timeoutMs);
+    }
+
+private:
+    void set(const wchar_t* name, const std::wstring& value)
+    {
+        const int count = m_plugin->getPropertyCount(m_connection);
+        for (int i = 0; i < count; ++i)
+            if (m_plugin->getProperty(m_connection, i).first == name) {
+                m_plugin->setProperty(m_connection, i, name, value.c_str());
+                return;
+            }
+        std::fprintf(stderr, "the TCP plug-in has no property %ls\n", name);
+        std::exit(1);
+    }
+
+    CKavrel::PluginPtr m_plugin;
+    int m_connection = -1;
+};
+
+// The link's plug-in alone: `count` bytes in one write through its export, timed until the
+// simulator has taken them.
+double rawSeconds(boardsim::BoardSimProcess& board, PluginLink& link, unsigned long long count)
 {
-    board.query("pipe echo off");
-    const boardsim::Socket socket = boardsim::connectToLoopback(board.dataPort());
     const unsigned long long before = pipeTotal(board);
     const std::string bytes(static_cast<size_t>(count), '\0');
     const auto start = std::chrono::steady_clock::now();
-    send(socket.get(), bytes.data(), static_cast<int>(bytes.size()), 0);
+    link.write(bytes, 30000);
     while (pipeTotal(board) - before < count)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     return seconds(std::chrono::steady_clock::now() - start);
@@ -179,9 +226,16 @@ int main(int argc, char** argv)
         }
         // The simulator serves one host connection at a time: the project has let go of it.
         board.query("flash serial-one 37");
+        board.query("pipe echo off");
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        for (int i = 0; i < 2; ++i)
-            raw[i] = rawSeconds(board, figures[i].wire);
+        try {
+            PluginLink link(board);
+            for (int i = 0; i < 2; ++i)
+                raw[i] = rawSeconds(board, link, figures[i].wire);
+        } catch (const kcl::Exception& failure) {
+            std::fprintf(stderr, "the TCP plug-in failed: %ls\n", static_cast<const wchar_t*>(failure.message()));
+            return 1;
+        }
     }
     for (int i = 0; i < 2; ++i) {
         const double imageRate = static_cast<double>(size) / figures[i].seconds;

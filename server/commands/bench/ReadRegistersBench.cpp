@@ -11,7 +11,6 @@
 #include "VariableRegisterRequests.h"
 
 #include "boardsim/BoardSimProcess.h"
-#include "project/ProjectTestSupport.h"
 
 #include <kcl/ByteArray.h>
 #include <kcl/VariantArray.h>
@@ -123,34 +122,11 @@ ServerFigures serverTimes(int runs, const ddcbench::ServerChip& chip, const wcha
 // messenger) over "TcpIn" to the simulator's byte pipe, with "registers" on top.
 ddcbench::ServerChip serialOneChip(uint16_t port)
 {
-    ddcbench::ServerChip chip;
-    check(CoCreateInstance(CLSID_CKavrelApp, nullptr, CLSCTX_LOCAL_SERVER, IID_IKV_CKavrel,
-                           reinterpret_cast<void**>(&chip.app)),
-          "CKavrelApp");
-    IKV_ProjectRepositoryPtr repository;
-    check(chip.app->GetRepository(0x07040000, &repository), "GetRepository");
-    check(repository->CreateProject(&chip.project), "CreateProject");
-    IKV_ElectronicComponentFeaturePtr pcConnector;
-    check(projecttest::componentsOf(chip.project).at(0)->GetFeature(_bstr_t(L"TCP_PLUGIN-CONNECTOR-UID-0"), &pcConnector),
-          "the TCP connector");
-    IKV_PropertiesPtr(pcConnector)->SetProperty(_bstr_t(L"BusId"), _bstr_t(L"bus-tcp"));
-    pcConnector->LoadFromProperties();
-
+    ddcbench::ServerChip chip = ddcbench::serverProject(L"TCP_PLUGIN-CONNECTOR-UID-0", L"bus-tcp");
     IKV_MutableDatabaseObjectPtr description(entry(L"bench-chip", nullptr, {{L"Name", L"Chip"}}));
-    const std::vector<IKV_DatabaseObjectPtr> features{
-        entry(L"chip-conn", L"Connector", {{L"BusId", L"bus-tcp"}}),
-        entry(L"stream", L"TcpIn",
-              {{L"PhysicalConnector", L"chip-conn"}, {L"address", L"127.0.0.1"}, {L"port", std::to_wstring(port)}}),
-        entry(L"serial-one", L"SerialOneMessenger",
-              {{L"Dependency", L"stream"}, {L"FeatureType", L"Messenger"}, {L"User", L"true"}}),
-        entry(L"registers", L"RegAccessorMsgr", {})};
-    for (const IKV_DatabaseObjectPtr& feature : features)
-        description->AddToCollection(_bstr_t(L"Features"), feature);
-    check(chip.project->CreateElectronicComponent(IKV_DatabaseObjectPtr(description), &chip.component),
-          "CreateElectronicComponent");
-    for (const wchar_t* uid : {L"chip-conn", L"stream", L"serial-one", L"registers"})
-        check(chip.feature(uid)->LoadFromProperties(), "LoadFromProperties");
-    check(chip.project->Connect(), "Connect");
+    std::vector<IKV_DatabaseObjectPtr> features = ddcbench::serialOneEntries(port);
+    features.push_back(entry(L"registers", L"RegAccessorMsgr", {}));
+    ddcbench::connectComponent(chip, description, features);
     return chip;
 }
 

@@ -54,42 +54,40 @@ IKV_ElectronicComponentFeaturePtr ServerChip::feature(const wchar_t* uid) const
     return found;
 }
 
-ServerChip connectedChip(const char* board, Properties messengerProperties,
-                         const std::vector<IKV_DatabaseObjectPtr>& moreFeatures)
+ServerChip serverProject(const wchar_t* connectorUid, const wchar_t* busId)
 {
     ServerChip chip;
-    SetEnvironmentVariableA("KAVREL_DLPORTIO_SETUP", board);
     check(CoCreateInstance(CLSID_CKavrelApp, nullptr, CLSCTX_LOCAL_SERVER, IID_IKV_CKavrel,
                            reinterpret_cast<void**>(&chip.app)),
           "CKavrelApp");
-    SetEnvironmentVariableA("KAVREL_DLPORTIO_SETUP", nullptr);
     IKV_ProjectRepositoryPtr repository;
     check(chip.app->GetRepository(0x07040000, &repository), "GetRepository");
     check(repository->CreateProject(&chip.project), "CreateProject");
-
     IKV_ElectronicComponentFeaturePtr pcConnector;
-    check(projecttest::componentsOf(chip.project).at(0)->GetFeature(_bstr_t(L"PARALLEL_I2C_PLUGIN-CONNECTOR-UID-0"),
-                                                                   &pcConnector),
-          "the parallel-port connector");
-    IKV_PropertiesPtr(pcConnector)->SetProperty(_bstr_t(L"BusId"), _bstr_t(L"bus-lpt"));
+    check(projecttest::componentsOf(chip.project).at(0)->GetFeature(_bstr_t(connectorUid), &pcConnector),
+          "the PC component's connector");
+    IKV_PropertiesPtr(pcConnector)->SetProperty(_bstr_t(L"BusId"), _bstr_t(busId));
     pcConnector->LoadFromProperties();
+    return chip;
+}
 
-    IKV_MutableDatabaseObjectPtr description(entry(L"bench-chip", nullptr, {{L"Name", L"Chip"}}));
-    description->AddToCollection(_bstr_t(L"Features"), entry(L"chip-connector", L"Connector", {{L"BusId", L"bus-lpt"}}));
-    description->AddToCollection(_bstr_t(L"Features"),
-                                 entry(L"ddc-in", L"DDCIn",
-                                       {{L"PhysicalConnector", L"chip-connector"}, {L"WriteAfterWriteWaitTime", L"0"},
-                                        {L"WriteAfterReadWaitTime", L"0"}, {L"ReadAfterReadWaitTime", L"0"},
-                                        {L"ReadAfterWriteWaitTime", L"0"}}));
-    IKV_MutableDatabaseObjectPtr messenger(entry(L"ddc2bi", L"DDC2BI3", {{L"Dependency", L"ddc-in"}, {L"DDC2BI3PollingTime", L"0"}}));
-    for (const auto& [name, value] : messengerProperties)
-        messenger->SetProperty(_bstr_t(name), _bstr_t(value.c_str()));
-    description->AddToCollection(_bstr_t(L"Features"), IKV_DatabaseObjectPtr(messenger));
-    std::vector<std::wstring> uids{L"ddc-in", L"ddc2bi"};
-    for (const IKV_DatabaseObjectPtr& more : moreFeatures) {
-        description->AddToCollection(_bstr_t(L"Features"), more);
+std::vector<IKV_DatabaseObjectPtr> serialOneEntries(uint16_t port)
+{
+    return {entry(L"chip-conn", L"Connector", {{L"BusId", L"bus-tcp"}}),
+            entry(L"stream", L"TcpIn",
+                  {{L"PhysicalConnector", L"chip-conn"}, {L"address", L"127.0.0.1"}, {L"port", std::to_wstring(port)}}),
+            entry(L"serial-one", L"SerialOneMessenger",
+                  {{L"Dependency", L"stream"}, {L"FeatureType", L"Messenger"}, {L"User", L"true"}})};
+}
+
+void connectComponent(ServerChip& chip, const IKV_MutableDatabaseObjectPtr& description,
+                      const std::vector<IKV_DatabaseObjectPtr>& features)
+{
+    std::vector<std::wstring> uids;
+    for (const IKV_DatabaseObjectPtr& feature : features) {
+        description->AddToCollection(_bstr_t(L"Features"), feature);
         BSTR uid = nullptr;
-        more->get_Uid(&uid);
+        feature->get_Uid(&uid);
         uids.push_back(static_cast<const wchar_t*>(_bstr_t(uid, false)));
     }
     check(chip.project->CreateElectronicComponent(IKV_DatabaseObjectPtr(description), &chip.component),
@@ -98,6 +96,25 @@ ServerChip connectedChip(const char* board, Properties messengerProperties,
     for (const std::wstring& uid : uids)
         check(chip.feature(uid.c_str())->LoadFromProperties(), "LoadFromProperties");
     check(chip.project->Connect(), "Connect");
+}
+
+ServerChip connectedChip(const char* board, Properties messengerProperties,
+                         const std::vector<IKV_DatabaseObjectPtr>& moreFeatures)
+{
+    SetEnvironmentVariableA("KAVREL_DLPORTIO_SETUP", board);
+    ServerChip chip = serverProject(L"PARALLEL_I2C_PLUGIN-CONNECTOR-UID-0", L"bus-lpt");
+    SetEnvironmentVariableA("KAVREL_DLPORTIO_SETUP", nullptr);
+    IKV_MutableDatabaseObjectPtr messenger(entry(L"ddc2bi", L"DDC2BI3", {{L"Dependency", L"ddc-in"}, {L"DDC2BI3PollingTime", L"0"}}));
+    for (const auto& [name, value] : messengerProperties)
+        messenger->SetProperty(_bstr_t(name), _bstr_t(value.c_str()));
+    std::vector<IKV_DatabaseObjectPtr> features{
+        entry(L"chip-connector", L"Connector", {{L"BusId", L"bus-lpt"}}),
+        entry(L"ddc-in", L"DDCIn",
+              {{L"PhysicalConnector", L"chip-connector"}, {L"WriteAfterWriteWaitTime", L"0"},
+               {L"WriteAfterReadWaitTime", L"0"}, {L"ReadAfterReadWaitTime", L"0"}, {L"ReadAfterWriteWaitTime", L"0"}}),
+        IKV_DatabaseObjectPtr(messenger)};
+    features.insert(features.end(), moreFeatures.begin(), moreFeatures.end());
+    connectComponent(chip, entry(L"bench-chip", nullptr, {{L"Name", L"Chip"}}), features);
     return chip;
 }
 

@@ -5,6 +5,7 @@
 
 #include "CKavrel7Pointers.h"
 
+#include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <string>
@@ -34,6 +35,17 @@ struct ServerChip {
 };
 ServerChip connectedChip(const char* board, Properties messengerProperties,
                          const std::vector<IKV_DatabaseObjectPtr>& moreFeatures);
+
+// A new project of CKavrel.exe's application object whose PC component's connector
+// `connectorUid` is on the bus `busId`.
+ServerChip serverProject(const wchar_t* connectorUid, const wchar_t* busId);
+// The entries of a chip's serial-one link on "TcpIn" to the loopback port: "chip-conn" on
+// "bus-tcp", "stream" and the user messenger "serial-one".
+std::vector<IKV_DatabaseObjectPtr> serialOneEntries(uint16_t port);
+// Creates the chip's component from the description with the features, loads each feature from
+// its entry and connects the project.
+void connectComponent(ServerChip& chip, const IKV_MutableDatabaseObjectPtr& description,
+                      const std::vector<IKV_DatabaseObjectPtr>& features);
 
 // Runs `use` with the plug-in DDC object of this process (ParPort.ckvp, the board set up by
 // the commands) joined by a transaction; the DDC object wants DDC2Bi frames.

@@ -15,8 +15,10 @@ TempFolder::TempFolder()
     static int counter = 0;
     wchar_t base[MAX_PATH] = {};
     GetTempPathW(MAX_PATH, base);
-    m_path = std::wstring(base) + L"kvhost_" + std::to_wstring(GetCurrentProcessId()) + L"_" + std::to_wstring(++counter);
-    CreateDirectoryW(m_path.c_str(), nullptr);
+    // Wine reuses process ids: a folder left by an earlier process is not taken over.
+    do {
+        m_path = std::wstring(base) + L"kvhost_" + std::to_wstring(GetCurrentProcessId()) + L"_" + std::to_wstring(++counter);
+    } while (!CreateDirectoryW(m_path.c_str(), nullptr) && GetLastError() == ERROR_ALREADY_EXISTS);
 }
 
 TempFolder::~TempFolder()

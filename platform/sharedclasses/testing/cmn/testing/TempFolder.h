@@ -1,4 +1,4 @@
-// A fresh folder under the temp folder, removed with everything in it at the end of the test.
+// A fresh, empty folder under the temp folder, removed with everything in it at the end of the test.
 #pragma once
 
 #include <windows.h>
@@ -13,10 +13,13 @@ public:
     {
         char temp[MAX_PATH];
         GetTempPathA(MAX_PATH, temp);
+        // Wine reuses process ids, and a folder kept by an earlier process may hold its files:
+        // take the first name that does not exist yet.
         static unsigned counter = 0;
-        m_path = std::string(temp) + "cmntest" + std::to_string(GetCurrentProcessId()) + "_" +
-                 std::to_string(++counter);
-        CreateDirectoryA(m_path.c_str(), nullptr);
+        do {
+            m_path = std::string(temp) + "cmntest" + std::to_string(GetCurrentProcessId()) + "_" +
+                     std::to_string(++counter);
+        } while (!CreateDirectoryA(m_path.c_str(), nullptr) && GetLastError() == ERROR_ALREADY_EXISTS);
     }
     ~TempFolder() { removeTree(m_path); }
     TempFolder(const TempFolder&) = delete;
