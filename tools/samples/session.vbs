@@ -1,7 +1,9 @@
 ' The sample session: a chip component on the PC's TCP and parallel-port buses, driven through
 ' CKavrel.exe against the simulated board. Run by tools/boardsim/with-boardsim, which starts
 ' boardsim.exe and names its ports; the parallel-port board (a DDC/CI chip at 0x6E with register
-' 0x10 = 0x5A, a register file at 0x80) comes from KAVREL_DLPORTIO_SETUP.
+' 0x10 = 0x5A, a register file at 0x80) comes from KAVREL_DLPORTIO_SETUP. The chip's registers come
+' from the sample chip database (SampleChips.xml), which the caller puts in the repository of the
+' server's KAVREL_APPDATA_FOLDER.
 Option Explicit
 
 Dim failures, shell, files
@@ -55,12 +57,25 @@ Function LinkEntry(uid, coClass, connector)
     LinkEntry.SetProperty "PhysicalConnector", connector
 End Function
 
+Function CommandEntry(uid, coClass)
+    Set CommandEntry = NewEntry(uid, coClass)
+    CommandEntry.SetProperty "Name", coClass
+    CommandEntry.SetProperty "FeatureType", "Command"
+End Function
+
+' The value in a register command's results, as RegisterReadByStr writes them ("0x1234 = 0xABCD").
+Function ResultValue(results)
+    Dim text
+    text = Replace(component.GetFeature("registerreadbystr").GetResultText(results, 80, 0), vbCrLf, "")
+    ResultValue = Mid(text, InStr(text, "= ") + 2)
+End Function
+
 Sub JoinBus(feature, bus)
     feature.SetProperty "BusId", bus
     feature.LoadFromProperties
 End Sub
 
-Dim app, project, components, pc, chip, entry, component, tcpIn, ddc2bi, i2cIn, transaction, reply
+Dim app, project, components, pc, chip, entry, uid, component, tcpIn, ddc2bi, i2cIn, transaction, reply
 Set app = CreateObject("CKavrel7.CKavrelApp")
 Set project = app.GetRepository(app.Version).CreateProject()
 components = project.FindElectronicComponents(Array())
@@ -78,17 +93,35 @@ chip.AddToCollection "Features", entry
 chip.AddToCollection "Features", LinkEntry("ddc-in", "DDCIn", "lpt-connector")
 Set entry = NewEntry("ddc2bi", "DDC2BI3")
 entry.SetProperty "Dependency", "ddc-in"
+entry.SetProperty "FeatureType", "Messenger"
 entry.SetProperty "User", "true"
 chip.AddToCollection "Features", entry
 Set entry = LinkEntry("i2c-in", "I2CIn", "lpt-connector")
 entry.SetProperty "I2CAddress", "0x80"
 entry.SetProperty "Frequency", "100000"
 chip.AddToCollection "Features", entry
+' The register commands, by name through the register cache (the chip's registers from the sample
+' chip database) and accessor, over the user messenger.
+For Each uid In Array("RegisterReadByDBO", "RegisterWriteByDBO")
+    Set entry = CommandEntry(LCase(uid), uid)
+    entry.SetProperty "WorkingMode", "16bit"
+    chip.AddToCollection "Features", entry
+Next
+Set entry = NewEntry("cache", "RegisterCache")
+entry.SetProperty "FeatureType", "RegisterCache"
+entry.SetProperty "CacheAllRegisters", "true"
+chip.AddToCollection "Features", entry
+Set entry = NewEntry("accessor", "RegisterAccessor")
+entry.SetProperty "FeatureType", "RegisterAccessor"
+entry.SetProperty "Read", "RegisterReadByDBO"
+entry.SetProperty "Write", "RegisterWriteByDBO"
+chip.AddToCollection "Features", entry
+chip.AddToCollection "Features", CommandEntry("registerreadbystr", "RegisterReadByStr")
+chip.AddToCollection "Features", CommandEntry("registerwritebystr", "RegisterWriteByStr")
 Set component = project.CreateElectronicComponent(chip)
 Set tcpIn = component.GetFeature("tcp-in")
 Set ddc2bi = component.GetFeature("ddc2bi")
 Set i2cIn = component.GetFeature("i2c-in")
-Dim uid
 For Each uid In Array("tcp-in", "ddc-in", "ddc2bi", "i2c-in")
     component.GetFeature(uid).LoadFromProperties
 Next
@@ -129,6 +162,33 @@ reply = tcpIn.Read(transaction, 2000, 5)
 Check HexBytes(reply) = "04 30 10 BC 55", "the TCP echo: " & HexBytes(reply)
 WScript.Echo "TcpIn write of 04 30 10 BC 55, echoed: " & HexBytes(reply)
 transaction.Close
+
+' Registers and a bit field by name, from the sample chip database, over DDC2BI3.
+Dim results, found, fields, mode
+component.RegisterWriteByStr "CTRL", &HABCD&
+results = component.RegisterReadByStr("CTRL")
+Check ResultValue(results) = "0xABCD", "CTRL written and read by name: " & ResultValue(results)
+WScript.Echo "CTRL   " & Replace(component.GetFeature("registerreadbystr").GetResultText(results, 80, 0), vbCrLf, "")
+component.RegisterWriteByStr "STATUS", &H5A
+results = component.RegisterReadByStr("STATUS")
+Check ResultValue(results) = "0x5A", "STATUS written and read by name: " & ResultValue(results)
+WScript.Echo "STATUS " & Replace(component.GetFeature("registerreadbystr").GetResultText(results, 80, 0), vbCrLf, "")
+found = component.GetFeature("cache").RegisterDatabaseObjectsByName("CTRL")
+fields = found(0).GetCollectionObjects("Bitfields")
+Set mode = fields(0)
+fields = Empty
+found = Empty
+Check mode.GetProperty("Name") = "MODE", "the field MODE of CTRL"
+Check ResultValue(component.RegisterReadByDBO(mode)) = "0xC", "MODE of 0xABCD"
+WScript.Echo "MODE (bits 4..7) = " & ResultValue(component.RegisterReadByDBO(mode))
+component.RegisterWriteByDBO mode, &HA
+Check ResultValue(component.RegisterReadByDBO(mode)) = "0xA", "MODE written"
+WScript.Echo "MODE (bits 4..7) = " & ResultValue(component.RegisterReadByDBO(mode)) & " written"
+results = component.RegisterReadByStr("CTRL")
+Check ResultValue(results) = "0xABAD", "CTRL after MODE: " & ResultValue(results)
+WScript.Echo "CTRL   " & Replace(component.GetFeature("registerreadbystr").GetResultText(results, 80, 0), vbCrLf, "")
+results = Empty
+Set mode = Nothing
 
 project.Disconnect
 Check Not project.IsConnected(), "the project is disconnected"
