@@ -2,6 +2,7 @@
 
 #include <direct.h>
 
+#include <mutex>
 #include <stdexcept>
 
 #include "FrameCommon/Event.h"
@@ -66,7 +67,10 @@ std::string pathIn(const std::string& dataFolder)
 
 std::string path()
 {
+    // The GUI thread and the update check both ask; a failed attempt is tried again next time.
+    static std::mutex lock;
     static std::string cached;
+    std::lock_guard<std::mutex> guard(lock);
     if (cached.empty())
         cached = pathIn(cmn::getKavrelApplicationDataFolderPath());
     return cached;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -241,4 +242,46 @@ TEST_F(SettingsStore, WithoutASettingsObjectOperationsFailAndSavingDoesNothing)
     const std::string before = contentOf(SettingsFile::path());
     EXPECT_NO_THROW(settings->save());
     EXPECT_EQ(before, contentOf(SettingsFile::path()));
+}
+
+TEST_F(SettingsStore, AMutatedFileEitherLoadsWholeOrLeavesTheSettingsAlone)
+{
+    cmn::testing::TempFolder data;
+    const std::string path = SettingsFile::pathIn(data.path());
+    Store original;
+    original.set(L"LoadLastProject", L"true");
+    original.set(L"LastProjectPath", L"C:\\boards\\one.kv7-cfg");
+    original.set(L"RecentDocuments", L"a.csv|b.csv");
+    SettingsFile::save(original.get(), path);
+    const std::string good = contentOf(path);
+    ASSERT_FALSE(good.empty());
+
+    unsigned seed = 20240611;
+    auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 8) & 0xFFFFFF; };
+    int loaded = 0;
+    Store store;
+    for (int round = 0; round < 80; ++round) {
+        std::string bytes = good;
+        for (unsigned edits = 1 + next() % 4; edits > 0 && !bytes.empty(); --edits) {
+            const size_t at = next() % bytes.size();
+            switch (next() % 4) {
+            case 0: bytes[at] = static_cast<char>(next() & 0xFF); break;
+            case 1: bytes.erase(at, 1 + next() % 8); break;
+            case 2: bytes.insert(at, 1, "<>\"=/\0&"[next() % 7]); break;
+            default: bytes.resize(at); break;
+            }
+        }
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+        store.set(L"Sentinel", L"kept");
+        SettingsFile::load(store.get(), path);
+        // Replaced whole, or not touched at all.
+        if (!store.has(L"Sentinel"))
+            ++loaded;
+        else
+            EXPECT_EQ(L"kept", store.value(L"Sentinel")) << round;
+    }
+    SAFEARRAY* names = nullptr;
+    EXPECT_EQ(S_OK, store.get()->GetNames(&names));
+    SafeArrayDestroy(names);
+    std::printf("%d of 80 mutated files loaded\n", loaded);
 }

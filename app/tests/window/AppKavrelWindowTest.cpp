@@ -218,6 +218,12 @@ TEST(AppKavrelProgram, StartsServesItsOptionsIgnoresForeignJobsAndClosesInOrder)
     ASSERT_TRUE(waitFor([&] { return (frame = programWindow(program, nullptr, kFrameTitle)) != nullptr; }));
     ASSERT_TRUE(waitFor([&] { return count(linesOf(scratch.log()), "event 2") > 0; }));
     EXPECT_FALSE(exists(scratch.temp() + "\\stale.txt")); // emptied at start
+    // The document manager's key, made at the first start so that it asks nothing.
+    DWORD check = 7;
+    DWORD size = sizeof check;
+    EXPECT_EQ(ERROR_SUCCESS, RegGetValueA(HKEY_CURRENT_USER, "Software\\Halvex\\Halvex Kavrel 7.4\\DocKeeper",
+                                          "CheckAssociationsAtStart", RRF_RT_REG_DWORD, nullptr, &check, &size));
+    EXPECT_EQ(0u, check);
 
     // The workspace bar, made once docking was set up and after the help bar's notification,
     // stands on the left, visible.
