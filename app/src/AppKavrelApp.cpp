@@ -16,6 +16,7 @@
 #include "UpdateCheck.h"
 #include "cmn/ApplicationFolders.h"
 #include "kcl/Heap.h"
+#include "kcl/Log.h"
 #include "kcl/MessageThreadJob.h"
 
 namespace {
@@ -94,7 +95,12 @@ BOOL AppKavrelApp::OnIdle(LONG count)
 
 void AppKavrelApp::firstIdle()
 {
-    ShellServices::fireEvent(new FrameCommon::Event(+FrameCommon::Event::ProjectReleased));
+    try {
+        ShellServices::fireEvent(new FrameCommon::Event(+FrameCommon::Event::ProjectReleased));
+    } catch (...) {
+        // Every component had the event; one that failed on it must not end the program.
+        kcl::Log::error(3, "A component failed on the first project-released event");
+    }
     try {
         CWaitCursor wait;
         project->loadLastProject();

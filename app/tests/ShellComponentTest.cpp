@@ -419,8 +419,10 @@ TEST(ShellComponent, TheFirstIdleFiresProjectReleasedOnce)
     OwnManager manager;
     manager->addFactory(new BarManagerModule(bars));
     manager->addFactory(new EventModule("module", lines));
+    manager->addFactory(new EventModule("failing", lines, true));
     bars.bars.push_back(new Zfw::Mfc::SimpleCtrlBar(WorkspaceBar::createPanel(), WorkspaceBar::kBarId, "Workspace", 0, 0));
+    // A module that fails on the event ends neither the idle work nor the program.
     for (LONG count : {0, 1, 0})
-        theApp.OnIdle(count);
-    EXPECT_EQ(Lines{"module 2"}, lines);
+        EXPECT_NO_THROW(theApp.OnIdle(count));
+    EXPECT_EQ((Lines{"failing 2", "module 2"}), lines);
 }
