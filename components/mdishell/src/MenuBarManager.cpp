@@ -104,6 +104,7 @@ bool MenuBarManager::layOutMenuBar()
 bool MenuBarManager::giveMenuBarButtons(SECMenuBar& menuBar)
 {
     menuBar.SetManager(this);
+    AddToolBar(&menuBar);  // the manager lets go of it when it ends first
     return menuBar.SetButtons(menuBarButtons.data(), static_cast<int>(menuBarButtons.size())) != FALSE;
 }
 
@@ -192,8 +193,12 @@ HMENU MenuBarManager::dropDownMenu(int index)
     fillPopup(dropDown, mergeEntries(caption), captions);
     if (caption == moduleString(IDS_MENU_WINDOW)) {
         auto* mdiFrame = dynamic_cast<CMDIFrameWnd*>(m_pFrameWnd);
-        if (mdiFrame && mdiFrame->m_hWndMDIClient)
+        if (mdiFrame && mdiFrame->m_hWndMDIClient) {
+            // The client lists its children in a window menu it had before; one it is given
+            // the first time gets them with the refresh.
             ::SendMessageA(mdiFrame->m_hWndMDIClient, WM_MDISETMENU, 0, reinterpret_cast<LPARAM>(dropDown));
+            ::SendMessageA(mdiFrame->m_hWndMDIClient, WM_MDIREFRESHMENU, 0, 0);
+        }
     }
     return dropDown;
 }
