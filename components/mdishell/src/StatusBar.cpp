@@ -210,8 +210,13 @@ StatusBarItem* StatusBar::itemAt(CPoint point) const
     return nullptr;
 }
 
-void StatusBar::afterMouse(StatusBarItem* item)
+// An item that draws itself shows what the click changed: the whole bar is painted again.
+void StatusBar::passClick(CPoint point, void (StatusBarItem::*call)())
 {
+    StatusBarItem* item = itemAt(point);
+    if (!item)
+        return;
+    (item->*call)();
     if (item->isOwnerDraw())
         Invalidate(FALSE);
 }
@@ -219,37 +224,25 @@ void StatusBar::afterMouse(StatusBarItem* item)
 void StatusBar::OnLButtonDown(UINT nFlags, CPoint point)
 {
     SECStatusBar::OnLButtonDown(nFlags, point);
-    if (StatusBarItem* item = itemAt(point)) {
-        item->onLeftButtonDown();
-        afterMouse(item);
-    }
+    passClick(point, &StatusBarItem::onLeftButtonDown);
 }
 
 void StatusBar::OnRButtonDown(UINT, CPoint point)
 {
     Default();
-    if (StatusBarItem* item = itemAt(point)) {
-        item->onRightButtonDown();
-        afterMouse(item);
-    }
+    passClick(point, &StatusBarItem::onRightButtonDown);
 }
 
 void StatusBar::OnLButtonDblClk(UINT nFlags, CPoint point)
 {
     SECStatusBar::OnLButtonDblClk(nFlags, point);
-    if (StatusBarItem* item = itemAt(point)) {
-        item->onLeftButtonDblClick();
-        afterMouse(item);
-    }
+    passClick(point, &StatusBarItem::onLeftButtonDblClick);
 }
 
 void StatusBar::OnRButtonDblClk(UINT, CPoint point)
 {
     Default();
-    if (StatusBarItem* item = itemAt(point)) {
-        item->onRightButtonDblClick();
-        afterMouse(item);
-    }
+    passClick(point, &StatusBarItem::onRightButtonDblClick);
 }
 
 } // namespace Mdx

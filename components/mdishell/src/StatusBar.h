@@ -52,8 +52,8 @@ private:
     Zfw::Mfc::StatusBarItem* itemOfPaneId(UINT id) const;
     // The item whose pane holds the point (client), or null.
     Zfw::Mfc::StatusBarItem* itemAt(CPoint point) const;
-    // After a mouse call: an item that draws itself is shown again.
-    void afterMouse(Zfw::Mfc::StatusBarItem* item);
+    // The click to the item under the point, if any.
+    void passClick(CPoint point, void (Zfw::Mfc::StatusBarItem::*call)());
     BOOL buildPanes();
     void layOutRects(CDC& dc);
 

@@ -140,4 +140,42 @@ TEST(MdiShellModule, BindsItsIdsByNameWhenItLoadsAndTheModulesShareThem)
     EXPECT_EQ(idLines, logged);
 }
 
+TEST(MdiShellModule, HoldsTheMainAcceleratorsAndTheEditImages)
+{
+    TestComponents::get();
+    HMODULE module = ::GetModuleHandleA("MdiShell.zcm");
+    ASSERT_NE(module, nullptr);
+    HACCEL table = ::LoadAcceleratorsA(module, MAKEINTRESOURCEA(128));
+    ASSERT_NE(table, nullptr);
+    ACCEL keys[32];
+    const int count = ::CopyAcceleratorTableA(table, keys, 32);
+    std::set<std::string> found;
+    for (int i = 0; i < count; ++i) {
+        std::string modifiers;
+        if (keys[i].fVirt & FCONTROL)
+            modifiers += "Ctrl+";
+        if (keys[i].fVirt & FSHIFT)
+            modifiers += "Shift+";
+        if (keys[i].fVirt & FALT)
+            modifiers += "Alt+";
+        found.insert(modifiers + std::to_string(keys[i].key) + "=" + std::to_string(keys[i].cmd));
+    }
+    const std::set<std::string> expected{
+        "Ctrl+90=57643",  "Alt+8=57643",        "Ctrl+89=57644",     "Ctrl+88=57635",  "Shift+46=57635",
+        "Ctrl+67=57634",  "Ctrl+45=57634",      "Ctrl+86=57637",     "Shift+45=57637", "Ctrl+65=57642",
+        "Ctrl+80=57607",  "117=57680",          "Shift+117=57681",   "Ctrl+9=548",     "Ctrl+117=548"};
+    EXPECT_EQ(expected, found);
+    ::DestroyAcceleratorTable(table);
+
+    for (int id : {1013, 1024}) {
+        HBITMAP image = ::LoadBitmapA(module, MAKEINTRESOURCEA(id));
+        ASSERT_NE(image, nullptr) << id;
+        BITMAP info{};
+        ::GetObjectA(image, sizeof info, &info);
+        EXPECT_EQ(16, info.bmWidth) << id;
+        EXPECT_EQ(15, info.bmHeight) << id;
+        ::DeleteObject(image);
+    }
+}
+
 } // namespace
