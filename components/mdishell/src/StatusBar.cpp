@@ -131,7 +131,9 @@ StatusBarItem* StatusBar::itemOfPaneId(UINT id) const
     return getItem(static_cast<int>(id) - static_cast<int>(RegisteredIds::MID_STATUS_BAR_ITEM_FIRST));
 }
 
-void StatusBar::UpdateAllPanes(BOOL bUpdateRects, BOOL bUpdateText)
+// The panes marked for an update are shown also when the kit asks without texts after the update
+// handlers: a text set without a repaint is never left unshown.
+void StatusBar::UpdateAllPanes(BOOL bUpdateRects, BOOL)
 {
     if (!m_hWnd)
         return;
@@ -139,10 +141,9 @@ void StatusBar::UpdateAllPanes(BOOL bUpdateRects, BOOL bUpdateText)
         BarDC dc(this);
         layOutRects(dc);
     }
-    if (bUpdateText)
-        for (int i = 0; i < m_nCount; ++i)
-            if (SECStatusPane* pane = GetPanePtr(i); pane->nFlags & SBPF_UPDATE)
-                SetPaneText(i, pane->strText, TRUE);
+    for (int i = 0; i < m_nCount; ++i)
+        if (SECStatusPane* pane = GetPanePtr(i); pane->nFlags & SBPF_UPDATE)
+            SetPaneText(i, pane->strText, TRUE);
 }
 
 // The widths stored before this pass decide the message pane's share, so an item whose width

@@ -33,8 +33,8 @@ public:
 
     // Builds the panes from the ids (the message pane and one per item).
     BOOL SetIndicators(const UINT* lpIDArray, int nIDCount) override;
-    // Lays the panes out from their widths (items asked again) and refreshes the texts marked
-    // for an update.
+    // Lays the panes out from their widths (items asked again) when asked, and shows the texts
+    // marked for an update.
     void UpdateAllPanes(BOOL bUpdateRects, BOOL bUpdateText) override;
     void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) override;
 

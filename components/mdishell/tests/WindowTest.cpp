@@ -407,6 +407,12 @@ TEST_F(ShellWindows, StatusBarPaneWidthsWithNoneOneAndAHundredItems)
     EXPECT_EQ(1, bar.m_nCount);
     EXPECT_EQ(Mdx::StatusBar::kMessagePaneStyle, bar.GetPanePtr(0)->nStyle);
     EXPECT_EQ((std::vector<int>{borders[0] + inside.Width()}), parts(bar));
+    // A message set without a repaint shows after the update handlers.
+    bar.SetPaneText(0, "Ready", FALSE);
+    bar.OnUpdateCmdUI(frame, FALSE);
+    char message[16] = {};
+    bar.SendMessage(SB_GETTEXTA, 0, reinterpret_cast<LPARAM>(message));
+    EXPECT_STREQ("Ready", message);
 
     // One item: its width plus the pane border; the message pane takes the rest.
     StatusBarItem::ItemSet one{new WidthItem(1, 90)};
