@@ -130,9 +130,6 @@ public:
     {
         theApp.getProject()->shutdown();
         board.reset();
-        CoUninitialize();
-        printf("uninitialized\n");
-        fflush(stdout);
     }
 
     static inline std::unique_ptr<appkavreltest::SimulatedBoard> board;
