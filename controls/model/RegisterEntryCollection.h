@@ -42,6 +42,9 @@ public:
     void setSortKey(const ztk::string& key);
     // The loader, for the register blocks made for this collection.
     ztk::auto_ptr<kcl::TaskGroup> getLoadBlocksTaskGroup() const { return m_loader; }
+    // The register's value of the sort key, as text / as a number (kcl::EConversion when none).
+    ztk::string _getSortValue(const ztk::auto_ptr<Register>& reg) const;
+    unsigned long _getSortValueNumeric(const ztk::auto_ptr<Register>& reg) const;
 
     const Groups& getGroups() const { return m_groups; }
     void getGroups(Groups& out) const;
@@ -90,8 +93,6 @@ private:
     void _removeEmptyGroups();
     void _sortRegisters();
     void _sortRegistersNumeric();
-    ztk::string _getSortValue(const ztk::auto_ptr<Register>& reg) const;
-    unsigned long _getSortValueNumeric(const ztk::auto_ptr<Register>& reg) const;
     void waitForLoader() const;
 
     ztk::string m_groupKey;

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <string>
+
 using KavrelCtrls::EProperty;
 using KavrelCtrls::Property;
 using KavrelCtrls::PropertyDescriptor;
@@ -126,6 +129,57 @@ TEST(PropertyCollection, SortsByNameIntoGroups)
     EXPECT_THROW(collection->sortByName(), ztk::memory_exception);
     EXPECT_EQ(collection->getProperties().size(), 6u);
     EXPECT_EQ(collection->getProperties().front()->getDisplayName(), "last");
+}
+
+} // namespace
+
+namespace {
+
+// Seeded mutations of valid descriptor texts: each parses or fails with EProperty, and a parsed
+// descriptor holds no empty listed value.
+TEST(PropertyDescriptor, MutatedTextsParseOrFailCleanly)
+{
+    const std::string seeds[] = {"type=enum;values=red,green,blue", "type=int;min=0;max=255",
+                                 "type=float;min=-1.5;max=1e3", "type=string"};
+    const char alphabet[] = "=;,typeminaxvlusgrtf0123456789 \t\x01\xff";
+    unsigned state = 20240611;
+    const auto next = [&state](unsigned bound) {
+        state = state * 1103515245u + 12345u;
+        return (state >> 8) % bound;
+    };
+    int parsed = 0;
+    int refused = 0;
+    for (int i = 0; i < 3000; ++i) {
+        std::string text = seeds[next(std::size(seeds))];
+        for (unsigned edits = 1 + next(6); edits > 0; --edits) {
+            const size_t at = text.empty() ? 0 : next(static_cast<unsigned>(text.size()));
+            const char character = alphabet[next(sizeof alphabet - 1)];
+            switch (next(3)) {
+            case 0:
+                text.insert(text.begin() + at, character);
+                break;
+            case 1:
+                if (!text.empty())
+                    text.erase(at, 1 + next(4));
+                break;
+            default:
+                if (!text.empty())
+                    text[at] = character;
+            }
+        }
+        try {
+            const PropertyDescriptor descriptor(next(8) == 0 ? "2" : "1", text);
+            EXPECT_LE(descriptor.type, PropertyDescriptor::enumType) << text;
+            for (const std::string& value : descriptor.values)
+                EXPECT_FALSE(value.empty()) << text;
+            ++parsed;
+        } catch (const EProperty& error) {
+            EXPECT_TRUE(error.code() == 2 || error.code() == 3) << text;
+            ++refused;
+        }
+    }
+    EXPECT_GT(parsed, 0);
+    EXPECT_GT(refused, 0);
 }
 
 } // namespace

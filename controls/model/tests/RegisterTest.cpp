@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <string>
+
 using KavrelCtrls::Register;
 using ctltest::registerWith;
 
@@ -179,6 +182,47 @@ TEST(Register, DynamicValuesWinOverDatabaseValues)
 
     reg->getAllDynamicProperties(pairs);
     EXPECT_EQ(pairs, (Register::PropertyPairs{{"name", "Renamed"}, {"Address", "12.5"}}));
+}
+
+// Bounds from database texts that a chip database may hold, mutated from valid ones with a fixed
+// seed: a register never ends with its maximum below its minimum, and nothing throws.
+TEST(Register, BoundsFromMutatedDatabaseTextsStayConsistent)
+{
+    const wchar_t* const seeds[] = {L"5", L"0x10", L"32", L"12.5", L"4294967295", L"0"};
+    const wchar_t alphabet[] = L"0123456789xXaFf.- +";
+    unsigned state = 7;
+    const auto next = [&state](unsigned bound) {
+        state = state * 1103515245u + 12345u;
+        return (state >> 8) % bound;
+    };
+    const auto mutated = [&] {
+        std::wstring text = seeds[next(std::size(seeds))];
+        for (unsigned edits = next(4); edits > 0; --edits) {
+            const size_t at = next(static_cast<unsigned>(text.size() + 1));
+            const wchar_t character = alphabet[next(static_cast<unsigned>(std::size(alphabet) - 1))];
+            if (next(2) == 0 || text.empty() || at == text.size())
+                text.insert(text.begin() + at, character);
+            else
+                text[at] = character;
+        }
+        return text;
+    };
+    for (int i = 0; i < 300; ++i) {
+        const std::wstring min = mutated(), max = mutated(), size = mutated(), start = mutated(), end = mutated();
+        const bool withMax = next(2) == 0;
+        const auto object = ctltest::mutableObject({{L"ObjectType", L"Register"}, {L"MinValue", min.c_str()},
+                                                    {L"BitSize", size.c_str()}});
+        if (withMax)
+            object->SetProperty(_bstr_t(L"MaxValue"), _bstr_t(max.c_str()));
+        const Register reg{IKV_DatabaseObjectPtr(object), IKV_RegisterAccessorPtr(), IKV_ElectronicComponentPtr()};
+        EXPECT_LE(reg.getMinValue(), reg.getMaxValue());
+
+        const Register field(ctltest::objectWith({{L"ObjectType", L"Bitfield"}, {L"StartBit", start.c_str()},
+                                                  {L"EndBit", end.c_str()}}),
+                             IKV_RegisterAccessorPtr(), IKV_ElectronicComponentPtr());
+        EXPECT_EQ(field.getMinValue(), 0u);
+        EXPECT_NE(field.getMaxValue(), 0u);
+    }
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 
 #include "model/RegisterEntryCollection.h"
 
+#include "ServerTestSupport.h"
+
 #include <ErrorInfoHook.h>
 #include <KavrelUtil/ObjectModel.h>
 
@@ -196,6 +198,43 @@ TEST_F(RegistersInServer, AChipWithoutRegisterAccessorGivesNone)
         EXPECT_FALSE(seenFromAnotherThread(row->getRegister()).present);
         EXPECT_FALSE(row->getRegister()->getElectronicComponent().empty());
     }
+}
+
+} // namespace
+
+namespace {
+
+// Registers hold their chip and accessor, proxies of CKavrel.exe's objects, through the Global
+// Interface Table; once they are gone the server owes this process nothing and leaves on idle.
+TEST(RegistersInServerLifetime, ReleasedRegistersLeaveTheServerFree)
+{
+    servertest::waitUntilNoServerRuns();
+    HANDLE server = nullptr;
+    {
+        const IKV_ProjectRepositoryPtr repository = KavrelUtil::GetRepository(0x06030000);
+        ASSERT_TRUE(repository);
+        server = servertest::openNewestServer();
+        ASSERT_NE(server, nullptr);
+        IKV_ProjectPtr project;
+        ASSERT_EQ(repository->CreateProject(&project), S_OK);
+        const IKV_MutableDatabaseObjectPtr chipEntry = mutableObject({});
+        chipEntry->SetUid(_bstr_t(L"accessor-chip"));
+        chipEntry->AddToCollection(_bstr_t(L"Features"),
+                                   feature(L"accessor", L"RegisterAccessor", {{L"FeatureType", L"RegisterAccessor"}}));
+        IKV_ElectronicComponentPtr chip;
+        ASSERT_EQ(project->CreateElectronicComponent(IKV_DatabaseObjectPtr(chipEntry), &chip), S_OK);
+
+        RegisterEntryCollection collection;
+        const auto block = RegisterEntryGroup::createRegisterBlock(ctltest::databaseObject(L"block-output"), chip,
+                                                                   collection.getLoadBlocksTaskGroup());
+        RegisterEntry::Rows rows;
+        block->get_registers(rows, true, false);
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_TRUE(seenFromAnotherThread(rows.front()->getRegister()).isTheChipsAccessor);
+        EXPECT_EQ(rows.front()->getSubRegisters().size(), 3u);
+    }
+    EXPECT_EQ(WaitForSingleObject(server, 30000), WAIT_OBJECT_0);
+    CloseHandle(server);
 }
 
 } // namespace
