@@ -167,10 +167,11 @@ ztk::string Register::getDynamicProperty(const ztk::string& name, const ztk::str
     return lookup(m_dynamicProperties, name, value) ? value : defaultValue;
 }
 
-unsigned long Register::getDatabaseProperty(const ztk::string& name, unsigned long defaultValue) const
+unsigned long Register::lookupNumber(const kcl::PropertyHelper& properties, const ztk::string& name,
+                                     unsigned long defaultValue)
 {
     ztk::string value;
-    if (!lookup(m_databaseProperties, name, value))
+    if (!lookup(properties, name, value))
         return defaultValue;
     try {
         return kcl::toUnsigned32(value.c_str());
@@ -179,16 +180,14 @@ unsigned long Register::getDatabaseProperty(const ztk::string& name, unsigned lo
     }
 }
 
+unsigned long Register::getDatabaseProperty(const ztk::string& name, unsigned long defaultValue) const
+{
+    return lookupNumber(m_databaseProperties, name, defaultValue);
+}
+
 unsigned long Register::getDynamicProperty(const ztk::string& name, unsigned long defaultValue) const
 {
-    ztk::string value;
-    if (!lookup(m_dynamicProperties, name, value))
-        return defaultValue;
-    try {
-        return kcl::toUnsigned32(value.c_str());
-    } catch (...) {
-        return defaultValue;
-    }
+    return lookupNumber(m_dynamicProperties, name, defaultValue);
 }
 
 bool Register::setDynamicProperty(const ztk::string& name, const ztk::string& value)

@@ -133,6 +133,8 @@ protected:
 private:
     void readDatabaseProperties(const IKV_DatabaseObjectPtr& object);
     static bool lookup(const kcl::PropertyHelper& properties, const ztk::string& name, ztk::string& value);
+    static unsigned long lookupNumber(const kcl::PropertyHelper& properties, const ztk::string& name,
+                                      unsigned long defaultValue);
     // 2^bits - 1; all ones from 32 bits on.
     static unsigned long allOnes(unsigned long long bits);
 

@@ -118,26 +118,28 @@ void RegisterEntryCollection::waitForLoader() const
 
 void RegisterEntryCollection::_sortRegisters()
 {
-    if (m_sortKey.empty())
-        return;
-    if (m_groups.size() == 1) {
-        m_groups.front()->sortGroup(m_sortKey);
-        return;
-    }
-    waitForLoader();
-    sortGroups<ztk::string>(m_groups, [this](const ztk::auto_ptr<Register>& reg) { return _getSortValue(reg); });
+    sortBy<ztk::string>(&RegisterEntryGroup::sortGroup,
+                        [this](const ztk::auto_ptr<Register>& reg) { return _getSortValue(reg); });
 }
 
 void RegisterEntryCollection::_sortRegistersNumeric()
 {
+    sortBy<unsigned long>(&RegisterEntryGroup::sortGroupNumeric,
+                          [this](const ztk::auto_ptr<Register>& reg) { return _getSortValueNumeric(reg); });
+}
+
+template <class Value, class ValueOf>
+void RegisterEntryCollection::sortBy(void (RegisterEntryGroup::*sortOneGroup)(const ztk::string&), ValueOf&& valueOf)
+{
     if (m_sortKey.empty())
         return;
+    // One group: its rows; several: the groups, the rows inside them staying as they are.
     if (m_groups.size() == 1) {
-        m_groups.front()->sortGroupNumeric(m_sortKey);
+        ((*m_groups.front()).*sortOneGroup)(m_sortKey);
         return;
     }
     waitForLoader();
-    sortGroups<unsigned long>(m_groups, [this](const ztk::auto_ptr<Register>& reg) { return _getSortValueNumeric(reg); });
+    sortGroups<Value>(m_groups, valueOf);
 }
 
 void RegisterEntryCollection::getGroups(Groups& out) const

@@ -93,6 +93,8 @@ private:
     void _removeEmptyGroups();
     void _sortRegisters();
     void _sortRegistersNumeric();
+    template <class Value, class ValueOf>
+    void sortBy(void (RegisterEntryGroup::*sortOneGroup)(const ztk::string&), ValueOf&& valueOf);
     void waitForLoader() const;
 
     ztk::string m_groupKey;
