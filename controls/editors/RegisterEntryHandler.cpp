@@ -2,7 +2,7 @@
 
 namespace KavrelCtrls {
 
-RegisterEntryHandler::RegisterEntryHandler() = default;
+RegisterEntryHandler::RegisterEntryHandler(void* entry) : m_entry(static_cast<RegisterEntry*>(entry)) {}
 
 RegisterEntryHandler::~RegisterEntryHandler() = default;
 
