@@ -31,6 +31,7 @@ class CustomEdit : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        repaintHost();
         ASSERT_TRUE(parent.CreateEx(0, nullptr, "edit parent", WS_CHILD | WS_VISIBLE, CRect(0, 210, 300, 250),
                                     &host(), 400));
     }

@@ -131,16 +131,23 @@ protected:
     bool isInlineEditorActive() override { return editorReportedActive || TreeCtrlBase::isInlineEditorActive(); }
 };
 
-// One visible host window for the whole program: hiding one takes long under Xvfb.
+// One visible host window for the whole program: hiding one takes long under Xvfb. Its white
+// background covers what earlier tests left, so each screenshot shows only its own windows.
 inline CWnd& host()
 {
     static CWnd* window = [] {
         auto* made = new CWnd;
-        made->CreateEx(0, nullptr, "controls host", WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_CLIPCHILDREN, 40, 40, 420,
+        LPCSTR white = AfxRegisterWndClass(0, nullptr, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        made->CreateEx(0, white, "controls host", WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_CLIPCHILDREN, 40, 40, 420,
                        340, nullptr, nullptr);
         return made;
     }();
     return *window;
+}
+
+inline void repaintHost()
+{
+    host().RedrawWindow(nullptr, nullptr, RDW_ERASE | RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
 }
 
 class EditorWindow : public ::testing::Test {
@@ -148,6 +155,7 @@ protected:
     void SetUp() override
     {
         SetCursorPos(1200, 1000);
+        repaintHost();
         grid = std::make_unique<GridTree>();
         ASSERT_TRUE(tree().create(WS_VISIBLE | WS_CHILD, CRect(0, 0, 380, 200), &host(), 100, true, nullptr));
         tree().setLineHeight(20);

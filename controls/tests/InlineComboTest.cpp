@@ -56,7 +56,11 @@ TEST_F(InlineCombo, EscapeCancelsAndGivesTheFocusBack)
     EXPECT_TRUE(combo().GetDroppedState());
     EXPECT_EQ(static_cast<int>(InlineComboBox::kControlId), combo().GetDlgCtrlID());
     EXPECT_EQ(combo().m_hWnd, ::GetFocus());
-    EXPECT_FALSE(kvtest::takeScreenshot(host().m_hWnd, "controls/inline-combo").empty());
+    // The dropped list is a pop-up of its own: raised for the picture, it stays above the host.
+    COMBOBOXINFO info{sizeof info};
+    ASSERT_TRUE(::GetComboBoxInfo(combo().m_hWnd, &info));
+    EXPECT_FALSE(kvtest::takeScreenshot(info.hwndList, "controls/inline-combo").empty());
+    EXPECT_TRUE(open());
     key(combo().m_hWnd, VK_ESCAPE);
     EXPECT_FALSE(open());
     EXPECT_EQ(InlineComboBox::Cancelled, combo().getExitCode());
