@@ -78,6 +78,18 @@ TEST_F(InlineCombo, EnterAcceptsTheShownItemAsALabelEditOfTheRow)
     EXPECT_FALSE(open());
     expectOneEdit(L"Gamma");
     EXPECT_FALSE(combo().getUserStateData());
+    // Enter in the dropped list takes its selected item; Escape there cancels.
+    grid->edits.clear();
+    for (UINT ending : {VK_ESCAPE, VK_RETURN}) {
+        run(false, "Beta");
+        COMBOBOXINFO info{sizeof info};
+        ASSERT_TRUE(::GetComboBoxInfo(combo().m_hWnd, &info));
+        ASSERT_TRUE(waitFor([&] { return CWnd::FromHandlePermanent(info.hwndList) != nullptr; }));
+        combo().SetCurSel(0);
+        key(info.hwndList, ending);
+        EXPECT_FALSE(open());
+    }
+    expectOneEdit(L"Alpha");
 }
 
 TEST_F(InlineCombo, AChoiceThenLeavingAcceptsAndLeavingAloneCancels)
