@@ -91,7 +91,17 @@ public:
         if (query & QueryChildren)
             params.children = children;
     }
-    void onDraw(CDC*, CPoint, CPoint, unsigned long, EntryConnectionState) override {}
+    // Fills its rectangle (both corners included) and frames it.
+    void onDraw(CDC* dc, CPoint topLeft, CPoint bottomRight, unsigned long, EntryConnectionState) override
+    {
+        ++draws;
+        RECT rect{topLeft.x, topLeft.y, bottomRight.x + 1, bottomRight.y + 1};
+        COLORREF previous = ::SetBkColor(*dc, colour);
+        ::ExtTextOutA(*dc, 0, 0, ETO_OPAQUE, &rect, nullptr, 0, nullptr);
+        ::SetBkColor(*dc, previous);
+        if (framed)
+            ::FrameRect(*dc, &rect, static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH)));
+    }
     void onSetFocus(EntryConnectionState) override { calls.add("focus"); }
     void onKillFocus(EntryConnectionState) override { calls.add("unfocus"); }
 
@@ -103,6 +113,9 @@ public:
     bool allowMoves = true;
     bool allowResizes = true;
     bool selectable = true;
+    COLORREF colour = RGB(255, 200, 0);
+    bool framed = false;
+    int draws = 0;
 };
 
 // A line with a chain and optionally bound ends.
@@ -118,7 +131,22 @@ public:
         if (query & ConnectionParameters::QueryChain)
             params.chain = chain;
     }
-    void onDraw(CDC*, CSize, unsigned long, const std::list<CPoint>&, EntryConnectionState, CPoint*) override {}
+    // Its chain at the zoom, moved by the offset; thicker while selected.
+    void onDraw(CDC* dc, CSize offset, unsigned long zoom, const std::list<CPoint>&, EntryConnectionState state,
+                CPoint*) override
+    {
+        ++draws;
+        points.clear();
+        for (const CPoint& p : chain)
+            points.push_back(POINT{static_cast<LONG>(p.x * static_cast<long>(zoom) / 100 + offset.cx),
+                                   static_cast<LONG>(p.y * static_cast<long>(zoom) / 100 + offset.cy)});
+        bool selected = state.stateBits & EntryConnectionState::StateSelected;
+        HPEN pen = ::CreatePen(PS_SOLID, selected ? 3 : 1, colour);
+        HGDIOBJ previous = ::SelectObject(*dc, pen);
+        ::Polyline(*dc, points.data(), static_cast<int>(points.size()));
+        ::SelectObject(*dc, previous);
+        ::DeleteObject(pen);
+    }
     void onSetFocus(EntryConnectionState) override {}
     void onKillFocus(EntryConnectionState) override {}
     void shiftPlace(long dx, long dy, EntryConnectionState) override { calls.add("shift " + text(dx, dy)); }
@@ -126,6 +154,9 @@ public:
 
     std::list<CPoint> chain;
     ztk::auto_ptr<IEntry> begin, end;
+    COLORREF colour = RGB(0, 0, 200);
+    std::vector<POINT> points;
+    int draws = 0;
 };
 
 // Records what the view port would be told.
