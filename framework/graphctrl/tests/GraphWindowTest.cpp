@@ -129,6 +129,15 @@ TEST_F(GraphWindow, TheExtentFollowsTheLargestEdges)
     repaintNow();
     EXPECT_FALSE(view().isHorzScrollShown());
     EXPECT_EQ(0, view().getScrollPos().x);
+    // A page up from a position above the work height's lands on the range's start.
+    auto tall = node(0, 900, 10, 10);
+    repaintNow();
+    for (int line = 0; line < 10; ++line)
+        imp().SendMessage(WM_VSCROLL, SB_LINEDOWN, 0);
+    EXPECT_EQ(10, view().getScrollPos().y);
+    imp().SendMessage(WM_VSCROLL, SB_PAGEUP, 0);
+    EXPECT_EQ(0, view().getScrollPos().y);
+    control().removeEntry(tall, false);
     control().removeAll(true);
     EXPECT_EQ(CSize(0, 0), view().getDocumentExtent());
 }
