@@ -1,7 +1,8 @@
 // Figures of a real diagram window: a visible 1024 x 768 control holding 2,000 entries and
 // 1,000 connections of 100 points each (100,000 points), grid and rulers on. Mean and worst of
 // a full repaint (the off-screen pass, invalidate, update, GdiFlush) over 120 frames at zoom
-// 100 % and 25 %, and of a one-page scroll until it is on the screen, as ratios to a 16 ms frame.
+// 100 % and 25 %, and of a one-page scroll until it is on the screen, as ratios to a 16 ms frame;
+// then the scroll bar's own redraw, which the system does in every scroll.
 //   tools/wine-exec <build>/bin/graphctrl_bench.exe
 #include <afxwin.h>
 
@@ -198,6 +199,15 @@ int main()
               down = !down;
           }));
     std::printf("scroll position after the scrolls: %ld\n", view.getScrollPos().y);
+    // The share of a scroll that is the system's: moving the bar's thumb with a redraw.
+    SCROLLINFO thumb{sizeof(SCROLLINFO), SIF_POS, 0, 0, 0, 0, 0};
+    print("of which the bar's redraw (SetScrollInfo)", measure([&] {
+              thumb.nPos = thumb.nPos ? 0 : view.getWorkRect().Height();
+              ::SetScrollInfo(window, SB_VERT, &thumb, TRUE);
+              ::GdiFlush();
+          }));
+    thumb.nPos = 0;
+    ::SetScrollInfo(window, SB_VERT, &thumb, TRUE);
     controller.reset();
     return 0;
 }
