@@ -142,6 +142,32 @@ TEST_F(GraphWindow, TheExtentFollowsTheLargestEdges)
     EXPECT_EQ(CSize(0, 0), view().getDocumentExtent());
 }
 
+// With the cursor over the diagram, scroll messages are wheel lines: a page down moves one line,
+// and a vertical line step scrolls sideways when only the horizontal bar is shown.
+TEST_F(GraphWindow, ScrollMessagesOverTheDiagramAreWheelLines)
+{
+    auto distant = node(900, 0, 10, 10);
+    repaintNow();
+    ASSERT_TRUE(view().isHorzScrollShown());
+    ASSERT_FALSE(view().isVertScrollShown());
+    POINT over{100, 100};
+    ClientToScreen(hwnd(), &over);
+    SetCursorPos(over.x, over.y);
+    imp().SendMessage(WM_VSCROLL, SB_LINEDOWN, 0);
+    EXPECT_EQ(1, view().getScrollPos().x);
+    auto tall = node(0, 900, 10, 10);
+    repaintNow();
+    ASSERT_TRUE(view().isVertScrollShown());
+    imp().SendMessage(WM_VSCROLL, SB_PAGEDOWN, 0);
+    EXPECT_EQ(1, view().getScrollPos().y);
+    imp().SendMessage(WM_HSCROLL, SB_PAGEDOWN, 0); // sideways codes too: the vertical bar goes first
+    EXPECT_EQ(2, view().getScrollPos().y);
+    EXPECT_EQ(1, view().getScrollPos().x);
+    SetCursorPos(1270, 1010);
+    imp().SendMessage(WM_VSCROLL, SB_PAGEDOWN, 0);
+    EXPECT_EQ(2 + view().getWorkRect().Height(), view().getScrollPos().y);
+}
+
 TEST_F(GraphWindow, LaterTopEntriesArePaintedLastAndHitFirst)
 {
     auto under = node(10, 10, 40, 40), over = node(30, 30, 40, 40);
