@@ -51,9 +51,11 @@ void GraphCtrlViewPort::ensureImage()
     m_imageSize = size;
 }
 
+// A window that its parent took with it leaves nothing to paint: without a handle, the window
+// context would be the screen's.
 void GraphCtrlViewPort::repaint()
 {
-    if (!m_created)
+    if (!m_created || !m_window.GetSafeHwnd())
         return;
     if (m_window.hasEmptyArea()) {
         m_repaintPending = true; // the next paint repaints
@@ -80,7 +82,7 @@ void GraphCtrlViewPort::repaint()
 
 void GraphCtrlViewPort::onPaint(CDC* windowDC)
 {
-    if (!m_created)
+    if (!m_created || !m_window.GetSafeHwnd())
         return;
     if (m_repaintPending) {
         m_repaint.requestPaint(true);

@@ -246,6 +246,28 @@ TEST_F(GraphWindow, DestroyingWithAFocusedEntryReportsTheFocusGone)
     EXPECT_FALSE(witness->focusChanges[0].second);
 }
 
+// A host that destroys its windows before the controller: the window's operations find no
+// window and paint nowhere (not into the screen's context), and the controller still lets go.
+TEST_F(GraphWindow, AControlWhoseWindowWentFirst)
+{
+    auto a = node(10, 10, 20, 20);
+    control().setFocusEntry(a);
+    repaintNow();
+    panel.DestroyWindow();
+    pump();
+    ASSERT_EQ(nullptr, hwnd());
+    int draws = a->draws;
+    auto b = node(40, 40, 20, 20);
+    control().setZoom(50);
+    control().showToolTip(true, 10, 10, string(std::wstring(L"gone")));
+    control().removeEntry(a, true);
+    control().refreshAll();
+    pump();
+    EXPECT_EQ(draws, a->draws);
+    EXPECT_EQ(0, b->draws);
+    controller.reset();
+}
+
 TEST_F(GraphWindow, TheToolTipStandsAtTheDocumentPoint)
 {
     auto a = node(30, 40, 60, 30);
