@@ -1,6 +1,7 @@
 #include "ExecuteCommandTask.h"
 
 #include "ComCalls.h"
+#include "ECommandExecute.h"
 
 #include "ztk/event.h"
 #include "ztk/single_lock.h"
@@ -141,11 +142,23 @@ void ExecuteCommandTask::output(const std::string& text)
 void ExecuteCommandTask::holdTransaction(const IKV_TransactionPtr& transaction)
 {
     endTransaction(true);
-    m_transaction = transaction;
     IStream* stream = marshalled(transaction);
-    const ztk::single_lock guard(m_lock, true);
-    m_transactionOpen = true;
-    m_transactionStream = stream;
+    bool cancelled = false;
+    {
+        const ztk::single_lock guard(m_lock, true);
+        // A cancel that came while the transaction was being made found nothing to cancel.
+        cancelled = m_view == nullptr;
+        if (!cancelled) {
+            m_transactionOpen = true;
+            std::swap(stream, m_transactionStream);
+        }
+    }
+    unmarshalled(stream);
+    if (cancelled) {
+        transaction->Cancel();
+        throw ECommandExecute(_bstr_t(L"Cancelled"));
+    }
+    m_transaction = transaction;
 }
 
 void ExecuteCommandTask::endTransaction(bool failed)

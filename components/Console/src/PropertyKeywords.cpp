@@ -24,6 +24,17 @@ std::vector<std::string> pathParts(const std::string& path)
     return parts;
 }
 
+// "owner.parts.name": the property's name after the last ".", its owner's path before it.
+struct PropertyPath {
+    explicit PropertyPath(const std::string& text) : owner(pathParts(text))
+    {
+        name = owner.back();
+        owner.pop_back();
+    }
+    std::vector<std::string> owner;
+    std::string name;
+};
+
 SafeArrayHolder nameFilter(const std::string& name)
 {
     const _bstr_t wanted(name.c_str());
@@ -110,10 +121,9 @@ void ExecuteCommandTask::setProperty(const CommandParser& line, const IKV_Electr
     const std::vector<CommandParser::Token>& tokens = line.tokens();
     if (tokens.size() != 3)
         throw ECommandExecute(ECommandExecute::invalidParameterCount);
-    std::vector<std::string> parts = pathParts(tokens[1].text);
-    const std::string name = parts.back();
-    parts.pop_back();
-    const IKV_PropertiesPtr owner = propertyOwner(parts, component);
+    const PropertyPath path(tokens[1].text);
+    const std::string& name = path.name;
+    const IKV_PropertiesPtr owner = propertyOwner(path.owner, component);
     checkCall(owner->SetProperty(_bstr_t(name.c_str()), _bstr_t(tokens[2].text.c_str())), owner, IID_IKV_Properties);
     output("setProperty: command successful!\r\n");
 }
@@ -123,10 +133,9 @@ void ExecuteCommandTask::getProperty(const CommandParser& line, const IKV_Electr
     const std::vector<CommandParser::Token>& tokens = line.tokens();
     if (tokens.size() != 2)
         throw ECommandExecute(ECommandExecute::invalidParameterCount);
-    std::vector<std::string> parts = pathParts(tokens[1].text);
-    const std::string name = parts.back();
-    parts.pop_back();
-    const IKV_PropertiesPtr owner = propertyOwner(parts, component);
+    const PropertyPath path(tokens[1].text);
+    const std::string& name = path.name;
+    const IKV_PropertiesPtr owner = propertyOwner(path.owner, component);
     const _bstr_t wanted(name.c_str());
     VARIANT_BOOL has = VARIANT_FALSE;
     checkCall(owner->HasProperty(wanted, &has), owner, IID_IKV_Properties);

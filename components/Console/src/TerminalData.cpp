@@ -53,6 +53,21 @@ std::vector<Pointer> objectsOf(SAFEARRAY* array)
     return objects;
 }
 
+// The objects that the owner's search finds for the filter; empty without an owner and on failure.
+template <class Pointer, class Owner, class Search>
+std::vector<Pointer> foundObjects(const Owner& owner, std::initializer_list<const wchar_t*> filter, Search search)
+{
+    SAFEARRAY* found = nullptr;
+    try {
+        const SafeArrayHolder texts = textArray(filter);
+        if (!owner || FAILED((owner.GetInterfacePtr()->*search)(texts.get(), &found)))
+            return {};
+    } catch (...) {
+        return {};
+    }
+    return objectsOf<Pointer>(found);
+}
+
 // A fresh copy, so that the caller's text shares nothing with the member it came from.
 _bstr_t copyOf(const _bstr_t& text)
 {
@@ -79,34 +94,15 @@ std::vector<IKV_ProjectPtr> TerminalData::listProjects(const IKV_ProjectReposito
 
 std::vector<IKV_ElectronicComponentPtr> TerminalData::listComponents(const IKV_ProjectPtr& project)
 {
-    SAFEARRAY* components = nullptr;
-    try {
-        if (!project)
-            return {};
-        // An array of no elements matches every component.
-        const SafeArrayHolder everything = textArray({});
-        if (FAILED(project->FindElectronicComponents(everything.get(), &components)))
-            return {};
-    } catch (...) {
-        return {};
-    }
-    return objectsOf<IKV_ElectronicComponentPtr>(components);
+    // An array of no elements matches every component.
+    return foundObjects<IKV_ElectronicComponentPtr>(project, {}, &IKV_Project::FindElectronicComponents);
 }
 
 std::vector<IKV_CommandPtr> TerminalData::listConsoleCommands(const IKV_ElectronicComponentPtr& component)
 {
-    SAFEARRAY* commands = nullptr;
-    try {
-        if (!component)
-            return {};
-        const SafeArrayHolder filter =
-            textArray({L"FeatureType", L"Command", L"Connected", L"true", L"ConsoleCommand", L"true"});
-        if (FAILED(component->FindFeatures(filter.get(), &commands)))
-            return {};
-    } catch (...) {
-        return {};
-    }
-    return objectsOf<IKV_CommandPtr>(commands);
+    return foundObjects<IKV_CommandPtr>(
+        component, {L"FeatureType", L"Command", L"Connected", L"true", L"ConsoleCommand", L"true"},
+        &IKV_ElectronicComponent::FindFeatures);
 }
 
 _bstr_t TerminalData::readProperty(const IKV_PropertiesPtr& object, const _bstr_t& name)

@@ -45,7 +45,8 @@ IKV_DatabaseObjectPtr commandEntry(const wchar_t* uid, const wchar_t* coClass, c
 
 // The chip's features: serial-one on "TcpIn", the register cache and accessor over the 16-bit
 // requests, registers by name as "RegisterRead" and "RegisterWrite", the RAM commands (console
-// commands), and a register read that is named like a keyword.
+// commands), a register read that is named like a keyword, and a print filter over the
+// messenger that the console takes for its output only while it says it supports prints.
 std::vector<IKV_DatabaseObjectPtr> chipFeatures(uint16_t port)
 {
     std::vector<IKV_DatabaseObjectPtr> features = serverchip::serialOneEntries(port);
@@ -59,7 +60,9 @@ std::vector<IKV_DatabaseObjectPtr> chipFeatures(uint16_t port)
         commandEntry(L"registerwrite", L"RegisterWriteByStr", L"RegisterWrite"),
         commandEntry(L"ramwrite", L"RamWrite", L"RamWrite", {{L"ConsoleCommand", L"true"}}),
         commandEntry(L"ramread", L"RamRead", L"RamRead", {{L"ConsoleCommand", L"true"}}),
-        commandEntry(L"batch-named", L"RegisterReadByStr", L"Batch")});
+        commandEntry(L"batch-named", L"RegisterReadByStr", L"Batch"),
+        entry(L"prints", L"PrintFilterMessenger",
+              {{L"Dependency", L"serial-one"}, {L"FeatureType", L"Messenger"}, {L"SupportsPrints", L"false"}})});
     return features;
 }
 
@@ -118,7 +121,8 @@ LRESULT CALLBACK SinkWindow::procedure(HWND window, UINT message, WPARAM wParam,
 // ---- BoardConsole ----
 
 BoardConsole::BoardConsole()
-    : m_com(COINIT_APARTMENTTHREADED), m_savedFolder(currentFolder()), m_view(m_data, m_sink.handle())
+    : m_com(COINIT_APARTMENTTHREADED), m_savedFolder(currentFolder()),
+      m_data(std::make_unique<Console::TerminalData>()), m_view(*m_data, m_sink.handle())
 {
     // The server compiles the chip database of the folder it inherits; one already running has another.
     writeChipDatabase(m_appData.file("Repository"));
@@ -134,8 +138,8 @@ BoardConsole::BoardConsole()
     const IKV_MutableDatabaseObjectPtr description(entry(L"console-chip", nullptr, {{L"Name", L"ConsoleChip"}}));
     serverchip::connectComponent(m_chip, description, chipFeatures(m_board->dataPort()));
 
-    m_data.setCurrentProject(m_chip.project);
-    m_data.setCurrentComponent(m_chip.component);
+    m_data->setCurrentProject(m_chip.project);
+    m_data->setCurrentComponent(m_chip.component);
     m_group = std::make_unique<Console::ExecuteCommandTaskGroup>(&m_view);
     // Relative names of typed lines are the test folder's.
     SetCurrentDirectoryA(m_folder.path().c_str());
@@ -147,7 +151,7 @@ BoardConsole::~BoardConsole()
     if (m_chip.project)
         m_chip.project->Disconnect();
     m_chip = serverchip::ServerChip();
-    m_data.releaseRepository();
+    m_data.reset();
     SetCurrentDirectoryA(m_savedFolder.c_str());
     // The repository folder goes once the server that maps its database has left.
     servertest::waitUntilNoServerRuns();

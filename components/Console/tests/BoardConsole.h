@@ -5,6 +5,7 @@
 #pragma once
 
 #include "ExecuteCommandTask.h"
+#include "TestObjects.h"
 
 #include "boardsim/BoardSimProcess.h"
 #include "boardsim/ServerChip.h"
@@ -47,22 +48,6 @@ public:
     int lineWidth() override { return 80; }
 };
 
-// Handles this thread's messages until the condition holds; false after the time limit.
-template <class Condition>
-bool handleMessagesUntil(Condition done, DWORD limitMs = 60000)
-{
-    const DWORD start = GetTickCount();
-    while (!done()) {
-        if (GetTickCount() - start > limitMs)
-            return false;
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
-        MSG message;
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
-            DispatchMessageW(&message);
-    }
-    return true;
-}
-
 class BoardConsole {
 public:
     // Register REG_A at 0x100 holds 0x1234 on the board; REG_B is at 0x102.
@@ -87,7 +72,7 @@ public:
     void writeText(const std::string& path, const std::string& text);
 
     serverchip::ServerChip& chip() { return m_chip; }
-    Console::TerminalData& data() { return m_data; }
+    Console::TerminalData& data() { return *m_data; }
     Console::ExecuteCommandTaskGroup& group() { return *m_group; }
     // The project's open transactions.
     long openTransactions();
@@ -99,7 +84,8 @@ private:
     std::string m_savedFolder;
     std::unique_ptr<boardsim::BoardSimProcess> m_board;
     serverchip::ServerChip m_chip;
-    Console::TerminalData m_data;
+    // Goes before the fixture waits for the server to leave, with what it holds of the core.
+    std::unique_ptr<Console::TerminalData> m_data;
     SinkWindow m_sink;
     SinkView m_view;
     std::unique_ptr<Console::ExecuteCommandTaskGroup> m_group;

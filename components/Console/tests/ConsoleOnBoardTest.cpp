@@ -7,6 +7,9 @@
 #include "BoardConsole.h"
 #include "TerminalData.h"
 
+#include "kcl/VariantArray.h"
+
+#include <memory>
 #include <regex>
 
 
@@ -43,6 +46,18 @@ bool startsWith(const std::wstring& text, const std::wstring& start)
 {
     return text.compare(0, start.size(), start) == 0;
 }
+
+// A print listener of this process (its calls arrive while the test thread handles messages).
+class PrintCollector : public consoletest::LocalObject<IKV_PrintListener, &IID_IKV_PrintListener> {
+public:
+    std::wstring heard;
+
+    STDMETHODIMP OnPrint(BSTR text) override
+    {
+        heard += text ? text : L"";
+        return S_OK;
+    }
+};
 
 class ConsoleOnBoardTest : public testing::Test {
 protected:
@@ -301,6 +316,51 @@ TEST_F(ConsoleOnBoardTest, ModelFindsProjectsAndComponentsByNameWithoutNamingThe
     data.attachListener();
     EXPECT_FALSE(data.printFilter());
     data.detachListener();
+}
+
+TEST_F(ConsoleOnBoardTest, LineRunsAgainstTheComponentCurrentWhenItStarts)
+{
+    SAFEARRAY* all = nullptr;
+    ASSERT_EQ(console->chip().project->FindElectronicComponents(nullptr, &all), S_OK);
+    const std::unique_ptr<SAFEARRAY, kcl::detail::SafeArrayDestroyer> held(all);
+    const IKV_ElectronicComponentPtr pc(kcl::detail::VariantArrayReader(all).at(0).pdispVal);
+
+    consoletest::SinkWindow::received() = LineRun();
+    console->queue("REG_A");
+    // The first line waits in its send to this thread; the second is queued, and the console
+    // switches to the PC component (which has no register commands) before it starts.
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 60000, QS_SENDMESSAGE);
+    console->queue("REG_A");
+    console->data().setCurrentComponent(pc);
+    ASSERT_TRUE(consoletest::handleMessagesUntil([] { return consoletest::SinkWindow::received().reports == 2; }));
+    console->data().setCurrentComponent(console->chip().component);
+    EXPECT_EQ(consoletest::SinkWindow::received().output, "0x100 = 0x1234\r\nREG_A: Command not found\r\n");
+}
+
+TEST_F(ConsoleOnBoardTest, OutputGoesThroughTheComponentsPrintFilter)
+{
+    const IKV_PropertiesPtr prints(console->chip().feature(L"prints"));
+    ASSERT_EQ(prints->SetProperty(_bstr_t(L"SupportsPrints"), _bstr_t(L"true")), S_OK);
+
+    Console::TerminalData& data = console->data();
+    PrintCollector listener;
+    data.setListener(IKV_PrintListenerPtr(&listener));
+    data.attachListener();
+    EXPECT_TRUE(data.printFilter());
+    // The filter refuses the same listener twice.
+    EXPECT_THROW(data.attachListener(), std::runtime_error);
+
+    const LineRun run = console->run("REG_A");
+    EXPECT_EQ(run.output, "");
+    EXPECT_TRUE(run.succeeded);
+    EXPECT_TRUE(consoletest::handleMessagesUntil([&] { return listener.heard == L"0x100 = 0x1234\r\n"; }, 10000))
+        << std::string(listener.heard.begin(), listener.heard.end());
+
+    data.detachListener();
+    EXPECT_THROW(data.detachListener(), std::runtime_error);
+    data.setListener(nullptr);
+    ASSERT_EQ(prints->SetProperty(_bstr_t(L"SupportsPrints"), _bstr_t(L"false")), S_OK);
+    EXPECT_EQ(console->run("REG_A").output, "0x100 = 0x1234\r\n");
 }
 
 // Last: it disconnects the project for a while.

@@ -9,6 +9,7 @@
 #include "ClassFactory.h"
 #include "ConsoleIds.h"
 #include "ConsoleWindows.h"
+#include "TestObjects.h"
 
 #include "Zfw/Mfc/Ids.h"
 #include "Zfw/Msg.h"
@@ -43,28 +44,12 @@ public:
 
 // An electronic component of this process answering FindFeatures with `features` objects (or
 // failing), recording the filter it was given.
-class FakeComponent : public IKV_ElectronicComponent {
+class FakeComponent : public consoletest::LocalObject<IKV_ElectronicComponent, &IID_IKV_ElectronicComponent> {
 public:
     long features = 0;
     bool failing = false;
     std::vector<std::wstring> filter;
 
-    STDMETHODIMP QueryInterface(REFIID iid, void** object) override
-    {
-        if (iid == IID_IUnknown || iid == IID_IDispatch || iid == IID_IKV_ElectronicComponent) {
-            *object = static_cast<IKV_ElectronicComponent*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    STDMETHODIMP_(ULONG) AddRef() override { return ++references; }
-    STDMETHODIMP_(ULONG) Release() override { return --references; }
-    STDMETHODIMP GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
-    STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-    STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
-    STDMETHODIMP Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override { return E_NOTIMPL; }
     STDMETHODIMP AddFeature(BSTR, IKV_ElectronicComponentFeature*) override { return E_NOTIMPL; }
     STDMETHODIMP RemoveFeature(IKV_ElectronicComponentFeature*) override { return E_NOTIMPL; }
     STDMETHODIMP GetFeature(BSTR, IKV_ElectronicComponentFeature**) override { return E_NOTIMPL; }
@@ -89,8 +74,6 @@ public:
     STDMETHODIMP GetFeatures(SAFEARRAY**) override { return E_NOTIMPL; }
     STDMETHODIMP get_InstanceId(BSTR*) override { return E_NOTIMPL; }
     STDMETHODIMP put_InstanceId(BSTR) override { return E_NOTIMPL; }
-
-    ULONG references = 1;
 };
 
 class RecordingCmdUI : public CCmdUI {

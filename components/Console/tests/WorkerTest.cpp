@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "ExecuteCommandTask.h"
+#include "TestObjects.h"
 
 #include "kcl/ScopedCoInitialize.h"
 
@@ -48,22 +49,6 @@ private:
 };
 
 std::atomic<int> ReportWindow::received{0};
-
-// Handles this thread's messages until the condition holds; false after 20 s.
-template <class Condition>
-bool handleMessagesUntil(Condition done)
-{
-    const DWORD start = GetTickCount();
-    while (!done()) {
-        if (GetTickCount() - start > 20000)
-            return false;
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
-        MSG message;
-        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
-            DispatchMessageA(&message);
-    }
-    return true;
-}
 
 struct Report {
     bool succeeded;
@@ -112,13 +97,19 @@ TEST(ConsoleWorkerTest, LineWithoutComponentReportsUnknownErrorAndPrintsNothing)
     EXPECT_EQ(view.reports[0].errorText, L"ExecuteCommandTask: Unknown error.");
 }
 
-TEST(ConsoleWorkerTest, QueuedLineCancelledBeforeItRanReportsNothing)
-{
-    const kcl::ScopedCoInitialize com(COINIT_APARTMENTTHREADED);
+// A view whose end reports are messages sent to a window of the test thread.
+class ConsoleWorkerWindowTest : public testing::Test {
+protected:
+    ConsoleWorkerWindowTest() { view.window = window.handle; }
+
+    const kcl::ScopedCoInitialize com{COINIT_APARTMENTTHREADED};
     ReportWindow window;
     RecordingView view;
-    view.window = window.handle;
     const int before = ReportWindow::received;
+};
+
+TEST_F(ConsoleWorkerWindowTest, QueuedLineCancelledBeforeItRanReportsNothing)
+{
     {
         ExecuteCommandTaskGroup group(&view);
         // The first line's end report waits for this thread, so the second stays queued.
@@ -128,18 +119,13 @@ TEST(ConsoleWorkerTest, QueuedLineCancelledBeforeItRanReportsNothing)
         second->cancel();
         Console::queueCommandTask(group, "third", &view);
         // The worker goes on in order: the cancelled line, then the third, whose report comes next.
-        ASSERT_TRUE(handleMessagesUntil([&] { return ReportWindow::received >= before + 2; }));
+        ASSERT_TRUE(consoletest::handleMessagesUntil([&] { return ReportWindow::received >= before + 2; }));
     }
     EXPECT_EQ(view.reports.size(), 2u);
 }
 
-TEST(ConsoleWorkerTest, ViewGoesAwayWhileTheWorkerSendsToIt)
+TEST_F(ConsoleWorkerWindowTest, ViewGoesAwayWhileTheWorkerSendsToIt)
 {
-    const kcl::ScopedCoInitialize com(COINIT_APARTMENTTHREADED);
-    ReportWindow window;
-    RecordingView view;
-    view.window = window.handle;
-    const int before = ReportWindow::received;
     auto group = std::make_unique<ExecuteCommandTaskGroup>(&view);
     Console::queueCommandTask(*group, "line", &view);
     // The worker is inside its SendMessage to this thread, which handles no message meanwhile.
