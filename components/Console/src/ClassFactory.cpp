@@ -5,6 +5,7 @@
 #include "ConsoleWindows.h"
 #include "ModuleState.h"
 
+#include "Mdx/IMdiShell.h"
 #include "Zfw/Mfc/Ids.h"
 #include "Zfw/Mfc/ResSwitcher.h"
 
@@ -120,10 +121,11 @@ void ImpClassFactory::ImpIMenuHandler::getMenuItemList(Zfw::Mfc::MenuItemList&, 
 bool ImpClassFactory::ImpIMenuHandler::onCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handlerInfo)
 {
     if (id == Zfw::Mfc::Ids::MID_FILE_SAVE || id == Zfw::Mfc::Ids::MID_FILE_SAVE_AS) {
-        const ztk::auto_ptr<Zcm::Interface> mdiShell = componentManager()->createInterface(kMdiShellInterfaceId);
-        Zcm::Interface& shell = *mdiShell;
+        const ztk::auto_ptr<Zcm::Interface> found = componentManager()->createInterface(Mdx::IMdiShell::ID);
+        auto* shell = dynamic_cast<Mdx::IMdiShell*>(&*found);
+        Zfw::Mfc::Worksheet* active = shell ? shell->getActiveWorksheet() : nullptr;
         const ConsoleWindows& windows = consoleWindows();
-        if (windows.isActive && windows.isActive(shell)) {
+        if (active && windows.isConsole && windows.isConsole(*active)) {
             if (code == static_cast<int>(CN_UPDATE_COMMAND_UI))
                 static_cast<CCmdUI*>(extra)->Enable(FALSE);
             return true;

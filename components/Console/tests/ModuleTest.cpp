@@ -1,7 +1,7 @@
 // The console module's interfaces as the framework sees them: the factory's table, the component
 // information, the notification, the menu handler's popup, image and toolbar, and File Save and
-// Save As taken while a console is the active worksheet (the MDI shell faked behind the module's
-// seam). Also Console.zcm itself, loaded by the component manager.
+// Save As taken while a console is the active worksheet (a fake MDI shell of the test's). Also
+// Console.zcm itself, loaded by the component manager.
 #include <afxwin.h>
 
 #include <gtest/gtest.h>
@@ -11,6 +11,7 @@
 #include "ConsoleWindows.h"
 #include "TestObjects.h"
 
+#include "Mdx/IMdiShell.h"
 #include "Zfw/Mfc/Ids.h"
 #include "Zfw/Msg.h"
 #include "kcl/ScopedCoInitialize.h"
@@ -24,21 +25,36 @@ using Console::ImpClassFactory;
 
 namespace {
 
-// The MDI shell's interface 0xA00015 as far as the save check reads it.
-class FakeMdiShell : public Zcm::Interface {
+class TestWorksheet : public Zfw::Mfc::Worksheet {};
+
+// The MDI shell as far as the save check reads it: its active worksheet.
+class FakeMdiShell : public Mdx::IMdiShell {
 public:
-    explicit FakeMdiShell(bool consoleActive) : consoleActive(consoleActive) {}
-    bool consoleActive;
+    explicit FakeMdiShell(Zfw::Mfc::Worksheet* active) : active(active) {}
+    Zfw::Mfc::Worksheet* getActiveWorksheet() override { return active; }
+    void activateWorksheet(Zfw::Mfc::Worksheet*) override {}
+    void rebuildTitle() override {}
+    void addTitlePart(unsigned long, const ztk::string&) override {}
+    bool openWorksheet(const ztk::auto_ptr<Zfw::Mfc::Worksheet>&, unsigned long) override { return false; }
+    bool reopenWorksheet(const ztk::auto_ptr<Zfw::Mfc::Worksheet>&, unsigned long) override { return false; }
+    void showWorksheet(Zfw::Mfc::Worksheet*) override {}
+    void hideWorksheet(Zfw::Mfc::Worksheet*) override {}
+
+    Zfw::Mfc::Worksheet* active;
 };
 
+// The shell's component: its active worksheet is `console`, `other` or none.
 class ShellFactory : public Zcm::ClassFactory {
 public:
-    bool consoleActive = false;
+    const ztk::auto_ptr<TestWorksheet> console{new TestWorksheet};
+    const ztk::auto_ptr<TestWorksheet> other{new TestWorksheet};
+    Zfw::Mfc::Worksheet* active = nullptr;
+
     ztk::auto_ptr<Zcm::Interface> createInterface(unsigned long id) override
     {
-        if (id != Console::kMdiShellInterfaceId)
+        if (id != Mdx::IMdiShell::ID)
             return {};
-        return ztk::auto_ptr<Zcm::Interface>(new FakeMdiShell(consoleActive));
+        return ztk::auto_ptr<Zcm::Interface>(new FakeMdiShell(active));
     }
 };
 
@@ -102,8 +118,8 @@ protected:
         shell = new ShellFactory;
         manager->addFactory(ztk::auto_ptr<Zcm::ClassFactory>(shell.get()));
         factory = Console::createComponentInstance(manager);
-        Console::consoleWindows().isActive = [](Zcm::Interface& mdiShell) {
-            return dynamic_cast<FakeMdiShell&>(mdiShell).consoleActive;
+        Console::consoleWindows().isConsole = [this](Zfw::Mfc::Worksheet& worksheet) {
+            return &worksheet == shell->console.get();
         };
     }
     void TearDown() override { Console::consoleWindows() = Console::ConsoleWindows(); }
@@ -226,7 +242,7 @@ TEST_F(ConsoleModuleTest, SaveCommandsAreTakenDisabledWhileAConsoleIsActive)
     const auto menus = interfaceOf<Zfw::Mfc::IMenuHandler>(*factory, 101);
     for (unsigned int id : {Zfw::Mfc::Ids::MID_FILE_SAVE, Zfw::Mfc::Ids::MID_FILE_SAVE_AS}) {
         EXPECT_EQ(id == Zfw::Mfc::Ids::MID_FILE_SAVE ? 57603u : 57604u, id);
-        shell->consoleActive = true;
+        shell->active = shell->console.get();
         RecordingCmdUI state;
         EXPECT_TRUE(menus->onCmdMsg(id, static_cast<int>(CN_UPDATE_COMMAND_UI), &state, nullptr));
         EXPECT_EQ(state.calls, 1);
@@ -234,18 +250,21 @@ TEST_F(ConsoleModuleTest, SaveCommandsAreTakenDisabledWhileAConsoleIsActive)
         // Chosen, it is taken and nothing happens.
         EXPECT_TRUE(menus->onCmdMsg(id, CN_COMMAND, nullptr, nullptr));
 
-        // Another worksheet (or none): the module leaves the command alone.
-        shell->consoleActive = false;
-        RecordingCmdUI other;
-        EXPECT_FALSE(menus->onCmdMsg(id, static_cast<int>(CN_UPDATE_COMMAND_UI), &other, nullptr));
-        EXPECT_EQ(other.calls, 0);
-        EXPECT_FALSE(menus->onCmdMsg(id, CN_COMMAND, nullptr, nullptr));
+        // Another worksheet, or none: the module leaves the command alone.
+        for (Zfw::Mfc::Worksheet* active : {static_cast<Zfw::Mfc::Worksheet*>(shell->other.get()),
+                                            static_cast<Zfw::Mfc::Worksheet*>(nullptr)}) {
+            shell->active = active;
+            RecordingCmdUI other;
+            EXPECT_FALSE(menus->onCmdMsg(id, static_cast<int>(CN_UPDATE_COMMAND_UI), &other, nullptr));
+            EXPECT_EQ(other.calls, 0);
+            EXPECT_FALSE(menus->onCmdMsg(id, CN_COMMAND, nullptr, nullptr));
+        }
     }
     // Other commands go to the module's empty command target.
-    shell->consoleActive = true;
+    shell->active = shell->console.get();
     EXPECT_FALSE(menus->onCmdMsg(Console::MID_CONSOLE_CLEARLOG, CN_COMMAND, nullptr, nullptr));
     // Until the console frame installs its check, no worksheet is a console.
-    Console::consoleWindows().isActive = nullptr;
+    Console::consoleWindows().isConsole = nullptr;
     EXPECT_FALSE(menus->onCmdMsg(Zfw::Mfc::Ids::MID_FILE_SAVE, CN_COMMAND, nullptr, nullptr));
 }
 
