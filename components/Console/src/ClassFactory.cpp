@@ -122,6 +122,7 @@ bool ImpClassFactory::ImpIMenuHandler::onCmdMsg(UINT id, int code, void* extra, 
 {
     if (id == Zfw::Mfc::Ids::MID_FILE_SAVE || id == Zfw::Mfc::Ids::MID_FILE_SAVE_AS) {
         const ztk::auto_ptr<Zcm::Interface> found = componentManager()->createInterface(Mdx::IMdiShell::ID);
+        // Without the MDI shell, *found throws (ztk::memory_exception) to the message loop.
         auto* shell = dynamic_cast<Mdx::IMdiShell*>(&*found);
         Zfw::Mfc::Worksheet* active = shell ? shell->getActiveWorksheet() : nullptr;
         const ConsoleWindows& windows = consoleWindows();
