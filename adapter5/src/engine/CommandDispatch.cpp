@@ -32,7 +32,7 @@ SAFEARRAY* EngineImplementation::runCommand(const wchar_t* name, SAFEARRAY* para
         raise(E_NOINTERFACE);
 
     const IKV_TransactionPtr transaction = beginTransaction(resource);
-    m_currentTransaction = kcl::GIT_Ptr<IKV_Transaction>(transaction.GetInterfacePtr());
+    m_currentTransaction = transaction;
     SAFEARRAY* results = nullptr;
     try {
         check(command->Execute(transaction, parameters, &results), command, IID_IKV_Command);
@@ -40,12 +40,12 @@ SAFEARRAY* EngineImplementation::runCommand(const wchar_t* name, SAFEARRAY* para
         if (results)
             SafeArrayDestroy(results);
         closeTransaction(transaction);
-        m_currentTransaction = {};
+        m_currentTransaction = nullptr;
         throw;
     }
     SafeArrayHolder held(results);
     closeTransaction(transaction);
-    m_currentTransaction = {};
+    m_currentTransaction = nullptr;
     return held.release();
 }
 

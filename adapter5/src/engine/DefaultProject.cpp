@@ -147,7 +147,7 @@ void EngineImplementation::defaultConnect()
         if (const IKV_ElectronicComponentPtr chip = rememberedChip(found, true)) {
             replaceProject(found, chip, Compare::projectAndChip);
             connectProject(found);
-            if (m_printFilter.empty())
+            if (!m_printFilter)
                 attachPrintListener();
             return;
         }
@@ -191,7 +191,7 @@ void EngineImplementation::setupDialog(HWND owner)
             saveDefaultProject(chosen);
             check(chosen->Connect(), chosen, IID_IKV_Project);
         }
-        if (m_printFilter.empty())
+        if (!m_printFilter)
             attachPrintListener();
     } catch (const _com_error& error) {
         if (error.Error() != kOperationCanceled)

@@ -1,7 +1,10 @@
 // The state that every object of one engine shares: the core project and chip component the
 // previous-generation interfaces act on, the interpreter's delays and chip buffer, the running
-// command's transaction and the forwarding of the chip's prints. The core pointers live in the
-// Global Interface Table, so a call arriving in another apartment (Cancel) can fetch them.
+// command's transaction and the forwarding of the chip's prints. The engine's objects are
+// apartment-threaded, so every call (Cancel during a running command too) reaches the state on
+// its apartment's thread; the core pointers are held there. (Wine's Global Interface Table
+// cannot revoke a registered proxy: each registration would keep a core object, and so
+// CKavrel.exe, alive for good.)
 //
 // Its operations throw (EEngineImplementation, _com_error with the core's error information, ncl
 // and kcl exceptions); the automation methods turn that into COM errors. Sources by concern:
@@ -17,7 +20,6 @@
 #include "support/TerminalWrapper.h"
 
 #include <CKavrel7Pointers.h>
-#include <kcl/GIT_Ptr.h>
 
 #include <atlbase.h>
 
@@ -50,8 +52,8 @@ public:
     std::uint32_t chipBufferSize() const { return m_chipBufferSize; }
 
     // Null when the engine has none.
-    IKV_ProjectPtr project() const;
-    IKV_ElectronicComponentPtr chipComponent() const;
+    IKV_ProjectPtr project() const { return m_project; }
+    IKV_ElectronicComponentPtr chipComponent() const { return m_chipComponent; }
 
     // ---- State, raw messages, prints, delays ----
 
@@ -167,11 +169,11 @@ private:
 
     ncl::Ref<FwDumpWrapper> m_fwDump;
     ncl::Ref<TerminalWrapper> m_terminal;
-    kcl::GIT_Ptr<IKV_PrintFilter> m_printFilter;
-    kcl::GIT_Ptr<IKV_PrintListener> m_printListener;
-    kcl::GIT_Ptr<IKV_Project> m_project;
-    kcl::GIT_Ptr<IKV_ElectronicComponent> m_chipComponent;
-    kcl::GIT_Ptr<IKV_Transaction> m_currentTransaction;
+    IKV_PrintFilterPtr m_printFilter;
+    IKV_PrintListenerPtr m_printListener;
+    IKV_ProjectPtr m_project;
+    IKV_ElectronicComponentPtr m_chipComponent;
+    IKV_TransactionPtr m_currentTransaction;
     std::int32_t m_shortDelay = 1000;
     std::int32_t m_longDelay = 15000;
     std::uint32_t m_chipBufferAddress = 4096;

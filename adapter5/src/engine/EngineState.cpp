@@ -14,12 +14,6 @@
 namespace Kavrel {
 namespace {
 
-template <class Pointer, class Interface>
-Pointer fetched(const kcl::GIT_Ptr<Interface>& held)
-{
-    return Pointer(held.get(), false);
-}
-
 // The number of the terminal language in the text (decimal, else "0x" hexadecimal); false when
 // it holds none.
 bool numberText(const std::string& text, std::uint32_t& value)
@@ -40,30 +34,19 @@ EngineImplementation::~EngineImplementation()
     detachPrintListener();
 }
 
-IKV_ProjectPtr EngineImplementation::project() const
-{
-    return fetched<IKV_ProjectPtr>(m_project);
-}
-
-IKV_ElectronicComponentPtr EngineImplementation::chipComponent() const
-{
-    return fetched<IKV_ElectronicComponentPtr>(m_chipComponent);
-}
-
 void EngineImplementation::requireProject() const
 {
-    if (m_project.empty())
+    if (!m_project)
         throw EEngineImplementation(EEngineImplementation::noProject);
-    if (m_chipComponent.empty())
+    if (!m_chipComponent)
         throw EEngineImplementation(EEngineImplementation::noChipComponent);
 }
 
 bool EngineImplementation::isConnected() const noexcept
 {
     try {
-        const IKV_ProjectPtr held = project();
         VARIANT_BOOL connected = VARIANT_FALSE;
-        return held && SUCCEEDED(held->IsConnected(&connected)) && connected != VARIANT_FALSE;
+        return m_project && SUCCEEDED(m_project->IsConnected(&connected)) && connected != VARIANT_FALSE;
     } catch (...) {
         return false;
     }
@@ -71,7 +54,7 @@ bool EngineImplementation::isConnected() const noexcept
 
 void EngineImplementation::cancel()
 {
-    const IKV_TransactionPtr transaction = fetched<IKV_TransactionPtr>(m_currentTransaction);
+    const IKV_TransactionPtr transaction = m_currentTransaction;
     if (transaction)
         check(transaction->Cancel(), transaction, IID_IKV_Transaction);
 }
@@ -86,9 +69,9 @@ void EngineImplementation::replaceProject(const IKV_ProjectPtr& newProject, cons
             return;
     }
     detachPrintListener();
-    m_project = kcl::GIT_Ptr<IKV_Project>(newProject.GetInterfacePtr());
-    m_chipComponent = kcl::GIT_Ptr<IKV_ElectronicComponent>(chip.GetInterfacePtr());
-    m_currentTransaction = {};
+    m_project = newProject;
+    m_chipComponent = chip;
+    m_currentTransaction = nullptr;
 }
 
 IKV_ElectronicComponentPtr EngineImplementation::firstChipComponent(const IKV_ProjectPtr& project,
@@ -198,22 +181,16 @@ void EngineImplementation::attachPrintListener()
     if (!listener)
         return;
     check(filter->AddListener(listener), filter, IID_IKV_PrintFilter);
-    m_printFilter = kcl::GIT_Ptr<IKV_PrintFilter>(filter.GetInterfacePtr());
-    m_printListener = kcl::GIT_Ptr<IKV_PrintListener>(listener.p);
+    m_printFilter = filter;
+    m_printListener = listener.p;
 }
 
 void EngineImplementation::detachPrintListener() noexcept
 {
-    try {
-        const IKV_PrintFilterPtr filter = fetched<IKV_PrintFilterPtr>(m_printFilter);
-        const IKV_PrintListenerPtr listener = fetched<IKV_PrintListenerPtr>(m_printListener);
-        if (filter && listener)
-            filter->RemoveListener(listener);
-    } catch (...) {
-        // the pointers go below
-    }
-    m_printListener = {};
-    m_printFilter = {};
+    if (m_printFilter && m_printListener)
+        m_printFilter->RemoveListener(m_printListener);
+    m_printListener = nullptr;
+    m_printFilter = nullptr;
 }
 
 void EngineImplementation::loadDelays(ncl::Settings& settings)
