@@ -265,6 +265,15 @@ TEST(ConnectionSetup, SettingsThatConnectNothingFailBeforeTheEngineIsAsked)
     EXPECT_FALSE(engine->project());
 }
 
+TEST(ConnectionSetup, DelaysAreWholeNumbers)
+{
+    MemorySettings settings;
+    settings.subSettings("Connection Dialog\\Buffers and Delays").setString("delay_ShortDelay", "12ms");
+    Kavrel::EngineRef engine(new Kavrel::EngineImplementation);
+    EXPECT_THROW(engine->loadDelays(settings), ncl::ECast);
+    EXPECT_EQ(engine->shortDelay(), 1000);
+}
+
 TEST(PortTable, PortTextsSelectTheirConnector)
 {
     using Filters = std::vector<Kavrel::ConnectorFilter>;

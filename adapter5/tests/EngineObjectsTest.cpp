@@ -235,6 +235,65 @@ TEST_F(EngineObjects, RefusedParameterTextsFailWithoutErrorInformation)
     EXPECT_FALSE(takeError().present);
 }
 
+// The machine's registry of this process replaced, for a test's life, by a volatile key: keys
+// below it that are meant to last cannot be created, as a user without the right to HKLM finds.
+class RefusingMachineRegistry {
+public:
+    RefusingMachineRegistry()
+    {
+        // Only the key itself is volatile: keys it creates on its way would be so too.
+        HKEY parent = nullptr;
+        RegCreateKeyExA(HKEY_CURRENT_USER, kParent, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &parent,
+                        nullptr);
+        if (parent) {
+            RegCreateKeyExA(parent, kName, 0, nullptr, REG_OPTION_VOLATILE, KEY_ALL_ACCESS, nullptr, &m_key, nullptr);
+            RegCloseKey(parent);
+        }
+        overridden = m_key && RegOverridePredefKey(HKEY_LOCAL_MACHINE, m_key) == ERROR_SUCCESS;
+    }
+    ~RefusingMachineRegistry()
+    {
+        RegOverridePredefKey(HKEY_LOCAL_MACHINE, nullptr);
+        if (m_key)
+            RegCloseKey(m_key);
+        RegDeleteTreeA(HKEY_CURRENT_USER, kPath);
+    }
+    RefusingMachineRegistry(const RefusingMachineRegistry&) = delete;
+    RefusingMachineRegistry& operator=(const RefusingMachineRegistry&) = delete;
+
+    static constexpr const char* kParent = "Software\\Orvane\\CKavrelTests";
+    static constexpr const char* kName = "RefusingMachine";
+    static constexpr const char* kPath = "Software\\Orvane\\CKavrelTests\\RefusingMachine";
+    bool overridden = false;
+
+private:
+    HKEY m_key = nullptr;
+};
+
+TEST_F(EngineObjects, ConnectKeepsTheParametersInMemoryWhereTheRegistryRefusesThem)
+{
+    {
+        const RefusingMachineRegistry refusing;
+        ASSERT_TRUE(refusing.overridden);
+        // The parameters are taken; the stored settings name nothing the set-up connects.
+        EXPECT_TRUE(failsWith(options->Connect(_bstr_t(L"PROTOCOL=DDC2Bi2;PORT=LPT2;SPEED=50000")),
+                              L"The connection settings name no device to connect", IID_IOptions));
+        HKEY key = nullptr;
+        EXPECT_NE(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Orvane\\CKavrelTests\\RefusingMachine\\Software", 0,
+                                KEY_READ, &key),
+                  ERROR_SUCCESS);
+    }
+    ATL::CComPtr<ISettings> current;
+    ASSERT_EQ(options->get_CurrentSettings(&current), S_OK);
+    ASSERT_TRUE(current);
+    ATL::CComPtr<ISettings> parallel;
+    ASSERT_EQ(current->get_SubSettings(_bstr_t(L"Connection Dialog\\Parallel"), &parallel), S_OK);
+    BSTR value = nullptr;
+    ASSERT_EQ(parallel->get_Item(_bstr_t(L"par_Port"), &value), S_OK);
+    EXPECT_STREQ(value, L"0x278");
+    SysFreeString(value);
+}
+
 // A message filter that counts nothing and answers as COM's default does.
 class PassingFilter : public IMessageFilter {
 public:

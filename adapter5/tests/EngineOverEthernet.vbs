@@ -36,6 +36,17 @@ Function Board(command)
     Check code = 0, "board command '" & command & "': " & Board
 End Function
 
+' Several commands on the control channel in one run (Wine's VBScript has no Join).
+Sub BoardSetUp(commands)
+    Dim command, line
+    line = ""
+    For Each command In commands
+        If line <> "" Then line = line & """ """
+        line = line & command
+    Next
+    Board line
+End Sub
+
 ' The bytes of an array of numbers as lower-case hexadecimal pairs.
 Function HexBytes(bytes)
     Dim i, text
@@ -98,13 +109,8 @@ files.CreateFolder repositoryFolder
 files.CopyFile files.BuildPath(files.GetParentFolderName(WScript.ScriptFullName), "AdapterChips.xml"), _
                files.BuildPath(repositoryFolder, "AdapterChips.xml")
 
-Board "chip add 37"
-Board "chip serial-one 37 on"
-Board "chip set 37 1234 ab cd"
-Board "chip set 37 12345 11 22 33 44"
-Board "ram-set 37 100 01 02 03 04"
-Board "ram-set 37 fffe aa bb cc dd"
-Board "ram-nvram-set 37 10 5a a5"
+BoardSetUp Array("chip add 37", "chip serial-one 37 on", "chip set 37 1234 ab cd", "chip set 37 12345 11 22 33 44", _
+                 "ram-set 37 100 01 02 03 04", "ram-set 37 fffe aa bb cc dd", "ram-nvram-set 37 10 5a a5")
 
 Dim app, repository, engine, options, interpreter, messenger, buffer, project, projects, chip, parameters
 Set app = CreateObject("CKavrel7.CKavrelApp")
@@ -121,6 +127,9 @@ Check Err.Number = &H80004005 And Err.Description = "No project exists", _
       "a read before the connection: " & Hex(Err.Number) & " " & Err.Description
 On Error GoTo 0
 
+' The stored delays and chip buffer the set-up loads after the connection: a number text, and
+' the defaults for the rest.
+CreateObject("CKavrel.Settings").SubSettings("Connection Dialog\Buffers and Delays").Item("delay_BufSize") = "0x800"
 parameters = "DEVICE=Ethernet;PROTOCOL=ETHERNET1;PORT=" & Env("KAVREL_BOARDSIM_DATA_PORT") & ";ADDRESS=127.0.0.1"
 On Error Resume Next
 options.Connect parameters
@@ -138,6 +147,10 @@ Check project.GetProperty("CKavrel5Adapter_ProjectTPort") = Env("KAVREL_BOARDSIM
 Check project.GetProperty("KeepAlive") = "true", "kept alive in the core"
 Set chip = GenericComponent(project)
 WScript.Echo "Connect " & parameters & ": " & project.GetProperty("Name")
+Check chip.GetProperty("ChipBufferSize") = "2048" And chip.GetProperty("ChipBufferAddress") = "0", _
+      "the stored chip buffer: " & chip.GetProperty("ChipBufferAddress") & " " & chip.GetProperty("ChipBufferSize")
+Check interpreter.LongDelay = 30000 And chip.GetProperty("LongCommandTimeout") = "30000", "the long delay's default"
+Check interpreter.ShortDelay = 1000 And chip.GetProperty("ShortCommandTimeout") = "1000", "the short delay's default"
 Check options.CurrentSettings.SubSettings("Connection Dialog\Ethernet").Item("ethernet_Port") = _
       Env("KAVREL_BOARDSIM_DATA_PORT"), "the parameters in the current settings"
 
@@ -213,8 +226,11 @@ Check interpreter.RegisterRead(&H1234) = &H1357, "connected again"
 options.Disconnect
 Check options.IsConnected = 0, "disconnected"
 Check Not project.IsConnected(), "the project is disconnected"
-Check shell.RegRead("HKCU\Software\Orvane\CKavrel5Adapter\Default_Project_UID") = project.InstanceUid, _
-      "the default project's uid"
+Dim remembered
+On Error Resume Next
+remembered = shell.RegRead("HKCU\Software\Orvane\CKavrel5Adapter\Default_Project_UID")
+On Error GoTo 0
+Check remembered = project.InstanceUid, "the default project's uid: " & remembered
 Dim defaultFile
 defaultFile = Env("USERPROFILE") & "\CKavrel5Adapter\DefaultConnectKavrel6Project.xml"
 Check files.FileExists(defaultFile), "the default project file " & defaultFile
@@ -224,10 +240,7 @@ Check interpreter.RegisterRead(&H1234) = &H1357, "a read after DefaultConnect"
 WScript.Echo "Disconnect, then DefaultConnect: " & project.GetProperty("Name") & " connected again"
 
 ' Flash reads.
-Board "flash add 37"
-Board "flash serial-one 37"
-Board "flash set 37 3000 de ad be ef"
-Board "flash id 37 c2 20"
+BoardSetUp Array("flash add 37", "flash serial-one 37", "flash set 37 3000 de ad be ef", "flash id 37 c2 20")
 Check BufferText(interpreter.FLASHRead(&H3000, 4)) = "3000+4: de ad be ef", "flash: " & _
       BufferText(interpreter.FLASHRead(&H3000, 4))
 Check interpreter.FLASHID = &HC220&, "the flash id: " & Hex(interpreter.FLASHID)
