@@ -146,7 +146,7 @@ TEST_F(EngineObjects, EchoPrintsOnTheTerminalWhenThereIsOne)
 }
 
 // A bus dump and firmware dump sink that receives nothing.
-class DumpSink : public IDump, public IFwDump {
+class DumpSink : public adaptertest::NoDispatch<IDump, IFwDump> {
 public:
     STDMETHODIMP QueryInterface(REFIID iid, void** out) override
     {
@@ -163,13 +163,6 @@ public:
     }
     STDMETHODIMP_(ULONG) AddRef() override { return ++references; }
     STDMETHODIMP_(ULONG) Release() override { return --references; }
-    STDMETHODIMP GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
-    STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-    STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
-    STDMETHODIMP Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override
-    {
-        return E_NOTIMPL;
-    }
     STDMETHODIMP Received(SAFEARRAY*) override { return S_OK; }
     STDMETHODIMP Sent(SAFEARRAY*) override { return S_OK; }
     STDMETHODIMP DumpData(SAFEARRAY*) override { return S_OK; }
