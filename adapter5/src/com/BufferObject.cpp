@@ -2,6 +2,8 @@
 
 #include "engine/ComCalls.h"
 
+#include <algorithm>
+
 namespace Kavrel {
 namespace {
 
@@ -15,7 +17,7 @@ SAFEARRAY* newArray(VARTYPE type, std::uint32_t lower, std::uint32_t count)
 // The bounds of a one-dimensional array: its lower bound and element count.
 HRESULT boundsOf(SAFEARRAY* array, LONG& lower, std::uint32_t& count)
 {
-    if (!array)
+    if (!array || SafeArrayGetDim(array) != 1)
         return E_INVALIDARG;
     LONG upper = -1;
     HRESULT hr = SafeArrayGetLBound(array, 1, &lower);
@@ -102,12 +104,15 @@ STDMETHODIMP CBuffer::put_Buffer(SAFEARRAY* bytes)
     HRESULT hr = boundsOf(bytes, lower, count);
     if (FAILED(hr))
         return hr;
+    if (SafeArrayGetElemsize(bytes) != 1)
+        return E_INVALIDARG;
     try {
         std::vector<std::uint8_t> copied(count);
-        const std::uint8_t* data = nullptr;
-        if (FAILED(hr = SafeArrayAccessData(bytes, reinterpret_cast<void**>(const_cast<std::uint8_t**>(&data)))))
+        void* data = nullptr;
+        if (FAILED(hr = SafeArrayAccessData(bytes, &data)))
             return hr;
-        std::copy(data, data + count, copied.begin());
+        const auto* first = static_cast<const std::uint8_t*>(data);
+        std::copy(first, first + count, copied.begin());
         SafeArrayUnaccessData(bytes);
         m_image = imageOf(lower, std::move(copied));
         return S_OK;
