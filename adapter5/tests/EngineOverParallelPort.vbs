@@ -136,7 +136,18 @@ messenger.SendMessage Array(6, &H12, &H34)
 reply = messenger.ReceiveMessage()
 Check HexBytes(reply) = "06 12 34 24 68", "a raw message's answer: " & HexBytes(reply)
 WScript.Echo "Messenger: 06 12 34 answered " & HexBytes(reply)
+
+' The delays reach the chip component; a command the chip lacks leaves no transaction open.
+interpreter.ShortTimeout = 500
+Check interpreter.ShortDelay = 500 And chip.GetProperty("ShortCommandTimeout") = "500", _
+      "ShortTimeout: " & interpreter.ShortDelay & " " & chip.GetProperty("ShortCommandTimeout")
+On Error Resume Next
+interpreter.Reset 1
+Check Err.Number = &H80004005 And Err.Description = "Command Not Found", _
+      "a command the chip lacks: " & Hex(Err.Number) & " " & Err.Description
+On Error GoTo 0
 Check OpenTransactions(project) = 0, "no transaction left open"
+Check interpreter.RegisterRead(&H1234) = &H2468, "a read after the refused command"
 
 engine.Options.Connect parameters
 projects = AdapterProjects()
