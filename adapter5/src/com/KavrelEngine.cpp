@@ -22,9 +22,9 @@ HRESULT notServedYet(Interface** out)
     return E_NOTIMPL;
 }
 
-// A new object of the class sharing the engine state, as the interface.
-template <class Class, class Interface>
-HRESULT newSharing(const EngineRef& engine, const IID& iid, Interface** out)
+// A new object of the class, prepared by `prepare`, as the interface.
+template <class Class, class Interface, class Prepare>
+HRESULT newObject(const IID& iid, Interface** out, Prepare&& prepare)
 {
     if (!out)
         return E_POINTER;
@@ -35,13 +35,20 @@ HRESULT newSharing(const EngineRef& engine, const IID& iid, Interface** out)
         if (FAILED(hr))
             return hr;
         object->AddRef();
-        object->setEngine(engine);
+        prepare(*object);
         const HRESULT queried = object->QueryInterface(iid, reinterpret_cast<void**>(out));
         object->Release();
         return queried;
     } catch (...) {
         return E_FAIL;
     }
+}
+
+// A new object of the class sharing the engine state, as the interface.
+template <class Class, class Interface>
+HRESULT newSharing(const EngineRef& engine, const IID& iid, Interface** out)
+{
+    return newObject<Class>(iid, out, [&](Class& object) { object.setEngine(engine); });
 }
 
 // The channel hook that carries a local server's error information lives in this module, which
@@ -90,21 +97,7 @@ STDMETHODIMP CKavrelEngine::get_TerminalEngine(ITerminalEngine** engine) { retur
 
 STDMETHODIMP CKavrelEngine::get_ChipDB(IChipDB** chipDb)
 {
-    if (!chipDb)
-        return E_POINTER;
-    *chipDb = nullptr;
-    try {
-        ATL::CComObject<CChipDB>* object = nullptr;
-        const HRESULT hr = ATL::CComObject<CChipDB>::CreateInstance(&object);
-        if (FAILED(hr))
-            return hr;
-        object->AddRef();
-        const HRESULT queried = object->QueryInterface(IID_IChipDB, reinterpret_cast<void**>(chipDb));
-        object->Release();
-        return queried;
-    } catch (...) {
-        return E_FAIL;
-    }
+    return newObject<CChipDB>(IID_IChipDB, chipDb, [](CChipDB&) {});
 }
 
 STDMETHODIMP CKavrelEngine::get_Version(BSTR* version)
