@@ -1,5 +1,6 @@
-// The engine's default connection with CKavrel.exe: without any open project and without the
-// default project file it is refused with its text.
+// The engine's default connection and connection dialog with CKavrel.exe holding no project:
+// the default connection is refused with its text; a cancelled dialog changes nothing.
+#include "DialogAnswerer.h"
 #include "ErrorReportSupport.h"
 
 #include "CKavrel5Adapter.h"
@@ -12,16 +13,23 @@
 
 namespace {
 
+ATL::CComPtr<IKavrelEngine> newEngine()
+{
+    CLSID clsid{};
+    EXPECT_EQ(CLSIDFromProgID(L"CKavrel.KavrelEngine", &clsid), S_OK);
+    ATL::CComPtr<IKavrelEngine> engine;
+    EXPECT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IKavrelEngine,
+                               reinterpret_cast<void**>(&engine)),
+              S_OK);
+    return engine;
+}
+
 TEST(DefaultConnect, WithoutAnyProjectOrFileIsRefused)
 {
     const kcl::ScopedCoInitialize com(COINIT_APARTMENTTHREADED);
     DeleteFileA(Kavrel::EngineImplementation::defaultProjectPath().c_str());
-    CLSID clsid{};
-    ASSERT_EQ(CLSIDFromProgID(L"CKavrel.KavrelEngine", &clsid), S_OK);
-    ATL::CComPtr<IKavrelEngine> engine;
-    ASSERT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IKavrelEngine,
-                               reinterpret_cast<void**>(&engine)),
-              S_OK);
+    const ATL::CComPtr<IKavrelEngine> engine = newEngine();
+    ASSERT_TRUE(engine);
     ATL::CComPtr<IOptions> options;
     ASSERT_EQ(engine->get_Options(&options), S_OK);
 
@@ -32,6 +40,32 @@ TEST(DefaultConnect, WithoutAnyProjectOrFileIsRefused)
     long connected = 1;
     EXPECT_EQ(options->get_IsConnected(&connected), S_OK);
     EXPECT_EQ(connected, 0);
+}
+
+TEST(SetupDialog, CancelledItSucceedsAndLeavesTheEngineAsItWas)
+{
+    const kcl::ScopedCoInitialize com(COINIT_APARTMENTTHREADED);
+    const ATL::CComPtr<IKavrelEngine> engine = newEngine();
+    ASSERT_TRUE(engine);
+    ATL::CComPtr<IOptions> options;
+    ATL::CComPtr<IInterpreter> interpreter;
+    ASSERT_EQ(engine->get_Options(&options), S_OK);
+    ASSERT_EQ(engine->get_Interpreter(&interpreter), S_OK);
+
+    HRESULT hr = E_UNEXPECTED;
+    bool shown = false;
+    {
+        kvtest::DialogAnswerer cancel(IDCANCEL, [&](HWND) { shown = true; });
+        hr = options->SetupDialog(0);
+    }
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(hr, S_OK) << (FAILED(hr) ? std::string(_bstr_t(adaptertest::takeError().description.c_str())) : "");
+    long connected = 1;
+    EXPECT_EQ(options->get_IsConnected(&connected), S_OK);
+    EXPECT_EQ(connected, 0);
+    long value = 0;
+    EXPECT_EQ(interpreter->RegisterRead(0x10, &value), E_FAIL);
+    EXPECT_EQ(adaptertest::takeError().description, L"No project exists");
 }
 
 } // namespace
