@@ -120,24 +120,22 @@ ztk::auto_ptr<Zfw::Mfc::DockState> ToolBarManager::createDockState()
     return new Zfw::Mfc::DockState(new Zfw::Stingray::DockState(this, profile));
 }
 
-Zfw::Mfc::ProjectTemplate* ToolBarManager::currentProjectTemplate(ztk::auto_ptr<Zfw::Project>& holder) const
+ztk::auto_ptr<Zfw::Mfc::DockState> ToolBarManager::createDockStateForProject(ProjectHook hook)
 {
+    ztk::auto_ptr<Zfw::Mfc::DockState> state = createDockState();
     const ztk::auto_ptr<Zcm::Interface> found = ShellModule::createInterface(Zfw::IDocManager::ID);
     auto* documents = dynamic_cast<Zfw::IDocManager*>(found.get());
-    if (!documents)
-        return nullptr;
-    holder = documents->getProject();
-    return holder ? dynamic_cast<Zfw::Mfc::ProjectTemplate*>(&holder->getTemplate()) : nullptr;
+    const ztk::auto_ptr<Zfw::Project> project = documents ? documents->getProject() : ztk::auto_ptr<Zfw::Project>();
+    if (auto* projectTemplate = project ? dynamic_cast<Zfw::Mfc::ProjectTemplate*>(&project->getTemplate()) : nullptr)
+        (projectTemplate->*hook)(*state);
+    return state;
 }
 
 void ToolBarManager::applyLayoutFor(CWnd* window)
 {
     if (!m_pFrameWnd || !m_pFrameWnd->m_hWnd)
         return;
-    ztk::auto_ptr<Zfw::Mfc::DockState> state = createDockState();
-    ztk::auto_ptr<Zfw::Project> project;
-    if (Zfw::Mfc::ProjectTemplate* projectTemplate = currentProjectTemplate(project))
-        projectTemplate->prepareDockStateLoad(*state);
+    ztk::auto_ptr<Zfw::Mfc::DockState> state = createDockStateForProject(&Zfw::Mfc::ProjectTemplate::prepareDockStateLoad);
     if (auto* worksheet = dynamic_cast<Worksheet*>(window))
         worksheet->getDockState(*state);
     else
@@ -186,10 +184,7 @@ void ToolBarManager::saveLayoutFor(CWnd* window)
 {
     if (!m_pFrameWnd || !m_pFrameWnd->m_hWnd)
         return;
-    ztk::auto_ptr<Zfw::Mfc::DockState> state = createDockState();
-    ztk::auto_ptr<Zfw::Project> project;
-    if (Zfw::Mfc::ProjectTemplate* projectTemplate = currentProjectTemplate(project))
-        projectTemplate->prepareDockStateSave(*state);
+    ztk::auto_ptr<Zfw::Mfc::DockState> state = createDockStateForProject(&Zfw::Mfc::ProjectTemplate::prepareDockStateSave);
     state->getState(m_pFrameWnd);
     storeLayout(*state, window);
 }

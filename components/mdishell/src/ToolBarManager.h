@@ -96,8 +96,10 @@ private:
     bool createDefaultToolBar(const SECDefaultToolBar& definition);
     void buildDefaultLayout(Zfw::Mfc::DockState& state);
     void storeLayout(Zfw::Mfc::DockState& state, CWnd* window);
-    // The current project's template, when the document manager has a project open.
-    Zfw::Mfc::ProjectTemplate* currentProjectTemplate(ztk::auto_ptr<Zfw::Project>& holder) const;
+    typedef void (Zfw::Mfc::ProjectTemplate::*ProjectHook)(Zfw::Mfc::DockState&);
+    // A new dock state, given first to the hook of the current project's template when the
+    // document manager has a project open.
+    ztk::auto_ptr<Zfw::Mfc::DockState> createDockStateForProject(ProjectHook hook);
     FrameInterface* frameInterface() const;
 
     ztk::auto_ptr<ztk::iprofile> profile;

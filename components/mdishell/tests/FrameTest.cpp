@@ -29,6 +29,9 @@
 #include "Zfw/Msg.h"
 #include "Zfw/Stingray/CustomMenuBar.h"
 #include "Zfw/Stingray/PostOfice.h"
+#include "Zfw/Document.h"
+#include "Zfw/Interfaces.h"
+#include "Zfw/Mfc/ProjectTemplate.h"
 #include "ztk/ini_file.h"
 
 using namespace MdiShellTest;
@@ -297,6 +300,7 @@ protected:
                 ::DestroyWindow(window);
         pump();
         theApp.m_pMainWnd = nullptr;
+        TestComponents::get().documentManager.reset();
     }
 
     BookFrame* makeBook(const ztk::auto_ptr<ztk::iprofile>& profile)
@@ -502,6 +506,67 @@ TEST_F(Frames, TheBarsFollowTheActiveWorksheetsLayoutAndEqualLayoutsChangeNothin
     book->onWorksheetActivation(true, a, a);
     EXPECT_EQ(0, actions.count);
     EXPECT_EQ(current, book->manager->getCurrentDockState().get());
+}
+
+// A project kind that names its toolbar in every layout about to load, and counts the saves.
+class ToolsTemplate : public Zfw::Mfc::ProjectTemplate {
+public:
+    ToolsTemplate() : ProjectTemplate(::GetModuleHandleA(nullptr), false) {}
+    void prepareDockStateLoad(Zfw::Mfc::DockState& state) override { state.addToolbar("Second"); }
+    void prepareDockStateSave(Zfw::Mfc::DockState&) override { ++saves; }
+    int saves = 0;
+
+protected:
+    ztk::auto_ptr<Zfw::Project> createProjectInstance() override { return nullptr; }
+};
+
+class ToolsProject : public Zfw::Project {
+public:
+    using Zfw::Project::Project;
+    ActionResult onCreate(const char*, const char*, bool) override { return success; }
+    ActionResult onLoad() override { return success; }
+    ActionResult onSave() override { return success; }
+    bool containsFile(const char*) override { return false; }
+    bool addFile(const char*) override { return false; }
+};
+
+// A document manager with one open project; nothing else.
+class OneProjectManager : public Zfw::IDocManager {
+public:
+    explicit OneProjectManager(const ztk::auto_ptr<Zfw::Project>& project) : project(project) {}
+    bool createProject(const char*, const char*, const char*) override { return false; }
+    bool openProject(const char*) override { return false; }
+    void addNewToProject() override {}
+    bool addFilesToProject(const char*) override { return false; }
+    bool addFileToProject(const char*) override { return false; }
+    bool closeProject() override { return false; }
+    bool createDocument(const char*, bool) override { return false; }
+    ztk::auto_ptr<Zfw::Document> newDocument() override { return nullptr; }
+    bool openDocument(const char*, bool) override { return false; }
+    ztk::auto_ptr<Zfw::Document> getActiveDocument() override { return nullptr; }
+    ztk::auto_ptr<Zfw::Project> getProject() override { return project; }
+    void saveAll(bool) override {}
+
+private:
+    ztk::auto_ptr<Zfw::Project> project;
+};
+
+TEST_F(Frames, TheOpenProjectsTemplateSeesEveryLayoutFirst)
+{
+    BookFrame* book = makeBook(freshProfile("mdishell_project.ini"));
+    ASSERT_NE(book, nullptr);
+    ztk::auto_ptr<ToolsTemplate> kind(new ToolsTemplate);
+    TestComponents::get().documentManager = new OneProjectManager(new ToolsProject(*kind));
+    ztk::auto_ptr<TestSheet> worksheet(new TestSheet("Project", {}, false));
+    SheetWindow* sheet = makeSheet(worksheet, freshProfile("mdishell_project_sheet.ini"));
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ((Lines{"Second"}), visibleToolbars(*sheet));
+    book->onWorksheetActivation(true, sheet, nullptr);
+    EXPECT_EQ((Lines{"Second"}), visibleToolbars(*book));
+    const int saves = kind->saves;  // the frame's save timer may have run meanwhile
+    book->manager->saveLayoutFor(sheet);
+    EXPECT_EQ(saves + 1, kind->saves);
+    TestComponents::get().documentManager.reset();  // before the template goes
 }
 
 TEST_F(Frames, AUsersDockActionIsSavedAndTheNextRunReadsItBack)
