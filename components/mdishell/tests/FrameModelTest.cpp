@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "ControlBarManager.h"
 #include "FrameSettings.h"
 #include "Workbook.h"
 #include "Worksheet.h"
@@ -146,6 +147,84 @@ TEST(ShowCommand, LoadedValueIsRememberedAndOnlyAChangeIsWritten)
     EXPECT_EQ(7, Mdx::Worksheet::getRememberedShowCmd());
     Mdx::Worksheet::setRememberedShowCmd(SW_SHOWNORMAL);
     ::DeleteFileA(path.c_str());
+}
+
+} // namespace
+
+namespace {
+
+// A bar without a window that logs what the registry does to it.
+class LoggedBar : public Zfw::Mfc::ControlBar {
+public:
+    LoggedBar(UINT id, bool visible, Lines& log) : ControlBar(id, "bar", 0, 0), visible(visible), log(log) {}
+    bool initialize(CFrameWnd*) override
+    {
+        log.push_back("init " + std::to_string(static_cast<int>(getID())));
+        return true;
+    }
+    bool isVisible() override { return visible; }
+    void setVisible(bool on) override
+    {
+        visible = on;
+        log.push_back((on ? "show " : "hide ") + std::to_string(static_cast<int>(getID())));
+    }
+    Zfw::Mfc::BaseControlBar* getBar() override { return nullptr; }
+
+    bool visible;
+    Lines& log;
+};
+
+class ControlBars : public ::testing::Test {
+protected:
+    void TearDown() override { Mdx::ControlBarManager::release(); }
+    ztk::auto_ptr<Zfw::Mfc::ControlBar> bar(UINT id, bool visible = true) { return new LoggedBar(id, visible, log); }
+    Lines log;
+    CFrameWnd frame;  // no window: nothing is docked
+};
+
+TEST_F(ControlBars, HideAllAndShowAgainGoInSignedIdOrderAndLeaveHiddenBarsHidden)
+{
+    ztk::auto_ptr<Mdx::ControlBarManager> bars = Mdx::ControlBarManager::get();
+    ASSERT_TRUE(bars->addBar(frame, bar(7), 0.5f, 100));
+    ASSERT_TRUE(bars->addBar(frame, bar(3), 1.0f, 80));
+    ASSERT_TRUE(bars->addBar(frame, bar(0xFFFFFFFF), 1.0f, 80));  // -1: first
+    ASSERT_TRUE(bars->addBar(frame, bar(5, false), 1.0f, 80));
+    log.clear();
+    bars->hideAll();
+    bars->showAgain();
+    EXPECT_EQ((Lines{"hide -1", "hide 3", "hide 7", "show -1", "show 3", "show 7"}), log);
+    EXPECT_FALSE(bars->getBar(5)->isVisible());
+}
+
+TEST_F(ControlBars, ADuplicateIdIsRefusedBeforeTheBarIsMadeAndUnknownIdsAnswerNothing)
+{
+    ztk::auto_ptr<Mdx::ControlBarManager> bars = Mdx::ControlBarManager::get();
+    const ztk::auto_ptr<Zfw::Mfc::ControlBar> first = bar(7);
+    ASSERT_TRUE(bars->addBar(frame, first, 1.0f, 100));
+    EXPECT_FALSE(bars->addBar(frame, bar(7), 1.0f, 100));
+    EXPECT_EQ((Lines{"init 7"}), log);
+    EXPECT_EQ(first.get(), bars->getBar(7).get());
+
+    EXPECT_FALSE(bars->getBar(4));
+    EXPECT_FALSE(bars->removeBar(4, &frame));
+    EXPECT_TRUE(bars->removeBar(7, &frame));
+    EXPECT_FALSE(bars->getBar(7));
+
+    // Released at the close: the next use starts empty.
+    ASSERT_TRUE(bars->addBar(frame, bar(9), 1.0f, 100));
+    Mdx::ControlBarManager::release();
+    EXPECT_FALSE(Mdx::ControlBarManager::get()->getBar(9));
+}
+
+TEST(ControlBarSides, DefaultDockAndDockableFlagsMapToTheFramesSides)
+{
+    EXPECT_EQ(UINT(AFX_IDW_DOCKBAR_LEFT), Mdx::ControlBarManager::dockBarFor(1));
+    EXPECT_EQ(UINT(AFX_IDW_DOCKBAR_TOP), Mdx::ControlBarManager::dockBarFor(2));
+    EXPECT_EQ(UINT(AFX_IDW_DOCKBAR_RIGHT), Mdx::ControlBarManager::dockBarFor(4));
+    EXPECT_EQ(UINT(AFX_IDW_DOCKBAR_BOTTOM), Mdx::ControlBarManager::dockBarFor(8));
+    EXPECT_EQ(UINT(AFX_IDW_DOCKBAR_TOP), Mdx::ControlBarManager::dockBarFor(3));
+    EXPECT_EQ(DWORD(CBRS_ALIGN_LEFT | CBRS_ALIGN_BOTTOM), Mdx::ControlBarManager::alignmentFor(1 | 8));
+    EXPECT_EQ(DWORD(CBRS_ALIGN_ANY), Mdx::ControlBarManager::alignmentFor(15));
 }
 
 } // namespace
