@@ -52,6 +52,11 @@ protected:
         events.push_back(std::string("ncactivate ") + (active ? "on" : "off"));
         return active ? CWnd::OnNcActivate(active) : FALSE;
     }
+    afx_msg void OnChildActivate()
+    {
+        events.push_back("childactivate");
+        CWnd::OnChildActivate();
+    }
     afx_msg void OnButton() { events.push_back("button"); }
     afx_msg void OnComboChange() { events.push_back("combo"); }
     afx_msg void OnCheckChange() { events.push_back("check"); }
@@ -62,6 +67,7 @@ BEGIN_MESSAGE_MAP(RecordingWnd, CWnd)
     ON_WM_CREATE()
     ON_WM_TIMER()
     ON_WM_NCACTIVATE()
+    ON_WM_CHILDACTIVATE()
     ON_REGISTERED_MESSAGE(kPingMessage, OnPing)
     ON_BN_CLICKED(kButtonId, OnButton)
     ON_CBN_SELCHANGE(kComboId, OnComboChange)
@@ -114,7 +120,7 @@ TEST(MfcWindow, TimerAndRegisteredMessageReachTheMap)
     EXPECT_FALSE(app.idleWithoutMainWindow);
 }
 
-TEST(MfcWindow, NonClientActivationReachesTheMapWithItsFlagAndAnswer)
+TEST(MfcWindow, NonClientAndChildActivationReachTheMapWithTheirFlagAndAnswer)
 {
     RecordingWnd wnd;
     ASSERT_TRUE(wnd.CreateHidden());
@@ -122,7 +128,8 @@ TEST(MfcWindow, NonClientActivationReachesTheMapWithItsFlagAndAnswer)
     // The handler's answer is the message's: the default one for "on", its own FALSE for "off".
     EXPECT_EQ(TRUE, wnd.SendMessage(WM_NCACTIVATE, TRUE));
     EXPECT_EQ(FALSE, wnd.SendMessage(WM_NCACTIVATE, FALSE));
-    EXPECT_EQ((std::vector<std::string>{"ncactivate on", "ncactivate off"}), wnd.events);
+    wnd.SendMessage(WM_CHILDACTIVATE);
+    EXPECT_EQ((std::vector<std::string>{"ncactivate on", "ncactivate off", "childactivate"}), wnd.events);
     wnd.DestroyWindow();
 }
 
