@@ -15,6 +15,7 @@
 
 #include "FrameSettings.h"
 #include "HidableToolbarsWindow.h"
+#include "MDIChildWorksheet.h"
 #include "Pump.h"
 #include "RegisteredIds.h"
 #include "Screenshot.h"
@@ -131,6 +132,7 @@ public:
     }
     void onSize(UINT, int cx, int cy) override { lastSize = CSize(cx, cy); }
     void onTimer(UINT_PTR id) override { timers.push_back(id); }
+    HICON onGetIcon() override { return icon; }
 
     std::string layout;
     Lines toolbars;
@@ -141,6 +143,7 @@ public:
     bool paintsCaption = true;
     CSize lastSize;
     std::vector<UINT_PTR> timers;
+    HICON icon = nullptr;
 };
 
 // The hooks without the caption's activation, which the window manager's turns bring.
@@ -239,6 +242,7 @@ public:
     void onWorksheetActivation(bool activate, CWnd* activated, CWnd* deactivated) override
     {
         BookBase::onWorksheetActivation(activate, activated, deactivated);
+        activations.push_back({activate, activated, deactivated});
         active = activated;
         manager->applyLayoutFor(activated);
     }
@@ -252,6 +256,16 @@ public:
     Mdx::ToolBarManager* manager;
     Zfw::Stingray::CustomMenuBar menuBar;
     CWnd* active = nullptr;
+    struct Activation {
+        bool activate;
+        CWnd* activated;
+        CWnd* deactivated;
+        bool operator==(const Activation& other) const
+        {
+            return activate == other.activate && activated == other.activated && deactivated == other.deactivated;
+        }
+    };
+    std::vector<Activation> activations;
     int arranges = 0;
     int saveRequests = 0;
     int saves = 0;
@@ -567,6 +581,85 @@ TEST_F(Frames, TheOpenProjectsTemplateSeesEveryLayoutFirst)
     book->manager->saveLayoutFor(sheet);
     EXPECT_EQ(saves + 1, kind->saves);
     TestComponents::get().documentManager.reset();  // before the template goes
+}
+
+bool sameIcon(HICON icon, HICON expected)
+{
+    return icon == expected;
+}
+
+TEST_F(Frames, MdiChildWorksheetsReportTheirActivationShowTheirIconAndCloseTogether)
+{
+    BookFrame* book = makeBook(freshProfile("mdishell_children.ini"));
+    ASSERT_NE(book, nullptr);
+    theApp.m_pMainWnd = book;
+    book->SetWorkbookMode(TRUE);
+    EXPECT_FALSE(commandEnabled(*book, RegisteredIds::MID_WINDOW_CLOSE_ALL));
+    HICON shared = ::LoadIcon(nullptr, IDI_INFORMATION);
+    HICON other = ::LoadIcon(nullptr, IDI_WARNING);
+    ztk::auto_ptr<TestSheet> first(new TestSheet("ChildA", {}, true));
+    ztk::auto_ptr<TestSheet> second(new TestSheet("ChildB", {}, true));
+    first->icon = second->icon = shared;
+    first->setIconShared();
+    second->setIconShared();
+    auto open = [&](const ztk::auto_ptr<TestSheet>& worksheet) -> Mdx::MDIChildWorksheet* {
+        auto* child = new Mdx::MDIChildWorksheet(worksheet.get(), false);
+        worksheet->init(child);
+        if (!child->create({0, 0x00CF8000, book, nullptr})) {
+            delete child;
+            return nullptr;
+        }
+        child->initialUpdate(nullptr, true);
+        pump();
+        return child;
+    };
+    Mdx::MDIChildWorksheet* a = open(first);
+    ASSERT_NE(a, nullptr);
+    Mdx::MDIChildWorksheet* b = open(second);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ((std::vector<Mdx::Worksheet*>{a, b}), book->getWorksheetWindows());
+    EXPECT_EQ(2, book->GetTabs().GetTabCount());
+    EXPECT_TRUE(a->isIconShared());
+    EXPECT_EQ(shared, a->GetSheetIcon());
+    EXPECT_TRUE(commandEnabled(*book, RegisteredIds::MID_WINDOW_CLOSE_ALL));
+
+    // From b to a: b hears first, then a.
+    book->activations.clear();
+    a->MDIActivate();
+    pump();
+    using Activation = BookFrame::Activation;
+    EXPECT_EQ((std::vector<Activation>{{false, a, b}, {true, a, b}}), book->activations);
+
+    // A new icon shows after the next title update only.
+    first->icon = other;
+    EXPECT_EQ(shared, a->GetSheetIcon());
+    first->setTitle("Registers");
+    EXPECT_EQ(other, a->GetSheetIcon());
+    EXPECT_TRUE(sameIcon(reinterpret_cast<HICON>(a->SendMessage(WM_GETICON, ICON_SMALL)), other));
+    EXPECT_FALSE(kvtest::takeScreenshot(book->m_hWnd, "mdishell/workbook-tabs").empty());
+
+    // Full screen through the child: the frame covers the screen, the child maximised; back,
+    // the frame's place and the child's restored size.
+    const CRect framePlace = CRect([&] { CRect r; book->GetWindowRect(&r); return r; }());
+    first->setFullScreen(true);
+    EXPECT_TRUE(book->isFullScreen());
+    EXPECT_TRUE(a->IsZoomed());
+    first->setFullScreen(false);
+    EXPECT_FALSE(book->isFullScreen());
+    EXPECT_FALSE(a->IsZoomed());
+    CRect after;
+    book->GetWindowRect(&after);
+    EXPECT_EQ(framePlace, after);
+
+    // Close-all closes both; the shared icon stays usable.
+    book->SendMessage(WM_COMMAND, RegisteredIds::MID_WINDOW_CLOSE_ALL);
+    pump();
+    EXPECT_TRUE(book->getWorksheetWindows().empty());
+    EXPECT_EQ(0, book->GetTabs().GetTabCount());
+    ICONINFO info = {};
+    ASSERT_TRUE(::GetIconInfo(shared, &info));
+    ::DeleteObject(info.hbmColor);
+    ::DeleteObject(info.hbmMask);
 }
 
 TEST_F(Frames, AUsersDockActionIsSavedAndTheNextRunReadsItBack)
