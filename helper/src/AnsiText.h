@@ -1,4 +1,5 @@
-// Wide text in the system's ANSI code page (characters outside it become its replacement).
+// Wide text in the system's ANSI code page, without best fit: a character outside the code page
+// becomes "?" rather than a look-alike.
 #pragma once
 
 #include <string>
@@ -6,5 +7,7 @@
 namespace CKavrel {
 
 std::string ansiText(const std::wstring& text);
+// False when a character had no place in the code page (the result then holds "?" for it).
+bool ansiTextExact(const std::wstring& text, std::string& converted);
 
 } // namespace CKavrel

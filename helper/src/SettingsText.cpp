@@ -1,5 +1,6 @@
 #include "SettingsText.h"
 
+#include "AnsiText.h"
 #include "HelperExceptions.h"
 
 #include <ZXml/ZXml.h>
@@ -11,14 +12,16 @@ namespace {
 
 ztk::string toAnsi(const std::wstring& text)
 {
-    if (text.empty())
-        return ztk::string();
-    const int length = WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
-                                           nullptr, nullptr);
-    std::string converted(static_cast<std::size_t>(length), '\0');
-    WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), converted.data(), length, nullptr,
-                        nullptr);
-    return ztk::string(converted.c_str(), static_cast<unsigned int>(converted.size()));
+    return ztk::string(ansiText(text));
+}
+
+// A name is a key: one that the code page would change is refused, not renamed.
+ztk::string nameToAnsi(const std::wstring& name)
+{
+    std::string converted;
+    if (!ansiTextExact(name, converted))
+        throw ESettings::nameNotKept(name);
+    return ztk::string(std::move(converted));
 }
 
 std::wstring fromAnsi(const std::string& text)
@@ -45,7 +48,7 @@ std::wstring settingsToText(const SettingsMap& settings)
     root->setAttribute("FormatVersion", ztk::variant(ztk::string("1")));
     for (const auto& [name, value] : settings) {
         const ZXml::NodePtr property = ZXml::makeElement("property");
-        property->setAttribute("name", ztk::variant(toAnsi(name)));
+        property->setAttribute("name", ztk::variant(nameToAnsi(name)));
         property->setAttribute("value", ztk::variant(toAnsi(value)));
         root->addChild(property, true);
     }
