@@ -6,8 +6,9 @@
 
 namespace CKavrel {
 
-std::string ansiText(const std::wstring& text);
-// False when a character had no place in the code page (the result then holds "?" for it).
-bool ansiTextExact(const std::wstring& text, std::string& converted);
+// A character outside the code page becomes replacement.
+std::string ansiText(const std::wstring& text, char replacement = '?');
+// False when a character had no place in the code page (the result then holds replacement for it).
+bool ansiTextExact(const std::wstring& text, std::string& converted, char replacement = '?');
 
 } // namespace CKavrel

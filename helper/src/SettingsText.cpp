@@ -7,6 +7,8 @@
 
 #include <windows.h>
 
+#include <algorithm>
+
 namespace CKavrel {
 namespace {
 
@@ -40,6 +42,15 @@ std::wstring attributeText(const ZXml::NodePtr& element, const char* name)
     return fromAnsi(value);
 }
 
+// While a text is parsed, what the code page lacks stands as kLost, so that a name that lost a
+// character is told from one that holds a real "?"; values get their "?" back.
+constexpr char kLost = '\x01';
+
+void restoreLost(std::wstring& value)
+{
+    std::replace(value.begin(), value.end(), static_cast<wchar_t>(kLost), L'?');
+}
+
 } // namespace
 
 std::wstring settingsToText(const SettingsMap& settings)
@@ -57,13 +68,25 @@ std::wstring settingsToText(const SettingsMap& settings)
 
 SettingsMap settingsFromText(const std::wstring& text)
 {
-    const ZXml::DocumentPtr document = ZXml::Document::makeFromString(toAnsi(text));
+    // A text that holds the marker itself is converted plainly.
+    const bool marked = text.find(static_cast<wchar_t>(kLost)) == std::wstring::npos;
+    const ZXml::DocumentPtr document =
+        ZXml::Document::makeFromString(ztk::string(ansiText(text, marked ? kLost : '?')));
     const ZXml::NodePtr root = document->root();
     if (attributeText(root, "FormatVersion") != L"1")
         throw ESettings::invalidVersion();
     SettingsMap settings;
-    for (const ZXml::NodePtr& property : root->findChildren("property"))
-        settings[attributeText(property, "name")] = attributeText(property, "value");
+    for (const ZXml::NodePtr& property : root->findChildren("property")) {
+        std::wstring name = attributeText(property, "name");
+        std::wstring value = attributeText(property, "value");
+        if (marked && name.find(static_cast<wchar_t>(kLost)) != std::wstring::npos) {
+            restoreLost(name);
+            throw ESettings::nameNotKept(name);
+        }
+        if (marked)
+            restoreLost(value);
+        settings[name] = std::move(value);
+    }
     return settings;
 }
 

@@ -136,6 +136,14 @@ TEST_F(Settings, NamesOutsideTheCodePageAreRefusedNotRenamed)
                   takeError().description);
         EXPECT_EQ(L"x", get(name));
     }
+
+    // A text that arrives with such a name is refused too; a real "?" is a name like any other.
+    const std::wstring head = L"<settings FormatVersion=\"1\"><property name=\"";
+    EXPECT_EQ(kInvalidName, m_settings->LoadFromString(_bstr_t((head + L"\u04161\" value=\"v\"/></settings>").c_str())));
+    EXPECT_EQ(L"Invalid Name. The name '?1' has characters outside the code page.", takeError().description);
+    ASSERT_EQ(S_OK, m_settings->LoadFromString(
+                        _bstr_t((head + L"?1\" value=\"\u03A9?\u00E9\"/></settings>").c_str())));
+    EXPECT_EQ(L"??\u00E9", get(L"?1"));
 }
 
 TEST_F(Settings, AnElementWithManyAttributesLoads)
