@@ -1,6 +1,6 @@
 // Registers by name through CKavrel.exe over serial-one on "TcpIn" to boardsim.exe, through a
 // seeded, bounded run of the line's and the chip's faults: a frame ahead of the reply, frames
-// and noise waiting before the request, noise ahead of the reply, corrupted and dropped bytes,
+// and noise left waiting before the request, noise ahead of the reply, corrupted and dropped bytes,
 // a late reply, a slow line, NAK and wrong replies, a connection the board closes. Each case
 // runs one read or write by name, then three reads checked against the simulated chip's
 // register file: no value is ever wrong with S_OK, and after every case (a closed connection
@@ -17,6 +17,7 @@
 #include "boardsim/BoardSimProcess.h"
 #include "cmn/testing/TempFolder.h"
 
+#include <ErrorInfoHook.h>
 #include <kcl/VariantArray.h>
 
 #include <gtest/gtest.h>
@@ -116,7 +117,7 @@ IKV_DatabaseObjectPtr commandEntry(const wchar_t* uid, const wchar_t* coClass, d
 }
 
 // What a call by name gave: its code (the command's own, not DISP_E_EXCEPTION) and the value
-// read.
+// read, if it gave one.
 struct Outcome {
     HRESULT hr = E_FAIL;
     unsigned long value = 0;
@@ -148,10 +149,11 @@ Outcome callByName(IKV_ElectronicComponent* component, const wchar_t* name, std:
         return outcome;
     const kcl::detail::VariantArrayReader values(V_ARRAY(&result));
     _variant_t value;
-    if (values.count() == 1 && SUCCEEDED(VariantChangeType(&value, const_cast<VARIANT*>(&values.at(0)), 0, VT_UI4)))
-        outcome.value = V_UI4(&value);
-    else
+    if (values.count() > 1 ||
+        (values.count() == 1 && FAILED(VariantChangeType(&value, const_cast<VARIANT*>(&values.at(0)), 0, VT_UI4))))
         outcome.hr = E_UNEXPECTED;
+    else if (values.count() == 1)
+        outcome.value = V_UI4(&value);
     return outcome;
 }
 
@@ -289,6 +291,7 @@ protected:
         }
     }
 
+    comsupp::ScopedComInit m_com{COINIT_MULTITHREADED};
     std::mt19937 m_random{static_cast<std::mt19937::result_type>(environmentNumber("KV_ROAD_FAULT_SEED", 2117))};
     boardsim::BoardSimProcess m_board;
     ddcbench::ServerChip m_chip;
@@ -302,6 +305,9 @@ cmn::testing::TempFolder* RoadFaults::s_appData = nullptr;
 struct Armed {
     std::vector<std::string> before;
     std::vector<std::string> after;
+    // The bytes armed wait on the line before the request: they ride behind the reply of a read
+    // made first, as a board's bytes in flight are not on the host's socket at once under Wine.
+    bool waiting = false;
     std::wstring printLine; // the line the print filter's listener hears, if any
 };
 
@@ -324,8 +330,7 @@ TEST_P(RoadFaults, EveryReplyIsTheRequestsOwnThroughEachFault)
     for (unsigned long round = 0; round < rounds; ++round) {
         for (int kind = 0; kind < static_cast<int>(Fault::count); ++kind) {
             const Fault fault = static_cast<Fault>(kind);
-            const std::string name = std::string(nameOf(fault)) + " (round " + std::to_string(round + 1) + ")";
-            SCOPED_TRACE(name);
+            std::string name = std::string(nameOf(fault)) + " (round " + std::to_string(round + 1) + ")";
             // The chip's registers change on their own between the cases.
             std::map<unsigned, unsigned> earlier;
             for (const ChipRegister& r : kRegisters) {
@@ -367,14 +372,17 @@ TEST_P(RoadFaults, EveryReplyIsTheRequestsOwnThroughEachFault)
                     armed.printLine = L"stale " + std::to_wstring(tick) + L"\r\n";
                 }
                 }
-                armed.before = {"pipe send " + hexOf(stale)};
+                armed.before = {"pipe behind " + hexOf(stale)};
+                armed.waiting = true;
                 break;
             }
             case Fault::unaskedReply:
-                armed.before = {"pipe send " + hexOf(frameOf(readReply(target.address, 0xDEAD)))};
+                armed.before = {"pipe behind " + hexOf(frameOf(readReply(target.address, 0xDEAD)))};
+                armed.waiting = true;
                 break;
             case Fault::noiseBefore:
-                armed.before = {"pipe send " + hexOf(randomBytes(1, 8))};
+                armed.before = {"pipe behind " + hexOf(randomBytes(1, 8))};
+                armed.waiting = true;
                 break;
             case Fault::noiseAhead:
                 armed.before = {"pipe ahead " + hexOf(randomBytes(1, 8))};
@@ -403,7 +411,19 @@ TEST_P(RoadFaults, EveryReplyIsTheRequestsOwnThroughEachFault)
             case Fault::count: break;
             }
             for (const std::string& command : armed.before)
+                name += ", " + command;
+            name += writing ? ", a write of " : ", a read of ";
+            name += narrow(target.name);
+            SCOPED_TRACE(name);
+            for (const std::string& command : armed.before)
                 m_board.query(command);
+            if (armed.waiting) {
+                const ChipRegister& carrier = kRegisters[m_random() % std::size(kRegisters)];
+                const unsigned expected = truth(carrier.address);
+                const Outcome carried = read(carrier);
+                ASSERT_EQ(carried.hr, S_OK) << "the read the bytes ride behind";
+                ASSERT_EQ(carried.value, expected) << "the read the bytes ride behind";
+            }
             const Outcome got = writing ? write(target, written) : read(target);
             for (const std::string& command : armed.after)
                 m_board.query(command);

@@ -266,20 +266,23 @@ TEST_F(TcpInOverEthernet, WhatArrivedBeforeIsHandedOverAtOnceAndReported)
     ATL::CComPtr<CKavrel::IWaitingBytes> waiting;
     ASSERT_EQ(stream->QueryInterface(CKavrel::IID_IWaitingBytes, reinterpret_cast<void**>(&waiting)), S_OK);
 
-    // The simulator's answer comes after the bytes are on their way, so they are there now.
-    m_board.query("pipe send 07 08 09");
+    // Bytes that came behind one read wait for the hand-over.
+    m_board.query("pipe behind 07 08 09");
+    m_board.query("pipe send 01");
     SAFEARRAY* taken = nullptr;
+    ASSERT_EQ(stream->Read(transaction, 2000, 1, &taken), S_OK);
+    EXPECT_EQ(bytesOf(Array(taken).get()), std::vector<unsigned char>{0x01});
     ASSERT_EQ(waiting->TakeWaiting(transaction, 2, &taken), S_OK);
     EXPECT_EQ(bytesOf(Array(taken).get()), (std::vector<unsigned char>{0x07, 0x08}));
     ASSERT_EQ(waiting->TakeWaiting(transaction, 100, &taken), S_OK);
     EXPECT_EQ(bytesOf(Array(taken).get()), (std::vector<unsigned char>{0x09}));
     ASSERT_EQ(waiting->TakeWaiting(transaction, 100, &taken), S_OK);
     EXPECT_TRUE(bytesOf(Array(taken).get()).empty());
-    const std::vector<dumptest::Heard> heard = RecordingListener::of(listener).waitFor(2);
-    ASSERT_EQ(heard.size(), 2u);
-    EXPECT_EQ(heard[0].direction, 1);
-    EXPECT_EQ(heard[0].bytes, (std::vector<unsigned char>{0x07, 0x08}));
-    EXPECT_EQ(heard[1].bytes, (std::vector<unsigned char>{0x09}));
+    const std::vector<dumptest::Heard> heard = RecordingListener::of(listener).waitFor(3);
+    ASSERT_EQ(heard.size(), 3u);
+    EXPECT_EQ(heard[1].direction, 1);
+    EXPECT_EQ(heard[1].bytes, (std::vector<unsigned char>{0x07, 0x08}));
+    EXPECT_EQ(heard[2].bytes, (std::vector<unsigned char>{0x09}));
     ASSERT_EQ(IKV_DumpDispatcherPtr(stream)->RemoveDumpListener(listener), S_OK);
 
     // A closed connection fails the hand-over; a disconnected link has nothing to hand over.

@@ -120,9 +120,6 @@ bool BoardServer::serveControlClient(ControlClient& client)
     client.input.append(buffer, static_cast<size_t>(count));
     while (const auto line = client.input.nextLine()) {
         const std::string reply = m_control.execute(*line) + "\n";
-        // What the command sent to the host is on its way before the reply: a test that injects
-        // bytes can rely on their being there.
-        flushPipe();
         send(client.socket.get(), reply.data(), static_cast<int>(reply.size()), 0);
     }
     return true;

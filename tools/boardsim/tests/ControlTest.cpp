@@ -55,6 +55,7 @@ TEST(Control, RefusesWhatItCannotDo)
         "pipe late",
         "pipe late 10 x",
         "pipe ahead zz",
+        "pipe behind",
         "pipe echo maybe",
         "ddc reply 37 6e",           // no DDC responder there
         "i2c set 40",

@@ -223,6 +223,9 @@ std::string pipeCommand(Board& board, const Words& words)
     } else if (verb == "ahead") {
         requireWords(words, 2);
         pipe.aheadOfNext(parseBytes(words, 1));
+    } else if (verb == "behind") {
+        requireWords(words, 2);
+        pipe.behindNext(parseBytes(words, 1));
     } else if (verb == "drop") {
         requireWords(words, 2);
         pipe.dropNext(parseDecimal(words[1]));

@@ -37,6 +37,8 @@ void BytePipe::send(const std::vector<uint8_t>& bytes)
     std::vector<uint8_t> chunk;
     chunk.swap(m_ahead);
     chunk.insert(chunk.end(), bytes.begin(), bytes.end());
+    chunk.insert(chunk.end(), m_behind.begin(), m_behind.end());
+    m_behind.clear();
     m_outbound.push_back({std::move(chunk), due});
 }
 
@@ -83,6 +85,7 @@ void BytePipe::setConnected(bool connected)
         // What was meant for a closed connection is not sent to the next one.
         m_outbound.clear();
         m_ahead.clear();
+        m_behind.clear();
         m_closeAfter.reset();
         m_closeRequested = false;
     }

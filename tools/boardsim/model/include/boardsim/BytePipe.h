@@ -36,8 +36,10 @@ public:
         m_late = late;
         m_lateCount = count;
     }
-    // The bytes go out right before the next chunk queued, as part of it.
+    // The bytes go out right before or right after the next chunk queued, as part of it: the
+    // host has them once it has that chunk.
     void aheadOfNext(const std::vector<uint8_t>& bytes) { m_ahead.insert(m_ahead.end(), bytes.begin(), bytes.end()); }
+    void behindNext(const std::vector<uint8_t>& bytes) { m_behind.insert(m_behind.end(), bytes.begin(), bytes.end()); }
     void dropNext(size_t count) { m_drop += count; }
     void corruptNext(size_t count) { m_corrupt += count; }
     void closeAfter(size_t count) { m_closeAfter = count; }
@@ -70,6 +72,7 @@ private:
     std::chrono::milliseconds m_late{0};
     size_t m_lateCount = 0;
     std::vector<uint8_t> m_ahead;
+    std::vector<uint8_t> m_behind;
     size_t m_drop = 0;
     size_t m_corrupt = 0;
     std::optional<size_t> m_closeAfter;
