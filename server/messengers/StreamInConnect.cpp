@@ -1,8 +1,10 @@
 #include "StreamInConnect.h"
 
 #include "ChainLinks.h"
+#include "EarlyInput.h"
 #include "properties/FeatureChain.h"
 
+#include <atlcom.h>
 #include <kcl/ByteArray.h>
 #include <kcl/VariantArray.h>
 
@@ -76,6 +78,12 @@ IKV_StreamPtr createStreamInConnection(IKV_ElectronicComponentFeature* feature, 
 
 SAFEARRAY* takeWaitingBytes(IKV_Stream* connection, IKV_Transaction* transaction, long limit)
 {
+    ATL::CComPtr<IWaitingBytes> waiting;
+    if (SUCCEEDED(connection->QueryInterface(IID_IWaitingBytes, reinterpret_cast<void**>(&waiting))) && waiting) {
+        SAFEARRAY* taken = nullptr;
+        chain::check(waiting->TakeWaiting(transaction, limit, &taken), waiting, IID_IUnknown);
+        return taken;
+    }
     std::vector<unsigned char> bytes;
     while (static_cast<long>(bytes.size()) < limit) {
         SAFEARRAY* read = nullptr;

@@ -26,8 +26,8 @@ IKV_StreamPtr createStreamInConnection(IKV_ElectronicComponentFeature* feature, 
                                        const wchar_t* protocol);
 
 // The bytes the plug-in connection has already received, at most `limit`, in a new array of
-// the caller's: reads of one byte with time-out 0, which the plug-ins answer without waiting,
-// until one times out. Other failures are raised.
+// the caller's: its own hand-over (IWaitingBytes), else reads of one byte with time-out 0, which
+// the plug-ins answer without waiting, until one times out. Other failures are raised.
 SAFEARRAY* takeWaitingBytes(IKV_Stream* connection, IKV_Transaction* transaction, long limit);
 
 } // namespace CKavrel
