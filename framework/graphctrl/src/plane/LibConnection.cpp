@@ -271,58 +271,47 @@ void LibConnection::touchToPortPoint_HV(CRect entryRect, CPoint port, bool first
         touchToPortPointFromInwardPoint_HV(entryRect, port, first);
 }
 
-void LibConnection::storeEndPart(bool, PointList& part, bool whole, bool head, bool tail, bool moving)
+LibConnection::EndPart LibConnection::endPart(bool first) const
 {
-    setChain(whole, head, tail, moving, part);
+    EndPart part;
+    getRightEndUnemptyChain(first, part.points, part.whole, part.head, part.tail, part.moving);
+    return part;
 }
 
 void LibConnection::joinWayAtEnd(PointList way, bool first)
 {
-    PointList part;
-    bool whole, head, tail, moving;
-    getRightEndUnemptyChain(first, part, whole, head, tail, moving);
+    EndPart part = endPart(first);
     if (!way.empty())
         way.pop_front();
     reverseIfTrue(way, first);
     PointList joined;
-    spliceABElseBA(way, part, first, joined);
+    spliceABElseBA(way, part.points, first, joined);
     removeLoops_HV(joined);
-    storeEndPart(first, joined, whole, head, tail, moving);
+    part.points = joined;
+    store(part);
 }
 
 void LibConnection::touchToPortPointFromOutside_HV(CRect entryRect, CPoint port, bool first)
 {
     if (isEmpty())
         return;
-    PointList part;
-    bool whole, head, tail, moving;
-    getRightEndUnemptyChain(first, part, whole, head, tail, moving);
-    if (part.size() > 1) {
-        CPoint e = first ? part.front() : part.back();
-        CPoint n = first ? *std::next(part.begin()) : *std::next(part.rbegin());
-        if (Geom::isTheSameLine(n, e, port)) {
-            (first ? part.front() : part.back()) = port;
-            storeEndPart(first, part, whole, head, tail, moving);
-            return;
-        }
+    EndPart part = endPart(first);
+    if (part.points.size() > 1 && Geom::isTheSameLine(part.neighbour(first), part.end(first), port)) {
+        part.end(first) = port;
+        store(part);
+        return;
     }
     PointList way;
-    getBestWayAroundEdgeToOutsidePoint_HV(first ? part.front() : part.back(), entryRect, port, way);
+    getBestWayAroundEdgeToOutsidePoint_HV(part.end(first), entryRect, port, way);
     joinWayAtEnd(way, first);
 }
 
 void LibConnection::touchToPortPointFromEdge_HV(CRect entryRect, CPoint port, bool first)
 {
-    if (isEmpty())
+    if (isEmpty() || getEndPoint(first) == port)
         return;
-    CPoint e = getEndPoint(first);
-    if (e == port)
-        return;
-    PointList part;
-    bool whole, head, tail, moving;
-    getRightEndUnemptyChain(first, part, whole, head, tail, moving);
     PointList way;
-    getBestWayAroundEdgeToEdgePoint_HV(first ? part.front() : part.back(), entryRect, port, way);
+    getBestWayAroundEdgeToEdgePoint_HV(endPart(first).end(first), entryRect, port, way);
     joinWayAtEnd(way, first);
 }
 
@@ -330,32 +319,23 @@ void LibConnection::touchToPortPointFromInwardPoint_HV(CRect entryRect, CPoint p
 {
     if (isEmpty())
         return;
-    PointList part;
-    bool whole, head, tail, moving;
-    getRightEndUnemptyChain(first, part, whole, head, tail, moving);
-    CPoint e = first ? part.front() : part.back();
-    if (part.size() > 1) {
-        CPoint n = first ? *std::next(part.begin()) : *std::next(part.rbegin());
-        if (Geom::isPointOnSegment_HV(n, e, port)) {
-            if (n == port) {
-                if (first)
-                    part.pop_front();
-                else
-                    part.pop_back();
-            } else {
-                (first ? part.front() : part.back()) = port;
-            }
-            storeEndPart(first, part, whole, head, tail, moving);
-            return;
-        }
+    EndPart part = endPart(first);
+    CPoint e = part.end(first);
+    if (part.points.size() > 1 && Geom::isPointOnSegment_HV(part.neighbour(first), e, port)) {
+        if (part.neighbour(first) == port)
+            first ? part.points.pop_front() : part.points.pop_back();
+        else
+            part.end(first) = port;
+        store(part);
+        return;
     }
     CPoint q = Geom::getEdgePointClosestToInwardPoint_HV(entryRect, e);
     if (first)
-        part.push_front(q);
+        part.points.push_front(q);
     else
-        part.push_back(q);
-    removeLoops_HV(part);
-    storeEndPart(first, part, whole, head, tail, moving);
+        part.points.push_back(q);
+    removeLoops_HV(part.points);
+    store(part);
     touchToPortPointFromEdge_HV(entryRect, port, first);
 }
 

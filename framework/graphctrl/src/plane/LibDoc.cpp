@@ -42,21 +42,43 @@ LibDoc::~LibDoc() = default;
 
 // ---- the items' services, through the controller
 
-void LibDoc::releaseMouse() { m_controller->enableMouseCapture(false, {}, {}, false); }
+// Without a controller (a document not yet in a view) the services do nothing.
+void LibDoc::releaseMouse()
+{
+    if (m_controller)
+        m_controller->enableMouseCapture(false, {}, {}, false);
+}
 
-void LibDoc::showTT(CPoint point, string text) { m_controller->showTT(point, text); }
+void LibDoc::showTT(CPoint point, string text)
+{
+    if (m_controller)
+        m_controller->showTT(point, text);
+}
 
-void LibDoc::showTTfromCursorPos(long dx, long dy, string text) { m_controller->showTTfromCursorPos(dx, dy, text); }
+void LibDoc::showTTfromCursorPos(long dx, long dy, string text)
+{
+    if (m_controller)
+        m_controller->showTTfromCursorPos(dx, dy, text);
+}
 
-void LibDoc::hideTT() { m_controller->hideTT(); }
+void LibDoc::hideTT()
+{
+    if (m_controller)
+        m_controller->hideTT();
+}
 
-CPoint LibDoc::getCursorPos_VC() { return m_controller->getCursorPos_VC(); }
+CPoint LibDoc::getCursorPos_VC() { return m_controller ? m_controller->getCursorPos_VC() : CPoint(0, 0); }
 
-void LibDoc::captureMouseForEntry(EntryRef entry) { m_controller->enableMouseCapture(true, entry, {}, true); }
+void LibDoc::captureMouseForEntry(EntryRef entry)
+{
+    if (m_controller)
+        m_controller->enableMouseCapture(true, entry, {}, true);
+}
 
 void LibDoc::captureMouseForConnection(ConnectionRef connection)
 {
-    m_controller->enableMouseCapture(true, {}, connection, false);
+    if (m_controller)
+        m_controller->enableMouseCapture(true, {}, connection, false);
 }
 
 void LibDoc::refreshMe(EntryRef) {}

@@ -446,20 +446,12 @@ unsigned long LibEntry::choosePlaceAndInsertConnectedPort(CPoint p_VC, CPoint& p
 
 // ---- finding a free fixed port
 
-bool LibEntry::findClosestFreeFixedPortToPoint_VC(CPoint p, unsigned long& number, unsigned long& distance)
-{
-    return findClosestFreeFixedPortToPoint_VC(p, 0xFFFFFFFF, number, distance);
-}
-
-bool LibEntry::findClosestFreeFixedPortToPoint_VC(CPoint p, unsigned long half, unsigned long& number,
-                                                  unsigned long& distance)
+template <class Filter>
+bool LibEntry::findClosestFreePort(CPoint p, Filter takes, unsigned long& number, unsigned long& distance)
 {
     bool found = false;
-    CPoint centre = convertVCtoEC(p);
     for (auto& port : m_ports) {
-        if (port->isConnected())
-            continue;
-        if (half != 0xFFFFFFFF && !isInSquare(port->getPlace_EC(), centre, half))
+        if (port->isConnected() || !takes(*port))
             continue;
         unsigned long d = getWayFromPointToPort_VC(p, port->getNumber());
         if (!found || d < distance) {
@@ -469,27 +461,31 @@ bool LibEntry::findClosestFreeFixedPortToPoint_VC(CPoint p, unsigned long half, 
         }
     }
     return found;
+}
+
+bool LibEntry::findClosestFreeFixedPortToPoint_VC(CPoint p, unsigned long& number, unsigned long& distance)
+{
+    return findClosestFreePort(p, [](IPortForEntry&) { return true; }, number, distance);
+}
+
+bool LibEntry::findClosestFreeFixedPortToPoint_VC(CPoint p, unsigned long half, unsigned long& number,
+                                                  unsigned long& distance)
+{
+    CPoint centre = convertVCtoEC(p);
+    auto inSquare = [&](IPortForEntry& port) { return isInSquare(port.getPlace_EC(), centre, half); };
+    return findClosestFreePort(p, inSquare, number, distance);
 }
 
 bool LibEntry::findClosestFreeFixedPortToPoint_VC(CPoint p, unsigned long half, LibPortType type,
                                                   PortDirection direction, unsigned long& number,
                                                   unsigned long& distance)
 {
-    bool found = false;
     CPoint centre = convertVCtoEC(p);
-    for (auto& port : m_ports) {
-        if (port->isConnected() || port->getType() != type || port->getDirection() != direction)
-            continue;
-        if (!isInSquare(port->getPlace_EC(), centre, half))
-            continue;
-        unsigned long d = getWayFromPointToPort_VC(p, port->getNumber());
-        if (!found || d < distance) {
-            found = true;
-            distance = d;
-            number = port->getNumber();
-        }
-    }
-    return found;
+    auto matches = [&](IPortForEntry& port) {
+        return port.getType() == type && port.getDirection() == direction &&
+               isInSquare(port.getPlace_EC(), centre, half);
+    };
+    return findClosestFreePort(p, matches, number, distance);
 }
 
 bool LibEntry::findWayToFreeFixedPortOrNewFloatPort_VC(CPoint p, unsigned long half, bool& fixed,

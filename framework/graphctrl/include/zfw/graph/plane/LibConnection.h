@@ -93,7 +93,15 @@ protected:
                   PlaneEntryRef secondEntry, unsigned long secondPort);
 
 private:
-    void storeEndPart(bool first, PointList& part, bool whole, bool head, bool tail, bool moving);
+    // The part of the chain (whole, or a drag part) that holds one end.
+    struct EndPart {
+        PointList points;
+        bool whole = false, head = false, tail = false, moving = false;
+        CPoint& end(bool first) { return first ? points.front() : points.back(); }
+        CPoint neighbour(bool first) const { return first ? *std::next(points.begin()) : *std::next(points.rbegin()); }
+    };
+    EndPart endPart(bool first) const;
+    void store(const EndPart& part) { setChain(part.whole, part.head, part.tail, part.moving, part.points); }
     void joinWayAtEnd(PointList way, bool first);
 
     LineStyle m_lineStyle = 1;

@@ -146,6 +146,9 @@ private:
     CPoint& currentPlace() { return m_changing ? m_changingPlace : m_place; }
     CSize& currentSize() { return m_opened ? currentOpenedSize() : currentClosedSize(); }
     bool isInSquare(CPoint p, CPoint centre, unsigned long half) const;
+    // The free port closest to p among those the filter takes; a later port must be closer.
+    template <class Filter>
+    bool findClosestFreePort(CPoint p, Filter takes, unsigned long& number, unsigned long& distance);
 
     string m_name;
     CSize m_openedSize{50, 40};
