@@ -166,6 +166,14 @@ TEST_F(PlaneWindow, RemoveAndBindWorkOnTheFirstOfTheSelection)
     EXPECT_TRUE(second);
     EXPECT_EQ(CPoint(50, 200), line->getEndPoint_VC(false));
 
+    // A drag of the selected entries ends when its button is not held: here at once, nothing moved.
+    CPoint place;
+    c->getPlace_VC(place);
+    controller->beginDrag(ButtonLeft);
+    CPoint still;
+    c->getPlace_VC(still);
+    EXPECT_EQ(place, still);
+
     controller->removeOnlySelectedConnection();
     EXPECT_EQ(0u, doc->model().sizeConnections());
     EXPECT_FALSE(imp().model().findConnection(line->getData()));
