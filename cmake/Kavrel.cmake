@@ -116,6 +116,40 @@ function(kv_embed_typelib target tlb)
   target_sources(${target} PRIVATE ${rc})
 endfunction()
 
+# Every test runs in a slot of its own (tools/test: a Wine prefix, wineserver and X display each),
+# so no test shares a server, a registry or a screen with another: each ctest entry of a folder
+# that uses the helpers below asks for one slot (RESOURCE_GROUPS "slot:1"), also those made with
+# add_test there. The locks that serialised tests sharing one prefix are gone; a test holding one
+# fails the configuration, so the line that sets it goes.
+set(KV_RETIRED_LOCKS ckavrel_server xvfb_screenshot com7_bridge vrxusb_shared_table script_interpreter_progid)
+
+function(kv_give_tests_slots)
+  get_property(tests DIRECTORY PROPERTY TESTS)
+  foreach(test IN LISTS tests)
+    get_test_property(${test} RESOURCE_GROUPS groups)
+    if(NOT groups)
+      set_tests_properties(${test} PROPERTIES RESOURCE_GROUPS "slot:1")
+    endif()
+    get_test_property(${test} RESOURCE_LOCK locks)
+    foreach(lock IN LISTS locks)
+      if(lock IN_LIST KV_RETIRED_LOCKS)
+        message(FATAL_ERROR "test ${test} (${CMAKE_CURRENT_SOURCE_DIR}) holds RESOURCE_LOCK ${lock}, which is gone: "
+                            "every test has a Wine prefix, wineserver and display of its own (tools/README.md); "
+                            "drop the lock.")
+      endif()
+    endforeach()
+  endforeach()
+endfunction()
+
+# Gives the tests of the calling folder their slots once the folder is read.
+function(kv_defer_test_slots)
+  get_property(deferred DIRECTORY PROPERTY KV_TEST_SLOTS_DEFERRED)
+  if(NOT deferred)
+    set_property(DIRECTORY PROPERTY KV_TEST_SLOTS_DEFERRED ON)
+    cmake_language(DEFER CALL kv_give_tests_slots)
+  endif()
+endfunction()
+
 # kv_add_gtest(<name> SOURCES ... [LIBS ...] [LABELS ...] [FIXTURES ...] [TIMEOUT s])
 # One test executable, one ctest entry; runs under Wine through the cross-compiling emulator.
 # A test program that crashes at exit under Wine may end with code 0 after failed tests: gtest's
@@ -127,6 +161,7 @@ function(kv_add_gtest name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} kv_gtest_main)
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+  kv_defer_test_slots()
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
   endif()
@@ -149,6 +184,7 @@ function(kv_add_vbs_test name script)
   cmake_parse_arguments(ARG "" "TIMEOUT;LAUNCHER" "FIXTURES" ${ARGN})
   get_filename_component(script_abs ${script} ABSOLUTE)
   add_test(NAME ${name} COMMAND ${ARG_LAUNCHER} ${CMAKE_SOURCE_DIR}/tools/vbs-test ${script_abs})
+  kv_defer_test_slots()
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
   endif()
@@ -162,7 +198,8 @@ endfunction()
 # kv_register_server(<target> [ARGS ...])
 # A ctest fixture "<target>_registered" that registers a COM server in the prefix before the
 # tests that need it: exe servers run "<exe> /RegServer" (or ARGS), DLL servers regsvr32 from
-# the bin folder, so the DLL's C++ runtime is found.
+# the bin folder, so the DLL's C++ runtime is found. Labelled "registration": tools/test runs
+# them all in the prefix that every slot copies, so each slot has every server registered.
 function(kv_register_server target)
   cmake_parse_arguments(ARG "" "" "ARGS" ${ARGN})
   get_target_property(type ${target} TYPE)
@@ -176,6 +213,7 @@ function(kv_register_server target)
              COMMAND ${CMAKE_SOURCE_DIR}/tools/wine-exec regsvr32.exe /s $<TARGET_FILE_NAME:${target}>
              WORKING_DIRECTORY ${KV_BIN_DIR})
   endif()
-  set_tests_properties(register_${target} PROPERTIES FIXTURES_SETUP ${target}_registered
+  set_tests_properties(register_${target} PROPERTIES FIXTURES_SETUP ${target}_registered LABELS registration
                        TIMEOUT 120 ENVIRONMENT "KV_BUILD_DIR=${CMAKE_BINARY_DIR}")
+  kv_defer_test_slots()
 endfunction()
