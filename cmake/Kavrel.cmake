@@ -119,8 +119,8 @@ endfunction()
 # Every test runs in a slot of its own (tools/test: a Wine prefix, wineserver and X display each),
 # so no test shares a server, a registry or a screen with another: each ctest entry of a folder
 # that uses the helpers below asks for one slot (RESOURCE_GROUPS "slot:1"), also those made with
-# add_test there. The locks that serialised tests sharing one prefix are gone; a test holding one
-# fails the configuration, so the line that sets it goes.
+# add_test there. The locks that serialised tests sharing one prefix guard nothing any more: a
+# test still holding one loses it, with a warning naming the line to delete.
 set(KV_RETIRED_LOCKS ckavrel_server xvfb_screenshot com7_bridge vrxusb_shared_table script_interpreter_progid)
 
 function(kv_give_tests_slots)
@@ -131,13 +131,16 @@ function(kv_give_tests_slots)
       set_tests_properties(${test} PROPERTIES RESOURCE_GROUPS "slot:1")
     endif()
     get_test_property(${test} RESOURCE_LOCK locks)
-    foreach(lock IN LISTS locks)
-      if(lock IN_LIST KV_RETIRED_LOCKS)
-        message(FATAL_ERROR "test ${test} (${CMAKE_CURRENT_SOURCE_DIR}) holds RESOURCE_LOCK ${lock}, which is gone: "
-                            "every test has a Wine prefix, wineserver and display of its own (tools/README.md); "
-                            "drop the lock.")
-      endif()
-    endforeach()
+    if(NOT locks)
+      continue()
+    endif()
+    set(kept ${locks})
+    list(REMOVE_ITEM kept ${KV_RETIRED_LOCKS})
+    if(NOT kept STREQUAL locks)
+      message(WARNING "test ${test} (${CMAKE_CURRENT_SOURCE_DIR}) holds a RESOURCE_LOCK of \"${locks}\" that every "
+                      "test now has of its own (a slot: tools/README.md); it is dropped, delete it there.")
+      set_tests_properties(${test} PROPERTIES RESOURCE_LOCK "${kept}")
+    endif()
   endforeach()
 endfunction()
 

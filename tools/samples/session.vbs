@@ -214,4 +214,8 @@ Set pc = Nothing
 components = Empty
 Set project = Nothing
 Set app = Nothing
-If failures = 0 Then WScript.Echo "VBS-TEST-PASSED"
+If failures = 0 Then
+    WScript.Echo "session complete: every step succeeded"
+Else
+    WScript.Echo "session failed: " & failures & " step(s) did not succeed"
+End If

@@ -3,6 +3,8 @@
 
 #include <windowsx.h>
 
+#include <cstring>
+
 namespace Zfw {
 namespace Stingray {
 
@@ -69,6 +71,77 @@ void CustomComboBtn::ComboWnd::addItem(const ztk::string& text)
     item.iItem = -1;
     item.pszText = const_cast<char*>(text.c_str());
     InsertItem(&item);
+}
+
+namespace {
+
+LRESULT insertItem(HWND box, INT_PTR index, LPCSTR text)
+{
+    COMBOBOXEXITEMA item{};
+    item.mask = CBEIF_TEXT;
+    item.iItem = index;
+    item.pszText = const_cast<char*>(text ? text : "");
+    return ::SendMessageA(box, CBEM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item));
+}
+
+ztk::string itemText(HWND box, int index)
+{
+    char text[512] = {};
+    COMBOBOXEXITEMA item{};
+    item.mask = CBEIF_TEXT;
+    item.iItem = index;
+    item.pszText = text;
+    item.cchTextMax = sizeof text;
+    ::SendMessageA(box, CBEM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item));
+    return ztk::string(text);
+}
+
+// The first item after start (all ones: from the first), wrapping round, whose text begins with
+// prefix, case ignored; CB_ERR when none.
+LRESULT findPrefix(HWND box, WPARAM start, LPCSTR prefix)
+{
+    const int count = static_cast<int>(::SendMessageA(box, CB_GETCOUNT, 0, 0));
+    const size_t length = prefix ? std::strlen(prefix) : 0;
+    const int first = static_cast<int>(start) < 0 || static_cast<int>(start) >= count ? 0 : static_cast<int>(start) + 1;
+    for (int step = 0; step < count; ++step) {
+        const int index = (first + step) % count;
+        const ztk::string text = itemText(box, index);
+        if (text.size() >= length && ::CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE, text.c_str(),
+                                                       static_cast<int>(length), prefix, static_cast<int>(length)) == CSTR_EQUAL)
+            return index;
+    }
+    return CB_ERR;
+}
+
+} // namespace
+
+LRESULT CustomComboBtn::ComboWnd::sendComboMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case CB_ADDSTRING:
+        return insertItem(m_hWnd, -1, reinterpret_cast<LPCSTR>(lParam));
+    case CB_INSERTSTRING:
+        return insertItem(m_hWnd, static_cast<INT_PTR>(static_cast<int>(wParam)), reinterpret_cast<LPCSTR>(lParam));
+    case CB_SELECTSTRING: {
+        const LRESULT found = findPrefix(m_hWnd, wParam, reinterpret_cast<LPCSTR>(lParam));
+        if (found != CB_ERR)
+            SendMessage(CB_SETCURSEL, static_cast<WPARAM>(found));
+        return found;
+    }
+    case WM_GETTEXT:
+    case WM_GETTEXTLENGTH:
+    case WM_SETTEXT:
+        if (HWND edit = reinterpret_cast<HWND>(SendMessage(CBEM_GETEDITCONTROL)))
+            return ::SendMessageA(edit, message, wParam, lParam);
+        [[fallthrough]];
+    case CB_GETEDITSEL:
+    case CB_SETEDITSEL: {
+        HWND inner = reinterpret_cast<HWND>(SendMessage(CBEM_GETCOMBOCONTROL));
+        return ::SendMessageA(inner ? inner : m_hWnd, message, wParam, lParam);
+    }
+    default:
+        return SendMessage(message, wParam, lParam);
+    }
 }
 
 LRESULT CustomComboBtn::ComboWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
@@ -263,8 +336,13 @@ LRESULT CustomComboBtn::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 
 bool CustomComboBtn::informBtn(unsigned code, InformData* data, LRESULT* result)
 {
-    if (data && combo->m_hWnd && data->message >= kFirstComboMessage && data->message <= kLastComboMessage) {
-        const LRESULT answer = combo->SendMessage(data->message, data->wParam, data->lParam);
+    // Combo-box messages whatever the code; with code 257 the text ones too: the program means
+    // the text shown in the box.
+    const bool comboMessage = data && data->message >= kFirstComboMessage && data->message <= kLastComboMessage;
+    const bool textMessage = data && code == sendMessageCode &&
+                             (data->message == WM_GETTEXT || data->message == WM_GETTEXTLENGTH || data->message == WM_SETTEXT);
+    if ((comboMessage || textMessage) && combo->m_hWnd) {
+        const LRESULT answer = combo->sendComboMessage(data->message, data->wParam, data->lParam);
         if (result)
             *result = answer;
         return true;

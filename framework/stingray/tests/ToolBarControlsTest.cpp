@@ -1,7 +1,7 @@
 // The framework's toolbar with its combo box and slider under Xvfb: what they take from and send
-// on the post office, the order of Enter's record and command, the label's place, informBtns,
-// the unmovable toolbar, the bar record and the bar notifications. A screenshot of the toolbar
-// is kept under build/artifacts.
+// on the post office, the order of Enter's record and command, the label's place, informBtns (the
+// plain combo box's messages reaching the extended box), the unmovable toolbar, the bar record
+// and the bar notifications. A screenshot of the toolbar is kept under build/artifacts.
 #include <afxwin.h>
 
 #include <gtest/gtest.h>
@@ -279,13 +279,28 @@ TEST_F(ToolBarControls, InformBtnsRoutesByCodeAndMessage)
     // A combo-box message goes to the combo box whatever the code.
     EXPECT_EQ(2, inform(kComboCmd, 5, CB_GETCOUNT, 0, 0));
     EXPECT_TRUE(combo->kitCodes.empty());
-    // Code 257 with another message goes to the container window.
+    // Code 257 with a text message goes to the box's edit part, with another message to the
+    // container window.
     EXPECT_EQ(combo->m_hWnd, reinterpret_cast<HWND>(::GetParent(combo->getCombo()->m_hWnd)));
     inform(kComboCmd, CustomToolbarBtn::sendMessageCode, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("box"));
+    EXPECT_EQ("box", combo->getCombo()->getText());
     char text[16] = {};
-    combo->GetWindowText(text, sizeof text);
+    EXPECT_EQ(3, inform(kComboCmd, CustomToolbarBtn::sendMessageCode, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text)));
     EXPECT_STREQ("box", text);
+    combo->GetWindowText(text, sizeof text);
+    EXPECT_STREQ("", text);
+    const LRESULT containerFont = combo->SendMessage(WM_GETFONT);
+    EXPECT_NE(containerFont, combo->getCombo()->SendMessage(WM_GETFONT));
+    EXPECT_EQ(containerFont, inform(kComboCmd, CustomToolbarBtn::sendMessageCode, WM_GETFONT, 0, 0));
     EXPECT_TRUE(combo->kitCodes.empty());
+    // The plain combo box's string messages, as the extended box takes them.
+    EXPECT_EQ(2, inform(kComboCmd, 5, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("gamma")));
+    EXPECT_EQ(0, inform(kComboCmd, 5, CB_INSERTSTRING, 0, reinterpret_cast<LPARAM>("Beta two")));
+    EXPECT_EQ(4, inform(kComboCmd, 5, CB_GETCOUNT, 0, 0));
+    EXPECT_EQ(2, inform(kComboCmd, 5, CB_SELECTSTRING, 0, reinterpret_cast<LPARAM>("BETA")));  // after item 0
+    EXPECT_EQ(2, combo->getCombo()->SendMessage(CB_GETCURSEL));
+    EXPECT_EQ(CB_ERR, inform(kComboCmd, 5, CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("delta")));
+    EXPECT_EQ(2, combo->getCombo()->SendMessage(CB_GETCURSEL));
     // Another code with another message: the kit's InformBtn.
     inform(kComboCmd, 5, WM_GETTEXTLENGTH, 0, 0);
     EXPECT_EQ((std::vector<UINT>{5}), combo->kitCodes);

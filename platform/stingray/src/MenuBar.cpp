@@ -1,6 +1,7 @@
 #include <stingray/AuxData.h>
 #include <stingray/ControlBarInfo.h>
 #include <stingray/MenuBar.h>
+#include <stingray/TBMenuBtn.h>
 #include <stingray/Workbook.h>
 
 #include <windowsx.h>
@@ -441,7 +442,7 @@ int SECMenuBar::neighbour(int nIndex, int nStep) const
     {
         int candidate = ((nIndex + nStep * i) % count + count) % count;
         auto* btn = dynamic_cast<SECMenuBtn*>(GetBtn(candidate));
-        if (btn && !(btn->m_nStyle & TBBS_DISABLED))
+        if (btn && !(btn->m_nStyle & (TBBS_DISABLED | TBBS_HIDDEN)))
             return candidate;
     }
     return nIndex;
@@ -501,6 +502,29 @@ BOOL SECMenuBar::MenuKeyEvent(MSG* pMsg)
     return TRUE;
 }
 
+UINT SECMenuBar::GetMenuMessage()
+{
+    static const UINT message = ::RegisterWindowMessageA("WM_SECGETMENU");
+    return message;
+}
+
+HMENU SECMenuBar::GetPopupMenu(int nIndex)
+{
+    auto* btn = dynamic_cast<SECMenuBtn*>(GetBtn(nIndex));
+    if (!btn)
+        return nullptr;
+    if (btn->m_hSubMenu)
+        return btn->m_hSubMenu;
+    CWnd* frame = commandTarget();
+    if (!frame || !frame->m_hWnd)
+        return nullptr;
+    // The popup's index, not the button's: a maximised child's icon may stand before the menus.
+    auto* menuBtn = dynamic_cast<SECTBMenuBtn*>(btn);
+    const UINT_PTR popup = menuBtn ? menuBtn->m_menuData[1] : (btn->m_nID & ~menuBtnIdBase);
+    auto menu = reinterpret_cast<HMENU>(frame->SendMessage(GetMenuMessage(), 0, static_cast<LPARAM>(popup)));
+    return menu && ::IsMenu(menu) ? menu : nullptr;
+}
+
 void SECMenuBar::TrackMenu(int nIndex, BOOL bKeyboard)
 {
     CWnd* owner = commandTarget();
@@ -512,7 +536,7 @@ void SECMenuBar::TrackMenu(int nIndex, BOOL bKeyboard)
     {
         m_nTracking = nIndex;
         m_nNextTrack = -1;
-        m_hOpenPopup = btn->m_hSubMenu;
+        m_hOpenPopup = GetPopupMenu(nIndex);
         btn->m_nStyle |= TBBS_PRESSED;
         btn->Invalidate();
         UpdateWindow();
@@ -552,7 +576,7 @@ BOOL SECMenuBar::ActivateMenu(UINT nChar)
     }
     const char letter = static_cast<char>(std::toupper(static_cast<int>(nChar)));
     for (int i = 0; i < GetBtnCount(); ++i)
-        if (auto* btn = dynamic_cast<SECMenuBtn*>(GetBtn(i)); btn && btn->GetMnemonic() == letter)
+        if (auto* btn = dynamic_cast<SECMenuBtn*>(GetBtn(i)); btn && !btn->IsHidden() && btn->GetMnemonic() == letter)
         {
             TrackMenu(i, TRUE);
             return TRUE;

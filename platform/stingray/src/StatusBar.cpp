@@ -4,6 +4,10 @@
 
 IMPLEMENT_DYNAMIC(SECStatusBar, CStatusBar)
 
+BEGIN_MESSAGE_MAP(SECStatusBar, CStatusBar)
+    ON_WM_SIZE()
+END_MESSAGE_MAP()
+
 namespace {
 
 // The pane styles the control takes with a text (they equal its SBT_* bits).
@@ -62,6 +66,24 @@ BOOL SECStatusBar::SetIndicators(const UINT* lpIDArray, int nIDCount)
     }
     m_nCount = nIDCount;
     return TRUE;
+}
+
+BOOL SECStatusBar::AllocElements(int nElements, int cbElement)
+{
+    if (nElements < 0 || cbElement != static_cast<int>(sizeof(SECStatusPane)))
+        return FALSE;
+    // The control gets as many parts; the records say what they show.
+    const std::vector<UINT> blank(static_cast<size_t>(nElements), 0u);
+    CStatusBar::SetIndicators(blank.data(), nElements);
+    m_paneRecords.assign(static_cast<size_t>(nElements), SECStatusPane{0, 0, 0, 0, CString()});
+    m_nCount = nElements;
+    return TRUE;
+}
+
+void SECStatusBar::OnSize(UINT, int, int)
+{
+    Default();
+    UpdateAllPanes(TRUE, FALSE);
 }
 
 BOOL SECStatusBar::SetPaneText(int nIndex, LPCSTR lpszNewText, BOOL bUpdate)

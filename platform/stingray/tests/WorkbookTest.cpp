@@ -1,8 +1,10 @@
 // The kit's main frame under Xvfb, driven by posted and sent messages: the menu bar built from
 // an HMENU opens its popups, keys posted to the "#32768" popup pick items and move between
-// popups; a maximised worksheet's icon and caption buttons in the menu bar; workbook mode's tabs;
-// the status bar's owner-drawn pane, texts set without a repaint and update handlers; the
-// active control bar. A screenshot of the frame in workbook mode is kept under build/artifacts.
+// popups; menu buttons without a popup open the menu their frame answers to "WM_SECGETMENU"; a
+// maximised worksheet's icon and caption buttons in the menu bar; workbook mode's tabs; the
+// status bar's owner-drawn pane, texts set without a repaint and update handlers, and a derived
+// bar's own pane building and layout; the active control bar. A screenshot of the frame in
+// workbook mode is kept under build/artifacts.
 #include "sample/WorkbookFrame.h"
 #include "KitTesting.h"
 #include "Screenshot.h"
@@ -10,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <map>
 #include <ostream>
 
 namespace {
@@ -29,11 +32,20 @@ public:
     std::deque<UINT> keys;
     std::vector<int> popupsSeen;  // the menu bar's open popup at each idle turn
     int idleTurns = 0;
+    // What the frame answers "WM_SECGETMENU" for a popup index, and the indexes asked.
+    std::map<LPARAM, HMENU> framePopups;
+    std::vector<LPARAM> popupsAsked;
 
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
         if (message == WM_ENTERIDLE && wParam == MSGF_MENU)
             onMenuIdle(reinterpret_cast<HWND>(lParam));
+        if (message == SECMenuBar::GetMenuMessage())
+        {
+            popupsAsked.push_back(lParam);
+            auto found = framePopups.find(lParam);
+            return found == framePopups.end() ? 0 : reinterpret_cast<LRESULT>(found->second);
+        }
         return WorkbookFrame::WindowProc(message, wParam, lParam);
     }
 
@@ -182,6 +194,102 @@ TEST_F(KitWorkbook, AltAndTheArrowKeysMoveBetweenPopups)
     pump();
     EXPECT_EQ(frame->popupsSeen, (std::vector<int>{0, 3}));
     EXPECT_EQ(frame->commands.back(), static_cast<UINT>(ID_APP_ABOUT));
+}
+
+TEST_F(KitWorkbook, AMenuButtonWithoutAPopupOpensTheMenuItsFrameAnswers)
+{
+    // Menu buttons from a button map, with no menu of the bar behind them.
+    static const char* const titles[] = {"&Build", "&Debug"};
+    static const SECBtnMapEntry menuButtons[] = {
+        {BUTTON_CLASS(SECTBMenuBtn), 0x80000000, 0, {static_cast<UINT_PTR>(-1), 0, reinterpret_cast<UINT_PTR>(titles[0]), 1, 0}},
+        {BUTTON_CLASS(SECTBMenuBtn), 0x80000001, 0, {static_cast<UINT_PTR>(-1), 1, reinterpret_cast<UINT_PTR>(titles[1]), 1, 0}},
+        {nullptr, 0, 0, {0, 0, 0, 0, 0}}};
+    SECMenuBar& bar = frame->menuBar;
+    frame->manager.SetButtonMap(menuButtons);
+    bar.SetMenu(nullptr);
+    const UINT ids[] = {0x80000000, 0x80000001};
+    ASSERT_TRUE(bar.SetButtons(ids, 2));
+    auto* debug = dynamic_cast<SECTBMenuBtn*>(bar.GetBtn(1));
+    ASSERT_NE(debug, nullptr);
+    EXPECT_EQ(debug->m_hSubMenu, nullptr);
+    EXPECT_STREQ(debug->m_strText, "&Debug");
+    HMENU popup = ::CreatePopupMenu();
+    ::AppendMenuA(popup, MF_STRING, ID_FILE_OPEN, "&Run");
+    ::AppendMenuA(popup, MF_STRING, ID_EDIT_COPY, "&Step");
+    frame->framePopups[1] = popup;
+
+    // The frame is asked with the popup's index and its menu opens; a key picks an item.
+    frame->keys = {VK_DOWN, VK_DOWN, VK_RETURN};
+    bar.PostMessage(WM_LBUTTONDOWN, MK_LBUTTON, pointParam(button(1).CenterPoint()));
+    pump();
+    EXPECT_EQ(frame->popupsAsked, (std::vector<LPARAM>{1}));
+    EXPECT_EQ(frame->popupsSeen, (std::vector<int>{1}));
+    EXPECT_EQ(frame->commands, (std::vector<UINT>{ID_EDIT_COPY}));
+
+    // A frame without a menu for it: nothing opens.
+    frame->popupsSeen.clear();
+    bar.PostMessage(WM_LBUTTONDOWN, MK_LBUTTON, pointParam(button(0).CenterPoint()));
+    pump();
+    EXPECT_EQ(frame->popupsAsked, (std::vector<LPARAM>{1, 0}));
+    EXPECT_TRUE(frame->popupsSeen.empty());
+    EXPECT_EQ(bar.m_nTracking, -1);
+    // A hidden menu button is passed over by the keys and by its mnemonic.
+    bar.GetBtn(1)->Show(FALSE);
+    EXPECT_FALSE(bar.ActivateMenu('d'));
+    ::DestroyMenu(popup);
+}
+
+// A status bar that builds and lays out its panes itself, counting the kit's calls.
+class OwnLayoutBar : public SECStatusBar
+{
+public:
+    BOOL SetIndicators(const UINT* lpIDArray, int nIDCount) override
+    {
+        ++built;
+        return SECStatusBar::SetIndicators(lpIDArray, nIDCount);
+    }
+    void UpdateAllPanes(BOOL bUpdateRects, BOOL bUpdateText) override
+    {
+        ++(bUpdateRects ? layouts : refreshes);
+        SECStatusBar::UpdateAllPanes(bUpdateRects, bUpdateText);
+    }
+    int built = 0;
+    int layouts = 0;
+    int refreshes = 0;
+};
+
+TEST_F(KitWorkbook, AStatusBarOfItsOwnIsCalledForItsPanesAndAllocatesBlankOnes)
+{
+    OwnLayoutBar bar;
+    ASSERT_TRUE(bar.Create(frame, WS_CHILD | WS_VISIBLE | CBRS_BOTTOM, 0xE8F0));
+    SECStatusBar& kit = bar;
+    const UINT ids[] = {0, ID_KIT_PANE_TARGET};
+    ASSERT_TRUE(kit.SetIndicators(ids, 2));
+    EXPECT_EQ(bar.built, 1);
+    // After the update handlers, and when the bar is resized.
+    bar.OnUpdateCmdUI(frame, FALSE);
+    EXPECT_EQ(bar.refreshes, 1);
+    const int layouts = bar.layouts;
+    bar.SetWindowPos(nullptr, 0, 0, 300, 24, SWP_NOZORDER | SWP_NOMOVE);
+    EXPECT_EQ(bar.layouts, layouts + 1);
+
+    ASSERT_TRUE(bar.AllocElements(3, sizeof(SECStatusPane)));
+    EXPECT_EQ(bar.m_nCount, 3);
+    EXPECT_EQ(bar.GetCount(), 3);
+    for (int i = 0; i < 3; ++i)
+    {
+        const SECStatusPane* pane = bar.GetPanePtr(i);
+        ASSERT_NE(pane, nullptr);
+        EXPECT_EQ(pane->nID, 0u);
+        EXPECT_EQ(pane->nStyle, 0u);
+        EXPECT_EQ(pane->cxText, 0);
+        EXPECT_EQ(pane->nFlags, 0u);
+        EXPECT_TRUE(pane->strText.IsEmpty());
+    }
+    EXPECT_FALSE(bar.AllocElements(2, 8));
+    EXPECT_FALSE(bar.AllocElements(-1));
+    EXPECT_EQ(bar.m_nCount, 3);
+    bar.DestroyWindow();
 }
 
 TEST_F(KitWorkbook, AMaximisedChildShowsItsIconAndCaptionButtonsInTheMenuBar)

@@ -82,6 +82,12 @@ public:
 
     // Opens popup nIndex and follows the user from popup to popup until a menu closes for good.
     virtual void TrackMenu(int nIndex, BOOL bKeyboard = FALSE);
+    // The registered message "WM_SECGETMENU" a menu button without a popup of its own sends its
+    // frame: wParam 0, lParam the popup's index (a SECTBMenuBtn's menu index, else the low bits
+    // of the button's id); the answer is the menu to open (the frame's, not the bar's), or null.
+    static UINT GetMenuMessage();
+    // The menu button nIndex opens: its own popup, else the one its frame answers.
+    virtual HMENU GetPopupMenu(int nIndex);
     // Alt, F10 (0) or Alt with a letter: opens the first popup or the one of that mnemonic.
     virtual BOOL ActivateMenu(UINT nChar);
     // A message of the open popup's loop; TRUE when the bar took it.

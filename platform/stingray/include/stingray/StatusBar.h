@@ -18,14 +18,19 @@ struct SEC_API SECStatusPane
 
 // The kit's status bar: pane records kept by the bar, texts set without a repaint and shown by
 // UpdateAllPanes, owner-drawn panes (SBPS_OWNERDRAW) drawn by DrawItem, and the panes' update
-// handlers reached through CCmdUI (m_pOther the bar, m_nIndex the pane).
+// handlers reached through CCmdUI (m_pOther the bar, m_nIndex the pane). A derived bar may build
+// its panes and lay them out itself: SetIndicators and UpdateAllPanes are virtual, and the kit
+// calls UpdateAllPanes after the update handlers and when the bar is resized.
 class SEC_API SECStatusBar : public CStatusBar
 {
     DECLARE_DYNAMIC(SECStatusBar)
 public:
     SECStatusBar();
 
-    BOOL SetIndicators(const UINT* lpIDArray, int nIDCount);
+    virtual BOOL SetIndicators(const UINT* lpIDArray, int nIDCount);
+    // nElements blank pane records (id 0, no style, width 0, no text); the previous ones go.
+    // cbElement is the record size the caller expects; FALSE when it is not the kit's.
+    BOOL AllocElements(int nElements, int cbElement = sizeof(SECStatusPane));
     // bUpdate FALSE: the record changes, the bar shows it at the next UpdateAllPanes.
     BOOL SetPaneText(int nIndex, LPCSTR lpszNewText, BOOL bUpdate = TRUE);
     CString GetPaneText(int nIndex) const;
@@ -35,7 +40,7 @@ public:
     void SetPaneStyle(int nIndex, UINT nStyle);
     // Gives the control the pane widths (bUpdateRects) and the texts: all of them with
     // bUpdateText, else those set without a repaint.
-    void UpdateAllPanes(BOOL bUpdateRects, BOOL bUpdateText);
+    virtual void UpdateAllPanes(BOOL bUpdateRects, BOOL bUpdateText);
     // An owner-drawn pane (itemID its index, rcItem inside its borders); the base draws its text.
     virtual void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct);
     void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) override;
@@ -46,6 +51,8 @@ public:
     int m_nCount;  // panes allocated
 
 protected:
+    afx_msg void OnSize(UINT nType, int cx, int cy);
+    DECLARE_MESSAGE_MAP()
     void showPane(int nIndex);
     std::vector<SECStatusPane> m_paneRecords;
 };

@@ -27,6 +27,10 @@ public:
         BOOL PreTranslateMessage(MSG* msg) override;
         ztk::string getText() const;
         void addItem(const ztk::string& text);
+        // A plain combo box's message as the extended box understands it: the strings go in
+        // with CBEM_INSERTITEM, CB_SELECTSTRING searches the items' texts, the text and edit
+        // selection messages go to the edit part (the combo part without one).
+        LRESULT sendComboMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
         CustomComboBtn* owner;
         CFont font;

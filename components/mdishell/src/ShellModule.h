@@ -1,0 +1,37 @@
+#pragma once
+
+// The module-wide state of the shell: the component manager it was given, the shell's own
+// popups and command images. One per module image; released when the module unloads.
+#include <vector>
+
+#include "Zcm/CompMgrImp.h"
+#include "Zfw/Mfc/Interfaces.h"
+#include "Zfw/Mfc/MenuItem.h"
+#include "Zfw/Mfc/ToolBar.h"
+#include "ztk/auto_ptr.h"
+
+namespace Mdx {
+
+typedef std::vector<ztk::auto_ptr<Zfw::Mfc::ToolBar::Bitmap>> BitmapList;
+typedef std::vector<ztk::auto_ptr<Zfw::Mfc::IMenuHandler>> MenuHandlerList;
+
+namespace ShellModule {
+
+// What CreateComponentInstance does: keeps the manager (replacing the one kept before), builds
+// the popup and bitmap lists with the module's resources current, and returns a new factory.
+ztk::auto_ptr<Zcm::ClassFactory> createComponentInstance(const ztk::auto_ptr<Zcm::CompMgrImp>& componentManager);
+
+// The manager kept, or null before the first CreateComponentInstance.
+ztk::auto_ptr<Zcm::CompMgrImp> componentManager();
+
+const Zfw::Mfc::MenuItemList& popups();
+const BitmapList& bitmaps();
+
+// The menu handler (interface 101) of every component that serves one, in load order.
+MenuHandlerList menuHandlers();
+
+// The first answer to id among the components (null without a manager or an answer).
+ztk::auto_ptr<Zcm::Interface> createInterface(unsigned long id);
+
+} // namespace ShellModule
+} // namespace Mdx
