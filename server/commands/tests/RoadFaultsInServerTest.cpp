@@ -9,7 +9,7 @@
 // process hears every print the chip sent.
 //   KV_ROAD_FAULT_SEED, KV_ROAD_FAULT_ROUNDS: another seed, more rounds (each round runs every
 //   fault once; default 2117 and 2).
-#include "DDCBench.h"
+#include "boardsim/ServerChip.h"
 #include "InboxFakes.h"
 
 #include "ServerTestSupport.h"
@@ -33,7 +33,7 @@
 namespace {
 
 using Bytes = std::vector<unsigned char>;
-using ddcbench::entry;
+using serverchip::entry;
 
 constexpr char kChipUid[] = "road-chip";
 // Short, so that a run of time-outs stays quick; the faults' times are set against it.
@@ -108,7 +108,7 @@ void writeChipDatabase(const std::string& repository)
         << "</database>";
 }
 
-IKV_DatabaseObjectPtr commandEntry(const wchar_t* uid, const wchar_t* coClass, ddcbench::Properties more = {})
+IKV_DatabaseObjectPtr commandEntry(const wchar_t* uid, const wchar_t* coClass, serverchip::Properties more = {})
 {
     IKV_MutableDatabaseObjectPtr command(entry(uid, coClass, {{L"Name", coClass}, {L"FeatureType", L"Command"}}));
     for (const auto& [name, value] : more)
@@ -216,7 +216,7 @@ protected:
         m_board.query("chip add 37");
         m_board.query("chip serial-one 37 on");
         const bool filtered = GetParam();
-        m_chip = ddcbench::serverProject(L"TCP_PLUGIN-CONNECTOR-UID-0", L"bus-tcp");
+        m_chip = serverchip::serverProject(L"TCP_PLUGIN-CONNECTOR-UID-0", L"bus-tcp");
         const std::wstring port = std::to_wstring(m_board.dataPort());
         const wchar_t* const user = filtered ? L"false" : L"true";
         std::vector<IKV_DatabaseObjectPtr> features = {
@@ -235,7 +235,7 @@ protected:
                                      {{L"Dependency", L"serial-one"}, {L"FeatureType", L"Messenger"}, {L"User", L"true"}}));
         const std::wstring uid(kChipUid, kChipUid + sizeof kChipUid - 1);
         IKV_MutableDatabaseObjectPtr description(entry(uid.c_str(), nullptr, {{L"Name", L"RoadChip"}}));
-        ddcbench::connectComponent(m_chip, description, features);
+        serverchip::connectComponent(m_chip, description, features);
         ASSERT_EQ(IKV_PropertiesPtr(m_chip.component)
                       ->SetProperty(_bstr_t(L"CommandTimeout"), _bstr_t(std::to_wstring(kCommandTimeout).c_str())),
                   S_OK);
@@ -294,7 +294,7 @@ protected:
     comsupp::ScopedComInit m_com{COINIT_MULTITHREADED};
     std::mt19937 m_random{static_cast<std::mt19937::result_type>(environmentNumber("KV_ROAD_FAULT_SEED", 2117))};
     boardsim::BoardSimProcess m_board;
-    ddcbench::ServerChip m_chip;
+    serverchip::ServerChip m_chip;
     ATL::CComPtr<IKV_PrintListener> m_listener;
     static cmn::testing::TempFolder* s_appData;
 };
