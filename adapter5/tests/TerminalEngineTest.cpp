@@ -4,6 +4,7 @@
 
 #include "buffer/Buffer.h"
 #include "com/TerminalEngine.h"
+#include "engine/PrintForwarding.h"
 #include "kcl/ScopedCoInitialize.h"
 
 #include <gtest/gtest.h>
@@ -291,6 +292,23 @@ TEST_F(Terminal, LegacyBatchLines)
         EXPECT_EQ(hr, c.succeeds ? S_OK : E_FAIL) << c.line;
         EXPECT_EQ(text, c.printed + closing) << c.line;
     }
+}
+
+TEST(PrintListener, HandsEachPrintUnchangedToTheTerminalItHolds)
+{
+    const kcl::ScopedCoInitialize com(COINIT_APARTMENTTHREADED);
+    adaptertest::FakeTerminal terminal;
+    {
+        const ATL::CComPtr<IKV_PrintListener> listener = Kavrel::createPrintListener(&terminal);
+        ASSERT_TRUE(listener);
+        EXPECT_EQ(terminal.references(), 2u);
+        EXPECT_EQ(listener->OnPrint(_bstr_t(L"T=1\r\n")), S_OK);
+        EXPECT_EQ(listener->OnPrint(_bstr_t(L"ok")), S_OK);
+    }
+    EXPECT_EQ(terminal.prints, (std::vector<std::wstring>{L"T=1\r\n", L"ok"}));
+    EXPECT_EQ(terminal.references(), 1u);
+    const ATL::CComPtr<IKV_PrintListener> silent = Kavrel::createPrintListener(nullptr);
+    EXPECT_EQ(silent->OnPrint(_bstr_t(L"dropped")), S_OK);
 }
 
 } // namespace
