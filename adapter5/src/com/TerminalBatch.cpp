@@ -125,20 +125,14 @@ bool CTerminalEngine::legacyFlashGetCrc(const char* rest)
     if (!requireLineEnd(rest))
         return false;
     print("Calculating CRC...");
-    try {
-        const std::uint32_t crc = m_engine->flashCrc(0, 0x20000);
-        print(" Done. CRC: 0x%04lX\r\n", static_cast<unsigned long>(crc));
-        return true;
-    } catch (const ncl::NCLException& exception) {
-        print("Failed.\r\n%s\r\n", exception.message());
-    } catch (const kcl::Exception& exception) {
-        print("Failed.\r\n%s\r\n", exception.what() ? exception.what() : "");
-    } catch (const _com_error& error) {
-        print("%s\r\n", static_cast<const char*>(error.Description()));
-    } catch (...) {
-        print(" Failed.\r\n");
-    }
-    return false;
+    return reported(
+        " Failed.\r\n",
+        [&] {
+            const std::uint32_t crc = m_engine->flashCrc(0, 0x20000);
+            print(" Done. CRC: 0x%04lX\r\n", static_cast<unsigned long>(crc));
+            return true;
+        },
+        "Failed.\r\n");
 }
 
 bool CTerminalEngine::legacyFlashReadAll(const char*)

@@ -108,9 +108,10 @@ private:
     // The shorthand "address" and "address = value"; legacy lines write silently and report
     // failures by their own rules.
     bool registerShorthand(const char* rest, bool legacy);
-    // Runs body; whatever it throws is printed (messages, COM descriptions, else fixed) and fails.
+    // Runs body; whatever it throws is printed and fails the command: the adapter's and the class
+    // library's messages after the prefix, a COM error's description, else the fixed text.
     template <class Body>
-    bool reported(const char* fixed, Body&& body);
+    bool reported(const char* fixed, Body&& body, const char* prefix = "");
     // "Unexpected parameters." unless the rest is a line end.
     bool requireLineEnd(const char* rest);
     // The name made absolute: relative to the running batch file's folder, else the current one.
@@ -140,14 +141,14 @@ private:
 namespace Kavrel {
 
 template <class Body>
-bool CTerminalEngine::reported(const char* fixed, Body&& body)
+bool CTerminalEngine::reported(const char* fixed, Body&& body, const char* prefix)
 {
     try {
         return body();
     } catch (const ncl::NCLException& exception) {
-        print("%s\r\n", exception.message());
+        print("%s%s\r\n", prefix, exception.message());
     } catch (const kcl::Exception& exception) {
-        print("%s\r\n", exception.what() ? exception.what() : "");
+        print("%s%s\r\n", prefix, exception.what() ? exception.what() : "");
     } catch (const _com_error& error) {
         const _bstr_t description = error.Description();
         if (description.length() == 0)

@@ -12,6 +12,7 @@ namespace {
 
 constexpr const char* kFailed = "Failed to execute command.\r\n";
 constexpr std::size_t kFileNameCapacity = 128;
+constexpr const char* kFlashFailed = " Failed.\r\n";
 
 ATL::CComPtr<IKV_Buffer> newAccessor()
 {
@@ -120,22 +121,16 @@ bool CTerminalEngine::writeFlash(const char* rest, const char* syntax, void (Eng
     if (!requireLineEnd(rest))
         return false;
     print("Writing FLASH... ");
-    try {
-        const ATL::CComPtr<IKV_Buffer> buffer = loadShifted(absolutePath(name), offset);
-        printBufferInfo(buffer, m_engine->terminal());
-        ((*m_engine).*write)(buffer);
-        print("Done.\r\n");
-        return true;
-    } catch (const ncl::NCLException& exception) {
-        print("FAILED.\r\n%s\r\n", exception.message());
-    } catch (const kcl::Exception& exception) {
-        print("FAILED.\r\n%s\r\n", exception.what() ? exception.what() : "");
-    } catch (const _com_error& error) {
-        print("%s\r\n", static_cast<const char*>(error.Description()));
-    } catch (...) {
-        print("FAILED.\r\n");
-    }
-    return false;
+    return reported(
+        "FAILED.\r\n",
+        [&] {
+            const ATL::CComPtr<IKV_Buffer> buffer = loadShifted(absolutePath(name), offset);
+            printBufferInfo(buffer, m_engine->terminal());
+            ((*m_engine).*write)(buffer);
+            print("Done.\r\n");
+            return true;
+        },
+        "FAILED.\r\n");
 }
 
 bool CTerminalEngine::ramRead(const char* rest)
@@ -202,20 +197,14 @@ bool CTerminalEngine::flashErase(const char* rest)
     if (!requireLineEnd(rest))
         return false;
     print("Erasing FLASH...");
-    try {
-        m_engine->flashErase(sector);
-        print(" Done.\r\n");
-        return true;
-    } catch (const ncl::NCLException& exception) {
-        print("Failed.\r\n%s\r\n", exception.message());
-    } catch (const kcl::Exception& exception) {
-        print("Failed.\r\n%s\r\n", exception.what() ? exception.what() : "");
-    } catch (const _com_error& error) {
-        print("%s\r\n", static_cast<const char*>(error.Description()));
-    } catch (...) {
-        print(" Failed.\r\n");
-    }
-    return false;
+    return reported(
+        kFlashFailed,
+        [&] {
+            m_engine->flashErase(sector);
+            print(" Done.\r\n");
+            return true;
+        },
+        "Failed.\r\n");
 }
 
 bool CTerminalEngine::flashCrc(const char* rest)
@@ -232,21 +221,14 @@ bool CTerminalEngine::flashCrc(const char* rest)
         return false;
     print("Calculating CRC...");
     std::uint32_t crc = 0;
-    try {
-        crc = m_engine->flashCrc(address, count);
-    } catch (const ncl::NCLException& exception) {
-        print("Failed.\r\n%s\r\n", exception.message());
+    if (!reported(
+            kFlashFailed,
+            [&] {
+                crc = m_engine->flashCrc(address, count);
+                return true;
+            },
+            "Failed.\r\n"))
         return false;
-    } catch (const kcl::Exception& exception) {
-        print("Failed.\r\n%s\r\n", exception.what() ? exception.what() : "");
-        return false;
-    } catch (const _com_error& error) {
-        print("%s\r\n", static_cast<const char*>(error.Description()));
-        return false;
-    } catch (...) {
-        print(" Failed.\r\n");
-        return false;
-    }
     print(" Done. CRC: 0x%04lX", static_cast<unsigned long>(crc));
     if (!check) {
         print("\r\n");
