@@ -4,6 +4,7 @@
 #include "com/Interpreter.h"
 #include "com/Messenger.h"
 #include "com/Options.h"
+#include "com/TerminalEngine.h"
 
 #include <ErrorInfoHook.h>
 
@@ -93,7 +94,10 @@ STDMETHODIMP CKavrelEngine::get_Messenger(IMessenger** messenger)
 }
 
 STDMETHODIMP CKavrelEngine::get_ScriptCore(IScriptCore** core) { return notServedYet(core); }
-STDMETHODIMP CKavrelEngine::get_TerminalEngine(ITerminalEngine** engine) { return notServedYet(engine); }
+STDMETHODIMP CKavrelEngine::get_TerminalEngine(ITerminalEngine** engine)
+{
+    return newSharing<CTerminalEngine>(m_engine, IID_ITerminalEngine, engine);
+}
 
 STDMETHODIMP CKavrelEngine::get_ChipDB(IChipDB** chipDb)
 {

@@ -8,8 +8,8 @@
 
 namespace Kavrel {
 
-// A listener writing to the terminal; null while the adapter has no listener class (the engine
-// then forwards nothing). The terminal stays the terminal wrapper's.
+// A listener writing each print, unchanged, to the terminal. It lives in the creating thread's
+// apartment and holds the terminal, so the core's calls reach the terminal on that thread.
 ATL::CComPtr<IKV_PrintListener> createPrintListener(ITerminal* terminal);
 
 } // namespace Kavrel
