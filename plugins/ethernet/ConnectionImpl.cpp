@@ -94,9 +94,8 @@ void connectWithin(SOCKET socket, const sockaddr_in& endpoint)
 
 enum class Direction { Read, Write };
 
-// Waits until the socket can move bytes in the direction, at most the time-out; false when the
-// time ran out.
-bool waitReady(SOCKET socket, Direction direction, int timeoutMs)
+// Waits until the socket can move bytes in the direction, at most the time-out.
+void waitReady(SOCKET socket, Direction direction, int timeoutMs)
 {
     fd_set ready;
     FD_ZERO(&ready);
@@ -106,7 +105,8 @@ bool waitReady(SOCKET socket, Direction direction, int timeoutMs)
                                                    : select(0, nullptr, &ready, nullptr, &wait);
     if (count == SOCKET_ERROR)
         throwLastSocketError();
-    return count != 0;
+    if (count == 0)
+        throw ConnectionImpl::TimeoutException();
 }
 
 } // namespace
@@ -179,8 +179,8 @@ void ConnectionImpl::write(const uint8_t* data, int length, int timeoutMs)
     int sent = 0;
     bool wait = false;
     while (sent < length) {
-        if (wait && !waitReady(socket->get(), Direction::Write, timeoutMs))
-            throw TimeoutException();
+        if (wait)
+            waitReady(socket->get(), Direction::Write, timeoutMs);
         const int count = send(socket->get(), reinterpret_cast<const char*>(data + sent), length - sent, 0);
         if (count == SOCKET_ERROR) {
             if (WSAGetLastError() == WSAEWOULDBLOCK) {
@@ -194,15 +194,14 @@ void ConnectionImpl::write(const uint8_t* data, int length, int timeoutMs)
     }
 }
 
-bool ConnectionImpl::read(uint8_t* data, int length, int* received, int timeoutMs)
+void ConnectionImpl::read(uint8_t* data, int length, int* received, int timeoutMs)
 {
     *received = 0;
     const std::shared_ptr<ClientSocket> socket = connectedSocket();
     bool wait = false;
     while (*received < length) {
-        // A time-out of 0 asks once: the receive that would have blocked was that.
-        if (wait && (timeoutMs == 0 || !waitReady(socket->get(), Direction::Read, timeoutMs)))
-            return false;
+        if (wait)
+            waitReady(socket->get(), Direction::Read, timeoutMs);
         const int count = recv(socket->get(), reinterpret_cast<char*>(data + *received), length - *received, 0);
         if (count == SOCKET_ERROR) {
             if (WSAGetLastError() == WSAEWOULDBLOCK) {
@@ -217,7 +216,6 @@ bool ConnectionImpl::read(uint8_t* data, int length, int* received, int timeoutM
             throw SocketException(WSAECONNRESET);
         *received += count;
     }
-    return true;
 }
 
 } // namespace CKavrel

@@ -182,7 +182,8 @@ int EthernetPlugin::streamRead(int connection, unsigned char* data, int length, 
     const auto found = find(connection);
     if (!found)
         return kvp::InvalidConnection;
-    return found->read(data, length, received, timeoutMs) ? kvp::Success : kvp::Timeout;
+    found->read(data, length, received, timeoutMs);
+    return kvp::Success;
 }
 
 } // namespace CKavrel
