@@ -1,8 +1,8 @@
 ' Project settings from a script, late bound, against CKavrel.exe out of process: a project with
 ' a chip of the fixture chip database (ProjectChips.xml, copied into the repository of the
-' server's KAVREL_APPDATA_FOLDER before the server starts) saved to a "*.kv7-cfg" file and loaded back with the same components and
-' properties; a damaged file refused with its text and no project
-' left behind.
+' server's KAVREL_APPDATA_FOLDER before the server starts) saved to a "*.kv7-cfg" file and loaded
+' back with the same components and properties; a damaged file refused with its text and no
+' project left behind.
 Option Explicit
 
 Dim failures

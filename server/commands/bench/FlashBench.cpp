@@ -24,7 +24,7 @@
 namespace {
 
 using ddcbench::check;
-using ddcbench::entry;
+using serverchip::entry;
 
 constexpr unsigned long kBaud = 115200;
 constexpr unsigned long kBytesPerSecond = kBaud / 10; // a start bit, 8 data bits, a stop bit
@@ -70,15 +70,15 @@ std::wstring writeHexFile(size_t size)
 }
 
 struct FlashChip {
-    ddcbench::ServerChip chip;
+    serverchip::ServerChip chip;
     IKV_TransactionPtr transaction;
 };
 
 FlashChip connect(uint16_t port)
 {
     FlashChip flash;
-    flash.chip = ddcbench::serverProject(L"TCP_PLUGIN-CONNECTOR-UID-0", L"bus-tcp");
-    ddcbench::ServerChip& chip = flash.chip;
+    flash.chip = serverchip::serverProject(L"TCP_PLUGIN-CONNECTOR-UID-0", L"bus-tcp");
+    serverchip::ServerChip& chip = flash.chip;
     IKV_MutableDatabaseObjectPtr description(entry(L"bench-chip", nullptr, {{L"Name", L"Chip"}}));
     const std::vector<IKV_DatabaseObjectPtr> features{
         entry(L"chip-conn", L"Connector", {{L"BusId", L"bus-tcp"}}),
@@ -89,7 +89,7 @@ FlashChip connect(uint16_t port)
               {{L"Dependency", L"stream"}, {L"FeatureType", L"Messenger"}, {L"User", L"true"}, {L"Raw", L"stream"}}),
         entry(L"FlashWrite", L"FlashWrite", {}),
         entry(L"FastFlashWrite", L"FastFlashWrite", {})};
-    ddcbench::connectComponent(chip, description, features);
+    serverchip::connectComponent(chip, description, features);
     check(IKV_TransactionManagerPtr(chip.project)->CreateTransaction(600000, &flash.transaction), "CreateTransaction");
     for (const wchar_t* uid : {L"FlashWrite", L"FastFlashWrite"})
         check(IKV_ResourcePtr(chip.feature(uid))->JoinTransaction(flash.transaction), "JoinTransaction");

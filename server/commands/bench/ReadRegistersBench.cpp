@@ -21,7 +21,7 @@
 namespace {
 
 using ddcbench::check;
-using ddcbench::entry;
+using serverchip::entry;
 using ddcbench::timed;
 
 constexpr int kRegisters = 50;
@@ -74,7 +74,7 @@ struct ServerFigures {
     long maxReceive = 0;
 };
 
-ServerFigures serverTimes(int runs, const ddcbench::ServerChip& chip, const wchar_t* messengerUid)
+ServerFigures serverTimes(int runs, const serverchip::ServerChip& chip, const wchar_t* messengerUid)
 {
     const IKV_ElectronicComponentFeaturePtr feature = chip.feature(L"registers");
     const IKV_RegisterAccessorPtr accessor(feature);
@@ -120,13 +120,13 @@ ServerFigures serverTimes(int runs, const ddcbench::ServerChip& chip, const wcha
 
 // A connected project of a CKavrel.exe whose chip frames serial-one ("serial-one", the user
 // messenger) over "TcpIn" to the simulator's byte pipe, with "registers" on top.
-ddcbench::ServerChip serialOneChip(uint16_t port)
+serverchip::ServerChip serialOneChip(uint16_t port)
 {
-    ddcbench::ServerChip chip = ddcbench::serverProject(L"TCP_PLUGIN-CONNECTOR-UID-0", L"bus-tcp");
+    serverchip::ServerChip chip = serverchip::serverProject(L"TCP_PLUGIN-CONNECTOR-UID-0", L"bus-tcp");
     IKV_MutableDatabaseObjectPtr description(entry(L"bench-chip", nullptr, {{L"Name", L"Chip"}}));
-    std::vector<IKV_DatabaseObjectPtr> features = ddcbench::serialOneEntries(port);
+    std::vector<IKV_DatabaseObjectPtr> features = serverchip::serialOneEntries(port);
     features.push_back(entry(L"registers", L"RegAccessorMsgr", {}));
-    ddcbench::connectComponent(chip, description, features);
+    serverchip::connectComponent(chip, description, features);
     return chip;
 }
 
@@ -188,7 +188,7 @@ void serialOneRoad(int runs)
     board.query("chip serial-one 37 on");
     ServerFigures server;
     {
-        const ddcbench::ServerChip chip = serialOneChip(board.dataPort());
+        const serverchip::ServerChip chip = serialOneChip(board.dataPort());
         server = serverTimes(runs, chip, L"serial-one");
     }
     const std::vector<CKavrel::RequestBytes> requests = packedRequests(server.maxSend, server.maxReceive);
@@ -202,7 +202,7 @@ void ddcRoad(int runs)
 {
     ServerFigures server;
     {
-        const ddcbench::ServerChip chip = ddcbench::connectedChip(
+        const serverchip::ServerChip chip = ddcbench::connectedChip(
             kBoard, {{L"FeatureType", L"Messenger"}, {L"User", L"true"}}, {entry(L"registers", L"RegAccessorMsgr", {})});
         server = serverTimes(runs, chip, L"ddc2bi");
     }

@@ -27,7 +27,7 @@
 namespace {
 
 using ddcbench::check;
-using ddcbench::entry;
+using serverchip::entry;
 using ddcbench::timed;
 using HeldArray = std::unique_ptr<SAFEARRAY, kcl::detail::SafeArrayDestroyer>;
 
@@ -71,7 +71,7 @@ void writeChipDatabase(const std::string& repository)
         << "</database>";
 }
 
-IKV_DatabaseObjectPtr commandEntry(const wchar_t* uid, const wchar_t* coClass, ddcbench::Properties more = {})
+IKV_DatabaseObjectPtr commandEntry(const wchar_t* uid, const wchar_t* coClass, serverchip::Properties more = {})
 {
     IKV_MutableDatabaseObjectPtr command(entry(uid, coClass, {{L"Name", coClass}, {L"FeatureType", L"Command"}}));
     for (const auto& [name, value] : more)
@@ -81,11 +81,11 @@ IKV_DatabaseObjectPtr commandEntry(const wchar_t* uid, const wchar_t* coClass, d
 
 // A connected project of CKavrel.exe whose chip (the database's) frames serial-one over "TcpIn"
 // to the simulator's byte pipe, with the cache, the accessor and the register commands on top.
-ddcbench::ServerChip nameChip(uint16_t port)
+serverchip::ServerChip nameChip(uint16_t port)
 {
-    ddcbench::ServerChip chip = ddcbench::serverProject(L"TCP_PLUGIN-CONNECTOR-UID-0", L"bus-tcp");
+    serverchip::ServerChip chip = serverchip::serverProject(L"TCP_PLUGIN-CONNECTOR-UID-0", L"bus-tcp");
     IKV_MutableDatabaseObjectPtr description(entry(wide(kChipUid).c_str(), nullptr, {{L"Name", L"NameChip"}}));
-    std::vector<IKV_DatabaseObjectPtr> features = ddcbench::serialOneEntries(port);
+    std::vector<IKV_DatabaseObjectPtr> features = serverchip::serialOneEntries(port);
     features.insert(features.end(), {
         commandEntry(L"registerreadbydbo", L"RegisterReadByDBO", {{L"WorkingMode", L"16bit"}}),
         commandEntry(L"registerwritebydbo", L"RegisterWriteByDBO", {{L"WorkingMode", L"16bit"}}),
@@ -93,7 +93,7 @@ ddcbench::ServerChip nameChip(uint16_t port)
         entry(L"accessor", L"RegisterAccessor",
               {{L"FeatureType", L"RegisterAccessor"}, {L"Read", L"RegisterReadByDBO"}, {L"Write", L"RegisterWriteByDBO"}}),
         commandEntry(L"registerreadbystr", L"RegisterReadByStr")});
-    ddcbench::connectComponent(chip, description, features);
+    serverchip::connectComponent(chip, description, features);
     return chip;
 }
 
@@ -163,7 +163,7 @@ struct Figures {
 
 Figures measure(int runs, boardsim::BoardSimProcess& board)
 {
-    const ddcbench::ServerChip chip = nameChip(board.dataPort());
+    const serverchip::ServerChip chip = nameChip(board.dataPort());
     std::vector<_variant_t> names;
     for (int i = 0; i < kRegisters; ++i)
         names.emplace_back(registerName(i).c_str());

@@ -56,7 +56,7 @@ struct ServerFigures {
 
 ServerFigures serverTimes(int runs)
 {
-    const ddcbench::ServerChip chip = ddcbench::connectedChip(kBoard, {}, {});
+    const serverchip::ServerChip chip = ddcbench::connectedChip(kBoard, {}, {});
     const IKV_ElectronicComponentFeaturePtr feature = chip.feature(L"ddc2bi");
     const IKV_MessengerPtr messenger(feature);
     IKV_TransactionPtr transaction;

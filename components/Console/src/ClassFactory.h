@@ -1,0 +1,113 @@
+// The console module's class factory and the interfaces it serves: component information (3),
+// notifications (6), the menu handler (101) and the component command handler (0x4301A721).
+// Every request makes a new interface object; any other id gives none.
+#pragma once
+
+#include <afxwin.h>
+
+#include "CKavrel7Pointers.h"
+#include "FrameCommon/Commands.h"
+#include "Zcm/CompMgrImp.h"
+#include "Zcm/Interfaces.h"
+#include "Zfw/Mfc/Interfaces.h"
+#include "kcl/GIT_Ptr.h"
+
+namespace Console {
+
+class ImpClassFactory : public Zcm::ClassFactory {
+public:
+    class ImpIComponentInfo;
+    class ImpINotifyRecipient;
+    class ImpIMenuHandler;
+    class ImpIComponentCommandHandler;
+
+    // Builds the module's menu button and bitmap the first time.
+    ImpClassFactory();
+    ~ImpClassFactory() override;
+
+    ztk::auto_ptr<Zcm::Interface> createInterface(unsigned long id) override;
+};
+
+class ImpClassFactory::ImpIComponentInfo : public Zcm::IComponentInfo {
+public:
+    // The name and description from the module's strings 1 and 2.
+    ImpIComponentInfo();
+
+    const char* getName() override { return m_name.c_str(); }
+    const char* getDescription() override { return m_description.c_str(); }
+    Zcm::Version getVersion() override { return Zcm::Version(7, 4, 0, 0); }
+    unsigned long getId() override { return 0xE6590F67; }
+    // The module stores none.
+    unsigned long getModuleValue() override { return 0; }
+    bool initialize() override { return true; }
+    bool shutdown() override { return true; }
+    bool queryClose() override { return true; }
+
+private:
+    ztk::string m_name;
+    ztk::string m_description;
+};
+
+class ImpClassFactory::ImpINotifyRecipient : public Zcm::INotifyRecipient {
+public:
+    // The main frame's notice that it is ready for control bars; the console adds none.
+    static constexpr unsigned long kFrameReady = 0x00210045;
+
+    bool notify(unsigned long code, const char* argument) override;
+};
+
+class ImpClassFactory::ImpIMenuHandler : public Zfw::Mfc::IMenuHandler {
+public:
+    unsigned long getMenuButtonNumber() override;
+    ztk::auto_ptr<Zfw::Mfc::MenuItem> getMenuButton(unsigned long index) override;
+    unsigned long getBitmapsNumber() override;
+    ztk::auto_ptr<Zfw::Mfc::ToolBar::Bitmap> getBitmap(unsigned long index) override;
+    // The entries of "&Console" come from the active console frame.
+    void getMenuItemList(Zfw::Mfc::MenuItemList& list, const ztk::string& popupName) override;
+    // Takes File Save and Save As, disabled, while a console is the active worksheet; routes
+    // everything else to the module's command target. Without a component manager it throws
+    // ztk::memory_exception "auto_ptr::operator->", without an MDI shell "auto_ptr::operator*".
+    bool onCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handlerInfo) override;
+    void getStatusBarItemList(Zfw::Mfc::StatusBarItem::ItemSet& items) override;
+    // Appends the module's one toolbar (the same object on every call).
+    void getToolBarList(Zfw::Mfc::ToolBarList& toolBars) override;
+};
+
+class ImpClassFactory::ImpIComponentCommandHandler : public FrameCommon::IComponentCommandHandler {
+public:
+    class TerminalCommandDescriptor;
+
+    static constexpr const char* kViewConsole = "ViewConsole";
+
+    // One "ViewConsole" for a component with a connected console command; nothing otherwise
+    // (a target that is no component, a failing search). Never throws.
+    void listCommands(ztk::auto_ptr<FrameCommon::CommandTarget> target,
+                      FrameCommon::CommandDescriptors& commands) override;
+    // Opens the component's console for this module's "ViewConsole" (exact name); false for any
+    // other descriptor. A component the interface table cannot give raises _com_error.
+    bool executeCommand(ztk::auto_ptr<FrameCommon::CommandDescriptor> descriptor) override;
+};
+
+class ImpClassFactory::ImpIComponentCommandHandler::TerminalCommandDescriptor : public FrameCommon::CommandDescriptor {
+public:
+    TerminalCommandDescriptor(const ztk::string& name, const ztk::string& caption, IUnknown* target, HICON icon);
+
+    ztk::string getId() const override { return m_name; }
+    int getKind() const override { return KindView; }
+    ztk::string getText() const override { return m_caption; }
+    HICON getIcon() const override { return m_icon; }
+
+    const kcl::GIT_Ptr<IUnknown>& getTarget() const { return m_target; }
+
+private:
+    ztk::string m_name;
+    ztk::string m_caption;
+    kcl::GIT_Ptr<IUnknown> m_target;
+    // A shared image: never destroyed.
+    HICON m_icon;
+};
+
+// What CreateComponentInstance does: keeps the manager and returns a new factory.
+ztk::auto_ptr<Zcm::ClassFactory> createComponentInstance(const ztk::auto_ptr<Zcm::CompMgrImp>& componentManager);
+
+} // namespace Console

@@ -1,0 +1,11 @@
+#include "ConsoleWindows.h"
+
+namespace Console {
+
+ConsoleWindows& consoleWindows()
+{
+    static ConsoleWindows windows;
+    return windows;
+}
+
+} // namespace Console
