@@ -96,12 +96,22 @@ void writeChipDatabase(const std::string& appDataFolder, uint16_t dataPort)
 
 void waitForServerToLeave()
 {
-    for (int attempt = 0; attempt < 5; ++attempt) {
+    serverLeft(100);
+}
+
+bool serverLeft(int seconds)
+{
+    const DWORD start = GetTickCount();
+    for (;;) {
         const HANDLE server = openServer();
         if (!server)
-            return;
-        WaitForSingleObject(server, 20000);
+            return true;
+        const DWORD spent = GetTickCount() - start;
+        const DWORD limit = DWORD(seconds) * 1000;
+        const DWORD result = spent < limit ? WaitForSingleObject(server, limit - spent) : WAIT_TIMEOUT;
         CloseHandle(server);
+        if (result == WAIT_TIMEOUT)
+            return false;
     }
 }
 

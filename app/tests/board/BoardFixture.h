@@ -39,6 +39,8 @@ void writeChipDatabase(const std::string& appDataFolder, uint16_t dataPort);
 // Waits until no CKavrel.exe runs, so that the next activation starts one with this process's
 // environment (its application data folder).
 void waitForServerToLeave();
+// True once no CKavrel.exe runs, false when one still runs after the seconds.
+bool serverLeft(int seconds);
 
 // A project of the fixture chip, its connector and the PC's TCP connector on "bus-tcp", made in
 // CKavrel.exe and saved by the helper library as the connection settings file `path`.

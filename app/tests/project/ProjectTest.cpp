@@ -129,6 +129,8 @@ public:
     void TearDown() override
     {
         theApp.getProject()->shutdown();
+        // Nothing of this process holds the core server any more: it leaves on idle.
+        EXPECT_TRUE(appkavreltest::serverLeft(30)) << "CKavrel.exe still runs after the shell project's shutdown";
         board.reset();
     }
 
