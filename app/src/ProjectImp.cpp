@@ -88,15 +88,9 @@ std::string narrow(BSTR text)
     return text ? std::string(static_cast<const char*>(_bstr_t(text, false))) : std::string();
 }
 
-// Every component has the event; one that fails on it does not stop the switch half way.
 void fire(unsigned long type)
 {
-    try {
-        ShellServices::fireEvent(new FrameCommon::Event(type));
-    } catch (...) {
-        kcl::Log::error(3, ("A component failed on shell event " + std::to_string(type) + ": " +
-                            ErrorTexts::currentText("unknown error")).c_str());
-    }
+    ShellServices::announce(type);
 }
 
 bool sameObject(IUnknown* a, IUnknown* b)

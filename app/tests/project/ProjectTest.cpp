@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "BoardFixture.h"
+#include "CommandIds.h"
+#include "CommandTarget.h"
 #include "DialogAnswerer.h"
 #include "ErrorTexts.h"
 #include "FrameCommon/AppSettings.h"
@@ -375,5 +377,135 @@ TEST(ShellProject, RecentDocumentsKeepTenLowerCaseNewestFirst)
         ASSERT_EQ(documents.size(), 10u);
         EXPECT_EQ(documents.front(), c.front) << c.moveToFront;
         EXPECT_EQ(g_events, Types{10}) << "written back and announced either way";
+    }
+}
+
+namespace {
+
+class RecordingCmdUI : public CCmdUI {
+public:
+    explicit RecordingCmdUI(UINT id) { m_nID = id; }
+    void Enable(BOOL on) override { enabled = on != FALSE; }
+    bool enabled = false;
+};
+
+// Every dialog the operation shows on this thread, answered with the button; the texts of
+// their static 0xFFFF (empty for a file dialog), none when nothing was shown.
+std::vector<std::string> boxesShown(UINT button, const std::function<void()>& operation)
+{
+    struct Watch {
+        DWORD gui = GetCurrentThreadId();
+        UINT button;
+        volatile bool stop = false;
+        std::vector<std::string> texts;
+    } watch{GetCurrentThreadId(), button};
+    const HANDLE thread = CreateThread(
+        nullptr, 0,
+        [](void* param) -> DWORD {
+            auto* w = static_cast<Watch*>(param);
+            std::vector<HWND> answered;
+            while (!w->stop) {
+                HWND found = nullptr;
+                EnumThreadWindows(
+                    w->gui,
+                    [](HWND window, LPARAM result) -> BOOL {
+                        char name[16] = {};
+                        GetClassNameA(window, name, sizeof name);
+                        if (strcmp(name, "#32770") != 0 || !IsWindowVisible(window))
+                            return TRUE;
+                        *reinterpret_cast<HWND*>(result) = window;
+                        return FALSE;
+                    },
+                    reinterpret_cast<LPARAM>(&found));
+                if (found && std::find(answered.begin(), answered.end(), found) == answered.end()) {
+                    Sleep(200);
+                    char text[1024] = {};
+                    GetDlgItemTextA(found, 0xFFFF, text, sizeof text);
+                    w->texts.push_back(text);
+                    answered.push_back(found);
+                    PostMessageA(found, WM_COMMAND, w->button, 0);
+                }
+                Sleep(50);
+            }
+            return 0;
+        },
+        &watch, 0, nullptr);
+    operation();
+    watch.stop = true;
+    while (MsgWaitForMultipleObjects(1, &thread, FALSE, 100, QS_ALLINPUT) != WAIT_OBJECT_0) {
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageA(&msg);
+    }
+    CloseHandle(thread);
+    return watch.texts;
+}
+
+using Texts = std::vector<std::string>;
+
+bool routed(UINT id)
+{
+    return CommandTarget::instance().OnCmdMsg(id, CN_COMMAND, nullptr, nullptr) != FALSE;
+}
+
+bool cancelEnabled()
+{
+    RecordingCmdUI ui(ShellIds::MID_CANCEL);
+    EXPECT_TRUE(CommandTarget::instance().OnCmdMsg(ShellIds::MID_CANCEL, CN_UPDATE_COMMAND_UI, &ui, nullptr));
+    return ui.enabled;
+}
+
+} // namespace
+
+TEST(ShellCommands, ConnectDisconnectAndCancelFollowTheCoreProject)
+{
+    ASSERT_TRUE(connected(project()->getCoreProject()));
+    EXPECT_TRUE(cancelEnabled());
+    // No transaction runs: nothing to cancel, nothing shown.
+    EXPECT_EQ(boxesShown(IDOK, [] { EXPECT_TRUE(routed(ShellIds::MID_CANCEL)); }), Texts{});
+
+    g_events.clear();
+    EXPECT_EQ(boxesShown(IDOK, [] { EXPECT_TRUE(routed(ShellIds::MID_KV_PROJECT_DISCONNECT)); }), Texts{});
+    EXPECT_EQ(g_events, Types{3});
+    EXPECT_FALSE(connected(project()->getCoreProject()));
+    EXPECT_FALSE(cancelEnabled());
+
+    g_events.clear();
+    EXPECT_EQ(boxesShown(IDOK, [] { EXPECT_TRUE(routed(ShellIds::MID_KV_PROJECT_CONNECT)); }), Texts{});
+    EXPECT_EQ(g_events, Types{4});
+    EXPECT_TRUE(connected(project()->getCoreProject()));
+    EXPECT_TRUE(cancelEnabled());
+}
+
+TEST(ShellCommands, CancelledSavesAndFileChoicesShowNothingMore)
+{
+    // Save and Save As alike: the question before the connection closes, answered No, is a
+    // cancelled save and shows nothing after it.
+    for (UINT id : {ShellIds::MID_KV_PROJECT_SAVE_SETTINGS, ShellIds::MID_KV_PROJECT_SAVE_SETTINGS_AS}) {
+        const Texts boxes = boxesShown(IDNO, [&] { EXPECT_TRUE(routed(id)); });
+        ASSERT_EQ(boxes.size(), 1u) << id;
+        EXPECT_EQ(boxes.front().rfind("In order to save current settings", 0), 0u) << boxes.front();
+        EXPECT_TRUE(connected(project()->getCoreProject()));
+    }
+    // Load Settings' file dialog cancelled: only the dialog.
+    const IKV_ProjectPtr before = project()->getCoreProject();
+    EXPECT_EQ(boxesShown(IDCANCEL, [] { EXPECT_TRUE(routed(ShellIds::MID_KV_PROJECT_LOAD_SETTINGS)); }), Texts{""});
+    EXPECT_TRUE(sameObject(project()->getCoreProject(), before));
+}
+
+TEST(ShellCommands, AHelpWindowIsKeptAboveTheDesktopsBottomMargin)
+{
+    const RECT desktop{0, 0, 1280, 1024};
+    struct Case {
+        RECT window;
+        RECT kept;
+    };
+    for (const Case& c : {Case{{100, 100, 600, 900}, {100, 100, 600, 900}},
+                          Case{{100, 100, 600, 984}, {100, 100, 600, 984}},
+                          Case{{100, 500, 600, 1020}, {100, 500, 600, 984}},
+                          Case{{-50, 10, 400, 300}, {0, 10, 400, 300}}}) {
+        const RECT kept = CommandTarget::keptOnScreen(c.window, desktop);
+        EXPECT_TRUE(EqualRect(&kept, &c.kept)) << c.window.left << "," << c.window.top << "," << c.window.right
+                                               << "," << c.window.bottom;
     }
 }
