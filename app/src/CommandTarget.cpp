@@ -4,6 +4,7 @@
 #include <shellapi.h>
 
 #include <memory>
+#include <stdexcept>
 
 #include "AboutDlg.h"
 #include "CommandIds.h"
@@ -40,15 +41,22 @@ void showExpanded(const char* text, _com_error& error)
     showMessage(static_cast<const char*>(message));
 }
 
+// A missing shell project counts as the command's failure.
+ztk::auto_ptr<FrameCommon::IProject> requiredShellProject()
+{
+    ztk::auto_ptr<FrameCommon::IProject> project = ShellServices::shellProject();
+    if (!project)
+        throw std::runtime_error("no shell project");
+    return project;
+}
+
 // Runs the call on the shell project's core project, then announces the event; the failure
 // texts as the connection commands show them.
 template <class Call>
 void switchConnection(Call&& call, unsigned long event, const char* failure)
 {
     try {
-        const ztk::auto_ptr<FrameCommon::IProject> project = ShellServices::shellProject();
-        if (!project)
-            throw std::runtime_error("no shell project");
+        const ztk::auto_ptr<FrameCommon::IProject> project = requiredShellProject();
         const IKV_ProjectPtr core = project->getCoreProject();
         if (!core)
             return;
@@ -243,9 +251,7 @@ void CommandTarget::onUpdateWorkspace(CCmdUI* ui)
 void CommandTarget::onConnectionSettings()
 {
     try {
-        const ztk::auto_ptr<FrameCommon::IProject> project = ShellServices::shellProject();
-        if (!project)
-            throw std::runtime_error("no shell project");
+        const ztk::auto_ptr<FrameCommon::IProject> project = requiredShellProject();
         // Window handles keep to 32 significant bits in 64-bit processes too.
         project->showConnectionSettings(static_cast<long>(reinterpret_cast<LONG_PTR>(mainWindowHandle())));
     } catch (...) {
@@ -268,9 +274,7 @@ void CommandTarget::onConnect()
 void CommandTarget::onSaveSettings()
 {
     try {
-        const ztk::auto_ptr<FrameCommon::IProject> project = ShellServices::shellProject();
-        if (!project)
-            throw std::runtime_error("no shell project");
+        const ztk::auto_ptr<FrameCommon::IProject> project = requiredShellProject();
         project->saveSettingsAs();
     } catch (const FrameCommon::EProject& error) {
         if (error.code() != FrameCommon::EProject::Code)
@@ -286,9 +290,7 @@ void CommandTarget::onSaveSettings()
 void CommandTarget::onLoadSettings()
 {
     try {
-        const ztk::auto_ptr<FrameCommon::IProject> project = ShellServices::shellProject();
-        if (!project)
-            throw std::runtime_error("no shell project");
+        const ztk::auto_ptr<FrameCommon::IProject> project = requiredShellProject();
         project->loadSettings();
     } catch (_com_error& error) {
         if (error.Error() != kOperationCancelled)
