@@ -116,7 +116,7 @@ BoardMemory* HexEditorWindow::board = nullptr;
 
 TEST_F(HexEditorWindow, MovementKeysAndImmediateTyping)
 {
-    ASSERT_EQ(board->board("ram-set 37 1000 01 02 03 04 5a 00 00 00"), "ok");
+    ASSERT_EQ(board->board("ram-set 37 1000 01 02 03 04 5a 00 00 00"), "");
     show(0x1000, 0x1024);
     struct Step {
         UINT key;
@@ -132,15 +132,15 @@ TEST_F(HexEditorWindow, MovementKeysAndImmediateTyping)
     }
     // On 0x5A at 0x1004: "3" shows 3A unwritten, "C" writes 3C and moves on.
     type('3');
-    EXPECT_EQ(board->board("ram-get 37 1004 1"), "ok 5a");
+    EXPECT_EQ(board->board("ram-get 37 1004 1"), "5a");
     type('C');
-    EXPECT_EQ(board->board("ram-get 37 1004 1"), "ok 3c");
+    EXPECT_EQ(board->board("ram-get 37 1004 1"), "3c");
     EXPECT_EQ(editor.caret(), (Spot{5, true, true}));
     // "3" then Right on 0x00 writes 0x30 when the caret leaves the byte.
     type('3');
     key(VK_RIGHT);
     key(VK_RIGHT);
-    EXPECT_EQ(board->board("ram-get 37 1005 1"), "ok 30");
+    EXPECT_EQ(board->board("ram-get 37 1005 1"), "30");
     // Nothing is typed at the end position.
     key(VK_NEXT);
     type('7');
@@ -149,7 +149,7 @@ TEST_F(HexEditorWindow, MovementKeysAndImmediateTyping)
 
 TEST_F(HexEditorWindow, SelectionsAndCopies)
 {
-    ASSERT_EQ(board->board("ram-set 37 1000 01 02 03 04"), "ok");
+    ASSERT_EQ(board->board("ram-set 37 1000 01 02 03 04"), "");
     show(0x1000, 0x1004);
     editor.SendMessage(WM_COMMAND, ID_EDIT_SELECT_ALL);
     EXPECT_TRUE(editor.selectionActive());
@@ -209,7 +209,7 @@ TEST_F(HexEditorWindow, DraggingToTheBottomEdgeScrolls)
 // The accessor ends at 0x1008: the control reads no further, so its last line shows no "xx".
 TEST_F(HexEditorWindow, ShortEndAndAPictureOfEveryState)
 {
-    ASSERT_EQ(board->board("ram-set 37 1000 48 65 78 20 76 69 65 77"), "ok");
+    ASSERT_EQ(board->board("ram-set 37 1000 48 65 78 20 76 69 65 77"), "");
     show(0x1000, 0x1008);
     EXPECT_EQ(editor.visibleRange(), std::make_pair(0x1000u, 8u));
     for (uint32_t a = 0x1000; a < 0x1010; ++a)

@@ -42,7 +42,28 @@ BoardMemory* MemoryOnBoard::board = nullptr;
 
 TEST_F(MemoryOnBoard, ReadsTheVisibleRangeAndWritesImmediately)
 {
-    ASSERT_EQ(board->board("ram-set 37 1000 01 02 03 04 5a"), "ok");
+    ASSERT_EQ(board->board("ram-set 37 1000 01 02 03 04 5a"), "");
+    {
+        // The accessor itself answers, under a transaction of its project.
+        IKV_TransactionPtr transaction;
+        IKV_ProjectPtr project;
+        ASSERT_EQ(IKV_ProjectObjectPtr(board->accessor())->get_Project(&project), S_OK);
+        ASSERT_EQ(IKV_TransactionManagerPtr(project)->CreateTransaction(10000, &transaction), S_OK);
+        ASSERT_EQ(IKV_ResourcePtr(board->accessor())->JoinTransaction(transaction), S_OK);
+        SAFEARRAY* answer = nullptr;
+        const HRESULT hr = board->accessor()->Read(transaction, 0x1000, 5, &answer);
+        IErrorInfo* info = nullptr;
+        GetErrorInfo(0, &info);
+        BSTR text = nullptr;
+        if (info) {
+            info->GetDescription(&text);
+            info->Release();
+        }
+        ASSERT_EQ(hr, S_OK) << (text ? _bstr_t(text, false) : _bstr_t(L"")).operator const char*();
+        ASSERT_EQ(answer->rgsabound[0].cElements, 5u);
+        SafeArrayDestroy(answer);
+        transaction->Close();
+    }
     data->SetAccessor(board->accessor());
     data->SetVisibleRange(0x1000, 8);
     ASSERT_TRUE(waitUntil([&] { return allAvailable(0x1000, 0x1008); }));
@@ -50,7 +71,7 @@ TEST_F(MemoryOnBoard, ReadsTheVisibleRangeAndWritesImmediately)
     EXPECT_EQ(data->GetByte(0x1004), 0x5A);
 
     data->SetByte(0x1004, 0x3C);
-    EXPECT_EQ(board->board("ram-get 37 1004 1"), "ok 3c");
+    EXPECT_EQ(board->board("ram-get 37 1004 1"), "3c");
     ASSERT_TRUE(waitUntil([&] { return data->IsByteAvailable(0x1004); }));
     EXPECT_EQ(data->GetByte(0x1004), 0x3C);
 }
@@ -59,12 +80,12 @@ TEST_F(MemoryOnBoard, DeferredWritesReachTheBoardOnlyWhenFlushed)
 {
     data->SetAccessor(board->accessor());
     data->SetWriteImmediately(false);
-    ASSERT_EQ(board->board("ram-set 37 1000 00 00 00"), "ok");
+    ASSERT_EQ(board->board("ram-set 37 1000 00 00 00"), "");
     data->SetBytes(0x1000, {0xA1, 0xA2});
     data->SetByte(0x1002, 0xA3);
-    EXPECT_EQ(board->board("ram-get 37 1000 3"), "ok 00 00 00");
+    EXPECT_EQ(board->board("ram-get 37 1000 3"), "00 00 00");
     data->WritePending();
-    EXPECT_EQ(board->board("ram-get 37 1000 3"), "ok a1 a2 a3");
+    EXPECT_EQ(board->board("ram-get 37 1000 3"), "a1 a2 a3");
     EXPECT_FALSE(data->IsBytePending(0x1000));
 }
 
