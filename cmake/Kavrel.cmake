@@ -65,8 +65,16 @@ add_library(kv_pch STATIC ${KV_PCH_SOURCE})
 target_precompile_headers(kv_pch PRIVATE ${KV_PCH_HEADERS})
 set_target_properties(kv_pch PROPERTIES UNITY_BUILD OFF)
 function(kv_use_pch target)
-  target_precompile_headers(${target} REUSE_FROM kv_pch)
+  get_target_property(reused ${target} PRECOMPILE_HEADERS_REUSE_FROM)
+  if(NOT reused)
+    target_precompile_headers(${target} REUSE_FROM kv_pch)
+  endif()
 endfunction()
+
+# Test programs' own build settings: their optimisation (empty: the build's) and whether every
+# one takes the precompiled header.
+set(KV_TEST_OPTIMIZATION "" CACHE STRING "Optimisation flag of the test programs, e.g. -O0 (empty: the build's)")
+option(KV_TEST_PCH "Every test program uses the precompiled Windows/COM header" OFF)
 
 # kv_idl(<target> <file.idl> [NO_TLB] [IMPORTS <dir>...])
 # Compiles an IDL file with widl into <name>.h, <name>_i.c and (unless NO_TLB: an IDL without a
@@ -116,6 +124,43 @@ function(kv_embed_typelib target tlb)
   target_sources(${target} PRIVATE ${rc})
 endfunction()
 
+# Every test runs in a slot of its own (tools/test: a Wine prefix, wineserver and X display each),
+# so no test shares a server, a registry or a screen with another: each ctest entry of a folder
+# that uses the helpers below asks for one slot (RESOURCE_GROUPS "slot:1"), also those made with
+# add_test there. The locks that serialised tests sharing one prefix guard nothing any more: a
+# test still holding one loses it, with a warning naming the line to delete.
+set(KV_RETIRED_LOCKS ckavrel_server xvfb_screenshot com7_bridge vrxusb_shared_table script_interpreter_progid)
+
+function(kv_give_tests_slots)
+  get_property(tests DIRECTORY PROPERTY TESTS)
+  foreach(test IN LISTS tests)
+    get_test_property(${test} RESOURCE_GROUPS groups)
+    if(NOT groups)
+      set_tests_properties(${test} PROPERTIES RESOURCE_GROUPS "slot:1")
+    endif()
+    get_test_property(${test} RESOURCE_LOCK locks)
+    if(NOT locks)
+      continue()
+    endif()
+    set(kept ${locks})
+    list(REMOVE_ITEM kept ${KV_RETIRED_LOCKS})
+    if(NOT kept STREQUAL locks)
+      message(WARNING "test ${test} (${CMAKE_CURRENT_SOURCE_DIR}) holds a RESOURCE_LOCK of \"${locks}\" that every "
+                      "test now has of its own (a slot: tools/README.md); it is dropped, delete it there.")
+      set_tests_properties(${test} PROPERTIES RESOURCE_LOCK "${kept}")
+    endif()
+  endforeach()
+endfunction()
+
+# Gives the tests of the calling folder their slots once the folder is read.
+function(kv_defer_test_slots)
+  get_property(deferred DIRECTORY PROPERTY KV_TEST_SLOTS_DEFERRED)
+  if(NOT deferred)
+    set_property(DIRECTORY PROPERTY KV_TEST_SLOTS_DEFERRED ON)
+    cmake_language(DEFER CALL kv_give_tests_slots)
+  endif()
+endfunction()
+
 # kv_add_gtest(<name> SOURCES ... [LIBS ...] [LABELS ...] [FIXTURES ...] [TIMEOUT s])
 # One test executable, one ctest entry; runs under Wine through the cross-compiling emulator.
 # A test program that crashes at exit under Wine may end with code 0 after failed tests: gtest's
@@ -126,7 +171,14 @@ function(kv_add_gtest name)
   cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS;LABELS;FIXTURES" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} kv_gtest_main)
+  if(KV_TEST_OPTIMIZATION)
+    target_compile_options(${name} PRIVATE ${KV_TEST_OPTIMIZATION})
+  endif()
+  if(KV_TEST_PCH)
+    kv_use_pch(${name})
+  endif()
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+  kv_defer_test_slots()
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
   endif()
@@ -149,6 +201,7 @@ function(kv_add_vbs_test name script)
   cmake_parse_arguments(ARG "" "TIMEOUT;LAUNCHER" "FIXTURES" ${ARGN})
   get_filename_component(script_abs ${script} ABSOLUTE)
   add_test(NAME ${name} COMMAND ${ARG_LAUNCHER} ${CMAKE_SOURCE_DIR}/tools/vbs-test ${script_abs})
+  kv_defer_test_slots()
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
   endif()
@@ -162,7 +215,8 @@ endfunction()
 # kv_register_server(<target> [ARGS ...])
 # A ctest fixture "<target>_registered" that registers a COM server in the prefix before the
 # tests that need it: exe servers run "<exe> /RegServer" (or ARGS), DLL servers regsvr32 from
-# the bin folder, so the DLL's C++ runtime is found.
+# the bin folder, so the DLL's C++ runtime is found. Labelled "registration": tools/test runs
+# them all in the prefix that every slot copies, so each slot has every server registered.
 function(kv_register_server target)
   cmake_parse_arguments(ARG "" "" "ARGS" ${ARGN})
   get_target_property(type ${target} TYPE)
@@ -176,6 +230,7 @@ function(kv_register_server target)
              COMMAND ${CMAKE_SOURCE_DIR}/tools/wine-exec regsvr32.exe /s $<TARGET_FILE_NAME:${target}>
              WORKING_DIRECTORY ${KV_BIN_DIR})
   endif()
-  set_tests_properties(register_${target} PROPERTIES FIXTURES_SETUP ${target}_registered
+  set_tests_properties(register_${target} PROPERTIES FIXTURES_SETUP ${target}_registered LABELS registration
                        TIMEOUT 120 ENVIRONMENT "KV_BUILD_DIR=${CMAKE_BINARY_DIR}")
+  kv_defer_test_slots()
 endfunction()

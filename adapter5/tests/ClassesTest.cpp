@@ -62,9 +62,15 @@ TEST_F(AdapterClasses, EngineVersionAndChipDatabase)
     EXPECT_EQ(first->Detect(), S_OK);
     EXPECT_EQ(first->Load(_bstr_t(L"C:\\")), S_OK);
 
+    // Each read is a new object; all of them share the engine's state.
     ATL::CComPtr<IInterpreter> interpreter;
-    EXPECT_EQ(engine->get_Interpreter(&interpreter), E_NOTIMPL);
-    EXPECT_FALSE(interpreter);
+    ATL::CComPtr<IInterpreter> another;
+    ASSERT_EQ(engine->get_Interpreter(&interpreter), S_OK);
+    ASSERT_EQ(engine->get_Interpreter(&another), S_OK);
+    EXPECT_NE(interpreter.p, another.p);
+    ATL::CComPtr<IScriptCore> scriptCore;
+    EXPECT_EQ(engine->get_ScriptCore(&scriptCore), E_NOTIMPL);
+    EXPECT_FALSE(scriptCore);
 }
 
 TEST_F(AdapterClasses, RegistrySettingsRootsAndSubSettings)

@@ -8,7 +8,20 @@
 
 namespace adaptertest {
 
-class FakeTerminal : public ITerminal {
+// The IDispatch part of a client's sink that nobody calls by name.
+template <class... Interfaces>
+class NoDispatch : public Interfaces... {
+public:
+    STDMETHODIMP GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
+    STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+    STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+    STDMETHODIMP Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override
+    {
+        return E_NOTIMPL;
+    }
+};
+
+class FakeTerminal : public NoDispatch<ITerminal> {
 public:
     std::vector<std::wstring> prints;
 
@@ -24,13 +37,6 @@ public:
     }
     STDMETHODIMP_(ULONG) AddRef() override { return ++m_count; }
     STDMETHODIMP_(ULONG) Release() override { return --m_count; }
-    STDMETHODIMP GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
-    STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-    STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
-    STDMETHODIMP Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override
-    {
-        return E_NOTIMPL;
-    }
     STDMETHODIMP Print(BSTR msg) override
     {
         prints.emplace_back(msg ? msg : L"");

@@ -1,5 +1,6 @@
 // The adapter's shared helpers: file-name expansion, number texts, array conversions, the
 // error translation and the terminal output.
+#include "ErrorReportSupport.h"
 #include "FakeTerminal.h"
 #include "support/Conversions.h"
 #include "support/ErrorReporting.h"
@@ -18,30 +19,8 @@
 
 namespace {
 
-struct ErrorReport {
-    std::wstring description;
-    std::wstring source;
-    GUID guid = GUID_NULL;
-};
-
-ErrorReport takeError()
-{
-    ErrorReport report;
-    IErrorInfo* info = nullptr;
-    if (GetErrorInfo(0, &info) != S_OK || !info)
-        return report;
-    BSTR text = nullptr;
-    info->GetDescription(&text);
-    report.description = text ? text : L"";
-    SysFreeString(text);
-    text = nullptr;
-    info->GetSource(&text);
-    report.source = text ? text : L"";
-    SysFreeString(text);
-    info->GetGUID(&report.guid);
-    info->Release();
-    return report;
-}
+using adaptertest::ErrorReport;
+using adaptertest::takeError;
 
 TEST(ExpandFilename, TokensAndFailures)
 {

@@ -284,24 +284,27 @@ TEST(Loader, InputThatIsNoSoundChipDatabaseFailsNamingTheFile)
     }
 }
 
-TEST(Loader, TextsThatTheCodePageCannotTellApartAreOne)
+TEST(Loader, UidsThatTheCodePageCannotHoldAreRefused)
 {
-    // Neither letter is in code page 1252: both uids are "?1" in the file, which makes them one
-    // uid with the ASCII "?1", and the later object wins as for any repeated uid.
+    // Neither letter is in code page 1252: both uids would be "?1" in the file, one object lost.
     if (GetACP() != 1252)
         GTEST_SKIP() << "needs code page 1252";
+    const std::string objects = "<object uid=\"\xCE\xA9" "1\"/><object uid=\"\xD0\x96" "1\"/>";
+    for (const std::string& body : {objects, std::string("<object uid=\"o\"><object_ref name=\"r\" uid=\"\xD0\x96\"/></object>")}) {
+        cmn::testing::TempFolder folder;
+        const std::string path = folder.file("uids.xml");
+        writeFile(path, "<?xml version=\"1.0\" encoding=\"utf-8\"?>" + database("D", body));
+        EXPECT_TRUE(failsWith([&] { xmlDatabaseLoader().load({path}); }, "a uid with characters outside the code page"))
+            << body;
+    }
+    // Texts that are no keys still share their 8-bit form, and a uid of the code page loads.
     const LoadedFixture fixture({"<?xml version=\"1.0\" encoding=\"utf-8\"?>" +
-                                 database("D", "<object uid=\"\xCE\xA9" "1\"><property name=\"v\">1</property></object>"
-                                               "<object uid=\"\xD0\x96" "1\"><property name=\"v\">2</property></object>"
-                                               "<object uid=\"?1\"><property name=\"v\">3</property></object>")});
+                                 database("D", "<object uid=\"\xC3\xA9" "1\"><property name=\"v\">\xCE\xA9</property>"
+                                               "<property name=\"w\">\xD0\x96</property></object>")});
+    ASSERT_EQ(2u, fixture.loader().objects().size());
     size_t questionMarks = 0;
     for (const auto& group : fixture.loader().stringGroups().sorted())
         for (const xmlStringData* string : group.strings)
-            questionMarks += string->ansi == "?1";
+            questionMarks += string->ansi == "?";
     EXPECT_EQ(1u, questionMarks);
-    const auto& objects = fixture.loader().objects();
-    ASSERT_EQ(4u, objects.size());
-    EXPECT_EQ(objects[0]->uid, objects[1]->uid);
-    EXPECT_EQ(objects[1]->uid, objects[2]->uid);
-    EXPECT_EQ(objects[2], objects[2]->uid->owner.lock());
 }

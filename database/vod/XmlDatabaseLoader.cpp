@@ -32,6 +32,15 @@ PropertyName parsePropertyName(std::wstring_view name)
     throw Error(std::string("element \"") + element + "\" lacks the attribute \"" + attribute + "\"");
 }
 
+// A uid is a key: one that the 8-bit file cannot hold would become another's ("Ω1" and "Ж1" are
+// both "?1"), so it is refused rather than merged.
+std::wstring_view keptUid(std::wstring_view uid)
+{
+    if (!is_ascii(uid) && from_ansi(to_ansi(uid)) != uid)
+        throw Error("a uid with characters outside the code page");
+    return uid;
+}
+
 // Registers and bit fields have about half a dozen properties.
 constexpr size_t kUsualProperties = 8;
 
@@ -130,7 +139,7 @@ void xmlDatabaseLoader::onAttribute(std::wstring_view name, std::wstring_view va
     case State::DatabaseRef:
     case State::MemberRef:
         if (name == L"uid")
-            top<xmlReference>().uid = intern(value);
+            top<xmlReference>().uid = intern(keptUid(value));
         break;
     case State::Object:
         objectAttribute(name, value);
@@ -147,7 +156,7 @@ void xmlDatabaseLoader::onAttribute(std::wstring_view name, std::wstring_view va
         if (name == L"name")
             top<xmlNamedReference>().name = intern(value);
         else if (name == L"uid")
-            top<xmlNamedReference>().uid = intern(value);
+            top<xmlNamedReference>().uid = intern(keptUid(value));
         break;
     case State::Ignored:
         break;
@@ -158,7 +167,7 @@ void xmlDatabaseLoader::databaseAttribute(xmlDatabase& database, std::wstring_vi
                                           std::wstring_view value)
 {
     if (name == L"uid")
-        database.uid = intern(value);
+        database.uid = intern(keptUid(value));
     else if (name == L"version")
         database.version = intern(value);
     else if (name == L"ckavrel_version")
@@ -173,7 +182,7 @@ void xmlDatabaseLoader::objectAttribute(std::wstring_view name, std::wstring_vie
 {
     if (name == L"uid") {
         // Interned at the object's end, into the object's own group.
-        m_pendingUid = value;
+        m_pendingUid = keptUid(value);
         m_hasPendingUid = true;
     } else if (name == L"index" || name == L"preload") {
         m_strings.setGroupKey(value);

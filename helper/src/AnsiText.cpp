@@ -4,14 +4,26 @@
 
 namespace CKavrel {
 
-std::string ansiText(const std::wstring& text)
+bool ansiTextExact(const std::wstring& text, std::string& converted, char replacement)
 {
+    converted.clear();
     if (text.empty())
-        return {};
-    const int length = WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-    std::string converted(static_cast<size_t>(length > 0 ? length : 0), '\0');
-    if (length > 0)
-        WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), converted.data(), length, nullptr, nullptr);
+        return true;
+    const int count = static_cast<int>(text.size());
+    const char defaultChar[] = {replacement, '\0'};
+    BOOL lost = FALSE;
+    const int length = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.data(), count, nullptr, 0, defaultChar, &lost);
+    if (length <= 0)
+        return false;
+    converted.resize(static_cast<std::size_t>(length));
+    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.data(), count, converted.data(), length, defaultChar, &lost);
+    return !lost;
+}
+
+std::string ansiText(const std::wstring& text, char replacement)
+{
+    std::string converted;
+    ansiTextExact(text, converted, replacement);
     return converted;
 }
 

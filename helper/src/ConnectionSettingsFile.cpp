@@ -76,7 +76,13 @@ ConnectionSettingsContent readConnectionSettings(const std::string& bytes)
     std::optional<std::string> project = characterData(root->findChild("Project", false));
     if (!project)
         throw std::runtime_error("Invalid Kavrel connection settings.\nMissing project information");
-    return {std::move(*project), characterData(root->findChild("User", false))};
+    std::optional<std::string> user = characterData(root->findChild("User", false));
+    // The sections are XML texts: a NUL would cut what the project reads, so it is refused.
+    if (project->find('\0') != std::string::npos)
+        throw std::runtime_error("Invalid Kavrel connection settings.\nThe project section holds a NUL character.");
+    if (user && user->find('\0') != std::string::npos)
+        throw std::runtime_error("Invalid Kavrel connection settings.\nThe user section holds a NUL character.");
+    return {std::move(*project), std::move(user)};
 }
 
 void replaceFileContent(const std::wstring& path, const std::string& bytes)

@@ -146,6 +146,12 @@ ESettings ESettings::invalidName()
     return ESettings(L"Invalid Name. Property does not exist.", static_cast<HRESULT>(0x80041204));
 }
 
+ESettings ESettings::nameNotKept(const std::wstring& name)
+{
+    const std::wstring text = L"Invalid Name. The name '" + name + L"' has characters outside the code page.";
+    return ESettings(text.c_str(), static_cast<HRESULT>(0x80041204));
+}
+
 ESettings ESettings::invalidVersion()
 {
     return ESettings(L"Invalid Version. Settings cannot recognize format version.", static_cast<HRESULT>(0x80041205));

@@ -47,6 +47,8 @@ public:
 
     static ESettings invalidName();    // 0x80041204 "Invalid Name. Property does not exist."
     static ESettings invalidVersion(); // 0x80041205 "Invalid Version. Settings cannot recognize format version."
+    // 0x80041204 "Invalid Name. " and why: a name the text form would change.
+    static ESettings nameNotKept(const std::wstring& name);
 };
 
 // The project settings' refusals: a fixed head directly followed by the caller's reason (cut

@@ -80,7 +80,9 @@ void HEXFileParser::readRecord()
         for (int index = 0; index < length; ++index)
             record.data.push_back(readByte());
         m_lowest = std::min(m_lowest, record.address);
-        m_highest = std::max(m_highest, record.address + length);
+        m_highest = std::max<std::uint64_t>(m_highest, std::uint64_t{record.address} + length);
+        // Refused before the image is made: no span beyond 2^32, none that costs gigabytes.
+        MemoryImage::requireRange(m_lowest, m_highest - m_lowest);
         m_records.push_back(std::move(record));
         break;
     }
@@ -118,7 +120,7 @@ MemoryImage HEXFileParser::image() const
     MemoryImage image;
     if (m_records.empty())
         return image;
-    image.extendToCover(m_lowest, m_highest - m_lowest);
+    image.extendToCover(m_lowest, static_cast<std::uint32_t>(m_highest - m_lowest));
     for (const Record& record : m_records) {
         const std::vector<std::uint8_t> valid(record.data.size(), 1);
         image.write(record.address, record.data.data(), valid.data(), static_cast<std::uint32_t>(record.data.size()));

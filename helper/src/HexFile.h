@@ -39,7 +39,7 @@ private:
     std::uint8_t m_sum = 0;
     std::uint32_t m_base = 0;
     std::uint32_t m_lowest = 0xFFFFFFFF;
-    std::uint32_t m_highest = 0;
+    std::uint64_t m_highest = 0; // may be 2^32 itself
     bool m_ended = false;
     std::vector<Record> m_records;
 };

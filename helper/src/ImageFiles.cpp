@@ -85,17 +85,24 @@ ImageFormat chosenFormat(long format, const wchar_t* whatFailed)
 std::wstring expandFilename(const std::wstring& name)
 {
     std::wstring text = name;
-    for (int expansions = 0;; ++expansions) {
-        const std::size_t first = text.find(L'%');
+    std::size_t from = 0;
+    for (int expansions = 0;;) {
+        const std::size_t first = text.find(L'%', from);
         if (first == std::wstring::npos)
             return text;
-        if (expansions == kMaxExpansions)
-            throw EExpandFilename();
         const std::size_t second = text.find(L'%', first + 1);
-        if (second == std::wstring::npos || second == first + 1)
+        // A '%' that opens no name ("50%off", "100%%") is part of the name.
+        if (second == std::wstring::npos)
+            return text;
+        if (second == first + 1) {
+            from = second;
+            continue;
+        }
+        if (expansions++ == kMaxExpansions)
             throw EExpandFilename();
         const std::wstring value = environmentValue(text.substr(first + 1, second - first - 1));
         text.replace(first, second - first + 1, value);
+        from = 0;
     }
 }
 

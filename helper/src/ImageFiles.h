@@ -11,9 +11,9 @@ namespace CKavrel {
 enum class ImageFormat { byExtension = 0, binary = 1, hex = 2 };
 
 // Replaces each %NAME% by the environment variable's value, searching again from the start so
-// that tokens in a value expand too. Throws EExpandFilename for an unpaired or empty token, a
-// variable that is unset, empty or of 4096 characters or more, and for an expansion that does
-// not end (a value leading back to its own token).
+// that tokens in a value expand too. A '%' without a closing one, or directly followed by
+// another, stays as it is. Throws EExpandFilename for a variable that is unset, empty or of 4096
+// characters or more, and for an expansion that does not end (a value leading back to its token).
 std::wstring expandFilename(const std::wstring& name);
 
 // The form of an expanded name by its extension, "hex" or "bin" in any case; throws

@@ -19,10 +19,27 @@ std::vector<std::uint8_t> newArray(std::uint32_t size, std::uint8_t value)
     }
 }
 
+constexpr std::uint64_t kAddressSpace = std::uint64_t{1} << 32;
+
 } // namespace
+
+void MemoryImage::requireRange(std::uint64_t address, std::uint64_t length)
+{
+    if (address + length > kAddressSpace)
+        throw std::runtime_error("beyond the 32-bit address space.");
+    if (length > kMaxSize)
+        throw std::runtime_error("image larger than 256 MB.");
+}
+
+void MemoryImage::setStart(std::uint32_t address)
+{
+    requireRange(address, size());
+    m_start = address;
+}
 
 void MemoryImage::resize(std::uint32_t newSize)
 {
+    requireRange(m_start, newSize);
     if (newSize > size()) {
         extendToCover(m_start, newSize);
     } else if (newSize < size()) {
@@ -54,6 +71,7 @@ void MemoryImage::clear()
 
 void MemoryImage::assign(std::uint32_t start, std::vector<std::uint8_t> bytes, std::vector<std::uint8_t> marks)
 {
+    requireRange(start, bytes.size());
     m_start = start;
     m_bytes = std::move(bytes);
     m_marks = std::move(marks);
@@ -61,24 +79,26 @@ void MemoryImage::assign(std::uint32_t start, std::vector<std::uint8_t> bytes, s
 
 void MemoryImage::extendToCover(std::uint32_t address, std::uint32_t length)
 {
-    std::uint32_t newStart = address;
-    std::uint32_t newEnd = address + length;
+    std::uint64_t newStart = address;
+    std::uint64_t newEnd = std::uint64_t{address} + length;
+    const std::uint64_t oldEnd = std::uint64_t{m_start} + size();
     if (m_start != 0 || !m_bytes.empty()) {
-        newStart = std::min(m_start, address);
-        newEnd = std::max(end(), address + length);
+        newStart = std::min<std::uint64_t>(m_start, newStart);
+        newEnd = std::max(oldEnd, newEnd);
     }
-    if (newStart == m_start && newEnd == end())
+    if (newStart == m_start && newEnd == oldEnd)
         return;
-    const std::uint32_t newSize = newEnd - newStart;
+    requireRange(newStart, newEnd - newStart);
+    const auto newSize = static_cast<std::uint32_t>(newEnd - newStart);
     std::vector<std::uint8_t> bytes = newArray(newSize, kGapByte);
     std::vector<std::uint8_t> marks = newArray(newSize, 0);
-    const std::uint32_t offset = m_start - newStart;
+    const auto offset = static_cast<std::uint32_t>(m_start - newStart);
     const std::uint32_t kept = std::min<std::uint32_t>(size(), newSize - std::min(offset, newSize));
     if (kept) {
         std::copy_n(m_bytes.begin(), kept, bytes.begin() + offset);
         std::copy_n(m_marks.begin(), kept, marks.begin() + offset);
     }
-    m_start = newStart;
+    m_start = static_cast<std::uint32_t>(newStart);
     m_bytes = std::move(bytes);
     m_marks = std::move(marks);
 }
@@ -95,12 +115,16 @@ void MemoryImage::write(std::uint32_t address, const std::uint8_t* bytes, const 
 
 bool MemoryImage::overlap(std::uint32_t address, std::uint32_t length, std::uint32_t& lo, std::uint32_t& hi) const
 {
-    if (address > end() || address + length < m_start)
+    const std::uint64_t first = address;
+    const std::uint64_t last = first + length;
+    const std::uint64_t imageEnd = std::uint64_t{m_start} + size();
+    if (first > imageEnd || last < m_start)
         return false;
-    lo = std::max(address, m_start);
-    hi = std::min(address + length, end());
-    if (hi < lo)
-        hi = lo;
+    const std::uint64_t low = std::max<std::uint64_t>(first, m_start);
+    const std::uint64_t high = std::max(low, std::min(last, imageEnd));
+    // An image may end at 2^32 itself: hi is then 0, and hi - lo still counts the bytes.
+    lo = static_cast<std::uint32_t>(low);
+    hi = static_cast<std::uint32_t>(high);
     return true;
 }
 
@@ -110,7 +134,7 @@ void MemoryImage::zeroRange(std::uint32_t address, std::uint32_t length)
     std::uint32_t hi = 0;
     if (!overlap(address, length, lo, hi))
         return;
-    std::fill(m_bytes.begin() + (lo - m_start), m_bytes.begin() + (hi - m_start), 0);
+    std::fill(m_bytes.begin() + (lo - m_start), m_bytes.begin() + (lo - m_start) + (hi - lo), 0);
 }
 
 void MemoryImage::fill(std::uint32_t address, std::uint32_t length, std::uint32_t value)

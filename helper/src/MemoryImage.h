@@ -1,5 +1,6 @@
 // A memory image: a run of bytes from a 32-bit start address, each byte marked as data (1) or as
-// a gap (0). Addresses wrap modulo 2^32. Gap bytes made by growing hold kGapByte.
+// a gap (0). Gap bytes made by growing hold kGapByte. An image never reaches past 2^32 and never
+// holds more than kMaxSize bytes: what would is refused, and the image stays as it was.
 #pragma once
 
 #include <cstdint>
@@ -10,9 +11,14 @@ namespace CKavrel {
 class MemoryImage {
 public:
     static constexpr std::uint8_t kGapByte = 0xFF;
+    static constexpr std::uint32_t kMaxSize = 0x10000000; // 256 MB
+
+    // Throws unless [address, address + length) fits into the 32-bit address space and kMaxSize.
+    static void requireRange(std::uint64_t address, std::uint64_t length);
 
     std::uint32_t start() const { return m_start; }
     std::uint32_t size() const { return static_cast<std::uint32_t>(m_bytes.size()); }
+    // The address behind the last byte, modulo 2^32.
     std::uint32_t end() const { return m_start + size(); }
     const std::vector<std::uint8_t>& bytes() const { return m_bytes; }
     const std::vector<std::uint8_t>& marks() const { return m_marks; }
@@ -20,7 +26,7 @@ public:
     std::uint8_t byteAt(std::uint32_t address) const { return m_bytes[address - m_start]; }
 
     // Moves the image: bytes and marks stay.
-    void setStart(std::uint32_t address) { m_start = address; }
+    void setStart(std::uint32_t address);
     // Grows (with gaps) or truncates at the end.
     void resize(std::uint32_t size);
     // The sum of all bytes, gaps included.

@@ -2,6 +2,7 @@
 // and failures that leave the image and the files as they were.
 #include "HelperTestSupport.h"
 
+#include <functional>
 #include <string>
 
 namespace {
@@ -249,7 +250,14 @@ TEST_F(BufferAccessor, NamesExpandEnvironmentVariablesWithinBounds)
     ASSERT_EQ(S_OK, m_buffer->Save(_bstr_t(L"%KV_HELPER_NAME%.bin")));
     EXPECT_EQ("aa", m_folder.read(L"named.bin"));
 
-    for (const wchar_t* name : {L"%KV_HELPER_UNSET%.bin", L"%KV_HELPER_EMPTY%.bin", L"a%b.bin", L"%%.bin",
+    // A '%' that opens no variable name is part of the file name.
+    ASSERT_EQ(S_OK, m_buffer->Save(_bstr_t(L"%KV_HELPER_FOLDER%\\50%off.bin")));
+    ASSERT_EQ(S_OK, m_buffer->Save(_bstr_t(L"%KV_HELPER_FOLDER%\\100%%%KV_HELPER_SELF.bin")));
+    EXPECT_EQ("aa", m_folder.read(L"50%off.bin"));
+    EXPECT_EQ("aa", m_folder.read(L"100%%%KV_HELPER_SELF.bin"));
+    ASSERT_EQ(S_OK, m_buffer->Load(_bstr_t((m_folder.path() + L"\\50%off.bin").c_str())));
+
+    for (const wchar_t* name : {L"%KV_HELPER_UNSET%.bin", L"%KV_HELPER_EMPTY%.bin", L"a%b%.bin",
                                 L"%KV_HELPER_SELF%.bin"}) {
         EXPECT_EQ(kExpansion, m_buffer->Load(_bstr_t(name))) << name;
         EXPECT_EQ(L"Expansion token can either not be found or is not specified properly.", takeError().description);
@@ -257,6 +265,70 @@ TEST_F(BufferAccessor, NamesExpandEnvironmentVariablesWithinBounds)
     SetEnvironmentVariableW(L"KV_HELPER_LONG", std::wstring(4096, L'a').c_str());
     EXPECT_EQ(kExpansion, m_buffer->Load(_bstr_t(L"%KV_HELPER_LONG%.bin")));
     EXPECT_EQ(2, size());
+}
+
+TEST_F(BufferAccessor, ImagesStayBoundedAndInsideTheAddressSpace)
+{
+    const std::wstring tooLarge = L"image larger than 256 MB.";
+    const std::wstring beyond = L"beyond the 32-bit address space.";
+    const struct {
+        const char* what;
+        std::string text;
+        const std::wstring& error;
+    } files[] = {
+        {"1 GB apart",
+         ":10000000000102030405060708090A0B0C0D0E0F78\r\n:020000044000BA\r\n"
+         ":10000000000102030405060708090A0B0C0D0E0F78\r\n:00000001FF\r\n",
+         tooLarge},
+        {"across 2^32", ":02000004FFFFFC\r\n:10FFF800000102030405060708090A0B0C0D0E0F81\r\n:00000001FF\r\n", beyond},
+    };
+    for (const auto& f : files) {
+        m_buffer->Fill(0x1000, 2, 0x55);
+        m_folder.write(L"far.hex", f.text);
+        EXPECT_EQ(E_FAIL, m_buffer->Load(_bstr_t(m_folder.file(L"far.hex").c_str()))) << f.what;
+        EXPECT_EQ(f.error, takeError().description) << f.what;
+        EXPECT_EQ(0x1000, address()) << f.what;
+        EXPECT_EQ("55 55 ", listing()) << f.what;
+    }
+
+    const VariantArray sixteen(std::vector<_variant_t>(16, _variant_t(1L)), 0);
+    const struct {
+        const char* what;
+        std::function<HRESULT()> call;
+        const std::wstring& error;
+    } calls[] = {
+        {"Fill 0,&H7FFFFFFF", [&] { return m_buffer->Fill(0, 0x7FFFFFFF, 1); }, tooLarge},
+        {"Fill 0,-1", [&] { return m_buffer->Fill(0, -1, 1); }, tooLarge},
+        {"Fill -16,32", [&] { return m_buffer->Fill(-16, 32, 7); }, beyond},
+        {"Size=&H7FFFFFFF", [&] { return m_buffer->put_Size(0x7FFFFFFF); }, tooLarge},
+        {"SetMem &H7FFFFFF0", [&] { return m_buffer->SetMem(0x7FFFFFF0, 16, sixteen.get()); }, tooLarge},
+        {"SetMem -8", [&] { return m_buffer->SetMem(-8, 16, sixteen.get()); }, beyond},
+        {"Address=-1", [&] { return m_buffer->put_Address(-1); }, beyond},
+        {"Data from -1", [&] { return m_buffer->put_Data(VariantArray({_variant_t(1L), _variant_t(2L)}, -1).get()); },
+         beyond},
+    };
+    for (const auto& c : calls) {
+        m_buffer->Fill(0x1000, 2, 0x55);
+        EXPECT_EQ(E_FAIL, c.call()) << c.what;
+        EXPECT_EQ(c.error, takeError().description) << c.what;
+        EXPECT_EQ(0x1000, address()) << c.what;
+        EXPECT_EQ("55 55 ", listing()) << c.what;
+    }
+
+    // An image that ends at 2^32 itself reads, saves and loads back byte for byte.
+    ASSERT_EQ(S_OK, m_buffer->Fill(-16, 16, 7));
+    ASSERT_EQ(S_OK, m_buffer->SetMem(-3, 1, VariantArray({_variant_t()}, 0).get()));
+    const std::string top = "07 07 07 07 07 07 07 07 07 07 07 07 07 -- 07 07 ";
+    EXPECT_EQ(top, listing(-16, 16));
+    EXPECT_EQ("07 -- 07 07 ", listing(-4, 100));
+    long end = -1;
+    m_buffer->get_EndAddress(&end);
+    EXPECT_EQ(0, end);
+    ASSERT_EQ(S_OK, m_buffer->Save(_bstr_t(m_folder.file(L"top.hex").c_str())));
+    m_buffer->Clear();
+    ASSERT_EQ(S_OK, m_buffer->Load(_bstr_t(m_folder.file(L"top.hex").c_str())));
+    EXPECT_EQ(-16, address());
+    EXPECT_EQ("07 07 07 07 07 07 07 07 07 07 07 07 07 FF 07 07 ", listing());
 }
 
 TEST_F(BufferAccessor, AFailedSaveKeepsTheOldFile)

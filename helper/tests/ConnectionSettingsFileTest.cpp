@@ -70,6 +70,13 @@ TEST(ConnectionSettingsFile, ReaderRefusals)
     const std::string written = connectionSettingsDocument("<ckv6/>", "<ckv6_user/>");
     for (const std::string& broken : {std::string(), std::string("not xml"), written.substr(0, written.size() / 2)})
         EXPECT_NE(refusal(broken), "") << broken;
+    // A NUL would cut the section short where the project reads it.
+    for (const auto& [project, user] : {std::pair<std::string, std::string>{std::string("<ckv6 Comment=\"ke\0pt\"/>", 23), "<u/>"},
+                                        {"<ckv6/>", std::string("<u\0/>", 5)}}) {
+        const std::string text = refusal(connectionSettingsDocument(project, user));
+        EXPECT_EQ(0u, text.find("Invalid Kavrel connection settings.\nThe ")) << text;
+        EXPECT_NE(std::string::npos, text.find("section holds a NUL character.")) << text;
+    }
 }
 
 TEST(ConnectionSettingsFile, UserDocumentIsOptional)

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -182,6 +183,10 @@ TEST(HexReader, MutatedFilesParseOrFailCleanly)
     const std::vector<std::string> seeds = {
         CKavrel::hexText(source),
         ":020000021000EC\r\n:0400000300001234B3\r\n:02000500ABCD81\r\n:00000001FF\r\n",
+        // Spans too large to hold and records at the top of the address space.
+        ":10000000000102030405060708090A0B0C0D0E0F78\r\n:020000044000BA\r\n"
+        ":10000000000102030405060708090A0B0C0D0E0F78\r\n:00000001FF\r\n",
+        ":02000004FFFFFC\r\n:10FFF000000102030405060708090A0B0C0D0E0F89\r\n:00000001FF\r\n",
     };
     const std::string alphabet(":0123456789ABCDEFafG \t\r\n\0\xFF", 26);
     std::mt19937 random(20261215);
@@ -209,9 +214,20 @@ TEST(HexReader, MutatedFilesParseOrFailCleanly)
         }
         try {
             const MemoryImage image = parsed(text);
-            EXPECT_LE(image.size(), 0x20000u + 0x10000u) << text;
+            EXPECT_LE(image.size(), MemoryImage::kMaxSize) << text;
+            EXPECT_LE(std::uint64_t{image.start()} + image.size(), std::uint64_t{1} << 32) << text;
+            // What loads writes a file that loads back to the same image.
+            if (image.size() > 0 && image.size() < 0x100000) {
+                const MemoryImage again = parsed(CKavrel::hexText(image));
+                EXPECT_EQ(image.start(), again.start()) << text;
+                EXPECT_EQ(image.bytes(), again.bytes()) << text;
+            }
             ++parsedCount;
         } catch (const EHEXFileParser&) {
+            ++failedCount;
+        } catch (const std::runtime_error& refused) {
+            const std::string what = refused.what();
+            EXPECT_TRUE(what == "image larger than 256 MB." || what == "beyond the 32-bit address space.") << what;
             ++failedCount;
         }
     }

@@ -104,7 +104,7 @@ TEST_F(ProjectSettings, ARefusedFileLeavesNoProject)
 {
     ASSERT_TRUE(m_settings);
     struct Case {
-        const char* file;
+        std::string file;
         const wchar_t* text;
     };
     const Case cases[] = {
@@ -114,6 +114,10 @@ TEST_F(ProjectSettings, ARefusedFileLeavesNoProject)
          L"Unknown Kavrel connection settings version."},
         {"<KavrelConnectionSettings version=\"1\"><Project><ckv6/></Project></KavrelConnectionSettings>",
          L"Invalid Kavrel connection settings.\nMissing project information"},
+        {std::string("<KavrelConnectionSettings version=\"1\"><Project><![CDATA[<ckv6 Comment=\"ke\0pt\"/>]]>"
+                     "</Project></KavrelConnectionSettings>",
+                     119),
+         L"Invalid Kavrel connection settings.\nThe project section holds a NUL character."},
     };
     const long before = projectCount();
     for (const Case& c : cases) {
@@ -129,6 +133,35 @@ TEST_F(ProjectSettings, ARefusedFileLeavesNoProject)
     IKV_ProjectPtr project;
     EXPECT_TRUE(FAILED(m_settings->LoadConnectionSettings(0, _bstr_t(m_folder.file(L"missing.kv7-cfg").c_str()), &project)));
     EXPECT_EQ(projectCount(), before);
+}
+
+TEST_F(ProjectSettings, APercentNameAndTextsOutsideTheCodePageRoundTrip)
+{
+    const IKV_ProjectPtr project = newProject();
+    ASSERT_TRUE(project);
+    IKV_PropertiesPtr(project)->SetProperty(_bstr_t(L"Comment"), _bstr_t(L"\u03A9 \u00E9"));
+    const std::wstring path = m_folder.file(L"50%off.kv7-cfg");
+    ASSERT_EQ(m_settings->SaveConnectionSettings(0, project, _bstr_t(path.c_str()), VARIANT_FALSE), S_OK)
+        << narrow(takeError().description);
+    IKV_ProjectPtr loaded;
+    ASSERT_EQ(m_settings->LoadConnectionSettings(0, _bstr_t(path.c_str()), &loaded), S_OK)
+        << narrow(takeError().description);
+    // Not best fit ("O"): what the code page lacks reads back as "?".
+    EXPECT_EQ(propertyOf(loaded, L"Comment"), L"? \u00E9");
+
+    // A project element with 100,000 attributes loads; a per-attribute scan would take minutes.
+    std::string file = m_folder.read(L"50%off.kv7-cfg");
+    const std::size_t root = file.find("<ckv6 ");
+    ASSERT_NE(root, std::string::npos);
+    std::string extra;
+    for (int i = 0; i < 100000; ++i)
+        extra += "x" + std::to_string(i) + "=\"v\" ";
+    file.insert(root + 6, extra);
+    m_folder.write(L"large.kv7-cfg", file);
+    IKV_ProjectPtr large;
+    ASSERT_EQ(m_settings->LoadConnectionSettings(0, _bstr_t(m_folder.file(L"large.kv7-cfg").c_str()), &large), S_OK)
+        << narrow(takeError().description);
+    EXPECT_EQ(propertyOf(large, L"Comment"), L"? \u00E9");
 }
 
 TEST_F(ProjectSettings, ARefusedSaveKeepsTheOldFile)

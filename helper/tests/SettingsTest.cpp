@@ -118,6 +118,44 @@ TEST_F(Settings, TheTextFormRoundTrips)
     EXPECT_EQ(L"2", get(L"A"));
 }
 
+TEST_F(Settings, NamesOutsideTheCodePageAreRefusedNotRenamed)
+{
+    // No best fit: a value keeps "?" for what the code page lacks, never a look-alike.
+    set(L"Comment", L"\u03A9 \u04161 \u00E9");
+    ASSERT_EQ(S_OK, m_settings->LoadFromString(_bstr_t(saved().c_str())));
+    EXPECT_EQ(L"? ?1 \u00E9", get(L"Comment"));
+
+    for (const wchar_t* name : {L"\u03A9", L"\u04161"}) {
+        m_settings->Clear();
+        set(L"Kept", L"1");
+        set(name, L"x");
+        BSTR text = nullptr;
+        EXPECT_EQ(kInvalidName, m_settings->SaveToString(&text)) << name;
+        EXPECT_EQ(nullptr, text);
+        EXPECT_EQ(L"Invalid Name. The name '" + std::wstring(name) + L"' has characters outside the code page.",
+                  takeError().description);
+        EXPECT_EQ(L"x", get(name));
+    }
+
+    // A text that arrives with such a name is refused too; a real "?" is a name like any other.
+    const std::wstring head = L"<settings FormatVersion=\"1\"><property name=\"";
+    EXPECT_EQ(kInvalidName, m_settings->LoadFromString(_bstr_t((head + L"\u04161\" value=\"v\"/></settings>").c_str())));
+    EXPECT_EQ(L"Invalid Name. The name '?1' has characters outside the code page.", takeError().description);
+    ASSERT_EQ(S_OK, m_settings->LoadFromString(
+                        _bstr_t((head + L"?1\" value=\"\u03A9?\u00E9\"/></settings>").c_str())));
+    EXPECT_EQ(L"??\u00E9", get(L"?1"));
+}
+
+TEST_F(Settings, AnElementWithManyAttributesLoads)
+{
+    std::wstring text = L"<settings FormatVersion=\"1\"";
+    for (int i = 0; i < 100000; ++i)
+        text += L" a" + std::to_wstring(i) + L"=\"v\"";
+    text += L"><property name=\"Last\" value=\"1\"/></settings>";
+    ASSERT_EQ(S_OK, m_settings->LoadFromString(_bstr_t(text.c_str())));
+    EXPECT_EQ(L"Last;", names());
+}
+
 TEST_F(Settings, ARefusedTextLeavesTheSettingsAsTheyWere)
 {
     set(L"Kept", L"yes");

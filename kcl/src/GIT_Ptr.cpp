@@ -16,21 +16,74 @@ detail::GlobalInterfaceTablePtr globalInterfaceTable()
     return table;
 }
 
+bool isProxy(IUnknown* pointer)
+{
+    detail::ClientSecurityPtr security;
+    return SUCCEEDED(pointer->QueryInterface(IID_IClientSecurity, reinterpret_cast<void**>(&security))) && security;
+}
+
+void rewind(IStream* stream)
+{
+    const LARGE_INTEGER start{};
+    stream->Seek(start, STREAM_SEEK_SET, nullptr);
+}
+
 } // namespace
 
 GIT_Data::GIT_Data(IUnknown* pointer, const GUID& interfaceId)
 {
     if (!pointer)
         return;
+    const detail::GlobalInterfaceTablePtr table = globalInterfaceTable();
+    if (isProxy(pointer) && keepProxy(pointer, interfaceId))
+        return;
     DWORD cookie = 0;
-    if (SUCCEEDED(globalInterfaceTable()->RegisterInterfaceInGlobal(pointer, interfaceId, &cookie))) {
+    if (SUCCEEDED(table->RegisterInterfaceInGlobal(pointer, interfaceId, &cookie))) {
         m_cookie = cookie;
         m_interfaceId = interfaceId;
     }
 }
 
+bool GIT_Data::keepProxy(IUnknown* pointer, const GUID& interfaceId)
+{
+    IStream* weak = nullptr;
+    if (FAILED(CreateStreamOnHGlobal(nullptr, TRUE, &weak)))
+        return false;
+    if (FAILED(CoMarshalInterface(weak, interfaceId, pointer, MSHCTX_INPROC, nullptr, MSHLFLAGS_TABLEWEAK))) {
+        weak->Release();
+        return false;
+    }
+    // A table-weak packet gives the object no references, so releasing one shows harmlessly
+    // whether this process can take back a packet of this proxy; the table does so when it can.
+    IStream* probe = nullptr;
+    bool releasable = true;
+    if (SUCCEEDED(weak->Clone(&probe)) && probe) {
+        rewind(probe);
+        releasable = CoReleaseMarshalData(probe) != RPC_E_INVALID_OBJREF;
+        probe->Release();
+    }
+    IStream* holding = nullptr;
+    if (releasable || FAILED(CoMarshalInterThreadInterfaceInStream(interfaceId, pointer, &holding))) {
+        weak->Release();
+        return false;
+    }
+    m_weakPacket = weak;
+    m_holdingPacket = holding;
+    m_interfaceId = interfaceId;
+    return true;
+}
+
 GIT_Data::~GIT_Data()
 {
+    if (m_weakPacket) {
+        // Unmarshaling the holding packet hands its references to a proxy, which returns them.
+        IUnknown* held = nullptr;
+        if (SUCCEEDED(CoGetInterfaceAndReleaseStream(m_holdingPacket, IID_IUnknown, reinterpret_cast<void**>(&held))) &&
+            held)
+            held->Release();
+        m_weakPacket->Release();
+        return;
+    }
     if (m_cookie == 0)
         return;
     try {
@@ -40,12 +93,33 @@ GIT_Data::~GIT_Data()
     }
 }
 
+IUnknown* GIT_Data::unmarshaledProxy() const
+{
+    IStream* reader = nullptr;
+    {
+        std::lock_guard<std::mutex> guard(m_packetLock);
+        if (FAILED(m_weakPacket->Clone(&reader)) || !reader)
+            return nullptr;
+    }
+    rewind(reader);
+    IUnknown* unmarshaled = nullptr;
+    if (FAILED(CoUnmarshalInterface(reader, m_interfaceId, reinterpret_cast<void**>(&unmarshaled))))
+        unmarshaled = nullptr;
+    reader->Release();
+    return unmarshaled;
+}
+
 IUnknown* GIT_Data::getInterface(const GUID& wanted) const
 {
     IUnknown* registered = nullptr;
-    if (FAILED(globalInterfaceTable()->GetInterfaceFromGlobal(m_cookie, m_interfaceId,
-                                                               reinterpret_cast<void**>(&registered))) ||
-        !registered)
+    if (m_weakPacket) {
+        registered = unmarshaledProxy();
+    } else if (m_cookie == 0 ||
+               FAILED(globalInterfaceTable()->GetInterfaceFromGlobal(m_cookie, m_interfaceId,
+                                                                      reinterpret_cast<void**>(&registered)))) {
+        registered = nullptr;
+    }
+    if (!registered)
         return nullptr;
     if (IsEqualGUID(wanted, m_interfaceId))
         return registered;

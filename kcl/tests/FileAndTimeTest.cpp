@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <set>
 #include <string>
 
 namespace {
@@ -29,6 +30,21 @@ protected:
 
     std::wstring m_folder;
 };
+
+std::set<std::wstring> namesIn(const std::wstring& folder)
+{
+    std::set<std::wstring> names;
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return names;
+    do {
+        if (std::wstring(found.cFileName) != L"." && std::wstring(found.cFileName) != L"..")
+            names.insert(found.cFileName);
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    return names;
+}
 
 std::wstring messageOf(const kcl::Exception& error)
 {
@@ -71,6 +87,36 @@ TEST_F(TempFolder, FailuresNameTheFileOrTheCreation)
     } catch (const kcl::EKCL& error) {
         EXPECT_EQ(L"Cannot create a file.", messageOf(error));
     }
+}
+
+TEST_F(TempFolder, ReplacingPutsTheNewFileInPlaceOrLeavesTheOldOne)
+{
+    const unsigned char first[] = {'o', 'l', 'd'};
+    const unsigned char second[] = {'n', 'e', 'w', '!'};
+    const std::wstring data = path(L"data.bin");
+    kcl::replaceFile(data.c_str(), first, 3); // no file before
+    kcl::replaceFile(data.c_str(), second, 4);
+    EXPECT_EQ(4u, kcl::readFile(data.c_str())->size());
+    EXPECT_EQ(std::set<std::wstring>{L"data.bin"}, namesIn(m_folder));
+
+    // Open elsewhere without leave to delete it: it cannot be replaced, and stays whole.
+    HANDLE held = CreateFileW(data.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, held);
+    EXPECT_THROW(kcl::replaceFile(data.c_str(), first, 3), kcl::EKCL);
+    CloseHandle(held);
+    EXPECT_EQ(4u, kcl::readFile(data.c_str())->size());
+
+    // A folder in the file's place stays a folder.
+    const std::wstring folder = path(L"empty.bin");
+    ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+    EXPECT_THROW(kcl::replaceFile(folder.c_str(), first, 3), kcl::EKCL);
+    EXPECT_NE(0u, GetFileAttributesW(folder.c_str()) & FILE_ATTRIBUTE_DIRECTORY);
+    RemoveDirectoryW(folder.c_str());
+
+    EXPECT_THROW(kcl::replaceFile(path(L"no such folder\\data.bin").c_str(), first, 3), kcl::EKCL);
+    EXPECT_THROW(kcl::replaceFile(L"", first, 3), kcl::EKCL);
+    // Nothing of the failed attempts is left behind.
+    EXPECT_EQ(std::set<std::wstring>{L"data.bin"}, namesIn(m_folder));
 }
 
 TEST(PreciseTime, NeverGoesBackwards)

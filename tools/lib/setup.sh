@@ -1,12 +1,16 @@
-# Shared set-up of tools/test and tools/run: packages, build, a private Wine prefix, a display,
-# and the clean-up of every process started here. Source it; it defines functions only.
+# Shared set-up of tools/test, tools/run and tools/bench: packages, build, a private Wine prefix,
+# the test slots (a prefix, wineserver and X display each), and the clean-up of every process
+# started here. Source it; it defines functions only.
 
 KV_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 KV_BUILD_DIR=${KV_BUILD_DIR:-$KV_ROOT/build}
 export KV_BUILD_DIR
+KV_SLOTS_DIR=$KV_BUILD_DIR/slots
 KV_PACKAGES=(g++-mingw-w64-x86-64-posix mingw-w64-tools libwine-dev wine wine64 xvfb cmake
              ninja-build libboost-dev googletest ccache imagemagick socat)
 KV_WINE=/usr/lib/wine/wine64
+
+. "$KV_ROOT/tools/lib/slot-env.sh"
 
 kv_now() { date +%s; }
 kv_log() { printf '== %s\n' "$*"; }
@@ -35,11 +39,11 @@ kv_build() {
   cmake --build "$KV_BUILD_DIR" -j "$jobs" || return 1
 }
 
+# The build's own prefix, <build>/wineprefix.
 kv_wine_env() {
+  unset CTEST_RESOURCE_GROUP_0_SLOT
   export WINEPREFIX=$KV_BUILD_DIR/wineprefix
-  export WINEARCH=win64
-  export WINEDEBUG=${WINEDEBUG:--all}
-  export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
+  kv_slot_env
 }
 
 # A fresh prefix, settled before the first COM activation; a crash never waits on a dialog.
@@ -55,27 +59,59 @@ kv_fresh_prefix() {
 }
 
 KV_PIDS=()
+KV_PREFIXES=()
 
-# Keeps one wineserver up while programs run, so each start is cheap.
+# Keeps one wineserver up for $WINEPREFIX while programs run, so each start is cheap.
 kv_start_wineserver() {
   wineserver -p &
   KV_PIDS+=($!)
+  KV_PREFIXES+=("$WINEPREFIX")
 }
 
-# Xvfb on a free display number, for windowed tests.
-kv_start_display() {
-  local n=90
-  while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
-  Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-  KV_PIDS+=($!)
-  export DISPLAY=":$n"
+# Ends $WINEPREFIX's wineserver and all its processes; the registry is on disk once it returns.
+kv_stop_wineserver() {
+  wineserver -k >/dev/null 2>&1
+  wineserver -w >/dev/null 2>&1
+}
+
+# Starts Xvfb on a display number that Xvfb itself finds free (-displayfd), so runs starting side by
+# side never take the same one; it writes the number to the file $1 once it accepts clients.
+kv_launch_xvfb() {
+  rm -f "$1"
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$1" </dev/null >/dev/null 2>&1 &
+  KV_XVFB_PID=$!
+  KV_PIDS+=($KV_XVFB_PID)
+}
+
+# Waits for the Xvfb $2 that reports to the file $1; sets KV_XVFB_DISPLAY to its ":<n>".
+kv_await_xvfb() {
   local i
-  for i in $(seq 50); do
-    [ -e "/tmp/.X11-unix/X$n" ] && return 0
+  for i in $(seq 100); do
+    if grep -q '^[0-9][0-9]*$' "$1" 2>/dev/null; then
+      KV_XVFB_DISPLAY=:$(cat "$1")
+      return 0
+    fi
+    kill -0 "$2" 2>/dev/null || break
     sleep 0.1
   done
-  echo "Xvfb did not start on :$n" >&2
+  echo "Xvfb did not start" >&2
   return 1
+}
+
+kv_start_xvfb() {
+  local ready
+  ready=$(mktemp)
+  kv_launch_xvfb "$ready"
+  kv_await_xvfb "$ready" "$KV_XVFB_PID"
+  local rc=$?
+  rm -f "$ready"
+  return $rc
+}
+
+# Xvfb for the programs of this shell, for windowed tests.
+kv_start_display() {
+  kv_start_xvfb || return 1
+  export DISPLAY=$KV_XVFB_DISPLAY
 }
 
 # Starts the session's own Wine services (services.exe, rpcss, the desktop) from a process whose
@@ -85,17 +121,102 @@ kv_warm_session() {
   "$KV_WINE" cmd.exe /c exit </dev/null >/dev/null 2>&1
 }
 
-# Ends everything started here: Wine's processes first, then our own background jobs.
-kv_cleanup() {
-  if [ -n "${WINEPREFIX:-}" ]; then
-    wineserver -k >/dev/null 2>&1
+# Registers every COM server of the build in the build's prefix (the ctest entries labelled
+# "registration", each the set-up of a fixture "<target>_registered") and stops its wineserver,
+# so the prefix can be copied. The output is shown only when a registration fails.
+kv_register_servers() {
+  local log=$KV_BUILD_DIR/registration.log server rc
+  wineserver -p </dev/null >/dev/null 2>&1 &
+  server=$!
+  kv_warm_session
+  ctest --test-dir "$KV_BUILD_DIR" -L '^registration$' -j "$(nproc)" --timeout 120 --no-tests=ignore >"$log" 2>&1
+  rc=$?
+  kv_stop_wineserver
+  wait "$server" 2>/dev/null
+  if [ $rc -ne 0 ]; then
+    cat "$log" >&2
+    return 1
   fi
-  local pid
-  for pid in "${KV_PIDS[@]}"; do
-    kill "$pid" >/dev/null 2>&1
+}
+
+# A copy of a stopped prefix. Wine's own binaries (nearly all of its size) are shared as hard
+# links, since no program writes them in place; the registry and every other file are copies.
+kv_copy_prefix() {
+  local from=$1 to=$2
+  local binaries=(-iname '*.dll' -o -iname '*.exe' -o -iname '*.drv' -o -iname '*.sys' -o -iname '*.ocx'
+                  -o -iname '*.acm' -o -iname '*.cpl' -o -iname '*.nls' -o -iname '*.tlb')
+  rm -rf "$to"
+  cp -al "$from" "$to" || return 1
+  (cd "$to" && find . -type f ! \( "${binaries[@]}" \) -print0 | xargs -0 -r rm -f) || return 1
+  (cd "$from" && find . -type f ! \( "${binaries[@]}" \) -print0 | xargs -0 -r cp -a --parents -t "$to")
+}
+
+# The slots 0..n-1 of a test run, each a copy of the build's (registered, stopped) prefix with a
+# wineserver and an Xvfb display of its own, and the ctest resource spec that hands them out.
+kv_start_slots() {
+  local count=$1 base=$KV_BUILD_DIR/wineprefix i dir
+  rm -rf "$KV_SLOTS_DIR"
+  mkdir -p "$KV_SLOTS_DIR" || return 1
+  local copies=() failed=0 pid
+  for ((i = 0; i < count; i++)); do
+    mkdir -p "$KV_SLOTS_DIR/$i" || return 1
+    kv_copy_prefix "$base" "$KV_SLOTS_DIR/$i/prefix" &
+    copies+=($!)
+  done
+  for pid in "${copies[@]}"; do
+    wait "$pid" || failed=1
+  done
+  [ $failed -eq 0 ] || return 1
+  local displays=()
+  for ((i = 0; i < count; i++)); do
+    kv_launch_xvfb "$KV_SLOTS_DIR/$i/display.fd"
+    displays+=($KV_XVFB_PID)
+  done
+  for ((i = 0; i < count; i++)); do
+    dir=$KV_SLOTS_DIR/$i
+    kv_await_xvfb "$dir/display.fd" "${displays[$i]}" || return 1
+    printf '%s\n' "$KV_XVFB_DISPLAY" >"$dir/display"
+    WINEPREFIX=$dir/prefix wineserver -p </dev/null >/dev/null 2>&1 &
+    KV_PIDS+=($!)
+    KV_PREFIXES+=("$dir/prefix")
+  done
+  local warming=()
+  for ((i = 0; i < count; i++)); do
+    (
+      export CTEST_RESOURCE_GROUP_0_SLOT="id:$i,slots:1"
+      kv_slot_env && kv_warm_session
+    ) &
+    warming+=($!)
+  done
+  for pid in "${warming[@]}"; do
+    wait "$pid" || failed=1
+  done
+  kv_write_resource_spec "$count" >"$KV_SLOTS_DIR/resources.json"
+  return $failed
+}
+
+kv_write_resource_spec() {
+  local count=$1 i sep=
+  printf '{"version": {"major": 1, "minor": 0},\n "local": [{"slot": ['
+  for ((i = 0; i < count; i++)); do
+    printf '%s{"id": "%d", "slots": 1}' "$sep" "$i"
+    sep=', '
+  done
+  printf ']}]}\n'
+}
+
+# Ends everything started here: Wine's processes of every prefix first, then our own background jobs.
+kv_cleanup() {
+  local prefix pid
+  for prefix in "${KV_PREFIXES[@]}"; do
+    WINEPREFIX=$prefix wineserver -k >/dev/null 2>&1
   done
   for pid in "${KV_PIDS[@]}"; do
-    wait "$pid" >/dev/null 2>&1
+    [ -n "$pid" ] && kill "$pid" >/dev/null 2>&1
+  done
+  for pid in "${KV_PIDS[@]}"; do
+    [ -n "$pid" ] && wait "$pid" >/dev/null 2>&1
   done
   KV_PIDS=()
+  KV_PREFIXES=()
 }

@@ -1,6 +1,12 @@
 #include "com/KavrelEngine.h"
 
 #include "com/ChipDB.h"
+#include "com/Interpreter.h"
+#include "com/Messenger.h"
+#include "com/Options.h"
+#include "com/TerminalEngine.h"
+
+#include <ErrorInfoHook.h>
 
 #include <cstdio>
 #include <vector>
@@ -17,31 +23,85 @@ HRESULT notServedYet(Interface** out)
     return E_NOTIMPL;
 }
 
-} // namespace
-
-STDMETHODIMP CKavrelEngine::get_Interpreter(IInterpreter** interpreter) { return notServedYet(interpreter); }
-STDMETHODIMP CKavrelEngine::get_Options(IOptions** options) { return notServedYet(options); }
-STDMETHODIMP CKavrelEngine::get_ScriptCore(IScriptCore** core) { return notServedYet(core); }
-STDMETHODIMP CKavrelEngine::get_TerminalEngine(ITerminalEngine** engine) { return notServedYet(engine); }
-STDMETHODIMP CKavrelEngine::get_Messenger(IMessenger** messenger) { return notServedYet(messenger); }
-
-STDMETHODIMP CKavrelEngine::get_ChipDB(IChipDB** chipDb)
+// A new object of the class, prepared by `prepare`, as the interface.
+template <class Class, class Interface, class Prepare>
+HRESULT newObject(const IID& iid, Interface** out, Prepare&& prepare)
 {
-    if (!chipDb)
+    if (!out)
         return E_POINTER;
-    *chipDb = nullptr;
+    *out = nullptr;
     try {
-        ATL::CComObject<CChipDB>* object = nullptr;
-        const HRESULT hr = ATL::CComObject<CChipDB>::CreateInstance(&object);
+        ATL::CComObject<Class>* object = nullptr;
+        const HRESULT hr = ATL::CComObject<Class>::CreateInstance(&object);
         if (FAILED(hr))
             return hr;
         object->AddRef();
-        const HRESULT queried = object->QueryInterface(IID_IChipDB, reinterpret_cast<void**>(chipDb));
+        prepare(*object);
+        const HRESULT queried = object->QueryInterface(iid, reinterpret_cast<void**>(out));
         object->Release();
         return queried;
     } catch (...) {
         return E_FAIL;
     }
+}
+
+// A new object of the class sharing the engine state, as the interface.
+template <class Class, class Interface>
+HRESULT newSharing(const EngineRef& engine, const IID& iid, Interface** out)
+{
+    return newObject<Class>(iid, out, [&](Class& object) { object.setEngine(engine); });
+}
+
+// The channel hook that carries a local server's error information lives in this module, which
+// therefore stays loaded once it is registered.
+void receiveServerErrorInfo()
+{
+    static const bool pinned = [] {
+        HMODULE self = nullptr;
+        return GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_PIN,
+                                  reinterpret_cast<LPCWSTR>(&receiveServerErrorInfo), &self) != FALSE;
+    }();
+    if (pinned)
+        comsupp::installErrorInfoHook();
+}
+
+} // namespace
+
+HRESULT CKavrelEngine::FinalConstruct()
+{
+    try {
+        m_engine = EngineRef(new EngineImplementation);
+        receiveServerErrorInfo();
+        return S_OK;
+    } catch (...) {
+        return E_OUTOFMEMORY;
+    }
+}
+
+STDMETHODIMP CKavrelEngine::get_Interpreter(IInterpreter** interpreter)
+{
+    return newSharing<CInterpreter>(m_engine, IID_IInterpreter, interpreter);
+}
+
+STDMETHODIMP CKavrelEngine::get_Options(IOptions** options)
+{
+    return newSharing<COptions>(m_engine, IID_IOptions, options);
+}
+
+STDMETHODIMP CKavrelEngine::get_Messenger(IMessenger** messenger)
+{
+    return newSharing<CMessenger>(m_engine, IID_IMessenger, messenger);
+}
+
+STDMETHODIMP CKavrelEngine::get_ScriptCore(IScriptCore** core) { return notServedYet(core); }
+STDMETHODIMP CKavrelEngine::get_TerminalEngine(ITerminalEngine** engine)
+{
+    return newSharing<CTerminalEngine>(m_engine, IID_ITerminalEngine, engine);
+}
+
+STDMETHODIMP CKavrelEngine::get_ChipDB(IChipDB** chipDb)
+{
+    return newObject<CChipDB>(IID_IChipDB, chipDb, [](CChipDB&) {});
 }
 
 STDMETHODIMP CKavrelEngine::get_Version(BSTR* version)

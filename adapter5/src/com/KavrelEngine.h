@@ -2,6 +2,7 @@
 #pragma once
 
 #include "CKavrel5Adapter.h"
+#include "engine/EngineImplementation.h"
 
 #include "kcl/MultiDispatch.h"
 
@@ -43,7 +44,11 @@ public:
                       exception, argError);
     }
 
-    // The objects whose classes are not served yet answer E_NOTIMPL.
+    // A new engine state; the error information of the core's calls reaches this process.
+    HRESULT FinalConstruct();
+
+    // Each read makes a new object sharing this engine's state. ScriptCore, whose class is not
+    // served yet, answers E_NOTIMPL.
     STDMETHODIMP get_Interpreter(IInterpreter** interpreter) override;
     STDMETHODIMP get_Options(IOptions** options) override;
     STDMETHODIMP get_ScriptCore(IScriptCore** core) override;
@@ -53,6 +58,9 @@ public:
 
     // "CKavrel5 Adapter " and the product version of the module's version resource.
     STDMETHODIMP get_Version(BSTR* version) override;
+
+private:
+    EngineRef m_engine;
 };
 
 } // namespace Kavrel

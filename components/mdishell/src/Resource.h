@@ -33,6 +33,9 @@
 #define IDB_EDIT_REDO             1024
 
 #define IDR_MAIN_ACCELERATORS     128
+// The shell's own toolbar resource and its bitmap.
+#define IDR_SHELL_TOOLBAR         128
+#define IDS_MENU_BAR_TITLE        20619
 
 // Commands of the accelerator table that MFC's headers do not name here.
 #define ID_MDI_NEXT_CHILD         548

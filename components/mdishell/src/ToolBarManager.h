@@ -1,9 +1,14 @@
 #pragma once
 
+#include <map>
 #include <vector>
 
 #include "MenuBarManager.h"
 #include "TBCtrlManager.h"
+#include "ZMsg/Recipient.h"
+#include "Zfw/Mfc/DockState.h"
+#include "Zfw/Mfc/ProjectTemplate.h"
+#include "Zfw/Project.h"
 #include "Zfw/Mfc/ToolBar.h"
 #include "Zfw/Stingray/CustomToolBar.h"
 #include "ztk/auto_ptr.h"
@@ -13,25 +18,95 @@
 namespace Mdx {
 
 // The toolbar manager of one frame with toolbars (the main frame, a standalone worksheet): the
-// frame's menu bar and its framework toolbars, built from the process-wide catalogue. Made and
-// kept by the toolbar-manager registry (ToolBarManContainer).
-class ToolBarManager : public MenuBarManager, public ztk::ref_obj {
+// frame's menu bar and one framework toolbar per catalogue toolbar, the command images and texts
+// of all components, and the frame's bar layout kept in step with the worksheet active in it.
+// Made and kept by the toolbar-manager registry (ToolBarManContainer).
+class ToolBarManager : public MenuBarManager, public ztk::ref_obj, public ZMsg::Recipient {
 public:
     class BarInfoContainer;
 
-    // The toolbars are framework toolbars; the catalogue's button map is installed.
+    // What the manager asks of its frame; the frame answers each on a short timer.
+    class FrameInterface {
+    public:
+        virtual ~FrameInterface() = default;
+        // Lay the toolbar rows out again.
+        virtual void scheduleArrange() = 0;
+        // Save the toolbar layout for the active worksheet.
+        virtual void scheduleSave() = 0;
+    };
+
+    static constexpr UINT kFirstToolBarId = 0xE805;
+    static constexpr DWORD kCoolLook = 0x300;
+    static constexpr DWORD kMenuBarStyle = WS_CHILD | WS_VISIBLE | 0x2804;
+    typedef std::map<ztk::string, std::vector<UINT>> ButtonGroups;
+    typedef std::map<ztk::string, UINT> BarIds;
+
+    // The toolbars are framework toolbars, one defined per catalogue toolbar; the shell's own
+    // toolbar images are loaded and the catalogue's button map is installed.
     ToolBarManager(CFrameWnd* frame, const ztk::auto_ptr<ztk::iprofile>& profile);
     ~ToolBarManager() override;
 
     CFrameWnd* getFrame() const { return m_pFrameWnd; }
     const ztk::auto_ptr<ztk::iprofile>& getProfile() const { return profile; }
 
+    // Status texts, tooltips, button groups and images of every component's command bitmaps.
+    void registerCommandImages();
+    const ButtonGroups& getButtonGroups() const { return buttonGroups; }
+    const BarIds& getBarIds() const { return barIds; }
+
+    // Toolbars of the catalogue ----------------------------------------------------------------
+    // Null when the name is not the catalogue's or its window is not made.
+    Zfw::Stingray::CustomToolBar* toolBarByName(const ztk::string& name) const;
+    void lockAllToolBars(bool lock);
+    // The toolbar's buttons as the catalogue lists them, appended.
+    void setButtonsFromCatalogue(const ztk::string& name);
+    void resetToolBar(const ztk::string& name);
+    void ResetAllToolBars() override;
+    void resetToolBarById(UINT id);
+    // Framework toolbars above the other bars.
+    void zOrderBars();
     // informBtns on every framework toolbar of the frame (no broadcast of the kit's own).
     void broadcastToButtons(UINT commandId, UINT informCode, Zfw::Stingray::CustomToolbarBtn::InformData* data,
                             LRESULT* result);
 
+    // Layout --------------------------------------------------------------------------------
+    // Makes the menu bar and the default toolbars on the frame, docked as defined.
+    BOOL SetDefaultDockState() override;
+    // A dock state storing into the manager's profile.
+    ztk::auto_ptr<Zfw::Mfc::DockState> createDockState();
+    // The layout the worksheet of window wants (null or not a worksheet window: the frame's own
+    // default location), applied unless equal to the current one; an initial one is built by
+    // default and stored at once.
+    void applyLayoutFor(CWnd* window);
+    // The frame's current layout stored for the worksheet of window (as above).
+    void saveLayoutFor(CWnd* window);
+    const ztk::auto_ptr<Zfw::Mfc::DockState>& getCurrentDockState() const { return currentState; }
+
+    // While busy, bar actions schedule no save: the manager is changing the layout itself.
+    bool isBusy() const { return busy; }
+    void setBusy(bool value) { busy = value; }
+
+    CObject* CreateControlBarInfoEx(SECControlBarInfo* info) override;
+    bool receive(const ztk::auto_ptr<ZMsg::Message>& message, ZMsg::ResultRecipient* resultRecipient) override;
+
 private:
+    void defineDefaultToolBars();
+    void createMenuBar();
+    DWORD barStyle() const;
+    bool createDefaultToolBar(const SECDefaultToolBar& definition);
+    void buildDefaultLayout(Zfw::Mfc::DockState& state);
+    void storeLayout(Zfw::Mfc::DockState& state, CWnd* window);
+    typedef void (Zfw::Mfc::ProjectTemplate::*ProjectHook)(Zfw::Mfc::DockState&);
+    // A new dock state, given first to the hook of the current project's template when the
+    // document manager has a project open.
+    ztk::auto_ptr<Zfw::Mfc::DockState> createDockStateForProject(ProjectHook hook);
+    FrameInterface* frameInterface() const;
+
     ztk::auto_ptr<ztk::iprofile> profile;
+    ButtonGroups buttonGroups;
+    BarIds barIds;
+    bool busy;
+    ztk::auto_ptr<Zfw::Mfc::DockState> currentState;
 };
 
 // The process's one catalogue of toolbars: every component's toolbars (interface 101) joined by

@@ -61,6 +61,8 @@ public:
             return TestComponents::get().hasLogo ? new Logo : nullptr;
         case Mdx::IMdiShell::ID:
             return new RecordingShell;
+        case Zfw::IDocManager::ID:
+            return TestComponents::get().documentManager;
         default:
             return nullptr;
         }

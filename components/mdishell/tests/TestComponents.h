@@ -35,6 +35,8 @@ public:
     // The program's application logo: served while hasLogo, with that name.
     bool hasLogo = false;
     std::string appName;
+    // Served as the document manager (interface 1397) while set.
+    ztk::auto_ptr<Zcm::Interface> documentManager;
     // addTitlePart calls that reached the recording shell interface.
     std::vector<TitlePart> titleParts;
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "MenuBarManager.h"
+#include "Pump.h"
 #include "RegisteredIds.h"
 #include "Screenshot.h"
 #include "ShellModule.h"
@@ -36,32 +37,6 @@ using Lines = std::vector<std::string>;
 namespace {
 
 CWinApp theApp("MdiShellWindowTest");
-
-// Dispatches queued messages through the pre-translation of the frames, as the application's
-// loop does, until the condition holds or 10 s have passed.
-bool pumpUntil(const std::function<bool()>& done)
-{
-    const DWORD start = ::GetTickCount();
-    for (;;) {
-        MSG msg;
-        while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            if (AfxGetThread()->PreTranslateMessage(&msg))
-                continue;
-            ::TranslateMessage(&msg);
-            ::DispatchMessageA(&msg);
-        }
-        if (done())
-            return true;
-        if (::GetTickCount() - start > 10000)
-            return false;
-        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-    }
-}
-
-void pump()
-{
-    pumpUntil([] { return true; });
-}
 
 LPARAM pointParam(CPoint point)
 {

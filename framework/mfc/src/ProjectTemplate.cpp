@@ -21,9 +21,23 @@ ProjectTemplate::~ProjectTemplate()
         ::DestroyIcon(loadedIcon);
 }
 
+void ProjectTemplate::prepareDockStateLoad(DockState&) {}
+
+void ProjectTemplate::prepareDockStateSave(DockState&) {}
+
 void ProjectTemplate::getDefaultToolBarList(ToolBarList&) {}
 
 void ProjectTemplate::getStatusBarItemList(StatusBarItem::ItemSet&, Project*) {}
+
+unsigned long ProjectTemplate::getMenuButtonNumber() { return 0; }
+
+ztk::auto_ptr<MenuItem> ProjectTemplate::getMenuButton(unsigned long) { return ztk::auto_ptr<MenuItem>(); }
+
+unsigned long ProjectTemplate::getBitmapsNumber() { return 0; }
+
+ztk::auto_ptr<ToolBar::Bitmap> ProjectTemplate::getBitmap(unsigned long) { return ztk::auto_ptr<ToolBar::Bitmap>(); }
+
+void ProjectTemplate::getMenuItemList(MenuItemList&, const ztk::string&, Project*) {}
 
 void ProjectTemplate::loadResources(UINT resourceId)
 {

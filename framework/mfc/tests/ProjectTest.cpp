@@ -112,4 +112,34 @@ TEST_F(ProjectFrames, NewWindowIsGreyedAndInertOnAProjectFrame)
     EXPECT_EQ(project.getViewsNumber(), 0u);
 }
 
+// A template naming its toolbar in every layout its worksheets load.
+class ToolsTemplate : public NotesTemplate {
+public:
+    void prepareDockStateLoad(Zfw::Mfc::DockState& state) override { state.addToolbar("Project tools"); }
+};
+
+TEST(ProjectTemplateHooks, DefaultsAddNothingAndADerivedTemplateNamesItsToolbars)
+{
+    ztk::auto_ptr<NotesTemplate> plain(new NotesTemplate);
+    EXPECT_EQ(0ul, plain->getMenuButtonNumber());
+    EXPECT_FALSE(plain->getMenuButton(0));
+    EXPECT_EQ(0ul, plain->getBitmapsNumber());
+    EXPECT_FALSE(plain->getBitmap(0));
+    Zfw::Mfc::MenuItemList entries;
+    plain->getMenuItemList(entries, "&File", nullptr);
+    EXPECT_TRUE(entries.empty());
+
+    Zfw::Mfc::DockState state(nullptr);
+    plain->prepareDockStateLoad(state);
+    plain->prepareDockStateSave(state);
+    EXPECT_EQ(state.getBarsBegin(), state.getBarsEnd());
+    EXPECT_TRUE(state.isInitial());
+
+    ztk::auto_ptr<NotesTemplate> tools(new ToolsTemplate);
+    Zfw::Mfc::ProjectTemplate& base = *tools;
+    base.prepareDockStateLoad(state);
+    ASSERT_EQ(1, state.getBarsEnd() - state.getBarsBegin());
+    EXPECT_EQ(ztk::string("Project tools"), *state.getBarsBegin());
+}
+
 } // namespace

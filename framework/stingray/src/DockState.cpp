@@ -287,6 +287,8 @@ bool ControlBarInfoEx::loadState(const ztk::string& section, ztk::auto_ptr<ztk::
 
     const ztk::string buttons = section + kButtonSection;
     for (unsigned long j = 0; j < GetBtnCount(); ++j) {
+        if (m_btnInfo[j].m_nID == 0)
+            continue;  // a separator: no command to map
         // Registered names are never empty: an empty one marks a place that holds a combo.
         const ztk::string name = profile->read_string(buttons, buttonKey(j), kMissing);
         if (name != kMissing && !name.empty()) {

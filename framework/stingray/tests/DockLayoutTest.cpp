@@ -187,6 +187,21 @@ TEST(DockLayout, ToolbarButtonsAreStoredByNameAndTakeTheLoadingRunsIds)
     ControlBarInfo comboAgain(&manager, profile);
     comboAgain.LoadState(kPrefix, 0, &state);
     EXPECT_EQ(1ul, dynamic_cast<ControlBarInfoEx*>(comboAgain.m_pBarInfoEx)->getToolBarControlsNumber());
+
+    // A separator has no command name and comes back as a separator.
+    {
+        ControlBarInfo resaved(nullptr, profile);
+        resaved.m_nBarID = 0xE907;
+        resaved.m_pBarInfoEx = toolbarRecord("Edit", {copy, 0, paste});
+        resaved.SaveState(kPrefix, 0);
+    }
+    ControlBarInfo separated(&manager, profile);
+    ASSERT_NO_THROW(separated.LoadState(kPrefix, 0, &state));
+    auto* withSeparator = dynamic_cast<ControlBarInfoEx*>(separated.m_pBarInfoEx);
+    ASSERT_EQ(3u, withSeparator->GetBtnCount());
+    EXPECT_EQ(copy, withSeparator->m_btnInfo[0].m_nID);
+    EXPECT_EQ(0u, withSeparator->m_btnInfo[1].m_nID);
+    EXPECT_EQ(paste, withSeparator->m_btnInfo[2].m_nID);
 }
 
 TEST(DockLayout, AButtonWithoutCommandFailsTheLoadUnlessItIsTheMenuBar)

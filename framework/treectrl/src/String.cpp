@@ -17,31 +17,9 @@ const unsigned long string::ms_WCHAR_SIZE_2 = 2;
 
 namespace {
 
-std::wstring wideFromAnsi(const char* text, size_t length)
-{
-    if (length == 0)
-        return {};
-    int units = MultiByteToWideChar(CP_ACP, 0, text, static_cast<int>(length), nullptr, 0);
-    std::wstring wide(static_cast<size_t>(std::max(units, 0)), L'\0');
-    if (units > 0)
-        MultiByteToWideChar(CP_ACP, 0, text, static_cast<int>(length), wide.data(), units);
-    return wide;
-}
-
-ztk::string ansiFromWide(const wchar_t* units, unsigned long length)
-{
-    if (length == 0)
-        return {};
-    int bytes = WideCharToMultiByte(CP_ACP, 0, units, static_cast<int>(length), nullptr, 0, nullptr, nullptr);
-    std::string ansi(static_cast<size_t>(std::max(bytes, 0)), '\0');
-    if (bytes > 0)
-        WideCharToMultiByte(CP_ACP, 0, units, static_cast<int>(length), ansi.data(), bytes, nullptr, nullptr);
-    return ansi;
-}
-
 char ansiOf(wchar_t unit)
 {
-    ztk::string ansi = ansiFromWide(&unit, 1);
+    std::string ansi = Common::ansiFromWide(&unit, 1);
     return ansi.empty() ? '\0' : ansi[0];
 }
 
@@ -52,59 +30,7 @@ bool occursIn(const string& set, wchar_t unit)
 
 } // namespace
 
-string::string(const string& other) { assign(other.m_data, other.m_length); }
-
-string::string(const ztk::string& text) : string(wideFromAnsi(text.data(), text.size())) {}
-
-string::string(const std::wstring& text) { assign(text.data(), static_cast<unsigned long>(text.size())); }
-
-string::string(const wchar_t* units, unsigned long length) { assign(units, length); }
-
-string::string(const string& source, unsigned long pos, unsigned long len)
-{
-    if (pos >= source.m_length || len == 0)
-        return;
-    unsigned long rest = source.m_length - pos;
-    if (len >= 0x80000000UL || len > rest)
-        len = rest;
-    assign(source.m_data + pos, len);
-}
-
-string::~string() { delete[] m_data; }
-
-void string::assign(const wchar_t* units, unsigned long length)
-{
-    wchar_t* fresh = nullptr;
-    if (length != 0 && units) {
-        fresh = new wchar_t[length];
-        std::copy(units, units + length, fresh);
-    } else {
-        length = 0;
-    }
-    delete[] m_data;
-    m_data = fresh;
-    m_length = length;
-}
-
-string& string::operator=(const string& other)
-{
-    if (this != &other)
-        assign(other.m_data, other.m_length);
-    return *this;
-}
-
-string& string::operator=(const ztk::string& text) { return *this = string(text); }
-
-string& string::operator=(const std::wstring& text)
-{
-    assign(text.data(), static_cast<unsigned long>(text.size()));
-    return *this;
-}
-
-string& string::operator=(const char* text)
-{
-    return *this = string(ztk::string(text));
-}
+string::~string() = default;
 
 void string::fillWithoutOtherEmptyChecking(const string& source)
 {
@@ -113,38 +39,9 @@ void string::fillWithoutOtherEmptyChecking(const string& source)
     assign(source.m_data, source.m_length);
 }
 
-void string::clear() { assign(nullptr, 0); }
-
 char string::lastSymbolANSI() const { return ansiOf(lastSymbol()); }
 
 char string::middleSymbolANSI(unsigned long index) const { return ansiOf(m_data[index]); }
-
-ztk::string string::convertToANSI() const { return ansiFromWide(m_data, m_length); }
-
-ztk::string string::convertToANSI(const string& text) { return text.convertToANSI(); }
-
-std::wstring string::convertToWide() const { return m_length ? std::wstring(m_data, m_length) : std::wstring(); }
-
-std::wstring string::convertToWide(const string& text) { return text.convertToWide(); }
-
-string string::convertFromANSI(const ztk::string& text) { return string(text); }
-
-bool string::operator<(const string& other) const
-{
-    unsigned long common = std::min(m_length, other.m_length);
-    for (unsigned long i = 0; i < common; ++i) {
-        auto a = static_cast<unsigned short>(m_data[i]);
-        auto b = static_cast<unsigned short>(other.m_data[i]);
-        if (a != b)
-            return a < b;
-    }
-    return m_length < other.m_length;
-}
-
-bool string::operator==(const string& other) const
-{
-    return m_length == other.m_length && std::equal(m_data, m_data + m_length, other.m_data);
-}
 
 string string::operator+(const string& other) const
 {
@@ -165,28 +62,12 @@ string& string::operator+=(const ztk::string& text) { return *this += string(tex
 
 string& string::operator+=(const std::wstring& text) { return *this += string(text); }
 
-long string::findWChar(unsigned long from, wchar_t ch) const
-{
-    for (unsigned long i = from; i < m_length; ++i)
-        if (m_data[i] == ch)
-            return static_cast<long>(i);
-    return ms_NPOS_FFFFFFFF;
-}
-
 long string::findWCharBackward(unsigned long from, wchar_t ch) const
 {
     if (from >= m_length)
         return ms_NPOS_FFFFFFFF;
     for (unsigned long i = from + 1; i-- > 0;)
         if (m_data[i] == ch)
-            return static_cast<long>(i);
-    return ms_NPOS_FFFFFFFF;
-}
-
-long string::find_one_of(unsigned long from, const string& set) const
-{
-    for (unsigned long i = from; i < m_length; ++i)
-        if (occursIn(set, m_data[i]))
             return static_cast<long>(i);
     return ms_NPOS_FFFFFFFF;
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "SelectedObject.h"
+#include "zfw/common/TrackedToolTip.h"
 #include "zfw/ctrl/TCToolTip.h"
 #include "zfw/ctrl/TreeCtrlGDIObjectsCash.h"
 
@@ -19,9 +20,6 @@ namespace Zfw::Ctrl {
 namespace {
 
 char g_defaultToolText[] = "It is default TT text";
-
-constexpr UINT ToolFlags = TTF_IDISHWND | TTF_TRACK | TTF_ABSOLUTE | TTF_TRANSPARENT; // 417
-constexpr int OffScreen = -4000;
 
 // The text's lines, split at "\r\n", "\r" or "\n".
 std::vector<std::wstring> textLines(const std::wstring& text)
@@ -69,17 +67,6 @@ int cursorHeight()
 
 // ---- the tooltip window and its tool
 
-void TreeCtrlViewPort::fillToolInfo(TOOLINFOA& tool) const
-{
-    tool = TOOLINFOA{};
-    tool.cbSize = sizeof(TOOLINFOA);
-    tool.uFlags = ToolFlags;
-    tool.hwnd = m_host.windowHandle();
-    tool.uId = reinterpret_cast<UINT_PTR>(m_tip ? m_tip->GetSafeHwnd() : nullptr);
-    tool.hinst = reinterpret_cast<HINSTANCE>(&__ImageBase);
-    tool.lpszText = g_defaultToolText;
-}
-
 void TreeCtrlViewPort::createTooltip()
 {
     HWND window = m_host.windowHandle();
@@ -91,22 +78,8 @@ void TreeCtrlViewPort::createTooltip()
         m_tip.reset();
         return;
     }
-    HWND tip = m_tip->GetSafeHwnd();
-    TOOLINFOA tool;
-    fillToolInfo(tool);
-    ::SendMessageA(tip, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
-    m_tool = tool;
-    m_tool.lpszText = nullptr;
-    ::SendMessageA(tip, TTM_GETTOOLINFOA, 0, reinterpret_cast<LPARAM>(&m_tool));
-    m_tool.lpszText = g_defaultToolText;
-    ::SendMessageA(tip, TTM_TRACKPOSITION, 0, MAKELPARAM(OffScreen, OffScreen));
-    ::SendMessageA(tip, TTM_TRACKACTIVATE, TRUE, reinterpret_cast<LPARAM>(&m_tool));
-    ::SendMessageA(tip, TTM_SETDELAYTIME, TTDT_AUTOPOP, 32767);
-    ::SendMessageA(tip, TTM_SETDELAYTIME, TTDT_INITIAL, 0);
-    RECT margin{};
-    ::SendMessageA(tip, TTM_GETMARGIN, 0, reinterpret_cast<LPARAM>(&margin));
-    margin.top -= 2;
-    ::SendMessageA(tip, TTM_SETMARGIN, 0, reinterpret_cast<LPARAM>(&margin));
+    Common::TrackedToolTip::addTool(m_tip->GetSafeHwnd(), window, reinterpret_cast<HINSTANCE>(&__ImageBase),
+                                    g_defaultToolText, m_tool);
     hideTooltip();
 }
 
@@ -120,16 +93,8 @@ void TreeCtrlViewPort::setHidden(bool hidden)
 
 void TreeCtrlViewPort::moveTooltip(int x, int y)
 {
-    if (!m_tip)
-        return;
-    HWND tip = m_tip->GetSafeHwnd();
-    ::SendMessageA(tip, TTM_TRACKPOSITION, 0, MAKELPARAM(x, y));
-    RECT placed{};
-    ::GetWindowRect(tip, &placed);
-    if (!::IsWindowVisible(tip) || placed.left != x || placed.top != y) {
-        ::SendMessageA(tip, TTM_TRACKACTIVATE, TRUE, reinterpret_cast<LPARAM>(&m_tool));
-        ::SendMessageA(tip, TTM_TRACKPOSITION, 0, MAKELPARAM(x, y));
-    }
+    if (m_tip)
+        Common::TrackedToolTip::moveTo(m_tip->GetSafeHwnd(), m_tool, x, y);
 }
 
 bool TreeCtrlViewPort::isCursorOnTooltipScrollBar() const
@@ -200,13 +165,8 @@ void TreeCtrlViewPort::hideTooltip()
     m_tipState.inPlaceShown = false;
     m_tipState.entry = nullptr;
     m_tipState.column = -1;
-    if (m_tip) {
-        // The system keeps a tracked tip on screen: parked "off screen" it would stand in a
-        // corner with the default text, so tracking ends as well (showing starts it again).
-        HWND tip = m_tip->GetSafeHwnd();
-        ::SendMessageA(tip, TTM_TRACKPOSITION, 0, MAKELPARAM(OffScreen, OffScreen));
-        ::SendMessageA(tip, TTM_TRACKACTIVATE, FALSE, reinterpret_cast<LPARAM>(&m_tool));
-    }
+    if (m_tip)
+        Common::TrackedToolTip::park(m_tip->GetSafeHwnd(), m_tool);
     setHidden(true);
 }
 

@@ -75,8 +75,7 @@ protected:
 TEST_F(ToolTips, TheWindowAndItsTrackedTool)
 {
     ASSERT_NE(nullptr, view().tooltipWindow());
-    TOOLINFOA tool;
-    view().fillToolInfo(tool);
+    const TOOLINFOA& tool = view().tooltipTool();
     EXPECT_EQ(sizeof(TOOLINFOA), tool.cbSize);
     EXPECT_EQ(417u, tool.uFlags);
     EXPECT_EQ(imp().m_hWnd, tool.hwnd);

@@ -17,4 +17,9 @@ std::shared_ptr<buffer> readFile(const _bstr_t& fileName);
 // created or written whole.
 void writeFile(const _bstr_t& fileName, const unsigned char* bytes, unsigned long length);
 
+// Writes the bytes whole under a new name in the file's folder, then puts that file in the
+// place of the old one, so a failure at any step leaves the old file as it was (and no file of
+// the new name behind). Throws kcl::EKCL "Cannot create a file." on failure.
+void replaceFile(const _bstr_t& fileName, const unsigned char* bytes, unsigned long length);
+
 } // namespace kcl

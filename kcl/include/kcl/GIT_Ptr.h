@@ -7,10 +7,19 @@
 #include <windows.h>
 #include <objbase.h>
 
+#include <mutex>
+
 namespace kcl {
 
 // One registration in the table, revoked when the last holder lets it go. Obtaining the table
 // throws std::runtime_error "Create GlobalInterfaceTable failed" (COM not initialised).
+//
+// A proxy whose marshal packets this process cannot release is not put into the table: Wine
+// cannot take back the references that registering a proxy of another process's object gives
+// that server (releasing the packet fails with RPC_E_INVALID_OBJREF), so the server would never
+// be free again. Such a proxy is kept as two marshal packets instead: a table-weak one that every
+// apartment unmarshals, and a normal one that holds the object and is unmarshaled and released
+// when the record goes.
 class GIT_Data : public ztk::ref_obj {
 public:
     // A null pointer, or a registration the table refuses, leaves the record unregistered.
@@ -20,11 +29,19 @@ public:
     // The pointer as `wanted` for the calling apartment with one reference for the caller,
     // or null.
     IUnknown* getInterface(const GUID& wanted) const;
+    // The table's cookie; 0 when unregistered or kept as marshal packets.
     DWORD cookie() const { return m_cookie; }
 
 private:
+    // False, keeping nothing, when the table can hold the proxy.
+    bool keepProxy(IUnknown* pointer, const GUID& interfaceId);
+    IUnknown* unmarshaledProxy() const;
+
     DWORD m_cookie = 0;
     GUID m_interfaceId = GUID_NULL;
+    IStream* m_weakPacket = nullptr;
+    IStream* m_holdingPacket = nullptr;
+    mutable std::mutex m_packetLock;
 };
 
 // Copies share one registration.

@@ -50,6 +50,8 @@ public:
     // Appends the bare names in order.
     void getPropertyNames(std::vector<_bstr_t>& out) const;
     void getAllProperties(std::vector<std::pair<_bstr_t, _bstr_t>>& out) const;
+    // The bare names and their values, in PropsLess order.
+    const ValueMap& values() const { return m_values; }
     void clear();
 
     // Replaces the bag with the (name, value) pairs of a VARIANT array read from index 0;

@@ -1,6 +1,10 @@
 // OLE start-up, the control container, the rich-edit and common-control libraries.
 #include "ThreadState.h"
 
+#include <afxole.h>
+
+#include <memory>
+
 namespace mfc_internal {
 
 HMODULE loadSystemLibrary(LPCSTR fileName)
@@ -25,45 +29,16 @@ void initCommonControls()
 
 } // namespace mfc_internal
 
-namespace {
-
-// Calls into a busy server wait and retry instead of showing the busy and not-responding boxes.
-class QuietMessageFilter : public IMessageFilter
-{
-public:
-    STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override
-    {
-        if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IMessageFilter))
-        {
-            *ppv = static_cast<IMessageFilter*>(this);
-            return S_OK;
-        }
-        *ppv = nullptr;
-        return E_NOINTERFACE;
-    }
-    STDMETHODIMP_(ULONG) AddRef() override { return 2; }   // static object
-    STDMETHODIMP_(ULONG) Release() override { return 1; }
-    STDMETHODIMP_(DWORD) HandleInComingCall(DWORD, HTASK, DWORD, LPINTERFACEINFO) override { return SERVERCALL_ISHANDLED; }
-    STDMETHODIMP_(DWORD) RetryRejectedCall(HTASK, DWORD dwTickCount, DWORD dwRejectType) override
-    {
-        // Retry a busy server for up to 30 s, never asking the user.
-        return dwRejectType == SERVERCALL_RETRYLATER && dwTickCount < 30000 ? 100 : static_cast<DWORD>(-1);
-    }
-    STDMETHODIMP_(DWORD) MessagePending(HTASK, DWORD, DWORD) override { return PENDINGMSG_WAITDEFPROCESS; }
-};
-
-} // namespace
-
 BOOL AFXAPI AfxOleInit()
 {
-    HRESULT hr = OleInitialize(nullptr);
-    if (FAILED(hr))
+    if (FAILED(OleInitialize(nullptr)))
         return FALSE;
-    static QuietMessageFilter filter;
-    IMessageFilter* previous = nullptr;
-    CoRegisterMessageFilter(&filter, &previous);
-    if (previous)
-        previous->Release();
+    auto& filter = mfc_internal::threadState().messageFilter;
+    if (!filter)
+    {
+        filter = std::make_unique<COleMessageFilter>();
+        filter->Register();
+    }
     return TRUE;
 }
 

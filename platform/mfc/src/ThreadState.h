@@ -2,8 +2,9 @@
 
 // Per-thread state of the window layer: the window being created, the message a handler is
 // answering (for CWnd::Default), the exception a handler left at the window procedure, the
-// temporary wrapper objects and the wait-cursor count.
+// temporary wrapper objects, the OLE message filter and the wait-cursor count.
 #include <afxwin.h>
+#include <afx/OleMessageFilter.h>
 #include <exception>
 #include <map>
 #include <utility>
@@ -24,6 +25,7 @@ struct ThreadState
     std::map<std::pair<HGDIOBJ, void*>, std::unique_ptr<CGdiObject>> tempGdiObjects;  // by handle and kind
     std::unordered_map<HDC, std::unique_ptr<CDC>> tempDCs;
     std::unordered_map<HMENU, std::unique_ptr<CMenu>> tempMenus;
+    std::unique_ptr<COleMessageFilter> messageFilter;  // registered by AfxOleInit
     int waitCursorCount = 0;
     HCURSOR cursorBeforeWait = nullptr;
 };

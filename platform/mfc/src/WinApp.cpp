@@ -365,8 +365,15 @@ void CWinApp::OnFilePrintSetup()
 int AFXAPI AfxWinMain(HINSTANCE, HINSTANCE, LPSTR, int)
 {
     CWinApp* app = AfxGetApp();
-    if (!app || !app->InitInstance())
+    if (!app)
         return 1;
+    if (!app->InitInstance())
+    {
+        if (app->m_pMainWnd && app->m_pMainWnd->m_hWnd)
+            app->m_pMainWnd->DestroyWindow();
+        app->ExitInstance();
+        return 1;
+    }
     return app->Run();
 }
 

@@ -438,6 +438,9 @@ BOOL CWnd::dispatchWindowMessage(const AFX_MSGMAP_ENTRY& entry, UINT message, WP
                                                                         reinterpret_cast<LPCSTR>(lParam));
         return TRUE;
     case AfxSig_vb: (this->*as(static_cast<void (CWnd::*)(BOOL)>(nullptr)))(static_cast<BOOL>(wParam)); return TRUE;
+    case AfxSig_bb:
+        result = (this->*as(static_cast<BOOL (CWnd::*)(BOOL)>(nullptr)))(static_cast<BOOL>(wParam));
+        return TRUE;
     case AfxSig_vMMI:
         (this->*as(static_cast<void (CWnd::*)(MINMAXINFO*)>(nullptr)))(reinterpret_cast<MINMAXINFO*>(lParam));
         return TRUE;

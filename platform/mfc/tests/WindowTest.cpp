@@ -47,6 +47,16 @@ protected:
         events.push_back("ping " + std::to_string(wParam));
         return 42;
     }
+    afx_msg BOOL OnNcActivate(BOOL active)
+    {
+        events.push_back(std::string("ncactivate ") + (active ? "on" : "off"));
+        return active ? CWnd::OnNcActivate(active) : FALSE;
+    }
+    afx_msg void OnChildActivate()
+    {
+        events.push_back("childactivate");
+        CWnd::OnChildActivate();
+    }
     afx_msg void OnButton() { events.push_back("button"); }
     afx_msg void OnComboChange() { events.push_back("combo"); }
     afx_msg void OnCheckChange() { events.push_back("check"); }
@@ -56,6 +66,8 @@ protected:
 BEGIN_MESSAGE_MAP(RecordingWnd, CWnd)
     ON_WM_CREATE()
     ON_WM_TIMER()
+    ON_WM_NCACTIVATE()
+    ON_WM_CHILDACTIVATE()
     ON_REGISTERED_MESSAGE(kPingMessage, OnPing)
     ON_BN_CLICKED(kButtonId, OnButton)
     ON_CBN_SELCHANGE(kComboId, OnComboChange)
@@ -106,6 +118,19 @@ TEST(MfcWindow, TimerAndRegisteredMessageReachTheMap)
     EXPECT_EQ(app.m_pMainWnd, nullptr);
     EXPECT_GE(app.idleCalls, 1);
     EXPECT_FALSE(app.idleWithoutMainWindow);
+}
+
+TEST(MfcWindow, NonClientAndChildActivationReachTheMapWithTheirFlagAndAnswer)
+{
+    RecordingWnd wnd;
+    ASSERT_TRUE(wnd.CreateHidden());
+    wnd.events.clear();
+    // The handler's answer is the message's: the default one for "on", its own FALSE for "off".
+    EXPECT_EQ(TRUE, wnd.SendMessage(WM_NCACTIVATE, TRUE));
+    EXPECT_EQ(FALSE, wnd.SendMessage(WM_NCACTIVATE, FALSE));
+    wnd.SendMessage(WM_CHILDACTIVATE);
+    EXPECT_EQ((std::vector<std::string>{"ncactivate on", "ncactivate off", "childactivate"}), wnd.events);
+    wnd.DestroyWindow();
 }
 
 TEST(MfcWindow, AnExceptionInAHandlerReachesTheGuardAroundRun)

@@ -57,7 +57,7 @@ void createFolderChain(const std::string& path)
         throw SystemError("'" + path + "' is not a folder", ERROR_DIRECTORY);
 }
 
-std::string defaultFolder()
+std::string defaultDataFolder()
 {
     char roaming[MAX_PATH] = {};
     const HRESULT hr = SHGetFolderPathA(nullptr, CSIDL_APPDATA | CSIDL_FLAG_CREATE, nullptr,
@@ -67,16 +67,77 @@ std::string defaultFolder()
     return withoutTrailingSeparators(roaming) + "\\Kavrel";
 }
 
+std::string defaultTempFolder()
+{
+    char temp[MAX_PATH + 1] = {};
+    const DWORD length = GetTempPathA(MAX_PATH + 1, temp);
+    if (length == 0 || length > MAX_PATH)
+        throwLastError("cannot find the temporary folder");
+    return withoutTrailingSeparators(temp) + "\\KavrelApp";
+}
+
+std::string existingFolder(const char* variable, std::string (*fallback)())
+{
+    const char* overridden = std::getenv(variable);
+    const std::string folder = overridden && *overridden ? withoutTrailingSeparators(overridden) : fallback();
+    createFolderChain(folder);
+    return folder;
+}
+
+bool isLink(DWORD attributes)
+{
+    return (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
+
+void removeEntry(const std::string& path, DWORD attributes);
+
+void removeContents(const std::string& folder)
+{
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return;
+    do {
+        const std::string name = found.cFileName;
+        if (name != "." && name != "..")
+            removeEntry(folder + "\\" + name, found.dwFileAttributes);
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+}
+
+void removeEntry(const std::string& path, DWORD attributes)
+{
+    if (attributes & FILE_ATTRIBUTE_READONLY)
+        SetFileAttributesA(path.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
+    if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        DeleteFileA(path.c_str());
+        return;
+    }
+    // A linked folder goes as the link: what it points at is not ours.
+    if (!isLink(attributes))
+        removeContents(path);
+    RemoveDirectoryA(path.c_str());
+}
+
 } // namespace
 
 std::string getKavrelApplicationDataFolderPath()
 {
-    const char* overridden = std::getenv(kApplicationDataFolderVariable);
-    const std::string folder = overridden && *overridden
-                                   ? withoutTrailingSeparators(overridden)
-                                   : defaultFolder();
-    createFolderChain(folder);
-    return folder;
+    return existingFolder(kApplicationDataFolderVariable, &defaultDataFolder);
+}
+
+std::string getKavrelApplicationTempFolderPath()
+{
+    return existingFolder(kApplicationTempFolderVariable, &defaultTempFolder);
+}
+
+void clearKavrelApplicationTempFolder()
+{
+    try {
+        removeContents(getKavrelApplicationTempFolderPath());
+    } catch (const std::exception&) {
+        // No folder: nothing to clear.
+    }
 }
 
 } // namespace cmn

@@ -2,6 +2,7 @@
 // through a mapping that grows as the writer advances.
 #pragma once
 
+#include "cmn/Counters.h"
 #include "cmn/StoreGuard.h"
 #include "cmn/SystemError.h"
 
@@ -72,6 +73,8 @@ private:
     size_t m_pos = 0;
     bool m_writable = false;
     std::unique_ptr<detail::StoreGuardHandler> m_guard;
+
+    CountedInstance m_counted{counters::memoryMappedFiles()};
 };
 
 } // namespace cmn

@@ -4,6 +4,8 @@
 // reached run()) calls wait() first.
 #pragma once
 
+#include "cmn/Counters.h"
+
 #include <windows.h>
 
 #include <stdexcept>
@@ -35,6 +37,8 @@ private:
 
     HANDLE m_handle = nullptr;
     volatile DWORD m_id = 0;
+
+    CountedInstance m_counted{counters::threads()};
 };
 
 } // namespace cmn

@@ -57,3 +57,79 @@ TEST(ApplicationDataFolder, AFileInTheWayFails)
     ScopedVariable variable(blocker + "\\Kavrel");
     EXPECT_THROW(cmn::getKavrelApplicationDataFolderPath(), cmn::SystemError);
 }
+
+namespace {
+
+class ScopedTempVariable {
+public:
+    explicit ScopedTempVariable(const std::string& value)
+    {
+        _putenv_s(cmn::kApplicationTempFolderVariable, value.c_str());
+    }
+    ~ScopedTempVariable() { _putenv_s(cmn::kApplicationTempFolderVariable, ""); }
+};
+
+void writeFile(const std::string& path, DWORD attributes = FILE_ATTRIBUTE_NORMAL)
+{
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, attributes, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, file) << path;
+    DWORD written = 0;
+    WriteFile(file, "x", 1, &written, nullptr);
+    CloseHandle(file);
+}
+
+bool exists(const std::string& path)
+{
+    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+} // namespace
+
+TEST(ApplicationTempFolder, DefaultIsKavrelAppUnderTheUsersTempFolder)
+{
+    char temp[MAX_PATH] = {};
+    GetTempPathA(MAX_PATH, temp);
+    std::string expected = temp;
+    expected.pop_back();
+    EXPECT_EQ(expected + "\\KavrelApp", cmn::getKavrelApplicationTempFolderPath());
+    EXPECT_TRUE(isFolder(expected + "\\KavrelApp"));
+}
+
+TEST(ApplicationTempFolder, ClearingEmptiesTheFolderButLeavesLinkedFoldersAlone)
+{
+    cmn::testing::TempFolder temp;
+    const std::string folder = temp.file("tmp\\KavrelApp");
+    ScopedTempVariable variable(folder + "\\");
+    EXPECT_EQ(folder, cmn::getKavrelApplicationTempFolderPath());
+
+    // Something outside that a link inside the folder points at.
+    const std::string outside = temp.file("outside");
+    ASSERT_TRUE(CreateDirectoryA(outside.c_str(), nullptr));
+    writeFile(outside + "\\keep.txt");
+
+    writeFile(folder + "\\version.ini");
+    writeFile(folder + "\\readonly.txt", FILE_ATTRIBUTE_READONLY);
+    ASSERT_TRUE(CreateDirectoryA((folder + "\\sub").c_str(), nullptr));
+    ASSERT_TRUE(CreateDirectoryA((folder + "\\sub\\deeper").c_str(), nullptr));
+    writeFile(folder + "\\sub\\deeper\\file.bin");
+    const bool linked = CreateSymbolicLinkA((folder + "\\link").c_str(), outside.c_str(), SYMBOLIC_LINK_FLAG_DIRECTORY);
+
+    cmn::clearKavrelApplicationTempFolder();
+
+    EXPECT_TRUE(isFolder(folder));
+    for (const char* name : {"version.ini", "readonly.txt", "sub", "link"})
+        EXPECT_FALSE(exists(folder + "\\" + name)) << name;
+    if (linked)
+        EXPECT_TRUE(exists(outside + "\\keep.txt"));
+    else
+        std::printf("symbolic links are not available here; the link case was not run\n");
+
+    // A file in use stays; the rest goes, and nothing is thrown.
+    writeFile(folder + "\\busy.txt");
+    writeFile(folder + "\\free.txt");
+    HANDLE busy = CreateFileA((folder + "\\busy.txt").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, busy);
+    cmn::clearKavrelApplicationTempFolder();
+    EXPECT_FALSE(exists(folder + "\\free.txt"));
+    CloseHandle(busy);
+}

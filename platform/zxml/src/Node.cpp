@@ -41,16 +41,15 @@ void Node::setValue(const ztk::string& value)
 
 bool Node::hasAttribute(const ztk::string& name) const
 {
-    return std::any_of(m_attributes.begin(), m_attributes.end(),
-                       [&](const auto& attribute) { return attribute.first == name; });
+    return m_attributeIndex.count(name) != 0;
 }
 
 ztk::variant Node::getAttribute(const ztk::string& name, const ztk::variant& defaultValue) const
 {
-    for (const auto& [attributeName, value] : m_attributes)
-        if (attributeName == name)
-            return ztk::variant(value);
-    return defaultValue;
+    const auto found = m_attributeIndex.find(name);
+    if (found == m_attributeIndex.end())
+        return defaultValue;
+    return ztk::variant(m_attributes[found->second].second);
 }
 
 void Node::setAttribute(const ztk::string& name, const ztk::variant& value)
@@ -59,11 +58,11 @@ void Node::setAttribute(const ztk::string& name, const ztk::variant& value)
     if (!isXmlName(name))
         throw Exception("setAttribute: '" + name + "' is not an XML name");
     const ztk::string text = value;
-    for (auto& attribute : m_attributes)
-        if (attribute.first == name) {
-            attribute.second = text;
-            return;
-        }
+    const auto [found, added] = m_attributeIndex.emplace(name, m_attributes.size());
+    if (!added) {
+        m_attributes[found->second].second = text;
+        return;
+    }
     m_attributes.emplace_back(name, text);
 }
 

@@ -188,6 +188,28 @@ TEST(ZXml, AttributesReadWithDefaults)
     EXPECT_EQ("Name", chip->attributes().front().first);
 }
 
+TEST(ZXml, ElementWithManyAttributesReadsBackInOrder)
+{
+    // 100,000 attributes: with a lookup that scans the others this takes minutes.
+    constexpr int count = 100000;
+    std::string text = "<e";
+    for (int i = 0; i < count; ++i)
+        text += " a" + std::to_string(i) + "=\"" + std::to_string(i * 7) + "\"";
+    text += "/>";
+    const NodePtr element = Document::makeFromString(text)->root();
+    ASSERT_EQ(static_cast<std::size_t>(count), element->attributes().size());
+    EXPECT_EQ("a99999", element->attributes().back().first);
+    for (int i = 0; i < count; i += 997)
+        EXPECT_EQ(std::to_string(i * 7), static_cast<ztk::string>(element->getAttribute("a" + std::to_string(i))));
+    EXPECT_THROW(Document::makeFromString("<e" + text.substr(2, text.size() - 4) + " a5=\"1\"/>"), ZXml::Exception);
+
+    const NodePtr built = ZXml::makeElement("e");
+    for (int i = 0; i < count; ++i)
+        built->setAttribute("b" + std::to_string(i % (count / 2)), ztk::variant(static_cast<long>(i)));
+    ASSERT_EQ(static_cast<std::size_t>(count / 2), built->attributes().size());
+    EXPECT_EQ(std::to_string(count / 2), static_cast<ztk::string>(built->getAttribute("b0")));
+}
+
 TEST(ZXml, ChildrenByNameInDocumentOrder)
 {
     const DocumentPtr document = Document::makeFromString(

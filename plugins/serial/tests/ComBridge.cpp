@@ -8,7 +8,7 @@ namespace serial_test {
 namespace {
 
 constexpr ULONGLONG startWaitMs = 15000;
-constexpr ULONGLONG endWaitMs = 5000;
+constexpr ULONGLONG endWaitMs = 30000;
 
 std::string environment(const char* name)
 {

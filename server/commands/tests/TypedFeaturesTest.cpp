@@ -14,6 +14,9 @@
 #include <chrono>
 #include <functional>
 
+_COM_SMARTPTR_TYPEDEF(ITypeLib, IID_ITypeLib);
+_COM_SMARTPTR_TYPEDEF(ITypeInfo, IID_ITypeInfo);
+
 namespace {
 
 using boardtest::Bytes;
@@ -332,11 +335,70 @@ TEST(TypedFeatureClasses, CarryTheirClassIds)
         {&CLSID_RunCode32Command, L"{45F397BE-F7CC-4367-8653-E0187F78115B}"},
         {&CLSID_DeviceID, L"{DB62A373-C39C-4AC3-8AD5-9546186AA51E}"},
         {&CLSID_VerifyChip, L"{B45B5E2E-407B-4306-BA71-3614659173B3}"},
+        {&CLSID_FlashCommand, L"{3FB991D6-CC8F-4463-BAD9-DEBA5052E5B5}"},
+        {&CLSID_FlashAuxCommand, L"{536F6690-FAA3-4807-A29F-D839EABA1A9D}"},
+        {&CLSID_VersionReadAux, L"{960A92A0-4E78-416D-AADF-7A10E64D877B}"},
     };
     for (const auto& [classId, text] : classes) {
         wchar_t formatted[40] = {};
         StringFromGUID2(*classId, formatted, 40);
         EXPECT_EQ(std::wstring(formatted), text);
+    }
+}
+
+// What a client reading the registered type library finds of the flash and version classes: a
+// coclass by the class's name, its default interface, and no class object to create it by.
+TEST(TypedFeatureClasses, AreInTheRegisteredTypeLibrary)
+{
+    struct Expected {
+        const CLSID* classId;
+        const wchar_t* name;
+        const IID* defaultInterface;
+    };
+    const Expected classes[] = {
+        {&CLSID_FlashCommand, L"FlashCommand", &IID_IKV_Flash},
+        {&CLSID_FlashAuxCommand, L"FlashAuxCommand", &IID_IKV_Flash},
+        {&CLSID_VersionReadAux, L"VersionReadAux", &IID_IKV_Command},
+    };
+    ITypeLibPtr library;
+    ASSERT_EQ(LoadRegTypeLib(LIBID_CKavrelExe7, 1, 0, LOCALE_NEUTRAL, &library), S_OK);
+    for (const Expected& expected : classes) {
+        SCOPED_TRACE(narrow(expected.name));
+        ITypeInfoPtr info;
+        ASSERT_EQ(library->GetTypeInfoOfGuid(*expected.classId, &info), S_OK);
+        BSTR name = nullptr;
+        ASSERT_EQ(info->GetDocumentation(MEMBERID_NIL, &name, nullptr, nullptr, nullptr), S_OK);
+        EXPECT_EQ(std::wstring(_bstr_t(name, false)), expected.name);
+
+        TYPEATTR* attributes = nullptr;
+        ASSERT_EQ(info->GetTypeAttr(&attributes), S_OK);
+        EXPECT_EQ(attributes->typekind, TKIND_COCLASS);
+        EXPECT_EQ(attributes->wTypeFlags & TYPEFLAG_FCANCREATE, 0);
+        EXPECT_EQ(attributes->cImplTypes, 5);
+        const WORD interfaces = attributes->cImplTypes;
+        info->ReleaseTypeAttr(attributes);
+
+        IID defaultInterface = GUID_NULL;
+        for (UINT index = 0; index < interfaces; ++index) {
+            INT flags = 0;
+            HREFTYPE reference = 0;
+            ITypeInfoPtr implemented;
+            ASSERT_EQ(info->GetImplTypeFlags(index, &flags), S_OK);
+            if (!(flags & IMPLTYPEFLAG_FDEFAULT))
+                continue;
+            ASSERT_EQ(info->GetRefTypeOfImplType(index, &reference), S_OK);
+            ASSERT_EQ(info->GetRefTypeInfo(reference, &implemented), S_OK);
+            TYPEATTR* implementedAttributes = nullptr;
+            ASSERT_EQ(implemented->GetTypeAttr(&implementedAttributes), S_OK);
+            defaultInterface = implementedAttributes->guid;
+            implemented->ReleaseTypeAttr(implementedAttributes);
+        }
+        EXPECT_TRUE(IsEqualIID(defaultInterface, *expected.defaultInterface));
+
+        IUnknown* created = nullptr;
+        EXPECT_EQ(CoCreateInstance(*expected.classId, nullptr, CLSCTX_ALL, IID_IUnknown,
+                                   reinterpret_cast<void**>(&created)),
+                  REGDB_E_CLASSNOTREG);
     }
 }
 

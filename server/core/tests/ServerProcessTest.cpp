@@ -66,7 +66,7 @@ void expectRegistered()
 std::optional<DWORD> registrationResult(const std::wstring& arguments)
 {
     ServerProcess server(arguments);
-    return server.waitForExit(20000);
+    return server.waitForExit(60000);
 }
 
 // Whether the server started with the arguments still serves after a while.

@@ -71,7 +71,7 @@ ServerProcess::~ServerProcess()
     // registered with COM, and the next activation would be sent to the dead process.
     if (WaitForSingleObject(m_process.hProcess, 0) == WAIT_TIMEOUT) {
         PostThreadMessageW(m_process.dwThreadId, WM_QUIT, 0, 0);
-        if (WaitForSingleObject(m_process.hProcess, 10000) != WAIT_OBJECT_0)
+        if (WaitForSingleObject(m_process.hProcess, 30000) != WAIT_OBJECT_0)
             TerminateProcess(m_process.hProcess, 1);
         WaitForSingleObject(m_process.hProcess, 5000);
     }

@@ -147,8 +147,9 @@ private:
     HGLOBAL m_hDevNames;
 };
 
-// The body of a program's WinMain: the application's InitInstance, then its Run; 1 when there is
-// no application or InitInstance fails.
+// The body of a program's WinMain: the application's InitInstance, then its Run. A failed
+// InitInstance destroys the main window if there is one and runs ExitInstance; the result is 1
+// then, as when there is no application.
 AFX_API int AFXAPI AfxWinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, int nCmdShow);
 
 AFX_API int AFXAPI AfxMessageBox(LPCSTR lpszText, UINT nType = MB_OK, UINT nIDHelp = 0);
@@ -169,8 +170,8 @@ public:
     void Restore();
 };
 
-// OLE for the GUI thread: OleInitialize and a message filter that never shows the busy or
-// not-responding dialogs. FALSE when OLE cannot start.
+// OLE for the GUI thread: OleInitialize and the thread's message filter (AfxOleGetMessageFilter
+// in afxole.h), made and registered on the first call. FALSE when OLE cannot start.
 AFX_API BOOL AFXAPI AfxOleInit();
 AFX_API void AFXAPI AfxEnableControlContainer();
 // Loads the rich-edit library from the system folder (riched20.dll; version 5: msftedit.dll).

@@ -36,6 +36,7 @@ enum AfxWndSig : UINT_PTR
     AfxSig_vMEASURE,         // void (int, LPMEASUREITEMSTRUCT)
     AfxSig_iCOMPARE,         // int (int, LPCOMPAREITEMSTRUCT)
     AfxSig_vDELETE,          // void (int, LPDELETEITEMSTRUCT)
+    AfxSig_bb,               // BOOL (BOOL)                      OnNcActivate
 };
 
 #define AFX_WM_ENTRY(msg, sig, type, memberFxn) AFX_MSGMAP_ENTRY_OF(msg, 0, 0, 0, sig, type, memberFxn)
@@ -101,6 +102,8 @@ enum AfxWndSig : UINT_PTR
 #define ON_WM_GETMINMAXINFO() \
     AFX_WM_ENTRY(WM_GETMINMAXINFO, AfxSig_vMMI, void (CWnd::*)(MINMAXINFO*), OnGetMinMaxInfo)
 #define ON_WM_ACTIVATE() AFX_WM_ENTRY(WM_ACTIVATE, AfxSig_vwWb, void (CWnd::*)(UINT, CWnd*, BOOL), OnActivate)
+#define ON_WM_NCACTIVATE() AFX_WM_ENTRY(WM_NCACTIVATE, AfxSig_bb, BOOL (CWnd::*)(BOOL), OnNcActivate)
+#define ON_WM_CHILDACTIVATE() AFX_WM_ENTRY(WM_CHILDACTIVATE, AfxSig_vv, void (CWnd::*)(), OnChildActivate)
 #define ON_WM_SYSCOMMAND() AFX_WM_ENTRY(WM_SYSCOMMAND, AfxSig_vwL, void (CWnd::*)(UINT, LPARAM), OnSysCommand)
 #define ON_WM_CANCELMODE() AFX_WM_ENTRY(WM_CANCELMODE, AfxSig_vv, void (CWnd::*)(), OnCancelMode)
 #define ON_WM_INITMENUPOPUP() \

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstddef>
+#include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -77,6 +80,8 @@ private:
     ztk::string m_name;
     ztk::string m_value;
     Attributes m_attributes;
+    // Position of each attribute in m_attributes, so that large elements stay linear to build.
+    std::unordered_map<std::string, std::size_t> m_attributeIndex;
     Children m_children;
 };
 

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "Zfw/Mfc/DockState.h"
 #include "Zfw/Mfc/Interfaces.h"
 #include "Zfw/Mfc/StatusBarItem.h"
 #include "Zfw/Mfc/ZfwMfcExport.h"
@@ -20,9 +21,18 @@ public:
     ProjectTemplate(HINSTANCE instance, bool threaded);
     ~ProjectTemplate() override;
 
-    // Add nothing.
+    // The state a worksheet's layout is about to be loaded into, and the state about to be
+    // saved; the template may name its toolbars in it. Nothing by default.
+    virtual void prepareDockStateLoad(DockState& state);
+    virtual void prepareDockStateSave(DockState& state);
+    // The template's contributions to the shell's bars and menus: none by default.
     virtual void getDefaultToolBarList(ToolBarList& list);
     virtual void getStatusBarItemList(StatusBarItem::ItemSet& items, Project* owner);
+    virtual unsigned long getMenuButtonNumber();
+    virtual ztk::auto_ptr<MenuItem> getMenuButton(unsigned long index);
+    virtual unsigned long getBitmapsNumber();
+    virtual ztk::auto_ptr<ToolBar::Bitmap> getBitmap(unsigned long index);
+    virtual void getMenuItemList(MenuItemList& list, const ztk::string& popupName, Project* owner);
 
 protected:
     // The string, the 16 x 16 icon and the accelerator table of that id, each from the module

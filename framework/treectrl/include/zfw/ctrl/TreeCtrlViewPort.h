@@ -284,6 +284,7 @@ public:
 
     // Cell tooltips (ViewPortToolTip.cpp)
     TCToolTip* tooltipWindow() const { return m_tip.get(); }
+    const TOOLINFOA& tooltipTool() const { return m_tool; }
     const CellToolTipState& tooltipState() const { return m_tipState; }
     const ToolTipTextParams& tooltipParams() const { return m_tipParams; }
     // The font a text tip with bold or italic parameters was drawn in.
@@ -294,7 +295,6 @@ public:
     void hideTooltip();
     void setTooltipDelays(int ownerDrawn, int text, int inPlace);
     void getTooltipDelays(int& ownerDrawn, int& text, int& inPlace) const;
-    void fillToolInfo(TOOLINFOA& tool) const;
     void moveTooltip(int x, int y);
     bool isCursorOnTooltipScrollBar() const;
     void resetTooltipParams();

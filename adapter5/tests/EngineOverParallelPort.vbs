@@ -1,0 +1,172 @@
+' The previous generation's engine through CKavrel.exe over the parallel port: "CKavrel.KavrelEngine"
+' connects with the previous generation's LPT1 parameters and reads and writes the DDC/CI chip of
+' CKavrel.exe's parallel-port board (KAVREL_DLPORTIO_SETUP, set by the launcher parallel-board)
+' through DDC2Bi on DDCIn. The board has no control channel: what is written is read back.
+Option Explicit
+
+Const kGenericChip = "963ef34a-8040-4e01-b077-0b5785b6b51f"
+Dim failures, shell, files
+failures = 0
+Set shell = CreateObject("WScript.Shell")
+Set files = CreateObject("Scripting.FileSystemObject")
+
+Sub Check(condition, what)
+    If Not condition Then
+        WScript.Echo "FAILED: " & what
+        failures = failures + 1
+    End If
+End Sub
+
+Function Env(name)
+    Env = Replace(shell.ExpandEnvironmentStrings("%" & name & "%"), Chr(0), "")
+End Function
+
+' The bytes of an array of numbers as lower-case hexadecimal pairs.
+Function HexBytes(bytes)
+    Dim i, text
+    text = ""
+    For i = LBound(bytes) To UBound(bytes)
+        If i > LBound(bytes) Then text = text & " "
+        text = text & LCase(Right("0" & Hex(bytes(i)), 2))
+    Next
+    HexBytes = text
+End Function
+
+' The buffer's bounds and bytes, as "<address>+<size>: <bytes>".
+Function BufferText(buffer)
+    BufferText = Hex(buffer.Address) & "+" & buffer.Size & ": " & HexBytes(buffer.VariantBuffer)
+End Function
+
+' The core's projects that the adapter made (tagged CKavrel5Adapter), in repository order.
+Function AdapterProjects()
+    Dim projects, project, found, count
+    projects = repository.GetProjects()
+    ReDim found(UBound(projects))
+    count = 0
+    For Each project In projects
+        If project.HasProperty("CKavrel5Adapter_ProjectName") Then
+            Set found(count) = project
+            count = count + 1
+        End If
+    Next
+    projects = Empty
+    If count = 0 Then
+        AdapterProjects = Array()
+    Else
+        ReDim Preserve found(count - 1)
+        AdapterProjects = found
+    End If
+End Function
+
+Function GenericComponent(project)
+    Dim components, component
+    components = project.FindElectronicComponents(Array("DBObjectUID", kGenericChip))
+    Set GenericComponent = components(0)
+    components = Empty
+End Function
+
+Function OpenTransactions(project)
+    Dim open
+    open = project.GetTransactions()
+    OpenTransactions = UBound(open) + 1
+    open = Empty
+End Function
+
+' The fixture chip database, in a repository of its own.
+Dim appData, repositoryFolder
+appData = Env("KAVREL_APPDATA_FOLDER")
+Check appData <> "" And appData <> "%KAVREL_APPDATA_FOLDER%", "KAVREL_APPDATA_FOLDER is set"
+If Not files.FolderExists(appData) Then files.CreateFolder appData
+repositoryFolder = files.BuildPath(appData, "Repository")
+If files.FolderExists(repositoryFolder) Then files.DeleteFolder repositoryFolder, True
+files.CreateFolder repositoryFolder
+files.CopyFile files.BuildPath(files.GetParentFolderName(WScript.ScriptFullName), "AdapterChips.xml"), _
+               files.BuildPath(repositoryFolder, "AdapterChips.xml")
+
+Dim app, repository, engine, options, interpreter, messenger, buffer, project, projects, chip, parameters, ddcIn
+Set app = CreateObject("CKavrel7.CKavrelApp")
+Set repository = app.GetRepository(app.Version)
+Set engine = CreateObject("CKavrel.KavrelEngine")
+Set options = engine.Options
+Set interpreter = engine.Interpreter
+
+parameters = "PROTOCOL=DDC2Bi3;PORT=LPT1;SPEED=100000"
+On Error Resume Next
+options.Connect parameters
+Check Err.Number = 0, "Connect " & parameters & ": " & Hex(Err.Number) & " " & Err.Description
+On Error GoTo 0
+Check options.IsConnected = 1, "connected"
+projects = AdapterProjects()
+Check UBound(projects) = 0, "one adapter project"
+Set project = projects(0)
+projects = Empty
+Check project.GetProperty("Name") = "CKavrel5Adapter Parallel", "the project's name: " & project.GetProperty("Name")
+Check project.GetProperty("CKavrel5Adapter_ProjectType") = "Parallel", "tagged with the type"
+Check project.GetProperty("CKavrel5Adapter_ProjectTPort") = "0x378", "tagged with the port"
+Set chip = GenericComponent(project)
+Set ddcIn = chip.FindFeature(Array("ObjectType", "DDCIn"))
+Check ddcIn.GetProperty("Frequency") = "100000", "the I2C clock on DDCIn: " & ddcIn.GetProperty("Frequency")
+Check ddcIn.IsConnected(), "DDCIn is connected"
+Set ddcIn = Nothing
+WScript.Echo "Connect " & parameters & ": " & project.GetProperty("Name") & ", DDCIn at 100000 Hz"
+
+' Registers over DDC2Bi: 16-bit requests, the 32-bit ones for a wide value.
+Check interpreter.RegisterRead(&H1234) = &HABCD&, "register 0x1234: " & Hex(interpreter.RegisterRead(&H1234))
+interpreter.RegisterWrite &H1234, &H2468
+Check interpreter.RegisterRead(&H1234) = &H2468, "register 0x1234 written: " & Hex(interpreter.RegisterRead(&H1234))
+interpreter.RegisterWrite &H40, &H1ABCD
+Check interpreter.RegisterRead(&H40) = 1 And interpreter.RegisterRead(&H42) = &HABCD&, "a 32-bit write read as words"
+WScript.Echo "RegisterRead 0x1234 = 0xABCD, written 0x2468; 0x1ABCD written at 0x40"
+
+' RAM and NVRAM.
+Set buffer = interpreter.RAMRead(&H100, 4)
+buffer.VariantBuffer = Array(1, 2, 3)
+buffer.Address = &H300
+interpreter.RAMWrite buffer
+Check BufferText(interpreter.RAMRead(&H300, 3)) = "300+3: 01 02 03", "RAM written and read: " & _
+      BufferText(interpreter.RAMRead(&H300, 3))
+Check BufferText(interpreter.NVRAMRead(&H10, 2)) = "10+2: 5a a5", "NVRAM: " & BufferText(interpreter.NVRAMRead(&H10, 2))
+interpreter.DebugOn
+interpreter.DebugOff
+WScript.Echo "RAMWrite and RAMRead at 0x300: " & BufferText(interpreter.RAMRead(&H300, 3)) & "; DebugOn, DebugOff"
+
+Dim reply
+Set messenger = engine.Messenger
+messenger.SendMessage Array(6, &H12, &H34)
+reply = messenger.ReceiveMessage()
+Check HexBytes(reply) = "06 12 34 24 68", "a raw message's answer: " & HexBytes(reply)
+WScript.Echo "Messenger: 06 12 34 answered " & HexBytes(reply)
+
+' The delays reach the chip component; a command the chip lacks leaves no transaction open.
+interpreter.ShortTimeout = 500
+Check interpreter.ShortDelay = 500 And chip.GetProperty("ShortCommandTimeout") = "500", _
+      "ShortTimeout: " & interpreter.ShortDelay & " " & chip.GetProperty("ShortCommandTimeout")
+On Error Resume Next
+interpreter.Reset 1
+Check Err.Number = &H80004005 And Err.Description = "Command Not Found", _
+      "a command the chip lacks: " & Hex(Err.Number) & " " & Err.Description
+On Error GoTo 0
+Check OpenTransactions(project) = 0, "no transaction left open"
+Check interpreter.RegisterRead(&H1234) = &H2468, "a read after the refused command"
+
+engine.Options.Connect parameters
+projects = AdapterProjects()
+Check UBound(projects) = 0, "still one adapter project after the second Connect"
+projects = Empty
+
+options.Disconnect
+Check options.IsConnected = 0, "disconnected"
+Set buffer = Nothing
+Set messenger = Nothing
+Set interpreter = Nothing
+Set options = Nothing
+Set engine = Nothing
+Set chip = Nothing
+project.RemoveProperty "KeepAlive"
+Set project = Nothing
+Dim defaultFile
+defaultFile = Env("USERPROFILE") & "\CKavrel5Adapter\DefaultConnectKavrel6Project.xml"
+If files.FileExists(defaultFile) Then files.DeleteFile defaultFile
+Set repository = Nothing
+Set app = Nothing
+If failures = 0 Then WScript.Echo "VBS-TEST-PASSED"

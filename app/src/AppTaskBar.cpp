@@ -1,0 +1,7 @@
+#include "AppTaskBar.h"
+
+AppTaskBar::AppTaskBar() = default;
+
+AppTaskBar::~AppTaskBar() = default;
+
+void AppTaskBar::onEvent(const ztk::auto_ptr<FrameCommon::Event>&) {}

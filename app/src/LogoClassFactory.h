@@ -1,0 +1,28 @@
+// The built-in component: the class factory the application object registers before the
+// framework loads the component modules, so it comes right after the framework's own.
+#pragma once
+
+#include "CKavrel7Pointers.h"
+#include "Zcm/Interface.h"
+#include "kcl/GIT_Ptr.h"
+
+class LogoClassFactory : public Zcm::ClassFactory {
+public:
+    static constexpr unsigned long kNotifyMainFrameDocked = 0x00210045;
+
+    // Creates the application settings object and loads the settings file.
+    LogoClassFactory();
+    ~LogoClassFactory() override;
+
+    // A new interface object for 3, 6, 101, 309, 581, 0xA557F529, 0xAC05BA77 and 0xB33C2200;
+    // for 0xD4E2833B the application's one shell project (null without one); null otherwise.
+    ztk::auto_ptr<Zcm::Interface> createInterface(unsigned long id) override;
+
+    // The settings object's holder; empty when it could not be created or was released.
+    kcl::GIT_Ptr<IKV_Settings> getSettings() const { return settings; }
+    // Lets the settings object go (its table entry is revoked); before COM ends.
+    void releaseSettings();
+
+private:
+    kcl::GIT_Ptr<IKV_Settings> settings;
+};

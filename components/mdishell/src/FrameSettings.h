@@ -1,0 +1,26 @@
+#pragma once
+
+#include <afxwin.h>
+
+#include "ztk/auto_ptr.h"
+#include "ztk/iprofile.h"
+
+// What a shell frame keeps in the settings: the show command of worksheet windows and the
+// frame's whole dock layout.
+namespace Mdx::FrameSettings {
+
+// "MDI-Settings"/"ShowCmd", the remembered show command as default; the result becomes the
+// remembered and the last saved value.
+void loadShowCommand(const ztk::auto_ptr<ztk::iprofile>& appProfile);
+// Writes the remembered show command only when it differs from the last saved value.
+void saveShowCommand(const ztk::auto_ptr<ztk::iprofile>& appProfile);
+
+// The layout of all the frame's bars under section, through the frame's toolbar manager; the
+// frame becomes the thread's main window when there is none yet.
+void loadDockLayout(CFrameWnd& frame, const char* section, const ztk::auto_ptr<ztk::iprofile>& profile);
+void saveDockLayout(CFrameWnd& frame, const char* section, const ztk::auto_ptr<ztk::iprofile>& profile);
+
+// The main frame's section.
+constexpr const char* kDockLayoutSection = "Control Bars";
+
+} // namespace Mdx::FrameSettings

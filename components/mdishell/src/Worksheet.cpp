@@ -1,0 +1,57 @@
+#include "Worksheet.h"
+
+namespace Mdx {
+
+namespace {
+
+int rememberedShowCmd = SW_SHOWNORMAL;
+
+} // namespace
+
+Worksheet::Worksheet(Zfw::Mfc::Worksheet* worksheet, bool reinitializing)
+    : worksheet(worksheet), iconShared(false), reinitializing(reinitializing)
+{
+}
+
+Worksheet::~Worksheet() = default;
+
+void Worksheet::getMenuItemList(Zfw::Mfc::MenuItemList& list, const char* popupName)
+{
+    if (worksheet)
+        worksheet->getMenuItemList(list, popupName);
+}
+
+void Worksheet::getStatusBarItemList(Zfw::Mfc::StatusBarItem::ItemSet& items)
+{
+    if (worksheet)
+        worksheet->getStatusBarItemList(items, getFrame());
+}
+
+void Worksheet::getDockState(Zfw::Mfc::DockState& state)
+{
+    if (worksheet)
+        worksheet->getDockState(state);
+}
+
+void Worksheet::setDockState(Zfw::Mfc::DockState& state)
+{
+    if (worksheet)
+        worksheet->setDockState(state);
+}
+
+void Worksheet::detachWorksheet()
+{
+    worksheet.reset();
+}
+
+int Worksheet::getRememberedShowCmd()
+{
+    return rememberedShowCmd;
+}
+
+void Worksheet::setRememberedShowCmd(int showCmd)
+{
+    rememberedShowCmd = showCmd;
+}
+
+} // namespace Mdx

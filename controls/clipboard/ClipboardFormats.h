@@ -1,0 +1,15 @@
+// The library's named clipboard formats, registered with the clipboard on first use.
+#pragma once
+
+#include "ControlsApi.h"
+
+namespace KavrelCtrls {
+
+// Copy, cut and paste of registers.
+KAVRELCTRLS_API unsigned int registersCopyFormat();
+// Dragged register rows.
+KAVRELCTRLS_API unsigned int registersDragFormat();
+// Dragged group rows.
+KAVRELCTRLS_API unsigned int registerGroupsDragFormat();
+
+} // namespace KavrelCtrls
