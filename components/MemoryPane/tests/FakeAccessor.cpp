@@ -201,7 +201,10 @@ STDMETHODIMP FakeAccessor::Read(IKV_Transaction* transaction, long address, long
             element.bVal = value;
         }
     }
-    *data = array.release();
+    // As the core's accessors over memory commands answer: the read address is the lower bound.
+    SAFEARRAY* answer = array.release();
+    answer->rgsabound[0].lLbound = address;
+    *data = answer;
     return S_OK;
 }
 

@@ -38,10 +38,14 @@ protected:
         AfxOleInit();
         board = new BoardMemory(L"0x1008");
     }
+    // Every reference into CKavrel.exe goes before COM ends on this thread.
     static void TearDownTestSuite()
     {
         delete board;
         board = nullptr;
+        OleUninitialize();
+        delete com;
+        com = nullptr;
     }
 
     void SetUp() override

@@ -17,11 +17,18 @@ namespace {
 
 class MemoryOnBoard : public testing::Test {
 protected:
-    static void SetUpTestSuite() { board = new BoardMemory(L"0x1008"); }
+    static void SetUpTestSuite()
+    {
+        com = new kcl::ScopedCoInitialize(COINIT_APARTMENTTHREADED);
+        board = new BoardMemory(L"0x1008");
+    }
+    // Every reference into CKavrel.exe goes before COM ends on this thread.
     static void TearDownTestSuite()
     {
         delete board;
         board = nullptr;
+        delete com;
+        com = nullptr;
     }
     void TearDown() override { data.reset(); }
     bool allAvailable(uint32_t from, uint32_t to)
@@ -37,7 +44,7 @@ protected:
     std::unique_ptr<HexEditorData> data = std::make_unique<HexEditorData>();
 };
 
-kcl::ScopedCoInitialize* MemoryOnBoard::com = new kcl::ScopedCoInitialize(COINIT_APARTMENTTHREADED);
+kcl::ScopedCoInitialize* MemoryOnBoard::com = nullptr;
 BoardMemory* MemoryOnBoard::board = nullptr;
 
 TEST_F(MemoryOnBoard, ReadsTheVisibleRangeAndWritesImmediately)
