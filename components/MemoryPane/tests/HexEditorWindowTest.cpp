@@ -11,6 +11,8 @@
 
 #include <afxole.h>
 
+#include <cstdio>
+
 using MemoryPane::HexEditorCtrl;
 using MemoryPane::HexEditorData;
 using MemoryPane::layout::Spot;
@@ -20,6 +22,13 @@ using memorytest::waitUntil;
 namespace {
 
 CWinApp theApp("MemoryPaneWindowTest");
+
+std::string hexPair(unsigned char byte)
+{
+    char pair[3];
+    std::snprintf(pair, sizeof pair, "%02x", byte);
+    return pair;
+}
 
 // Sets or clears a key in the thread's key state, as a held key does.
 void holdKey(int key, bool down)
@@ -213,24 +222,41 @@ TEST_F(HexEditorWindow, DraggingToTheBottomEdgeScrolls)
 // The accessor ends at 0x1008: the control reads no further, so its last line shows no "xx".
 TEST_F(HexEditorWindow, ShortEndAndAPictureOfEveryState)
 {
-    ASSERT_EQ(board->board("ram-set 37 1000 48 65 78 20 76 69 65 77"), "");
-    show(0x1000, 0x1008);
-    EXPECT_EQ(editor.visibleRange(), std::make_pair(0x1000u, 8u));
-    for (uint32_t a = 0x1000; a < 0x1010; ++a)
+    // Text up to the accessor's end, so both panes show what the chip holds.
+    const std::string text = "Kavrel memory viewer: bytes read from the simulated chip's RAM through "
+                             "CKavrel.exe, a 'MemoryAccessor' over serial-one on TcpIn; the end";
+    ASSERT_EQ(text.size(), 0x88u);
+    std::string setting = "ram-set 37 f80";
+    for (const unsigned char c : text)
+        setting += " " + hexPair(c);
+    ASSERT_EQ(board->board(setting), "");
+    show(0x0F80, 0x1008);
+    EXPECT_EQ(editor.visibleRange(), std::make_pair(0x0F80u, 0x88u));
+    for (uint32_t a = 0x0F80; a < 0x1010; ++a)
         EXPECT_FALSE(data.IsByteUnreadable(a)) << a;
+    EXPECT_EQ(data.GetByte(0x0F80), 'K');
+    EXPECT_EQ(data.GetByte(0x1007), 'd');
 
-    // A page with pending, unread and selected bytes; a range reaching the top of the address
-    // space paints too.
-    show(0x2000, 0x2100);
+    // Changed on the chip and read again (green), pending (red) and selected bytes.
+    ASSERT_EQ(board->board("ram-set 37 f86 4b 41 56 52 45 4c"), "");
+    data.Refresh();
+    ASSERT_TRUE(waitUntil([&] { return data.IsByteAvailable(0x0F86) && data.IsByteChanged(0x0F86); }));
     data.SetWriteImmediately(false);
-    data.SetBytes(0x2010, {0xDE, 0xAD, 0xBE, 0xEF});
-    editor.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(cellPoint(34, true).x, cellPoint(34, true).y));
-    editor.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(cellPoint(40, false).x, cellPoint(40, false).y));
+    data.SetBytes(0x0FC0, {0xDE, 0xAD, 0xBE, 0xEF});
+    const CPoint pressed = cellPoint(0x22, true);
+    const CPoint released = cellPoint(0x2D, false);
+    editor.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(pressed.x, pressed.y));
+    editor.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(released.x, released.y));
+    editor.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(released.x, released.y));
+    EXPECT_TRUE(editor.selectionActive());
     editor.Invalidate();
     editor.UpdateWindow();
     EXPECT_FALSE(kvtest::takeScreenshot(host.m_hWnd, "memorypane/page").empty());
     data.DiscardPending();
+    EXPECT_EQ(board->board("ram-get 37 fc0 1"), hexPair(static_cast<unsigned char>(text[0x40])))
+        << "discarded bytes never reach the chip";
 
+    // A range reaching the top of the address space paints.
     editor.SetAddressRange(0xFFFFFF00, 0xFFFFFFFF);
     editor.GoToAddress(0xFFFFFFF0);
     editor.UpdateWindow();
