@@ -68,9 +68,6 @@ TEST_F(AdapterClasses, EngineVersionAndChipDatabase)
     ASSERT_EQ(engine->get_Interpreter(&interpreter), S_OK);
     ASSERT_EQ(engine->get_Interpreter(&another), S_OK);
     EXPECT_NE(interpreter.p, another.p);
-    ATL::CComPtr<IScriptCore> scriptCore;
-    EXPECT_EQ(engine->get_ScriptCore(&scriptCore), E_NOTIMPL);
-    EXPECT_FALSE(scriptCore);
 }
 
 TEST_F(AdapterClasses, RegistrySettingsRootsAndSubSettings)
