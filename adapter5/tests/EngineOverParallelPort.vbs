@@ -23,6 +23,14 @@ Function Env(name)
 End Function
 
 ' The bytes of an array of numbers as lower-case hexadecimal pairs.
+' A byte array (which Wine's VBScript cannot index) through a buffer object, as HexBytes.
+Function ByteArrayText(bytes)
+    Dim converter
+    Set converter = CreateObject("CKavrel.Buffer")
+    converter.Buffer = bytes
+    ByteArrayText = HexBytes(converter.VariantBuffer)
+End Function
+
 Function HexBytes(bytes)
     Dim i, text
     text = ""
@@ -189,11 +197,11 @@ i2c.WriteThenRead &HA0, pointer.Buffer, 2, written
 Check Err.Number = 0, "I2C2 WriteThenRead of the written bytes: " & Hex(Err.Number) & " " & Err.Description
 Err.Clear
 On Error GoTo 0
-Check HexBytes(readBack) = "11 22", "the register file read over I2C: " & HexBytes(readBack)
-Check HexBytes(written) = "5a a5", "the register file written over I2C: " & HexBytes(written)
+Check ByteArrayText(readBack) = "11 22", "the register file read over I2C: " & ByteArrayText(readBack)
+Check ByteArrayText(written) = "5a a5", "the register file written over I2C: " & ByteArrayText(written)
 Set i2c = Nothing
-WScript.Echo "I2C2 over the parallel port: 0x20 read as " & HexBytes(readBack) & ", 0x30 written and read as " & _
-             HexBytes(written)
+WScript.Echo "I2C2 over the parallel port: 0x20 read as " & ByteArrayText(readBack) & _
+             ", 0x30 written and read as " & ByteArrayText(written)
 Set buffer = Nothing
 Set messenger = Nothing
 Set interpreter = Nothing
