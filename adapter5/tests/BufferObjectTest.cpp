@@ -3,6 +3,7 @@
 // error codes and sleep.
 #include "BufferTestSupport.h"
 #include "CKavrel5Adapter.h"
+#include "ClassCreation.h"
 #include "kcl/ScopedCoInitialize.h"
 
 #include <gtest/gtest.h>
@@ -15,15 +16,7 @@
 
 namespace {
 
-template <class Interface>
-ATL::CComPtr<Interface> create(const wchar_t* progId)
-{
-    CLSID clsid{};
-    ATL::CComPtr<Interface> object;
-    if (SUCCEEDED(CLSIDFromProgID(progId, &clsid)))
-        CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, __uuidof(Interface), reinterpret_cast<void**>(&object));
-    return object;
-}
+using adaptertest::create;
 
 // A VARIANT holding a new array of VARIANT from `lower` with the given elements.
 _variant_t variantArray(const std::vector<_variant_t>& elements, LONG lower = 0)

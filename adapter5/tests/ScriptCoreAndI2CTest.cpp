@@ -2,6 +2,7 @@
 // and the I2C classes' refusals that need no board: settings that name no device, the oldest
 // I2C object's members.
 #include "CKavrel5Adapter.h"
+#include "ClassCreation.h"
 #include "kcl/ScopedCoInitialize.h"
 
 #include <gtest/gtest.h>
@@ -13,15 +14,7 @@
 
 namespace {
 
-template <class Interface>
-ATL::CComPtr<Interface> create(const wchar_t* progId)
-{
-    CLSID clsid{};
-    ATL::CComPtr<Interface> object;
-    if (SUCCEEDED(CLSIDFromProgID(progId, &clsid)))
-        CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, __uuidof(Interface), reinterpret_cast<void**>(&object));
-    return object;
-}
+using adaptertest::create;
 
 std::wstring errorDescription()
 {
