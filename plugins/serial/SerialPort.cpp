@@ -47,10 +47,10 @@ void SerialPort::openDevice()
         fail("Cannot retrieve the state for the serial port ");
     if (!GetCommTimeouts(m_device, &m_savedTimeouts))
         fail("Cannot retrieve the timeouts for the serial port ");
-    // A read returns at once with whatever is there; with nothing there, at the first byte that
-    // comes or after one slice with none.
-    COMMTIMEOUTS firstByteOrSlice{MAXDWORD, MAXDWORD, readerSliceMs, 0, 0};
-    if (!SetCommTimeouts(m_device, &firstByteOrSlice))
+    // A read ends when its count has come or after one slice: the reader reads what is queued,
+    // or waits for one byte.
+    COMMTIMEOUTS countOrSlice{0, 0, readerSliceMs, 0, 0};
+    if (!SetCommTimeouts(m_device, &countOrSlice))
         fail("Cannot set the comm timeouts for the serial port ");
     if (!SetCommMask(m_device, 0))
         fail("Cannot set the comm mask for the serial port ");
@@ -138,9 +138,11 @@ void SerialPort::waitForData()
         // The read ends by itself at its timeout; a driver that ignores it is cancelled.
         if (WaitForSingleObject(m_read.event(), 2 * readerSliceMs) == WAIT_TIMEOUT)
             CancelIo(m_device);
+        // Windows ends a read at its timeout with what came; Wine fails it with ERROR_TIMEOUT.
         if (!GetOverlappedResult(m_device, m_read.get(), &read, TRUE)) {
-            if (GetLastError() != ERROR_OPERATION_ABORTED)
-                throwSystemError("Serial communication error", GetLastError());
+            const DWORD error = GetLastError();
+            if (error != ERROR_OPERATION_ABORTED && error != ERROR_TIMEOUT)
+                throwSystemError("Serial communication error", error);
             read = 0;
         }
     }
