@@ -94,8 +94,9 @@ void connectWithin(SOCKET socket, const sockaddr_in& endpoint)
 
 enum class Direction { Read, Write };
 
-// Waits until the socket can move bytes in the direction, at most the time-out.
-void waitReady(SOCKET socket, Direction direction, int timeoutMs)
+// Waits until the socket can move bytes in the direction, at most the time-out; false when the
+// time ran out.
+bool waitReady(SOCKET socket, Direction direction, int timeoutMs)
 {
     fd_set ready;
     FD_ZERO(&ready);
@@ -105,8 +106,7 @@ void waitReady(SOCKET socket, Direction direction, int timeoutMs)
                                                    : select(0, nullptr, &ready, nullptr, &wait);
     if (count == SOCKET_ERROR)
         throwLastSocketError();
-    if (count == 0)
-        throw ConnectionImpl::TimeoutException();
+    return count != 0;
 }
 
 } // namespace
@@ -179,8 +179,8 @@ void ConnectionImpl::write(const uint8_t* data, int length, int timeoutMs)
     int sent = 0;
     bool wait = false;
     while (sent < length) {
-        if (wait)
-            waitReady(socket->get(), Direction::Write, timeoutMs);
+        if (wait && !waitReady(socket->get(), Direction::Write, timeoutMs))
+            throw TimeoutException();
         const int count = send(socket->get(), reinterpret_cast<const char*>(data + sent), length - sent, 0);
         if (count == SOCKET_ERROR) {
             if (WSAGetLastError() == WSAEWOULDBLOCK) {
@@ -194,14 +194,15 @@ void ConnectionImpl::write(const uint8_t* data, int length, int timeoutMs)
     }
 }
 
-void ConnectionImpl::read(uint8_t* data, int length, int* received, int timeoutMs)
+bool ConnectionImpl::read(uint8_t* data, int length, int* received, int timeoutMs)
 {
     *received = 0;
     const std::shared_ptr<ClientSocket> socket = connectedSocket();
     bool wait = false;
     while (*received < length) {
-        if (wait)
-            waitReady(socket->get(), Direction::Read, timeoutMs);
+        // A time-out of 0 asks once: the receive that would have blocked was that.
+        if (wait && (timeoutMs == 0 || !waitReady(socket->get(), Direction::Read, timeoutMs)))
+            return false;
         const int count = recv(socket->get(), reinterpret_cast<char*>(data + *received), length - *received, 0);
         if (count == SOCKET_ERROR) {
             if (WSAGetLastError() == WSAEWOULDBLOCK) {
@@ -216,6 +217,7 @@ void ConnectionImpl::read(uint8_t* data, int length, int* received, int timeoutM
             throw SocketException(WSAECONNRESET);
         *received += count;
     }
+    return true;
 }
 
 } // namespace CKavrel

@@ -50,9 +50,10 @@ public:
     // socket is waited on only when it would block: each wait is a round trip of its own.
     void write(const uint8_t* data, int length, int timeoutMs);
     // Receives exactly `length` bytes, counting them in `received` as they arrive; each wait
-    // lasts at most the time-out, and bytes already there are taken without one. A peer that
-    // closes ends the read with WSAECONNRESET.
-    void read(uint8_t* data, int length, int* received, int timeoutMs);
+    // lasts at most the time-out, and bytes already there are taken without one (a time-out of
+    // 0 never waits). False when a wait ran out. A peer that closes ends the read with
+    // WSAECONNRESET.
+    bool read(uint8_t* data, int length, int* received, int timeoutMs);
 
 private:
     std::shared_ptr<ClientSocket> connectedSocket();

@@ -182,8 +182,7 @@ int EthernetPlugin::streamRead(int connection, unsigned char* data, int length, 
     const auto found = find(connection);
     if (!found)
         return kvp::InvalidConnection;
-    found->read(data, length, received, timeoutMs);
-    return kvp::Success;
+    return found->read(data, length, received, timeoutMs) ? kvp::Success : kvp::Timeout;
 }
 
 } // namespace CKavrel

@@ -3,8 +3,10 @@
 #include "ChainLinks.h"
 #include "ComOperation.h"
 #include "LinkErrors.h"
+#include "PrintFormat.h"
 
 #include <kcl/Conversions.h>
+#include <kcl/Log.h>
 #include <kcl/PreciseTime.h>
 #include <kcl/VariantArray.h>
 #include <ztk/single_lock.h>
@@ -19,10 +21,28 @@ using Array = std::unique_ptr<SAFEARRAY, kcl::detail::SafeArrayDestroyer>;
 
 constexpr long kHeaderSize = 4;
 constexpr wchar_t kPollingTime[] = L"DDC2BI3PollingTime";
+// A chip that keeps answering cannot hold a request back longer than this many reads.
+constexpr int kMostReadOff = 8;
 
 double nowMs()
 {
     return kcl::getPreciseTime() * 1000.0;
+}
+
+// The bytes of elements `first` on.
+std::vector<unsigned char> bytesFrom(SAFEARRAY* array, long first)
+{
+    const kcl::detail::VariantArrayReader elements(array);
+    std::vector<unsigned char> bytes;
+    for (long i = first; i < elements.count(); ++i)
+        bytes.push_back(kcl::detail::toByte(elements.at(i)));
+    return bytes;
+}
+
+bool isPrintPayload(SAFEARRAY* payload)
+{
+    const kcl::detail::VariantArrayReader elements(payload);
+    return elements.count() > 0 && kcl::detail::toByte(elements.at(0)) == print::kPrintMark;
 }
 
 } // namespace
@@ -47,6 +67,8 @@ STDMETHODIMP DDC2BI3Imp::Connect()
         if (!chain::isConnected(inner))
             throw EDDC2BI3Stream(errors::ddc2bi3InnerNotConnected);
         setInnerMessenger(chain::innerInterface<IKV_MessengerPtr>(inner));
+        m_replyDue = m_outOfStep = false;
+        m_prints.clear();
         setConnected(true);
     });
 }
@@ -97,9 +119,40 @@ STDMETHODIMP DDC2BI3Imp::SendMessage(IKV_Transaction* transaction, long timeout,
                 V_I4(&header[i]) = values[i];
             }
         }
+        if (m_outOfStep) {
+            m_outOfStep = false;
+            readOff(inner, transaction);
+        }
         chain::check(inner->SendMessage(transaction, timeout, framed.get()), inner, IID_IKV_Messenger);
+        m_replyDue = true;
         chain::dump(static_cast<IKV_Messenger*>(this), kDumpSent, framed.get());
     });
+}
+
+void DDC2BI3Imp::readOff(IKV_Messenger* inner, IKV_Transaction* transaction)
+{
+    for (int i = 0; i < kMostReadOff; ++i) {
+        SAFEARRAY* received = nullptr;
+        const HRESULT hr = inner->ReceiveMessage(transaction, 0, &received);
+        const Array reply(received);
+        // A line that fails here fails the request on its own.
+        if (FAILED(hr) || chain::elementCount(reply.get()) == 0)
+            return;
+        std::vector<unsigned char> payload = bytesFrom(reply.get(), kHeaderSize);
+        if (!payload.empty() && payload[0] == print::kPrintMark) {
+            m_prints.push_back(std::move(payload));
+            continue;
+        }
+        kcl::Log::trace(2, L"[DDC2BI3]: a message that came before the request was discarded");
+    }
+}
+
+std::vector<std::vector<unsigned char>> DDC2BI3Imp::takeEarlyPrints()
+{
+    ztk::single_lock lock(featureLock(), true);
+    std::vector<std::vector<unsigned char>> prints;
+    prints.swap(m_prints);
+    return prints;
 }
 
 STDMETHODIMP DDC2BI3Imp::ReceiveMessage(IKV_Transaction* transaction, long timeout, SAFEARRAY** message)
@@ -108,34 +161,49 @@ STDMETHODIMP DDC2BI3Imp::ReceiveMessage(IKV_Transaction* transaction, long timeo
         requireArgument(message);
         ztk::single_lock lock(featureLock(), true);
         const ATL::CComPtr<IKV_Messenger> inner = requireInnerMessenger();
-        const double start = nowMs();
-        Array reply;
-        long count = 0;
-        // A time-out of 0 asks once, as the poller and the print filter do; any other time-out
-        // asks until a reply comes or the time is used up.
-        for (bool asked = false;; asked = true) {
-            const double remaining = timeout - (nowMs() - start);
-            const bool poll = timeout == 0 && !asked;
-            if (remaining <= 0 && !poll)
-                throw EDDC2BI3Stream(errors::ddc2bi3TimeOut);
-            SAFEARRAY* received = nullptr;
-            chain::check(inner->ReceiveMessage(transaction, poll ? 0 : static_cast<long>(remaining), &received), inner,
-                         IID_IKV_Messenger);
-            reply.reset(received);
-            count = chain::elementCount(reply.get());
-            if (count > 0)
-                break;
-            if (poll)
-                throw EDDC2BI3Stream(errors::ddc2bi3TimeOut);
-            Sleep(m_pollingTime.load());
+        if (!m_prints.empty())
+            m_prints.clear(); // no print filter took them
+        Array payload;
+        try {
+            payload.reset(receive(inner, transaction, timeout));
+        } catch (...) {
+            m_outOfStep = m_outOfStep || m_replyDue;
+            m_replyDue = false;
+            throw;
         }
-        if (count < kHeaderSize)
-            throw EDDC2BI3Stream(errors::ddc2bi3Corrupted);
-        Array payload(chain::copyElements(reply.get(), kHeaderSize, count - kHeaderSize));
-        reply.reset();
+        if (!isPrintPayload(payload.get()))
+            m_replyDue = false;
         chain::dump(static_cast<IKV_Messenger*>(this), kDumpReceived, payload.get());
         *message = payload.release();
     });
+}
+
+SAFEARRAY* DDC2BI3Imp::receive(IKV_Messenger* inner, IKV_Transaction* transaction, long timeout)
+{
+    const double start = nowMs();
+    Array reply;
+    long count = 0;
+    // A time-out of 0 asks once, as the poller and the print filter do; any other time-out
+    // asks until a reply comes or the time is used up.
+    for (bool asked = false;; asked = true) {
+        const double remaining = timeout - (nowMs() - start);
+        const bool poll = timeout == 0 && !asked;
+        if (remaining <= 0 && !poll)
+            throw EDDC2BI3Stream(errors::ddc2bi3TimeOut);
+        SAFEARRAY* received = nullptr;
+        chain::check(inner->ReceiveMessage(transaction, poll ? 0 : static_cast<long>(remaining), &received), inner,
+                     IID_IKV_Messenger);
+        reply.reset(received);
+        count = chain::elementCount(reply.get());
+        if (count > 0)
+            break;
+        if (poll)
+            throw EDDC2BI3Stream(errors::ddc2bi3TimeOut);
+        Sleep(m_pollingTime.load());
+    }
+    if (count < kHeaderSize)
+        throw EDDC2BI3Stream(errors::ddc2bi3Corrupted);
+    return chain::copyElements(reply.get(), kHeaderSize, count - kHeaderSize);
 }
 
 long DDC2BI3Imp::innerSize(HRESULT (STDMETHODCALLTYPE IKV_Messenger::*query)(long*))

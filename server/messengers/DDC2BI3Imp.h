@@ -1,11 +1,14 @@
 // "DDC2BI3": the messenger that wraps each payload in the 4-byte DDC2Bi header (0xC2, 0, 0,
 // length + 2) and strips it from each reply, polling its inner messenger (the feature named
 // by "Dependency") every polling time until a reply arrives or the time-out runs out (a
-// time-out of 0 asks once).
+// time-out of 0 asks once). After a receive that failed while its reply was due, the next
+// request first reads off what the chip still holds, so that it cannot take that for its reply;
+// print messages among it wait for the print filter over the link (IEarlyPrints).
 #pragma once
 
 #include "DbgRefCounter.h"
 #include "DumpDispatcherImp.h"
+#include "EarlyInput.h"
 #include "MultiDispatch.h"
 #include "features/FeatureImp.h"
 #include "resources/ChainableMessengerImp.h"
@@ -23,12 +26,14 @@ class ATL_NO_VTABLE DDC2BI3Imp
       public ATL::ISupportErrorInfoImpl<&IID_IKV_Messenger, &IID_IKV_Resource, &IID_IKV_ElectronicComponentFeature,
                                         &IID_IKV_ProjectObject, &IID_IKV_Properties, &IID_IKV_Disposable,
                                         &IID_IKV_DumpDispatcher>,
+      public IEarlyPrints,
       public Debug::DbgRefCounter {
 public:
     BEGIN_COM_MAP(DDC2BI3Imp)
         COM_INTERFACE_ENTRY(IKV_Messenger)
         COM_INTERFACE_ENTRY(IKV_Resource)
         COM_INTERFACE_ENTRY(IKV_DumpDispatcher)
+        COM_INTERFACE_ENTRY_IID(IID_IEarlyPrints, IEarlyPrints)
         FEATURE_COM_MAP_ENTRIES()
     END_COM_MAP()
 
@@ -51,9 +56,19 @@ public:
     STDMETHODIMP MaxSendSize(long* size) override;
     STDMETHODIMP MaxReceiveSize(long* size) override;
 
+    std::vector<std::vector<unsigned char>> takeEarlyPrints() override;
+
 private:
     void savePollingTime();
     long innerSize(HRESULT (STDMETHODCALLTYPE IKV_Messenger::*query)(long*));
+    // Asks the inner link until it has nothing more (a few times at most), dropping what comes.
+    void readOff(IKV_Messenger* inner, IKV_Transaction* transaction);
+    SAFEARRAY* receive(IKV_Messenger* inner, IKV_Transaction* transaction, long timeout);
+
+    // Under the feature lock: a request's reply is due; a receive failed while one was.
+    bool m_replyDue = false;
+    bool m_outOfStep = false;
+    std::vector<std::vector<unsigned char>> m_prints;
 
     // Load and save change it without the feature lock while a receive polls.
     std::atomic<unsigned long> m_pollingTime{40};

@@ -2,8 +2,10 @@
 
 #include "ChainLinks.h"
 #include "ComOperation.h"
+#include "EarlyInput.h"
 #include "PrintFormat.h"
 
+#include <kcl/ByteArray.h>
 #include <kcl/PreciseTime.h>
 #include <kcl/VariantArray.h>
 #include <ztk/single_lock.h>
@@ -59,9 +61,28 @@ STDMETHODIMP PrintFilterMessengerImp::SendMessage(IKV_Transaction* transaction, 
 {
     return comOperation(CLSID_PrintFilterMessenger, [&] {
         const ATL::CComPtr<IKV_Messenger> inner = requireInnerMessenger();
-        chain::check(inner->SendMessage(transaction, timeout, message), inner, IID_IKV_Messenger);
+        const HRESULT sent = inner->SendMessage(transaction, timeout, message);
+        broadcastEarlyPrints(inner);
+        chain::check(sent, inner, IID_IKV_Messenger);
         chain::dump(static_cast<IKV_Messenger*>(this), kDumpSent, message);
     });
+}
+
+void PrintFilterMessengerImp::broadcastEarlyPrints(IKV_Messenger* inner) noexcept
+{
+    ATL::CComPtr<IEarlyPrints> early;
+    if (FAILED(inner->QueryInterface(IID_IEarlyPrints, reinterpret_cast<void**>(&early))) || !early)
+        return;
+    try {
+        for (const std::vector<unsigned char>& print : early->takeEarlyPrints()) {
+            const Array message(kcl::toSafeArray(print.data(), static_cast<int>(print.size())));
+            if (message)
+                broadcast(_bstr_t(print::formatPrint(message.get()).c_str()));
+        }
+    } catch (...) {
+        // Logged by the formatter. The request is on its way: a print that cannot be shown must
+        // not fail its send, or its reply would be left on the line.
+    }
 }
 
 STDMETHODIMP PrintFilterMessengerImp::ReceiveMessage(IKV_Transaction* transaction, long timeout, SAFEARRAY** message)

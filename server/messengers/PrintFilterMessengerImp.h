@@ -1,7 +1,8 @@
 // "PrintFilterMessenger": passes sends through to its inner messenger (the feature named by
 // "Dependency") and, while receiving, takes every print message (first byte 0x0D) out of the
 // replies, formats it into a line and hands the line to every print listener, each on its own
-// delivery thread; the first message that is no print is the reply.
+// delivery thread; the first message that is no print is the reply. Prints that a framing link
+// under it read off before a request reach the listeners after that request's send.
 #pragma once
 
 #include "DbgRefCounter.h"
@@ -73,6 +74,8 @@ public:
 
 private:
     void broadcast(const _bstr_t& line);
+    // The print messages the inner link read off before the request went out (IEarlyPrints).
+    void broadcastEarlyPrints(IKV_Messenger* inner) noexcept;
 
     ListenerThreads<IKV_PrintListener, PrintThread> m_listeners;
 };

@@ -14,7 +14,6 @@ namespace CKavrel::serialone {
 namespace {
 
 constexpr long kDrainMs = 300;
-constexpr long kFragmentMs = 200;
 
 // A run of frames that follow each other without a gap: start -> end (inclusive).
 using Chain = std::map<size_t, size_t>;
@@ -22,12 +21,6 @@ using Chain = std::map<size_t, size_t>;
 void trace(int severity, const wchar_t* text)
 {
     kcl::Log::trace(severity, text);
-}
-
-void traceCount(int severity, const wchar_t* format, size_t count)
-{
-    if (kcl::Log::traces(severity))
-        kcl::Log::trace(severity, kcl::format(format, static_cast<int>(count)).c_str());
 }
 
 void collectChain(const Bytes& buffer, size_t start, Chain& chain)
@@ -138,6 +131,12 @@ std::optional<std::pair<size_t, size_t>> settle(Bytes& buffer, const ByteReader&
 }
 
 } // namespace
+
+void traceCount(int severity, const wchar_t* format, size_t count)
+{
+    if (kcl::Log::traces(severity))
+        kcl::Log::trace(severity, kcl::format(format, static_cast<int>(count)).c_str());
+}
 
 unsigned char checksum(const unsigned char* bytes, size_t count)
 {

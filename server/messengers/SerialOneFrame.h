@@ -26,6 +26,13 @@ bool isValidFrame(const Bytes& buffer, size_t first, size_t last);
 // other failure is raised.
 using ByteReader = std::function<std::optional<Bytes>(long timeoutMs, long count)>;
 
+// The time the recovery gives a fragment's rest to come.
+inline constexpr long kFragmentMs = 200;
+
+// A trace line of the serial-one links, written when the log lets `severity` through; `count`
+// fills the format's one %d.
+void traceCount(int severity, const wchar_t* format, size_t count);
+
 // Leaves exactly one valid frame in the buffer, reading on through `read`: 0.3 s of draining,
 // then at most one 200 ms read per selection round to complete a fragment. Raises EEC
 // "Current operation has failed due to time out." when no complete frame is found, and the

@@ -22,6 +22,8 @@ using serialone::Bytes;
 
 constexpr size_t kFirstRoom = 256;
 constexpr size_t kRoomStep = 1000000;
+// What a read-off before a request takes at most: a chip that never stops sending cannot hold it.
+constexpr long kReadOffLimit = 4096;
 
 // The array's elements as bytes after the buffer; the room grows in large steps.
 void appendBytes(Bytes& buffer, SAFEARRAY* array)
@@ -57,6 +59,23 @@ std::optional<Bytes> readInner(IKV_Stream* stream, IKV_Transaction* transaction,
     return bytes;
 }
 
+// The bytes the stream has already received, when it can hand them over without waiting.
+serialone::WaitingReader waitingReader(IKV_Stream* stream, IKV_Transaction* transaction)
+{
+    ATL::CComPtr<IWaitingBytes> waiting;
+    if (FAILED(stream->QueryInterface(IID_IWaitingBytes, reinterpret_cast<void**>(&waiting))) || !waiting)
+        return {};
+    return [waiting, transaction] {
+        SAFEARRAY* taken = nullptr;
+        const HRESULT hr = waiting->TakeWaiting(transaction, kReadOffLimit, &taken);
+        const Array held(taken);
+        chain::check(hr, waiting, IID_IUnknown);
+        Bytes bytes;
+        appendBytes(bytes, held.get());
+        return bytes;
+    };
+}
+
 } // namespace
 
 IKV_StreamPtr SerialOneMessengerImp::checkInnerConnected()
@@ -82,6 +101,7 @@ STDMETHODIMP SerialOneMessengerImp::Connect()
         if (!chain::isConnected(inner))
             throw EEC(errors::ecInnerNotConnected);
         m_inner.set(chain::innerInterface<IKV_StreamPtr>(inner));
+        m_line.reset();
         setConnected(true);
     });
 }
@@ -93,6 +113,7 @@ STDMETHODIMP SerialOneMessengerImp::Disconnect()
             return;
         ztk::single_lock lock(featureLock(), true);
         m_inner.clear();
+        m_line.reset();
         setConnected(false);
     });
 }
@@ -111,7 +132,11 @@ STDMETHODIMP SerialOneMessengerImp::SendMessage(IKV_Transaction* transaction, lo
         const unsigned char sum = checksumOf(elements, count);
         V_VT(&elements[count + 1]) = VT_UI1;
         V_UI1(&elements[count + 1]) = sum;
+        m_line.settle(waitingReader(stream, transaction), [&](long timeoutMs, long bytes) {
+            return readInner(stream, transaction, timeoutMs, bytes);
+        }, timeout);
         chain::check(stream->Write(transaction, timeout, frame.get()), stream, IID_IKV_Stream);
+        m_line.requestSent();
     });
 }
 
@@ -121,6 +146,9 @@ STDMETHODIMP SerialOneMessengerImp::ReceiveMessage(IKV_Transaction* transaction,
         requireArgument(message);
         ztk::single_lock lock(featureLock(), true);
         const IKV_StreamPtr stream = checkInnerConnected();
+        if (const size_t dropped = m_line.takePrints().size())
+            serialone::traceCount(2, L"[serial one]: %d print messages read off before the request had no print filter",
+                                  dropped);
         const double start = kcl::getPreciseTime();
         Bytes buffer;
         buffer.reserve(kFirstRoom);
@@ -128,6 +156,8 @@ STDMETHODIMP SerialOneMessengerImp::ReceiveMessage(IKV_Transaction* transaction,
             SAFEARRAY* first = nullptr;
             const HRESULT hr = stream->Read(transaction, timeout, 1, &first);
             const Array held(first);
+            if (FAILED(hr))
+                m_line.receiveFailed(hr == kTimeOutCode);
             chain::check(hr, stream, IID_IKV_Stream);
             appendBytes(buffer, held.get());
         }
@@ -147,11 +177,19 @@ STDMETHODIMP SerialOneMessengerImp::ReceiveMessage(IKV_Transaction* transaction,
         } catch (...) {
             complete = false;
         }
-        if (!complete)
-            serialone::recoverFrame(buffer, [&](long timeoutMs, long count) {
-                return readInner(stream, transaction, timeoutMs, count);
-            });
-        *message = kcl::toSafeArray(buffer.data() + 1, static_cast<int>(buffer.size() - 2));
+        if (!complete) {
+            try {
+                serialone::recoverFrame(buffer, [&](long timeoutMs, long count) {
+                    return readInner(stream, transaction, timeoutMs, count);
+                });
+            } catch (...) {
+                m_line.receiveFailed(false);
+                throw;
+            }
+        }
+        const Bytes payload(buffer.begin() + 1, buffer.end() - 1);
+        m_line.payloadReceived(payload);
+        *message = kcl::toSafeArray(payload.data(), static_cast<int>(payload.size()));
         if (!*message)
             _com_issue_error(E_OUTOFMEMORY);
     });
@@ -171,6 +209,12 @@ STDMETHODIMP SerialOneMessengerImp::MaxReceiveSize(long* size)
         requireArgument(size);
         *size = serialone::kMaxPayload;
     });
+}
+
+std::vector<std::vector<unsigned char>> SerialOneMessengerImp::takeEarlyPrints()
+{
+    ztk::single_lock lock(featureLock(), true);
+    return m_line.takePrints();
 }
 
 STDMETHODIMP SerialOneMessengerImp::JoinTransaction(IKV_Transaction* transaction)

@@ -1,10 +1,14 @@
 // "SerialOneMessenger": frames each message in serial-one over the byte stream named by its
 // "Dependency" (a serial or TCP stream-in link), and takes each reply frame off that stream,
-// recovering from noise, split and broken frames. Reports no dumps.
+// recovering from noise, split and broken frames. What came before a request is read off first
+// and never taken for its reply (SerialOneLine.h); print messages among it wait for the print
+// filter over the link (IEarlyPrints). Reports no dumps.
 #pragma once
 
 #include "DbgRefCounter.h"
+#include "EarlyInput.h"
 #include "MultiDispatch.h"
+#include "SerialOneLine.h"
 #include "features/FeatureImp.h"
 #include "resources/LockedInner.h"
 
@@ -17,11 +21,13 @@ class ATL_NO_VTABLE SerialOneMessengerImp
       public CMultiDispatch<SerialOneMessengerImp, FeatureImp, IKV_Messenger, IKV_Resource>,
       public ATL::ISupportErrorInfoImpl<&IID_IKV_Messenger, &IID_IKV_Resource, &IID_IKV_ElectronicComponentFeature,
                                         &IID_IKV_ProjectObject, &IID_IKV_Properties, &IID_IKV_Disposable>,
+      public IEarlyPrints,
       public Debug::DbgRefCounter {
 public:
     BEGIN_COM_MAP(SerialOneMessengerImp)
         COM_INTERFACE_ENTRY(IKV_Messenger)
         COM_INTERFACE_ENTRY(IKV_Resource)
+        COM_INTERFACE_ENTRY_IID(IID_IEarlyPrints, IEarlyPrints)
         FEATURE_COM_MAP_ENTRIES()
     END_COM_MAP()
 
@@ -43,11 +49,15 @@ public:
 
     STDMETHODIMP JoinTransaction(IKV_Transaction* transaction) override;
 
+    std::vector<std::vector<unsigned char>> takeEarlyPrints() override;
+
 private:
     // The inner stream, connected; EEC "Feature is not connected" otherwise.
     IKV_StreamPtr checkInnerConnected();
 
     LockedInner<IKV_StreamPtr> m_inner;
+    // Under the feature lock.
+    serialone::LineState m_line;
 };
 
 } // namespace CKavrel

@@ -112,6 +112,15 @@ STDMETHODIMP SerialStreamInImp::Write(IKV_Transaction* transaction, long timeout
     });
 }
 
+STDMETHODIMP SerialStreamInImp::TakeWaiting(IKV_Transaction* transaction, long limit, SAFEARRAY** bytes)
+{
+    return comOperation(CLSID_SerialStreamIn, [&] {
+        requireArgument(bytes);
+        ztk::single_lock lock(featureLock(), true);
+        *bytes = takeWaitingBytes(requireInner(), transaction, limit);
+    });
+}
+
 void SerialStreamInImp::setConnectionProperty(const wchar_t* name, const wchar_t* text)
 {
     const IKV_PropertiesPtr properties(requireInner());

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "DbgRefCounter.h"
+#include "EarlyInput.h"
 #include "MultiDispatch.h"
 #include "features/FeatureImp.h"
 #include "resources/LockedInner.h"
@@ -19,10 +20,12 @@ class ATL_NO_VTABLE SerialStreamInImp
       public ATL::ISupportErrorInfoImpl<&IID_IKV_Stream, &IID_IKV_SerialSettings, &IID_IKV_Resource,
                                         &IID_IKV_ElectronicComponentFeature, &IID_IKV_ProjectObject,
                                         &IID_IKV_Properties, &IID_IKV_Disposable>,
+      public IWaitingBytes,
       public Debug::DbgRefCounter {
 public:
     BEGIN_COM_MAP(SerialStreamInImp)
         COM_INTERFACE_ENTRY(IKV_Stream)
+        COM_INTERFACE_ENTRY_IID(IID_IWaitingBytes, IWaitingBytes)
         COM_INTERFACE_ENTRY(IKV_SerialSettings)
         COM_INTERFACE_ENTRY(IKV_Resource)
         FEATURE_COM_MAP_ENTRIES()
@@ -44,6 +47,7 @@ public:
 
     STDMETHODIMP Read(IKV_Transaction* transaction, long timeout, long count, SAFEARRAY** data) override;
     STDMETHODIMP Write(IKV_Transaction* transaction, long timeout, SAFEARRAY* data) override;
+    STDMETHODIMP TakeWaiting(IKV_Transaction* transaction, long limit, SAFEARRAY** bytes) override;
 
     STDMETHODIMP SetBaudRate(IKV_Transaction* transaction, long value) override;
     STDMETHODIMP SetStopBits(IKV_Transaction* transaction, long code) override;

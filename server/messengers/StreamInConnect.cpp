@@ -1,11 +1,15 @@
 #include "StreamInConnect.h"
 
 #include "ChainLinks.h"
+#include "EarlyInput.h"
 #include "properties/FeatureChain.h"
 
+#include <atlcom.h>
+#include <kcl/ByteArray.h>
 #include <kcl/VariantArray.h>
 
 #include <memory>
+#include <vector>
 
 namespace CKavrel {
 namespace {
@@ -70,6 +74,34 @@ IKV_StreamPtr createStreamInConnection(IKV_ElectronicComponentFeature* feature, 
     IKV_StreamPtr created;
     chain::check(streamFactory->Create(properties, &created), streamFactory, IID_IKV_StreamFactory);
     return created;
+}
+
+SAFEARRAY* takeWaitingBytes(IKV_Stream* connection, IKV_Transaction* transaction, long limit)
+{
+    ATL::CComPtr<IWaitingBytes> waiting;
+    if (SUCCEEDED(connection->QueryInterface(IID_IWaitingBytes, reinterpret_cast<void**>(&waiting))) && waiting) {
+        SAFEARRAY* taken = nullptr;
+        chain::check(waiting->TakeWaiting(transaction, limit, &taken), waiting, IID_IUnknown);
+        return taken;
+    }
+    std::vector<unsigned char> bytes;
+    while (static_cast<long>(bytes.size()) < limit) {
+        SAFEARRAY* read = nullptr;
+        const HRESULT hr = connection->Read(transaction, 0, 1, &read);
+        const OwnedArray held(read);
+        if (hr == kTimeOutCode)
+            break;
+        chain::check(hr, connection, IID_IKV_Stream);
+        const kcl::detail::VariantArrayReader values(held.get());
+        if (values.count() == 0)
+            break;
+        for (long i = 0; i < values.count(); ++i)
+            bytes.push_back(kcl::detail::toByte(values.at(i)));
+    }
+    SAFEARRAY* taken = kcl::toSafeArray(bytes.data(), static_cast<int>(bytes.size()));
+    if (!taken)
+        _com_issue_error(E_OUTOFMEMORY);
+    return taken;
 }
 
 } // namespace CKavrel

@@ -158,6 +158,26 @@ STDMETHODIMP TcpStreamInImp::Write(IKV_Transaction* transaction, long timeout, S
     });
 }
 
+STDMETHODIMP TcpStreamInImp::TakeWaiting(IKV_Transaction* transaction, long limit, SAFEARRAY** bytes)
+{
+    return comOperation(CLSID_TcpIn, [&] {
+        requireArgument(bytes);
+        ztk::single_lock lock(featureLock(), true);
+        const IKV_StreamPtr stream = inner();
+        if (!stream)
+            throw EEC(errors::ecFeatureNotConnected);
+        Array taken(takeWaitingBytes(stream, transaction, limit));
+        if (taken->rgsabound[0].cElements > 0) {
+            chain::dump(static_cast<IKV_Stream*>(this), kDumpReceived, taken.get());
+            if (kcl::Log::traces(kTraceSeverity))
+                kcl::Log::trace(kTraceSeverity, kcl::format(L"[tcp stream in read] took %d bytes that were waiting",
+                                                            static_cast<int>(taken->rgsabound[0].cElements))
+                                                    .c_str());
+        }
+        *bytes = taken.release();
+    });
+}
+
 STDMETHODIMP TcpStreamInImp::JoinTransaction(IKV_Transaction* transaction)
 {
     return comOperation(CLSID_TcpIn, [&] {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "DbgRefCounter.h"
+#include "EarlyInput.h"
 #include "DumpDispatcherImp.h"
 #include "MultiDispatch.h"
 #include "features/FeatureImp.h"
@@ -22,10 +23,12 @@ class ATL_NO_VTABLE TcpStreamInImp
       public ATL::ISupportErrorInfoImpl<&IID_IKV_Stream, &IID_IKV_Resource, &IID_IKV_ElectronicComponentFeature,
                                         &IID_IKV_ProjectObject, &IID_IKV_Properties, &IID_IKV_Disposable,
                                         &IID_IKV_DumpDispatcher>,
+      public IWaitingBytes,
       public Debug::DbgRefCounter {
 public:
     BEGIN_COM_MAP(TcpStreamInImp)
         COM_INTERFACE_ENTRY(IKV_Stream)
+        COM_INTERFACE_ENTRY_IID(IID_IWaitingBytes, IWaitingBytes)
         COM_INTERFACE_ENTRY(IKV_Resource)
         COM_INTERFACE_ENTRY(IKV_DumpDispatcher)
         FEATURE_COM_MAP_ENTRIES()
@@ -47,6 +50,7 @@ public:
 
     STDMETHODIMP Read(IKV_Transaction* transaction, long timeout, long count, SAFEARRAY** data) override;
     STDMETHODIMP Write(IKV_Transaction* transaction, long timeout, SAFEARRAY* data) override;
+    STDMETHODIMP TakeWaiting(IKV_Transaction* transaction, long limit, SAFEARRAY** bytes) override;
 
     STDMETHODIMP JoinTransaction(IKV_Transaction* transaction) override;
 

@@ -357,22 +357,40 @@ void PluginProxy::streamWrite(int connection, const unsigned char* data, int len
     check("KVP_StreamWrite", required(m_streamWrite, L"KVP_StreamWrite")(connection, data, length, timeoutMs));
 }
 
+bool PluginProxy::tryStreamRead(int connection, unsigned char* buffer, int length, int timeoutMs)
+{
+    int got = 0;
+    const int status = required(m_streamRead, L"KVP_StreamRead")(connection, buffer, length, &got, timeoutMs);
+    if (status == 1)
+        return false;
+    check("KVP_StreamRead", status);
+    if (got != length)
+        throw EPluginException::callError(L"KVP_StreamRead: returned invalid amount of data. Expected %d, received %d",
+                                          length, got);
+    return true;
+}
+
 void PluginProxy::streamRead(int connection, unsigned char* buffer, int length, int timeoutMs, int& received)
 {
     received = 0;
     if (length > 0) {
-        int got = 0;
-        const int status = required(m_streamRead, L"KVP_StreamRead")(connection, buffer, length, &got, timeoutMs);
-        if (status == 1)
+        if (!tryStreamRead(connection, buffer, length, timeoutMs))
             throw EPluginException::timeOut(L"KVP_StreamRead");
-        check("KVP_StreamRead", status);
-        if (got != length)
-            throw EPluginException::callError(
-                L"KVP_StreamRead: returned invalid amount of data. Expected %d, received %d", length, got);
         received = length;
     }
     kcl::Log::trace(1, kcl::format(L"plugin proxy stream read: %s",
                                    kcl::toHexList(buffer, received).c_str()).c_str());
+}
+
+int PluginProxy::streamReadWaiting(int connection, unsigned char* buffer, int length)
+{
+    int count = 0;
+    while (count < length && tryStreamRead(connection, buffer + count, 1, 0))
+        ++count;
+    if (count > 0 && kcl::Log::traces(1))
+        kcl::Log::trace(1, kcl::format(L"plugin proxy stream read what was waiting: %s",
+                                       kcl::toHexList(buffer, count).c_str()).c_str());
+    return count;
 }
 
 void PluginProxy::memoryWrite(int connection, const unsigned char* data, unsigned address, int length)

@@ -72,6 +72,9 @@ public:
     void streamWrite(int connection, const unsigned char* data, int length, int timeoutMs);
     // Exactly `length` bytes or an error: status 1 is the time-out error, a short read a call error.
     void streamRead(int connection, unsigned char* buffer, int length, int timeoutMs, int& received);
+    // The bytes the connection has received already, at most `length`, without waiting: reads
+    // of one byte with time-out 0 until one times out. The count read; other failures raised.
+    int streamReadWaiting(int connection, unsigned char* buffer, int length);
     void memoryWrite(int connection, const unsigned char* data, unsigned address, int length);
     void memoryRead(int connection, unsigned char* buffer, unsigned address, int length);
     void memoryBatchWrite(int connection, const KVP_MemoryBatchRecord* records, int count);
@@ -123,6 +126,8 @@ private:
     KVP_DDCReceiveFunction m_ddcReceive = nullptr;
     KVP_StreamWriteFunction m_streamWrite = nullptr;
     KVP_StreamReadFunction m_streamRead = nullptr;
+    // KVP_StreamRead of exactly `length` bytes: false on its time-out (status 1).
+    bool tryStreamRead(int connection, unsigned char* buffer, int length, int timeoutMs);
     KVP_MemoryWriteFunction m_memoryWrite = nullptr;
     KVP_MemoryReadFunction m_memoryRead = nullptr;
     KVP_MemoryBatchWriteFunction m_memoryBatchWrite = nullptr;

@@ -4,6 +4,8 @@
 
 #include <kcl/Conversions.h>
 
+#include <algorithm>
+
 namespace CKavrel {
 
 void PluginStreamImp::closeOnError(IKV_Transaction* transaction, const _com_error& error) noexcept
@@ -44,6 +46,18 @@ STDMETHODIMP PluginStreamImp::Read(IKV_Transaction* transaction, long timeout, l
             traceLine(2, L"[plugin stream read with error ...]");
             throw;
         }
+    });
+}
+
+STDMETHODIMP PluginStreamImp::TakeWaiting(IKV_Transaction* transaction, long limit, SAFEARRAY** bytes)
+{
+    return comOperation(IID_IKV_Stream, [&] {
+        requireArgument(transaction);
+        requireArgument(bytes);
+        checkTransaction(transaction);
+        ztk::buffer waiting(static_cast<unsigned long>(std::max(0L, limit)), 0);
+        const int count = proxy()->streamReadWaiting(connection(), waiting.data(), static_cast<int>(waiting.size()));
+        *bytes = arrayOf(waiting.data(), count);
     });
 }
 

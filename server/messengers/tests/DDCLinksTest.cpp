@@ -1,5 +1,6 @@
 // The DDC2Bi messenger and the DDC in link over a scripted inner messenger.
 #include "DDCFakes.h"
+#include "EarlyInput.h"
 #include "MessengerCreationStrings.h"
 #include "RecordingListener.h"
 
@@ -148,6 +149,47 @@ TEST_F(DDCLinksTest, DDC2BiPollsUntilAReplyOrTheTimeOut)
     setProperty(chip.link, L"DDC2BI3PollingTime", L"abc");
     EXPECT_EQ(chip.link->LoadFromProperties(), kInvalidText);
     EXPECT_EQ(lastErrorText(), L"Invalid text property.: DDC2BI3PollingTime=abc");
+}
+
+TEST_F(DDCLinksTest, DDC2BiReadsOffWhatTheChipHoldsBeforeTheRequestAfterAFailedReceive)
+{
+    DDCChip chip(L"DDC2BI3");
+    setProperty(chip.link, L"DDC2BI3PollingTime", L"1");
+    ASSERT_EQ(chip.link->LoadFromProperties(), S_OK);
+    ASSERT_EQ(chip.link->Connect(), S_OK);
+    const IKV_MessengerPtr messenger(chip.link);
+    const auto transaction = chaintest::transaction();
+    const Array request(byteArray({0x06, 0x12, 0x34}));
+    const std::wstring sent = L"Send C2 00 00 05 06 12 34\n";
+    SAFEARRAY* received = nullptr;
+
+    // A fault-free exchange asks the chip for nothing more.
+    ASSERT_EQ(messenger->SendMessage(transaction, 100, request.get()), S_OK);
+    chip.inner->replies = {{0, 0, 0, 0, 0x06, 0x12, 0x34, 0xBE, 0xEF}};
+    ASSERT_EQ(messenger->ReceiveMessage(transaction, 100, &received), S_OK);
+    Array(received).reset();
+    ASSERT_EQ(messenger->SendMessage(transaction, 100, request.get()), S_OK);
+    EXPECT_EQ(chip.inner->take(), sent + L"Receive\n" + sent);
+
+    // The reply did not come in time: before the next request the link asks the chip until it
+    // has nothing more, drops the late reply and keeps a print for the print filter.
+    EXPECT_EQ(messenger->ReceiveMessage(transaction, 20, &received), static_cast<HRESULT>(0x800455F0));
+    chip.inner->take();
+    chip.inner->replies = {{0, 0, 0, 0, 0x06, 0x12, 0x34, 0x11, 0x11}, {0, 0, 0, 0, 0x0D, 'p', 0}, {}};
+    ASSERT_EQ(messenger->SendMessage(transaction, 100, request.get()), S_OK);
+    EXPECT_EQ(chip.inner->take(), L"Receive\nReceive\nReceive\n" + sent);
+    ATL::CComPtr<CKavrel::IEarlyPrints> early;
+    ASSERT_EQ(chip.link->QueryInterface(CKavrel::IID_IEarlyPrints, reinterpret_cast<void**>(&early)), S_OK);
+    EXPECT_EQ(early->takeEarlyPrints(), (std::vector<std::vector<unsigned char>>{{0x0D, 'p', 0}}));
+    chip.inner->replies = {{0, 0, 0, 0, 0x06, 0x12, 0x34, 0x22, 0x22}};
+    ASSERT_EQ(messenger->ReceiveMessage(transaction, 100, &received), S_OK);
+    EXPECT_EQ(bytesOf(Array(received).get()), (std::vector<unsigned char>{0x06, 0x12, 0x34, 0x22, 0x22}));
+
+    // A poll that finds nothing had no reply due: the next request goes at once.
+    EXPECT_EQ(messenger->ReceiveMessage(transaction, 0, &received), static_cast<HRESULT>(0x800455F0));
+    chip.inner->take();
+    ASSERT_EQ(messenger->SendMessage(transaction, 100, request.get()), S_OK);
+    EXPECT_EQ(chip.inner->take(), sent);
 }
 
 TEST_F(DDCLinksTest, DDC2BiOverAFeatureThatIsNoMessenger)

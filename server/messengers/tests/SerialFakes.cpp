@@ -16,6 +16,20 @@ size_t ByteLine::dueCount(Clock::time_point now) const
     return count;
 }
 
+Bytes ByteLine::takeFirst(size_t count)
+{
+    Bytes taken;
+    while (taken.size() < count) {
+        Run& run = m_runs.front();
+        const size_t part = std::min(run.bytes.size(), count - taken.size());
+        taken.insert(taken.end(), run.bytes.begin(), run.bytes.begin() + static_cast<long>(part));
+        run.bytes.erase(run.bytes.begin(), run.bytes.begin() + static_cast<long>(part));
+        if (run.bytes.empty())
+            m_runs.pop_front();
+    }
+    return taken;
+}
+
 STDMETHODIMP ByteLine::Read(IKV_Transaction*, long timeout, long count, SAFEARRAY** data)
 {
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(std::max(0L, timeout));
@@ -33,15 +47,7 @@ STDMETHODIMP ByteLine::Read(IKV_Transaction*, long timeout, long count, SAFEARRA
         {
             std::lock_guard<std::mutex> hold(m_lock);
             if (dueCount(Clock::now()) >= static_cast<size_t>(count)) {
-                Bytes taken;
-                while (taken.size() < static_cast<size_t>(count)) {
-                    Run& run = m_runs.front();
-                    const size_t part = std::min(run.bytes.size(), count - taken.size());
-                    taken.insert(taken.end(), run.bytes.begin(), run.bytes.begin() + static_cast<long>(part));
-                    run.bytes.erase(run.bytes.begin(), run.bytes.begin() + static_cast<long>(part));
-                    if (run.bytes.empty())
-                        m_runs.pop_front();
-                }
+                const Bytes taken = takeFirst(static_cast<size_t>(count));
                 *data = kcl::toSafeArray(taken.data(), static_cast<int>(taken.size()));
                 return S_OK;
             }
@@ -50,6 +56,16 @@ STDMETHODIMP ByteLine::Read(IKV_Transaction*, long timeout, long count, SAFEARRA
             return static_cast<HRESULT>(0x800455F0);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+}
+
+STDMETHODIMP ByteLine::TakeWaiting(IKV_Transaction*, long limit, SAFEARRAY** bytes)
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    ++takes;
+    const size_t count = std::min(dueCount(Clock::now()), static_cast<size_t>(std::max(0L, limit)));
+    const Bytes taken = takeFirst(count);
+    *bytes = kcl::toSafeArray(taken.data(), static_cast<int>(taken.size()));
+    return S_OK;
 }
 
 STDMETHODIMP ByteLine::Write(IKV_Transaction*, long, SAFEARRAY* data)

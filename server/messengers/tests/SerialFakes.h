@@ -4,6 +4,7 @@
 #pragma once
 
 #include "CKavrel7.h"
+#include "EarlyInput.h"
 #include "MultiDispatch.h"
 #include "ServerPointers.h"
 #include "features/FeatureImp.h"
@@ -22,16 +23,19 @@ namespace serialtest {
 using Bytes = std::vector<unsigned char>;
 
 // A connected stream feature: reads take the fed bytes that are due, waiting up to their
-// time-out (then 0x800455F0, nothing consumed); writes are kept. Its properties serve as the
-// line settings of a plug-in connection.
+// time-out (then 0x800455F0, nothing consumed); TakeWaiting hands over those due now, as a
+// stream-in link does; writes are kept. Its properties serve as the line settings of a plug-in
+// connection.
 class ATL_NO_VTABLE ByteLine : public ATL::CComObjectRootEx<ATL::CComMultiThreadModel>,
                                public CKavrel::CMultiDispatch<ByteLine, CKavrel::FeatureImp, IKV_Stream, IKV_Resource>,
+                               public CKavrel::IWaitingBytes,
                                public CKavrel::FeatureErrorInfo {
 public:
     BEGIN_COM_MAP(ByteLine)
         FEATURE_COM_MAP_ENTRIES()
         COM_INTERFACE_ENTRY(IKV_Stream)
         COM_INTERFACE_ENTRY(IKV_Resource)
+        COM_INTERFACE_ENTRY_IID(CKavrel::IID_IWaitingBytes, CKavrel::IWaitingBytes)
     END_COM_MAP()
     BEGIN_MULTI_DISPATCH_MAP(ByteLine)
         FEATURE_DISPATCH_ENTRIES()
@@ -47,6 +51,7 @@ public:
     STDMETHODIMP Read(IKV_Transaction*, long timeout, long count, SAFEARRAY** data) override;
     STDMETHODIMP Write(IKV_Transaction*, long timeout, SAFEARRAY* data) override;
     STDMETHODIMP JoinTransaction(IKV_Transaction*) override;
+    STDMETHODIMP TakeWaiting(IKV_Transaction*, long limit, SAFEARRAY** bytes) override;
 
     // The bytes arrive `delayMs` from now (after what was fed before).
     void feed(const Bytes& bytes, long delayMs = 0);
@@ -62,6 +67,8 @@ public:
     HRESULT failReads = S_OK;
     int failAfter = 0;
     int joins = 0;
+    // TakeWaiting calls.
+    int takes = 0;
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -70,6 +77,8 @@ private:
         Clock::time_point due;
     };
     size_t dueCount(Clock::time_point now) const;
+    // The first `count` bytes fed, which must be there; under the lock.
+    Bytes takeFirst(size_t count);
 
     std::mutex m_lock;
     std::deque<Run> m_runs;

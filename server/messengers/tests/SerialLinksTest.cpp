@@ -2,10 +2,12 @@
 // feeds (noise, split, broken and back-to-back frames), the forward over an SMT chip, the
 // pass-through's connector directions, and the serial stream-in link's connect and settings.
 #include "ChainFakes.h"
+#include "InboxFakes.h"
 #include "RecordingLog.h"
 #include "SerialFakes.h"
 #include "StreamFakes.h"
 
+#include "EarlyInput.h"
 #include "MessengerCreationStrings.h"
 #include "SerialOneFrame.h"
 #include "StreamInConnect.h"
@@ -340,6 +342,154 @@ TEST_F(SerialLinksTest, MessengerNeedsAConnectedStream)
     chip.line->Disconnect(); // the stream went: transfers fail without touching it
     EXPECT_EQ(chip.messenger()->SendMessage(nullptr, 100, one.get()), kFeatureNotConnected);
     EXPECT_TRUE(chip.line->takeWritten().empty());
+}
+
+Bytes slice(const Bytes& bytes, size_t first, size_t end)
+{
+    return Bytes(bytes.begin() + static_cast<long>(first), bytes.begin() + static_cast<long>(end));
+}
+
+// The print messages the link kept for a print filter.
+std::vector<Bytes> earlyPrints(const IKV_ElectronicComponentFeaturePtr& link)
+{
+    ATL::CComPtr<CKavrel::IEarlyPrints> early;
+    EXPECT_EQ(link->QueryInterface(CKavrel::IID_IEarlyPrints, reinterpret_cast<void**>(&early)), S_OK);
+    return early ? early->takeEarlyPrints() : std::vector<Bytes>{};
+}
+
+TEST_F(SerialLinksTest, MessengerReadsOffWhatCameBeforeARequest)
+{
+    const Bytes request{0x06, 0x12, 0x34};
+    const Bytes reply{0x06, 0x12, 0x34, 0xBE, 0xEF};
+    const Bytes stale = frameOf({0x06, 0x12, 0x34, 0x11, 0x11});
+    const Bytes print = inboxtest::printMessage("early %d", {0x07, 0x00});
+    struct Case {
+        const char* name;
+        Bytes before;
+        Bytes onItsWay; // comes 30 ms after the request starts
+        std::vector<Bytes> prints;
+        bool printsTaken;
+    };
+    const Case cases[] = {
+        {"a stale reply", stale, {}, {}, true},
+        {"an unasked frame between noise", joined({{0x55, 0x01}, frameOf({0x0C}), {0x00}}), {}, {}, true},
+        {"a stale reply whose rest is on its way", slice(stale, 0, 3), slice(stale, 3, stale.size()), {}, true},
+        {"a print, then a stale reply", joined({frameOf(print), stale}), {}, {print}, true},
+        // Without a print filter to take it, the next receive drops it.
+        {"a print nobody takes", frameOf(print), {}, {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LineChip chip;
+        ASSERT_EQ(chip.link->Connect(), S_OK);
+        chip.line->feed(c.before);
+        if (!c.onItsWay.empty())
+            chip.line->feed(c.onItsWay, 30);
+        const Array message(byteArray(request));
+        ASSERT_EQ(chip.messenger()->SendMessage(nullptr, 1000, message.get()), S_OK) << narrow(lastErrorText());
+        EXPECT_EQ(chip.line->takeWritten(), std::vector<Bytes>{frameOf(request)});
+        EXPECT_EQ(chip.line->pending(), 0u);
+        if (c.printsTaken)
+            EXPECT_EQ(earlyPrints(chip.link), c.prints);
+        chip.line->feed(frameOf(reply));
+        Bytes payload;
+        ASSERT_EQ(chip.receive(1000, payload), S_OK) << narrow(lastErrorText());
+        EXPECT_EQ(payload, reply);
+        EXPECT_TRUE(earlyPrints(chip.link).empty());
+    }
+
+    // Nothing waiting: the request asks the line once and reads nothing.
+    LineChip chip;
+    ASSERT_EQ(chip.link->Connect(), S_OK);
+    const Array message(byteArray(request));
+    ASSERT_EQ(chip.messenger()->SendMessage(nullptr, 1000, message.get()), S_OK);
+    EXPECT_EQ(chip.line->takes, 1);
+    EXPECT_EQ(chip.line->takeReads(), L"");
+}
+
+TEST_F(SerialLinksTest, MessengerWaitsForALateReplyBeforeItsNextRequest)
+{
+    const Array message(byteArray({0x06, 0x12, 0x34}));
+    const Bytes late = frameOf({0x06, 0x12, 0x34, 0x11, 0x11});
+    const Bytes own{0x06, 0x12, 0x34, 0x22, 0x22};
+    Bytes payload;
+
+    // The reply comes after its receive gave up: the next request waits for it and drops it.
+    {
+        LineChip chip;
+        ASSERT_EQ(chip.link->Connect(), S_OK);
+        ASSERT_EQ(chip.messenger()->SendMessage(nullptr, 1000, message.get()), S_OK);
+        EXPECT_EQ(chip.receive(20, payload), kTimeOut);
+        chip.line->feed(late, 60);
+        chip.line->takeReads();
+        ASSERT_EQ(chip.messenger()->SendMessage(nullptr, 1000, message.get()), S_OK) << narrow(lastErrorText());
+        EXPECT_EQ(chip.line->takeReads().substr(0, 2), L"1/"); // it waited on the line
+        EXPECT_EQ(chip.line->pending(), 0u);
+        chip.line->feed(frameOf(own));
+        ASSERT_EQ(chip.receive(1000, payload), S_OK);
+        EXPECT_EQ(payload, own);
+    }
+    // It never comes: the next request waits at most its own time-out, then goes; the one after
+    // that does not wait again.
+    {
+        LineChip chip;
+        ASSERT_EQ(chip.link->Connect(), S_OK);
+        ASSERT_EQ(chip.messenger()->SendMessage(nullptr, 1000, message.get()), S_OK);
+        EXPECT_EQ(chip.receive(20, payload), kTimeOut);
+        const auto start = std::chrono::steady_clock::now();
+        ASSERT_EQ(chip.messenger()->SendMessage(nullptr, 100, message.get()), S_OK);
+        EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(90));
+        chip.line->feed(frameOf(own));
+        ASSERT_EQ(chip.receive(1000, payload), S_OK);
+        EXPECT_EQ(payload, own);
+        chip.line->takeReads();
+        ASSERT_EQ(chip.messenger()->SendMessage(nullptr, 1000, message.get()), S_OK);
+        EXPECT_EQ(chip.line->takeReads(), L"");
+    }
+    // No reply is late after a receive that no request went before (a poll), nor after a reply
+    // that came broken: the next request does not wait.
+    {
+        LineChip chip;
+        ASSERT_EQ(chip.link->Connect(), S_OK);
+        EXPECT_EQ(chip.receive(20, payload), kTimeOut);
+        chip.line->takeReads();
+        ASSERT_EQ(chip.messenger()->SendMessage(nullptr, 1000, message.get()), S_OK);
+        EXPECT_EQ(chip.line->takeReads(), L"");
+        Bytes broken = frameOf(own);
+        broken.back() ^= 0x01;
+        chip.line->feed(broken);
+        EXPECT_EQ(chip.receive(20, payload), kTimeOut);
+        chip.line->takeReads();
+        ASSERT_EQ(chip.messenger()->SendMessage(nullptr, 1000, message.get()), S_OK);
+        EXPECT_EQ(chip.line->takeReads(), L"");
+    }
+}
+
+TEST_F(SerialLinksTest, PrintsReadOffBeforeARequestReachThePrintFilterOverTheLink)
+{
+    LineChip chip;
+    const IKV_ElectronicComponentFeaturePtr filter(CKavrel::createByCreationString(_bstr_t(L"PrintFilterMessenger")));
+    filter->put_Uid(_bstr_t(L"filter"));
+    setProperty(filter, L"Dependency", L"link");
+    ATL::CComPtr<IKV_ElectronicComponentAccessor> accessor;
+    chip.component->QueryInterface(IID_IKV_ElectronicComponentAccessor, reinterpret_cast<void**>(&accessor));
+    ASSERT_EQ(accessor->AddFeature(filter), S_OK);
+    ASSERT_EQ(chip.link->Connect(), S_OK);
+    ASSERT_EQ(filter->Connect(), S_OK) << narrow(lastErrorText());
+    const ATL::CComPtr<IKV_PrintListener> listener = inboxtest::PrintRecorder::create();
+    ASSERT_EQ(IKV_PrintFilterPtr(filter)->AddListener(listener), S_OK);
+
+    chip.line->feed(joined({frameOf(inboxtest::printMessage("early %d", {0x07, 0x00})), frameOf({0x0C})}));
+    const IKV_MessengerPtr messenger(filter);
+    const Array message(byteArray({0x06, 0x12, 0x34}));
+    ASSERT_EQ(messenger->SendMessage(nullptr, 1000, message.get()), S_OK) << narrow(lastErrorText());
+    EXPECT_EQ(inboxtest::PrintRecorder::of(listener).waitFor(1), std::vector<std::wstring>{L"early 7\r\n"});
+    chip.line->feed(frameOf({0x06, 0x12, 0x34, 0xBE, 0xEF}));
+    SAFEARRAY* reply = nullptr;
+    ASSERT_EQ(messenger->ReceiveMessage(nullptr, 1000, &reply), S_OK) << narrow(lastErrorText());
+    EXPECT_EQ(bytesOf(Array(reply).get()), (Bytes{0x06, 0x12, 0x34, 0xBE, 0xEF}));
+    EXPECT_EQ(IKV_PrintFilterPtr(filter)->RemoveListener(listener), S_OK);
+    filter->Disconnect();
 }
 
 // A chip component with "SerialOnePassThrough" on "conn"; the connector finds the partner's

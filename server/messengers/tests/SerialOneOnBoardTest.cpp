@@ -222,6 +222,29 @@ INSTANTIATE_TEST_SUITE_P(Wires, SerialOneOnBoard, ::testing::Values(Wire::serial
                              return info.param == Wire::serial ? "SerialStreamInOnCom7" : "TcpIn";
                          });
 
+// Over TCP: a reply's bytes and what the board sent behind them reach the host together.
+class SerialOneReadOff : public SerialOneOnBoard {};
+
+TEST_P(SerialOneReadOff, NoRequestTakesWhatCameBeforeIt)
+{
+    connectChain();
+    const Bytes request{0x46, 0x01, 0x10, 0x01};
+    const std::string reply = "pipe send " + hexOf(frameOf({0x46, 0x5A}));
+    Bytes got;
+    // A stale reply and noise came behind a reply and wait on the line: the next request reads
+    // them off and takes its own.
+    EXPECT_EQ(exchange(request, {"pipe behind " + hexOf(frameOf({0x46, 0x11})) + " 55 01", reply}, 1000, got), S_OK);
+    EXPECT_EQ(exchange(request, {reply}, 1000, got), S_OK) << narrow(lastErrorText());
+    EXPECT_EQ(got, (Bytes{0x46, 0x5A}));
+    // A reply that comes after its receive gave up is read off by the next request.
+    EXPECT_EQ(exchange(request, {"pipe late 300", "pipe send " + hexOf(frameOf({0x46, 0x22}))}, 100, got), kTimeOut);
+    EXPECT_EQ(exchange(request, {reply}, 1000, got), S_OK) << narrow(lastErrorText());
+    EXPECT_EQ(got, (Bytes{0x46, 0x5A}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Tcp, SerialOneReadOff, ::testing::Values(Wire::tcp),
+                         [](const ::testing::TestParamInfo<Wire>&) { return "TcpIn"; });
+
 class SerialLineSettings : public SerialOneOnBoard {};
 
 TEST_P(SerialLineSettings, ChangeWhileConnected)

@@ -4,6 +4,7 @@
 #include "RecordingListener.h"
 #include "StreamFakes.h"
 #include "DatabaseEntry.h"
+#include "EarlyInput.h"
 
 #include "MessengerCreationStrings.h"
 #include "PcPluginFeatures.h"
@@ -251,6 +252,45 @@ TEST_F(TcpInOverEthernet, EchoThroughTheSimulatorAndThePeerClosing)
     ASSERT_TRUE(boardSeesConnection(true));
     ASSERT_EQ(m_link->Disconnect(), S_OK);
     EXPECT_TRUE(boardSeesConnection(false));
+}
+
+TEST_F(TcpInOverEthernet, WhatArrivedBeforeIsHandedOverAtOnceAndReported)
+{
+    const IKV_StreamPtr stream = connectedLink();
+    ASSERT_TRUE(stream);
+    ASSERT_TRUE(boardSeesConnection(true));
+    const ATL::CComPtr<IKV_Transaction> transaction = hosttest::FakeTransaction::create(8);
+    ASSERT_EQ(IKV_ResourcePtr(stream)->JoinTransaction(transaction), S_OK);
+    const ATL::CComPtr<IKV_DumpListener> listener = RecordingListener::create();
+    ASSERT_EQ(IKV_DumpDispatcherPtr(stream)->AddDumpListener(listener), S_OK);
+    ATL::CComPtr<CKavrel::IWaitingBytes> waiting;
+    ASSERT_EQ(stream->QueryInterface(CKavrel::IID_IWaitingBytes, reinterpret_cast<void**>(&waiting)), S_OK);
+
+    // Bytes that came behind one read wait for the hand-over.
+    m_board.query("pipe behind 07 08 09");
+    m_board.query("pipe send 01");
+    SAFEARRAY* taken = nullptr;
+    ASSERT_EQ(stream->Read(transaction, 2000, 1, &taken), S_OK);
+    EXPECT_EQ(bytesOf(Array(taken).get()), std::vector<unsigned char>{0x01});
+    ASSERT_EQ(waiting->TakeWaiting(transaction, 2, &taken), S_OK);
+    EXPECT_EQ(bytesOf(Array(taken).get()), (std::vector<unsigned char>{0x07, 0x08}));
+    ASSERT_EQ(waiting->TakeWaiting(transaction, 100, &taken), S_OK);
+    EXPECT_EQ(bytesOf(Array(taken).get()), (std::vector<unsigned char>{0x09}));
+    ASSERT_EQ(waiting->TakeWaiting(transaction, 100, &taken), S_OK);
+    EXPECT_TRUE(bytesOf(Array(taken).get()).empty());
+    const std::vector<dumptest::Heard> heard = RecordingListener::of(listener).waitFor(3);
+    ASSERT_EQ(heard.size(), 3u);
+    EXPECT_EQ(heard[1].direction, 1);
+    EXPECT_EQ(heard[1].bytes, (std::vector<unsigned char>{0x07, 0x08}));
+    EXPECT_EQ(heard[2].bytes, (std::vector<unsigned char>{0x09}));
+    ASSERT_EQ(IKV_DumpDispatcherPtr(stream)->RemoveDumpListener(listener), S_OK);
+
+    // A closed connection fails the hand-over; a disconnected link has nothing to hand over.
+    m_board.query("pipe close");
+    ASSERT_TRUE(boardSeesConnection(false));
+    EXPECT_TRUE(FAILED(waiting->TakeWaiting(transaction, 100, &taken)));
+    ASSERT_EQ(m_link->Disconnect(), S_OK);
+    EXPECT_EQ(waiting->TakeWaiting(transaction, 100, &taken), kNotConnected);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "RecordingListener.h"
 
 #include "DDCFactoryImp.h"
+#include "EarlyInput.h"
 #include "I2CFactoryImp.h"
 #include "MemoryAccessorFactoryImp.h"
 #include "PluginI2CImp.h"
@@ -243,6 +244,32 @@ TEST_F(ConnectionObjectsTest, StreamReadAndWrite)
     EXPECT_EQ(heard[0].direction, 2);
     EXPECT_NE(m_plugin.takeLog().find(L"StreamWrite 1  / 50"), std::wstring::npos);
     EXPECT_EQ(ATL::CComQIPtr<IKV_DumpDispatcher>(m_factory)->RemoveDumpListener(listener), S_OK);
+}
+
+TEST_F(ConnectionObjectsTest, StreamHandsOverWhatWaitsWithoutATimeOutError)
+{
+    const ATL::CComPtr<IKV_Stream> stream = create<CKavrel::StreamFactoryImp, IKV_Stream>(1);
+    const ATL::CComQIPtr<CKavrel::IWaitingBytes, &CKavrel::IID_IWaitingBytes> waiting(stream);
+    ASSERT_TRUE(waiting);
+    // The hand-over ends at the plug-in's time-out, which is no error (the fake closes on one).
+    const ATL::CComPtr<IKV_Transaction> transaction = joined(stream);
+    m_plugin.control(L"streamTimeOutWhenShort");
+    m_plugin.control(L"streamData 07 08 09");
+    SAFEARRAY* taken = nullptr;
+    ASSERT_EQ(waiting->TakeWaiting(transaction, 2, &taken), S_OK);
+    EXPECT_EQ(bytesOf(Array(taken).get()), (std::vector<unsigned char>{7, 8}));
+    taken = nullptr;
+    ASSERT_EQ(waiting->TakeWaiting(transaction, 100, &taken), S_OK);
+    EXPECT_EQ(bytesOf(Array(taken).get()), (std::vector<unsigned char>{9}));
+    taken = nullptr;
+    ASSERT_EQ(waiting->TakeWaiting(transaction, 100, &taken), S_OK);
+    EXPECT_EQ(bytesOf(Array(taken).get()), (std::vector<unsigned char>{}));
+    EXPECT_EQ(FakeTransaction::closedWithError(transaction), 0);
+    EXPECT_NE(m_plugin.takeLog().find(L"StreamRead 1 1 / 0"), std::wstring::npos);
+
+    // Outside its transaction it hands over nothing.
+    const ATL::CComPtr<IKV_Transaction> stranger = FakeTransaction::create(9);
+    EXPECT_EQ(waiting->TakeWaiting(stranger, 100, &taken), kInvalid);
 }
 
 TEST_F(ConnectionObjectsTest, DDCSendFramesTheMessage)

@@ -54,6 +54,8 @@ struct State {
     std::deque<unsigned char> streamIn;
     int streamShort = -1;      // deliver only this many bytes
     bool streamTimeOut = false;
+    // A read of more bytes than wait times out, as a real plug-in's does.
+    bool streamTimeOutWhenShort = false;
     std::deque<std::vector<unsigned char>> ddcReplies;
     int ddcReportedLength = -1; // reported received count instead of the reply's own
     std::vector<unsigned char> i2cReadData;
@@ -193,6 +195,8 @@ extern "C" __declspec(dllexport) int KvpTest_Control(const wchar_t* command)
         in >> g_state.streamShort;
     } else if (verb == L"streamTimeOut") {
         g_state.streamTimeOut = true;
+    } else if (verb == L"streamTimeOutWhenShort") {
+        g_state.streamTimeOutWhenShort = true;
     } else if (verb == L"ddcReply") {
         g_state.ddcReplies.push_back(bytesOf(in));
     } else if (verb == L"ddcReportedLength") {
@@ -510,7 +514,7 @@ KVP_API int KVP_StreamRead(int handle, unsigned char* data, int length, int* rec
     KVP_TEST_CALL("KVP_StreamRead");
     record(L"StreamRead " + std::to_wstring(handle) + L" " + std::to_wstring(length) + L" / " +
            std::to_wstring(timeoutMs));
-    if (g_state.streamTimeOut)
+    if (g_state.streamTimeOut || (g_state.streamTimeOutWhenShort && g_state.streamIn.size() < static_cast<size_t>(length)))
         return 1;
     int count = std::min<int>(length, static_cast<int>(g_state.streamIn.size()));
     if (g_state.streamShort >= 0)

@@ -46,6 +46,27 @@ TEST(BytePipe, DelayedChunksKeepTheirOrder)
     EXPECT_EQ(Bytes({1, 2}), pipe.takeDue(Clock::now() + std::chrono::milliseconds(150)));
 }
 
+TEST(BytePipe, LateChunksAndBytesAroundTheNext)
+{
+    BytePipe pipe;
+    pipe.lateNext(std::chrono::milliseconds(100), 1);
+    pipe.aheadOfNext({7, 7});
+    pipe.behindNext({9});
+    pipe.send({1});
+    // Only the first chunk is late; the next one keeps its place behind it.
+    pipe.send({2});
+    EXPECT_EQ(Bytes(), dueNow(pipe));
+    EXPECT_EQ(Bytes({7, 7, 1, 9, 2}), pipe.takeDue(Clock::now() + std::chrono::milliseconds(150)));
+    pipe.send({3});
+    EXPECT_EQ(Bytes({3}), dueNow(pipe));
+    // Bytes meant to go with a chunk on a connection that closed do not reach the next one.
+    pipe.aheadOfNext({8});
+    pipe.behindNext({8});
+    pipe.setConnected(false);
+    pipe.send({4});
+    EXPECT_EQ(Bytes({4}), dueNow(pipe));
+}
+
 TEST(BytePipe, EchoAndReceived)
 {
     BytePipe pipe;

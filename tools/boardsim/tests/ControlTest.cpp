@@ -52,6 +52,10 @@ TEST(Control, RefusesWhatItCannotDo)
         "pipe send 1ff",
         "pipe send zz",
         "pipe delay -5",
+        "pipe late",
+        "pipe late 10 x",
+        "pipe ahead zz",
+        "pipe behind",
         "pipe echo maybe",
         "ddc reply 37 6e",           // no DDC responder there
         "i2c set 40",

@@ -217,6 +217,15 @@ std::string pipeCommand(Board& board, const Words& words)
     } else if (verb == "delay") {
         requireWords(words, 2);
         pipe.setDelay(std::chrono::milliseconds(parseDecimal(words[1])));
+    } else if (verb == "late") {
+        requireWords(words, 2);
+        pipe.lateNext(std::chrono::milliseconds(parseDecimal(words[1])), words.size() > 2 ? parseDecimal(words[2]) : 1);
+    } else if (verb == "ahead") {
+        requireWords(words, 2);
+        pipe.aheadOfNext(parseBytes(words, 1));
+    } else if (verb == "behind") {
+        requireWords(words, 2);
+        pipe.behindNext(parseBytes(words, 1));
     } else if (verb == "drop") {
         requireWords(words, 2);
         pipe.dropNext(parseDecimal(words[1]));

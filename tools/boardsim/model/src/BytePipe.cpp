@@ -28,9 +28,18 @@ std::vector<uint8_t> BytePipe::takeReceived()
 void BytePipe::send(const std::vector<uint8_t>& bytes)
 {
     Clock::time_point due = Clock::now() + m_delay;
+    if (m_lateCount > 0) {
+        due += m_late;
+        --m_lateCount;
+    }
     if (!m_outbound.empty())
         due = std::max(due, m_outbound.back().due);
-    m_outbound.push_back({bytes, due});
+    std::vector<uint8_t> chunk;
+    chunk.swap(m_ahead);
+    chunk.insert(chunk.end(), bytes.begin(), bytes.end());
+    chunk.insert(chunk.end(), m_behind.begin(), m_behind.end());
+    m_behind.clear();
+    m_outbound.push_back({std::move(chunk), due});
 }
 
 std::vector<uint8_t> BytePipe::takeDue(Clock::time_point now)
@@ -75,6 +84,8 @@ void BytePipe::setConnected(bool connected)
     if (!connected) {
         // What was meant for a closed connection is not sent to the next one.
         m_outbound.clear();
+        m_ahead.clear();
+        m_behind.clear();
         m_closeAfter.reset();
         m_closeRequested = false;
     }

@@ -30,6 +30,16 @@ public:
     // Queued for the host, due after the current delay (and after what is queued before).
     void send(const std::vector<uint8_t>& bytes);
     void setDelay(std::chrono::milliseconds delay) { m_delay = delay; }
+    // The next `count` chunks queued are due `late` after they would be.
+    void lateNext(std::chrono::milliseconds late, size_t count)
+    {
+        m_late = late;
+        m_lateCount = count;
+    }
+    // The bytes go out right before or right after the next chunk queued, as part of it: the
+    // host has them once it has that chunk.
+    void aheadOfNext(const std::vector<uint8_t>& bytes) { m_ahead.insert(m_ahead.end(), bytes.begin(), bytes.end()); }
+    void behindNext(const std::vector<uint8_t>& bytes) { m_behind.insert(m_behind.end(), bytes.begin(), bytes.end()); }
     void dropNext(size_t count) { m_drop += count; }
     void corruptNext(size_t count) { m_corrupt += count; }
     void closeAfter(size_t count) { m_closeAfter = count; }
@@ -59,6 +69,10 @@ private:
     BytePace m_pace;
     std::deque<Chunk> m_outbound;
     std::chrono::milliseconds m_delay{0};
+    std::chrono::milliseconds m_late{0};
+    size_t m_lateCount = 0;
+    std::vector<uint8_t> m_ahead;
+    std::vector<uint8_t> m_behind;
     size_t m_drop = 0;
     size_t m_corrupt = 0;
     std::optional<size_t> m_closeAfter;

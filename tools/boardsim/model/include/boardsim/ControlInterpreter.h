@@ -15,6 +15,8 @@
 //   ledbl index <addr>                      ledbl log <addr> (the byte accesses, and clear)
 //   pipe send <byte>...                     pipe received (and clear)
 //   pipe delay <ms>   pipe drop <n>   pipe corrupt <n>   pipe close   pipe close-after <n>
+//   pipe late <ms> [n] (the next n chunks, default 1)
+//   pipe ahead <byte>...  pipe behind <byte>...   bytes right before or after the next chunk, in it
 //   pipe echo on|off  pipe hold on|off      pipe connected
 //   chip ...                                the DDC/CI chips (ChipCommands.h)
 //   ram-... ram-window ...                  the chips' memories, I2C memory windows (RamCommands.h)
