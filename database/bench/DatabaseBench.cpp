@@ -212,8 +212,10 @@ int main(int argc, char** argv)
     const uint64_t contentDigest = vod::content_digest(base, mapped.size());
     const double digesting = seconds() - start;
     start = seconds();
-    const vod::TextIndex allTexts(base);
-    const double textTable = seconds() - start;
+    const double textTable = [&] {
+        const vod::TextIndex allTexts(base);
+        return seconds() - start;
+    }();
 
     std::mt19937 random(7);
     constexpr int kBatch = 100;
@@ -229,6 +231,10 @@ int main(int argc, char** argv)
     for (int i = 0; i < kGroupSearches; ++i)
         checksum += vod::find_string(base, uids[i].c_str()) & 1;
     const double groupSearch = (seconds() - start) / kGroupSearches;
+    // The rest of the searches after which the reader builds its text table: the look-ups
+    // below measure the table.
+    for (uint32_t i = kGroupSearches; i < vod::ReaderCache::kSearchesBeforeTexts; ++i)
+        checksum += vod::find_string(base, uids[i % lookups].c_str()) & 1;
     std::vector<double> byUid;
     for (int first = 0; first < lookups; first += kBatch) {
         start = seconds();
