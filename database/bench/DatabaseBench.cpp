@@ -4,10 +4,15 @@
 //   database_bench [chips] [registers per chip] [bit fields per register]
 //   database_bench --open <databases.vod> <uid>   (the child that opens)
 //   database_bench --touch <databases.vod>        (the child that touches the pages)
+#include "vod/ContentDigest.h"
+#include "vod/OpeningCheck.h"
+#include "vod/ReaderCache.h"
+#include "vod/TextIndex.h"
 #include "vod/TimingProfile.h"
 #include "vod/VodCompiler.h"
 #include "vod/VodReader.h"
 #include "vod/VodValidation.h"
+#include "vod/XmlFileList.h"
 #include "vod/XmlFileReader.h"
 
 #include "cmn/MemoryMappedFile.h"
@@ -22,6 +27,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -65,15 +71,33 @@ Spread spread(std::vector<double> perOperation)
     return {perOperation[perOperation.size() / 2] * 1e6, perOperation.front() * 1e6, perOperation.back() * 1e6};
 }
 
-// What a new process does to open an up-to-date file: map it, check it, find one uid.
+// What a new process does to open an up-to-date file: map it, check it, find one uid. Prints
+// the whole time, then map, check and look-up apart.
 int openChild(const std::string& path, const std::string& uid)
 {
     const double start = seconds();
     cmn::MemoryMappedFile mapped;
     mapped.open(path, cmn::MemoryMappedFile::ReadOnly, 0);
-    const std::string damage = vod::find_damage(mapped.data(), mapped.size());
+    const double mappedAt = seconds();
+    const std::string damage = vod::find_damage_at_opening(path, mapped.data(), mapped.size());
+    const double checkedAt = seconds();
     const vod::Record record = vod::object_of_uid(mapped.data(), vod::find_string(mapped.data(), uid.c_str()));
-    std::printf("%.1f %s\n", (seconds() - start) * 1e3, damage.empty() && record ? "ok" : damage.c_str());
+    const double end = seconds();
+    // What the library does besides: the staleness test, the XML files' times against the file's.
+    const double staleFrom = seconds();
+    std::vector<std::string> files;
+    vod::list_xml_files(path.substr(0, path.find_last_of('\\')), files);
+    WIN32_FILE_ATTRIBUTE_DATA times;
+    bool newer = !GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &times);
+    for (const std::string& file : files) {
+        WIN32_FILE_ATTRIBUTE_DATA data;
+        newer |= GetFileAttributesExA(file.c_str(), GetFileExInfoStandard, &data) &&
+                 CompareFileTime(&data.ftLastWriteTime, &times.ftLastWriteTime) > 0;
+    }
+    const double staleTest = seconds() - staleFrom;
+    std::printf("%.1f %.1f %.1f %.1f %.2f %zu %s\n", (end - start) * 1e3, (mappedAt - start) * 1e3,
+                (checkedAt - mappedAt) * 1e3, (end - checkedAt) * 1e3, staleTest * 1e3, files.size(),
+                !damage.empty() ? damage.c_str() : !record ? "no record" : newer ? "stale" : "ok");
     vod::release_caches(mapped.data());
     return 0;
 }
@@ -184,6 +208,14 @@ int main(int argc, char** argv)
     const std::string damage = vod::find_damage(base, mapped.size());
     const double check = seconds() - start;
     const uint64_t fileDigest = digest(base, mapped.size());
+    start = seconds();
+    const uint64_t contentDigest = vod::content_digest(base, mapped.size());
+    const double digesting = seconds() - start;
+    start = seconds();
+    const double textTable = [&] {
+        const vod::TextIndex allTexts(base);
+        return seconds() - start;
+    }();
 
     std::mt19937 random(7);
     constexpr int kBatch = 100;
@@ -193,6 +225,16 @@ int main(int argc, char** argv)
         uids.push_back(vod::testing::generatedRegisterUid(static_cast<int>(random() % shape.chips),
                                                           static_cast<int>(random() % shape.registersPerChip)));
     size_t checksum = 0;
+    // Searches by string group, as every search is until the text table pays off.
+    start = seconds();
+    constexpr int kGroupSearches = 1000;
+    for (int i = 0; i < kGroupSearches; ++i)
+        checksum += vod::find_string(base, uids[i].c_str()) & 1;
+    const double groupSearch = (seconds() - start) / kGroupSearches;
+    // The rest of the searches after which the reader builds its text table: the look-ups
+    // below measure the table.
+    for (uint32_t i = kGroupSearches; i < vod::ReaderCache::kSearchesBeforeTexts; ++i)
+        checksum += vod::find_string(base, uids[i % lookups].c_str()) & 1;
     std::vector<double> byUid;
     for (int first = 0; first < lookups; first += kBatch) {
         start = seconds();
@@ -219,8 +261,17 @@ int main(int argc, char** argv)
     mapped.close();
 
     const std::string uid = vod::testing::generatedRegisterUid(shape.chips - 1, shape.registersPerChip - 1);
+    DeleteFileA(vod::check_record_path(output).c_str());
+    const std::string firstOpened = runChild("--open \"" + output + "\" " + uid);
     const std::string opened = runChild("--open \"" + output + "\" " + uid);
     const std::string touched = runChild("--touch \"" + output + "\"");
+    const auto figure = [](const std::string& line, int index) {
+        std::istringstream in(line);
+        double value = 0;
+        for (int i = 0; i <= index; ++i)
+            in >> value;
+        return value;
+    };
 
     const Spread uidSpread = spread(byUid);
     const Spread nameSpread = spread(byName);
@@ -234,8 +285,19 @@ int main(int argc, char** argv)
                 uidSpread.minimum, uidSpread.maximum);
     std::printf("component by Name search: %8.2f us median, %.2f min, %.2f max (goal 1)\n", nameSpread.median,
                 nameSpread.minimum, nameSpread.maximum);
-    std::printf("open in a new process:    %8s ms (map, check, first look-up)\n", opened.substr(0, opened.find(' ')).c_str());
-    std::printf("map and touch the pages:  %8s ms\n", touched.substr(0, touched.find(' ')).c_str());
+    std::printf("whole-file digest:        %8.1f ms (%016llx)\n", digesting * 1e3,
+                static_cast<unsigned long long>(contentDigest));
+    std::printf("text table of all texts:  %8.1f ms to build, after %u searches by group of %.2f us each\n",
+                textTable * 1e3, vod::ReaderCache::kSearchesBeforeTexts, groupSearch * 1e6);
+    std::printf("first open after compile: %8.1f ms (map %.1f, full check and record %.1f, first look-up %.1f)\n",
+                figure(firstOpened, 0), figure(firstOpened, 1), figure(firstOpened, 2), figure(firstOpened, 3));
+    std::printf("open in a new process:    %8.1f ms (map %.1f, digest against the record %.1f, first look-up %.1f)%s\n",
+                figure(opened, 0), figure(opened, 1), figure(opened, 2), figure(opened, 3),
+                opened.find(" ok") == std::string::npos ? (" " + opened).c_str() : "");
+    std::printf("staleness test:           %8.2f ms (%.0f XML files, not in the figure above)\n",
+                figure(opened, 4), figure(opened, 5));
+    std::printf("map and touch the pages:  %8.1f ms\n", figure(touched, 0));
+    std::printf("open / map and touch:     %8.2f   (goal 3)\n", figure(opened, 0) / figure(touched, 0));
     std::printf("(checksum %zu)\n", checksum);
     for (vod::TimingProfile* profile : {&vod::TimingProfile::xmlToVod(), &vod::TimingProfile::saveVod()})
         std::printf("%s", vod::TimingProfile::report(profile->name(), profile->totals()).c_str());

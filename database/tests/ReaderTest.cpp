@@ -1,6 +1,8 @@
 // The reader: look-ups and searches straight from a mapped compiled file.
 #include "VodTestSupport.h"
 
+#include "vod/ReaderCache.h"
+
 #include "vod/VodFormat.h"
 
 #include "GeneratedDatabase.h"
@@ -246,7 +248,8 @@ TEST_F(Reader, ConcurrentSearchesAgree)
 }
 
 // Every text of a file is found at its record, as the search of the groups in table order finds
-// it, and texts that differ from one by a byte are not found.
+// it, and texts that differ from one by a byte are not found: by that search while the text
+// table does not pay off, and through the table once it does.
 TEST(ReaderTexts, EveryTextIsFoundAtItsRecord)
 {
     cmn::testing::TempFolder folder;
@@ -262,27 +265,39 @@ TEST(ReaderTexts, EveryTextIsFoundAtItsRecord)
     const MappedDatabase db(folder.file("databases.vod"));
     const uint8_t* base = db.base();
 
-    const uint32_t groupTable = word_at(base, header::kGroupTableOffset);
-    size_t checked = 0;
-    for (uint32_t g = 0; g < word_at(base, groupTable); ++g) {
-        const uint32_t list = word_at(base, groupTable + 4 + 4 * g);
-        for (uint32_t i = 0; i < word_at(base, list); ++i) {
-            const uint32_t reference = word_at(base, list + 4 + 4 * i);
-            const std::string text = text_at(base, reference);
-            if (text.empty()) {
-                EXPECT_STREQ("", text_at(base, find_string(base, "")));
-                continue;
+    size_t searches = 0;
+    const auto find = [&](const std::string& text) {
+        ++searches;
+        return find_string(base, text.c_str());
+    };
+    const auto findEveryText = [&] {
+        const uint32_t groupTable = word_at(base, header::kGroupTableOffset);
+        size_t checked = 0;
+        for (uint32_t g = 0; g < word_at(base, groupTable); ++g) {
+            const uint32_t list = word_at(base, groupTable + 4 + 4 * g);
+            for (uint32_t i = 0; i < word_at(base, list); ++i) {
+                const uint32_t reference = word_at(base, list + 4 + 4 * i);
+                const std::string text = text_at(base, reference);
+                if (text.empty()) {
+                    EXPECT_STREQ("", text_at(base, find("")));
+                    continue;
+                }
+                ASSERT_EQ(reference, find(text)) << text;
+                EXPECT_EQ(kNone, find(text + "x")) << text;
+                EXPECT_EQ(kNone, find("\x01" + text)) << text;
+                ++checked;
             }
-            ASSERT_EQ(reference, find_string(base, text.c_str())) << text;
-            EXPECT_EQ(kNone, find_string(base, (text + "x").c_str())) << text;
-            EXPECT_EQ(kNone, find_string(base, ("\x01" + text).c_str())) << text;
-            ++checked;
         }
-    }
-    EXPECT_GT(checked, 2000u);
-    for (const char* absent : {"c1.r", "c1.r119.f", "Chip", "chipa", "x"})
-        EXPECT_EQ(kNone, find_string(base, absent)) << absent;
-    EXPECT_NE(kNone, find_string(base, "c1.r119.f2"));
+        EXPECT_GT(checked, 2000u);
+        for (const char* absent : {"c1.r", "c1.r119.f", "Chip", "chipa", "x"})
+            EXPECT_EQ(kNone, find(absent)) << absent;
+        EXPECT_NE(kNone, find("c1.r119.f2"));
+    };
+    findEveryText();
+    ASSERT_LT(searches, ReaderCache::kSearchesBeforeTexts);  // all by the groups
+    while (searches < ReaderCache::kSearchesBeforeTexts)
+        find("c0.r0");
+    findEveryText();
 }
 
 // A thread that goes from one mapping to another, and back after a release, reads each one's texts.

@@ -74,16 +74,22 @@ thread_local TextMemo textMemo;
 
 } // namespace
 
-const TextIndex& ReaderCache::textsOf(const uint8_t* base)
+const TextIndex* ReaderCache::textsOf(const uint8_t* base)
 {
     TextMemo& memo = textMemo;
     const uint64_t released = releases.load(std::memory_order_acquire);
     if (memo.texts && memo.base == base && memo.releases == released)
-        return *memo.texts;
+        return memo.texts;
+    {
+        std::lock_guard<std::mutex> hold(cacheLock());
+        ReaderCache& cache = cacheOf(base);
+        if (!cache.m_texts && ++cache.m_searchesWithoutTexts < kSearchesBeforeTexts)
+            return nullptr;
+    }
     // The cache keeps the table alive until the mapping's caches are released.
     const TextIndex* texts = ReaderCache::texts(base).get();
     memo = {base, released, texts};
-    return *texts;
+    return texts;
 }
 
 std::shared_ptr<const TextIndex> ReaderCache::texts(const uint8_t* base)

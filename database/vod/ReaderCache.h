@@ -26,9 +26,15 @@ public:
 
     // The text table of the mapping at `base`, built on first use.
     static std::shared_ptr<const TextIndex> texts(const uint8_t* base);
-    // The same without the lock once this thread has used it; valid until the caches of the
-    // mapping are released, which no look-up may overlap.
-    static const TextIndex& textsOf(const uint8_t* base);
+    // The text table for a search, or null while searching the string groups costs less: the
+    // table is built by the search that brings those made without it to kSearchesBeforeTexts,
+    // so a process that looks up a few texts never pays for a table of all of them, and one that
+    // looks up many has spent on searching about what the table costs (on 200,000 registers a
+    // search of 50 groups takes some 10 us, the table some 150 ms). Without the lock once this
+    // thread has used the table; valid until the caches of the mapping are released, which no
+    // look-up may overlap.
+    static const TextIndex* textsOf(const uint8_t* base);
+    static constexpr uint32_t kSearchesBeforeTexts = 16384;
 
     // Null when not cached yet.
     Records indexed(std::string_view key) const;
@@ -43,6 +49,7 @@ private:
     std::map<std::string, Records, std::less<>> m_index;
     std::map<uint32_t, Records> m_groups;
     std::shared_ptr<const TextIndex> m_texts;
+    uint32_t m_searchesWithoutTexts = 0;
 };
 
 } // namespace vod

@@ -182,9 +182,11 @@ ResolvedPair resolve(const uint8_t* base, const char* name, const char* value)
 
 uint32_t find_string(const uint8_t* base, const char* text)
 {
-    if (*text)
-        return ReaderCache::textsOf(base).find(text);
-    // The empty text: the first group's record of it.
+    if (*text) {
+        if (const TextIndex* texts = ReaderCache::textsOf(base))
+            return texts->find(text);
+    }
+    // The empty text (the first group's record of it), or any text before the table is built.
     const uint32_t groups = groupCount(base);
     for (uint32_t g = 0; g < groups; ++g) {
         const uint32_t list = groupList(base, g);

@@ -5,7 +5,7 @@
 
 #include "cmn/MemoryMappedFile.h"
 #include "vod/VodReader.h"
-#include "vod/VodValidation.h"
+#include "vod/OpeningCheck.h"
 
 #include <atomic>
 #include <mutex>
@@ -57,11 +57,13 @@ private:
         m_base.store(m_file.data(), std::memory_order_release);
     }
 
-    // Maps the file and checks all of it. A damaged file is unmapped: the result says what is wrong.
+    // Maps the file and checks it: its digest against the one recorded when these bytes last
+    // passed the full check, else all of it. A damaged file is unmapped: the result says what
+    // is wrong.
     std::string mapSoundFile()
     {
         m_file.open(getDatabaseFilePath(), cmn::MemoryMappedFile::ReadOnly, 0);
-        std::string damage = vod::find_damage(m_file.data(), m_file.size());
+        std::string damage = vod::find_damage_at_opening(getDatabaseFilePath(), m_file.data(), m_file.size());
         if (!damage.empty())
             m_file.close();
         return damage;

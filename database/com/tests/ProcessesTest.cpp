@@ -113,6 +113,29 @@ TEST_F(ProcessesTest, DamagedOrStaleFilesAreRegenerated)
     EXPECT_EQ(compiles(), 3u);
 }
 
+// A later process trusts the bytes an earlier one checked in full, and only those: a file
+// damaged after that check, where only the full check sees it, is still found and regenerated.
+TEST_F(ProcessesTest, DamageAfterAnEarlierProcessCheckedTheFileIsFound)
+{
+    writeFile(repository() + "\\scaler.xml", scalerDatabase());
+    ASSERT_EQ(run({"get", "chip1"}), "get chip1: ok\n");
+    ASSERT_FALSE(readBytes(databaseFile() + ".checked").empty());
+    ASSERT_EQ(run({"get", "chip1"}), "get chip1: ok\n");
+    ASSERT_EQ(compiles(), 1u);
+
+    // The first group list's count: header, size and every offset stay as they were.
+    std::vector<uint8_t> bytes = readBytes(databaseFile());
+    const vod::testing::FileImage image(bytes);
+    const uint32_t firstList = image.word(image.word(32) + 4);
+    bytes[firstList] ^= 0x10;
+    ASSERT_NE("", vod::find_damage(bytes.data(), bytes.size()));
+    writeFile(databaseFile(), std::string(bytes.begin(), bytes.end()));
+    EXPECT_EQ(run({"get", "chip1", "get", "reg2"}), "get chip1: ok\nget reg2: ok\n");
+    EXPECT_EQ(compiles(), 2u);
+    const std::vector<uint8_t> regenerated = readBytes(databaseFile());
+    EXPECT_EQ("", vod::find_damage(regenerated.data(), regenerated.size()));
+}
+
 TEST_F(ProcessesTest, AFailedFirstRequestIsTriedAgainByTheNext)
 {
     const std::string source = work.file("scaler.xml");
