@@ -137,6 +137,8 @@ private:
             showToolbars();
         }
     }
+protected:
+    // The frame's framework toolbars, in the frame's order.
     std::vector<Zfw::Stingray::CustomToolBar*> frameToolbars()
     {
         std::vector<Zfw::Stingray::CustomToolBar*> bars;
@@ -147,6 +149,7 @@ private:
         return bars;
     }
 
+private:
     bool hidable;
     bool hidden;
     std::vector<Zfw::Stingray::CustomToolBar*> hiddenToolbars;

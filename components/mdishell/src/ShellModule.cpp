@@ -1,6 +1,8 @@
 #include "ShellModule.h"
 
 #include "MdiShellClassFactory.h"
+#include "Resource.h"
+#include "Zfw/Mfc/ResSwitcher.h"
 
 namespace Mdx {
 namespace ShellModule {
@@ -19,11 +21,22 @@ State& state()
     return instance;
 }
 
-// The shell's own popups and images are those of its menu handler, which serves none yet.
+// The shell's own popups (menu bar skeleton) and the Undo and Redo images, with the module's
+// resources current.
 void buildLists(State& module)
 {
+    Zfw::Mfc::ResSwitcher resources;
     module.popups.clear();
+    const struct {
+        unsigned int caption;
+        unsigned long order;
+    } popups[] = {{IDS_MENU_FILE, 0},        {IDS_MENU_EDIT, 1},       {IDS_MENU_VIEW, 2},
+                  {IDS_MENU_TOOLS, 10000},   {IDS_MENU_WINDOW, 11000}, {IDS_MENU_HELP, 12000}};
+    for (const auto& popup : popups)
+        module.popups.push_back(new Zfw::Mfc::MenuItem::ButtonPopUp(popup.caption, popup.order));
     module.bitmaps.clear();
+    module.bitmaps.push_back(new Zfw::Mfc::ToolBar::Bitmap(ID_EDIT_UNDO, IDS_EDIT_UNDO, IDB_EDIT_UNDO, IDS_EDIT_GROUP));
+    module.bitmaps.push_back(new Zfw::Mfc::ToolBar::Bitmap(ID_EDIT_REDO, IDS_EDIT_REDO, IDB_EDIT_REDO, IDS_EDIT_GROUP));
 }
 
 } // namespace

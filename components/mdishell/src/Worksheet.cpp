@@ -13,7 +13,12 @@ Worksheet::Worksheet(Zfw::Mfc::Worksheet* worksheet, bool reinitializing)
 {
 }
 
-Worksheet::~Worksheet() = default;
+// A worksheet is never left bound to a window that is gone.
+Worksheet::~Worksheet()
+{
+    if (worksheet && worksheet->getProxy() == this)
+        worksheet->reInitialize(nullptr);
+}
 
 void Worksheet::getMenuItemList(Zfw::Mfc::MenuItemList& list, const char* popupName)
 {

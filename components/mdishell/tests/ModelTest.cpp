@@ -77,9 +77,10 @@ TEST_F(ModelTest, PopupsOfAllModulesMergeByOrderAndTheFirstLoadedDecidesAnOrder)
     for (const auto& popup : manager.getPopups())
         popups.push_back(std::string(dynamic_cast<Zfw::Mfc::MenuItem::ButtonText&>(*popup).getTitle()) + " " +
                          std::to_string(popup->getPriority()));
-    // "&Tools": a's 10000, not b's 500.
-    EXPECT_EQ((std::vector<std::string>{"&File 0", "&Edit 1", "&Tools 10000", "&Window 11000", "&Help 12000"}), popups);
-    EXPECT_FALSE(manager.dropDownMenu(5));
+    // The shell's own skeleton first; "&Tools": 10000 (the shell's and a's), not b's 500.
+    EXPECT_EQ((std::vector<std::string>{"&File 0", "&Edit 1", "&View 2", "&Tools 10000", "&Window 11000", "&Help 12000"}),
+              popups);
+    EXPECT_FALSE(manager.dropDownMenu(6));
     EXPECT_FALSE(manager.dropDownMenu(-1));
 }
 
@@ -93,11 +94,16 @@ TEST_F(ModelTest, DropDownsMergeEntriesOfAllModulesAndCollapseSeparators)
                                         "Re&set=" + id(CmdReset), "S&hared=" + id(CmdShared), "S&hared=" + id(CmdShared),
                                         "&Advanced>", "  &Deep=" + id(CmdDeep)}),
               dropDown(manager, "&Tools"));
-    EXPECT_EQ((std::vector<std::string>{"&Open...\tCtrl+O=" + id(CmdOpen)}), dropDown(manager, "&File"));
-    // A popup entry is dropped only when a popup the list starts with has its caption.
-    EXPECT_EQ((std::vector<std::string>{"&Undo=" + id(CmdUndo), "&Insert>", "  &More>", "    M&ore=" + id(CmdMore),
-                                        "  &Row=" + id(CmdRow), "&Insert>", "  &More>", "    M&ore=" + id(CmdMore),
-                                        "  &Row=" + id(CmdRow)}),
+    // The shell's print commands and Exit after a's entry.
+    EXPECT_EQ((std::vector<std::string>{"&Open...\tCtrl+O=" + id(CmdOpen), "-", "&Print...\tCtrl+P=57607",
+                                        "Print Pre&view=57609", "Pr&int Setup...=57606", "-", "E&xit=57665"}),
+              dropDown(manager, "&File"));
+    // A popup entry is dropped only when a popup the list starts with has its caption; the
+    // shell's edit commands by their orders.
+    EXPECT_EQ((std::vector<std::string>{"&Undo\tCtrl+Z=57643", "&Undo=" + id(CmdUndo), "&Redo\tCtrl+Y=57644", "-",
+                                        "Cu&t\tCtrl+X=57635", "&Copy\tCtrl+C=57634", "&Paste\tCtrl+V=57637", "&Insert>",
+                                        "  &More>", "    M&ore=" + id(CmdMore), "  &Row=" + id(CmdRow), "&Insert>", "  &More>",
+                                        "    M&ore=" + id(CmdMore), "  &Row=" + id(CmdRow)}),
               dropDown(manager, "&Edit"));
     EXPECT_TRUE(dropDown(manager, "&Help").empty());
 }
@@ -138,9 +144,10 @@ TEST_F(ModelTest, CatalogueJoinsToolBarsOfOneNameAndSortsThemByPriority)
     std::vector<std::string> items;
     for (auto item = (*standard)->getItemsBegin(); item != (*standard)->getItemsEnd(); ++item)
         items.push_back(std::to_string((*item)->getType()) + ":" + std::to_string((*item)->getMessageID()));
-    // a's and b's items by order; b's button equal to a's dropped.
+    // a's and b's items by order, then the shell's; b's button equal to a's dropped.
     EXPECT_EQ((std::vector<std::string>{"1:" + id(CmdOpen), "1:" + id(CmdSecondTool), "0:0", "2:" + id(CmdCombo),
-                                        "3:" + id(CmdSlider)}),
+                                        "3:" + id(CmdSlider), "0:0", "1:57635", "1:57634", "1:57637", "0:0", "1:57643",
+                                        "1:57644", "0:0"}),
               items);
 }
 
@@ -253,7 +260,11 @@ TEST_F(ModelTest, SliderTicFrequencyFollowsRangeAndTicCount)
     ASSERT_TRUE(slider);
     // The catalogue's slider item drives the same model.
     const auto standard = catalogue.findByName("Standard");
-    auto& item = dynamic_cast<ToolBar::Slider&>(**std::prev((*standard)->getItemsEnd()));
+    auto found = (*standard)->getItemsBegin();
+    while (found != (*standard)->getItemsEnd() && !dynamic_cast<ToolBar::Slider*>(found->get()))
+        ++found;
+    ASSERT_NE(found, (*standard)->getItemsEnd());
+    auto& item = dynamic_cast<ToolBar::Slider&>(**found);
     item.setTicsCount(4);
     item.setRange(0, 100);
     EXPECT_EQ(25, slider->getTicFrequency());

@@ -9,6 +9,9 @@
 
 #include "Mdx/IMdiShell.h"
 #include "TestComponents.h"
+#include "Zfw/Mfc/ControlBar.h"
+#include "Zfw/Mfc/IAppWnd.h"
+#include "Zfw/Mfc/Interfaces.h"
 #include "Zcm/Interfaces.h"
 #include "Zfw/Msg.h"
 
@@ -53,9 +56,33 @@ TEST(MdiShellModule, FactoryMakesANewObjectPerRequestAndServesOnlyItsIds)
     EXPECT_NE(as<Zcm::INotifyRecipient>(factory->createInterface(6)), nullptr);
     EXPECT_NE(factory->createInterface(6).get(), factory->createInterface(6).get());
 
-    // The document component's ids, and those the main-frame objects will serve.
-    for (unsigned long id : {0ul, 1ul, 5ul, 53ul, 101ul, 309ul, 565ul, 1397ul, 0x10002ul, 0xA00015ul})
+    // The main window's interfaces; not the document component's ids nor the logo's.
+    EXPECT_NE(as<Zfw::Mfc::IAppWnd>(factory->createInterface(53)), nullptr);
+    EXPECT_NE(as<Zfw::Mfc::IMenuHandler>(factory->createInterface(101)), nullptr);
+    EXPECT_NE(as<Zfw::Mfc::IBarManager>(factory->createInterface(565)), nullptr);
+    EXPECT_NE(as<Mdx::IMdiShell>(factory->createInterface(0xA00015)), nullptr);
+    EXPECT_NE(factory->createInterface(0xA00015).get(), factory->createInterface(0xA00015).get());
+    for (unsigned long id : {0ul, 1ul, 5ul, 309ul, 1397ul, 0x10002ul})
         EXPECT_FALSE(factory->createInterface(id)) << id;
+}
+
+TEST(MdiShellModule, WithoutAMainFrameTheWindowInterfacesFindNothingAndOpenNothing)
+{
+    const ztk::auto_ptr<Zcm::ClassFactory> factory = shellFactory();
+    ASSERT_TRUE(factory);
+    const ztk::auto_ptr<Zcm::Interface> shellFound = factory->createInterface(0xA00015);
+    Mdx::IMdiShell& shell = *as<Mdx::IMdiShell>(shellFound);
+    EXPECT_EQ(nullptr, shell.getActiveWorksheet());
+    EXPECT_FALSE(shell.openWorksheet(nullptr, 0));
+    EXPECT_FALSE(shell.reopenWorksheet(nullptr, 0));
+    shell.activateWorksheet(nullptr);
+    shell.showWorksheet(nullptr);
+    shell.hideWorksheet(nullptr);
+
+    const ztk::auto_ptr<Zcm::Interface> barsFound = factory->createInterface(565);
+    Zfw::Mfc::IBarManager& bars = *as<Zfw::Mfc::IBarManager>(barsFound);
+    EXPECT_FALSE(bars.getBar(3));
+    EXPECT_FALSE(bars.removeBar(3));
 }
 
 TEST(MdiShellModule, TellsItsNameVersionAndIdAndAgreesToItsLifeCycle)

@@ -32,6 +32,25 @@ enum Command : unsigned int {
     CmdOtherCombo,
 };
 
+// Probes of the main-frame program: posted to the main frame as commands, answered by module
+// "a" (worksheets, menus, texts) or "b" (control bars) with log lines.
+enum Probe : unsigned int {
+    ProbeOpenSheets = 0x7240,  // a: "Sheet 1" and "Sheet 2" as MDI children; kinds 1 and 9 refused
+    ProbeActiveSheet,          // a: the active worksheet's title
+    ProbeFileMenu,             // a: the shell's entries of "&File"
+    ProbeMenuHandler,          // a: the shell's other menu handler answers
+    ProbeStatusText,           // a: the status bar's message pane
+    ProbeFlyBy,                // a: a toolbar button hovered, then left
+    ProbeFullScreenOn,         // a: through "Sheet 1"
+    ProbeFullScreenOff,
+    ProbeWorkbookMode,         // a: the shell's workbook-mode command
+    ProbeReopenSheet,          // a: "Sheet 1" into a new MDI child
+    ProbeHideBar5,             // b
+    ProbeBars,                 // b: getBar and removeBar of the registry
+    ProbeTooltip,              // a: the frame's tooltip text of two commands
+    ProbeLast = ProbeTooltip,
+};
+
 // Control ids of the toolbar combo and slider.
 constexpr unsigned int kComboControl = 0x7380;
 constexpr unsigned int kSliderControl = 0x7381;

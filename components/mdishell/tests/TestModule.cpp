@@ -12,6 +12,7 @@
 #include <string>
 
 #include "ShellTestInterfaces.h"
+#include "TestModule.h"
 #include "Zcm/Component.h"
 #include "Zcm/Interfaces.h"
 #include "Zfw/Mfc/Interfaces.h"
@@ -49,6 +50,11 @@ std::string moduleLine(const std::string& what)
 {
     return std::string(kName) + " " + what;
 }
+
+class NotifyRecipient : public Zcm::INotifyRecipient {
+public:
+    bool notify(unsigned long code, const char*) override { return onNotify(code); }
+};
 
 ztk::auto_ptr<MenuItem> popup(const char* caption, unsigned long order)
 {
@@ -200,7 +206,11 @@ public:
     ztk::auto_ptr<ToolBar::Bitmap> getBitmap(unsigned long) override { return nullptr; }
     bool onCmdMsg(UINT id, int code, void*, AFX_CMDHANDLERINFO* handlerInfo) override
     {
-        if (code != 0 || handlerInfo || id < CmdOpen || id > CmdMore)
+        if (code != 0 || handlerInfo)
+            return false;
+        if (id >= ProbeOpenSheets && id <= ProbeLast)
+            return runProbe(id);
+        if (id < CmdOpen || id > CmdMore)
             return false;
         log(moduleLine("command " + std::to_string(id)));
         return true;
@@ -211,11 +221,37 @@ class Factory : public Zcm::ClassFactory {
 public:
     ztk::auto_ptr<Zcm::Interface> createInterface(unsigned long id) override
     {
-        return id == Zfw::Mfc::IMenuHandler::ID ? new MenuHandler : nullptr;
+        switch (id) {
+        case Zfw::Mfc::IMenuHandler::ID:
+            return new MenuHandler;
+        case Zcm::INotifyRecipient::ID:
+            return new NotifyRecipient;
+        default:
+            return nullptr;
+        }
     }
 };
 
 } // namespace
+
+namespace MdiShellTest {
+
+const char* moduleName()
+{
+    return kName;
+}
+
+void logLine(const std::string& what)
+{
+    log(moduleLine(what));
+}
+
+ztk::auto_ptr<Zcm::CompMgrImp> moduleManager()
+{
+    return g_manager;
+}
+
+} // namespace MdiShellTest
 
 ztk::auto_ptr<Zcm::ClassFactory> CreateComponentInstance(ztk::auto_ptr<Zcm::CompMgrImp> componentManager)
 {

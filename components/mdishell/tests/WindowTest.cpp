@@ -257,9 +257,10 @@ TEST_F(ShellWindows, MenuBarShowsTheMergedPopupsAndHidesThoseWithoutEntries)
     for (int i = 0; i < menuBar().GetBtnCount(); ++i)
         if (auto* button = dynamic_cast<SECMenuBtn*>(menuBar().GetBtn(i)))
             captions.push_back(std::string(button->m_strText) + (button->IsHidden() ? " hidden" : ""));
-    EXPECT_EQ((Lines{"&File", "&Edit", "&Tools", "&Window", "&Help hidden"}), captions);
+    // The shell's own skeleton with the modules' popups; nobody has an entry for "&Help".
+    EXPECT_EQ((Lines{"&File", "&Edit", "&View", "&Tools", "&Window", "&Help hidden"}), captions);
     const SECStdBtn* tools = menuBar().GetBtn(menuIndex("&Tools"));
-    EXPECT_EQ(2u | 0x80000000u, tools->m_nID);
+    EXPECT_EQ(3u | 0x80000000u, tools->m_nID);
     EXPECT_EQ(0x30000000u, tools->m_nStyle & 0x30000000u);
     EXPECT_NE(nullptr, dynamic_cast<const SECTBMenuBtn*>(tools));
     EXPECT_EQ(nullptr, dynamic_cast<const SECMenuBtn*>(tools)->m_hSubMenu);  // built on demand
@@ -270,7 +271,7 @@ TEST_F(ShellWindows, AClickOpensTheDropDownBuiltOnRequestAndAKeyPicksItsModulesC
     frame->screenshot = "mdishell/menubar-tools";
     frame->keys = {VK_DOWN, VK_RETURN};
     clickMenu("&Tools");
-    EXPECT_EQ((std::vector<LPARAM>{2}), frame->menuRequests);
+    EXPECT_EQ((std::vector<LPARAM>{3}), frame->menuRequests);
     ASSERT_FALSE(frame->idles.empty());
     // The bar's button index, one more than the popup's: the caption buttons' place comes first.
     EXPECT_EQ(menuIndex("&Tools"), frame->idles.front());
@@ -287,14 +288,14 @@ TEST_F(ShellWindows, TheWindowDropDownListsTheOpenChildrenBelowTheMergedEntries)
     auto* sheet = new SECWorksheetWnd;
     ASSERT_TRUE(sheet->Create(nullptr, "Registers", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, CRect(0, 0, 300, 200), frame));
     pump();
-    frame->keys = {VK_DOWN, VK_DOWN, VK_RETURN};  // past "&Arrange" to the child
+    frame->keys = {VK_ESCAPE};
     clickMenu("&Window");
     ASSERT_EQ(1u, frame->shown.size());
     const Lines& items = frame->shown.front();
-    ASSERT_GE(items.size(), 3u);
-    EXPECT_EQ("&Arrange", items[0]);
-    EXPECT_EQ("-", items[1]);
-    EXPECT_NE(std::string::npos, items[2].find("Registers")) << items[2];
+    // b's entry and the shell's by their orders, then the children.
+    ASSERT_GE(items.size(), 8u);
+    EXPECT_EQ((Lines{"&Arrange", "&Cascade", "&Tile", "-", "Cl&ose", "Close A&ll", "-"}), Lines(items.begin(), items.begin() + 7));
+    EXPECT_NE(std::string::npos, items[7].find("Registers")) << items[7];
     EXPECT_TRUE(TestComponents::get().linesStarting("b command").empty());
 }
 
@@ -308,7 +309,7 @@ TEST_F(ShellWindows, KeysMoveBetweenThePopupsAndSkipTheHiddenOne)
         if (tracked.empty() || tracked.back() != idle)
             tracked.push_back(idle);
     EXPECT_EQ((std::vector<int>{menuIndex("&Window"), menuIndex("&File")}), tracked);
-    EXPECT_EQ((std::vector<LPARAM>{3, 0}), frame->menuRequests);
+    EXPECT_EQ((std::vector<LPARAM>{4, 0}), frame->menuRequests);
 }
 
 // Items of the program: a fixed width, a count of their updates.

@@ -13,6 +13,9 @@ BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
     ON_WM_SETFOCUS()
     ON_WM_ERASEBKGND()
     ON_MESSAGE(WM_IDLEUPDATECMDUI, OnIdleUpdateCmdUI)
+    ON_MESSAGE(WM_MENUSELECT, OnMenuSelect)
+    ON_MESSAGE(WM_EXITMENULOOP, OnExitMenuLoop)
+    ON_MESSAGE(WM_SETMESSAGESTRING, OnSetMessageString)
 END_MESSAGE_MAP()
 
 namespace {
@@ -363,3 +366,53 @@ void CFrameWnd::ShowControlBar(CControlBar* pBar, BOOL bShow, BOOL bDelay)
 }
 
 void CFrameWnd::PostNcDestroy() { delete this; }
+
+// Status texts --------------------------------------------------------------------------------
+
+void CFrameWnd::GetMessageString(UINT nID, CString& rMessage) const
+{
+    CString text;
+    if (text.LoadString(nID))
+    {
+        const int end = text.Find('\n');
+        rMessage = end >= 0 ? text.Left(end) : text;
+        return;
+    }
+    rMessage = nID == AFX_IDS_IDLEMESSAGE ? "Ready" : "";
+}
+
+LRESULT CFrameWnd::OnMenuSelect(WPARAM wParam, LPARAM lParam)
+{
+    const UINT item = LOWORD(wParam);
+    const UINT flags = HIWORD(wParam);
+    UINT shown = AFX_IDS_IDLEMESSAGE;
+    if (flags == 0xFFFF && lParam == 0)
+        shown = AFX_IDS_IDLEMESSAGE;  // the menu closed
+    else if (item == 0 || (flags & (MF_SEPARATOR | MF_POPUP)))
+        shown = 0;
+    else
+        shown = item;
+    SendMessage(WM_SETMESSAGESTRING, shown);
+    return Default();
+}
+
+LRESULT CFrameWnd::OnExitMenuLoop(WPARAM, LPARAM)
+{
+    SendMessage(WM_SETMESSAGESTRING, AFX_IDS_IDLEMESSAGE);
+    return Default();
+}
+
+LRESULT CFrameWnd::OnSetMessageString(WPARAM wParam, LPARAM lParam)
+{
+    auto* statusBar = dynamic_cast<CStatusBar*>(GetControlBar(AFX_IDW_STATUS_BAR));
+    if (!statusBar || !statusBar->m_hWnd)
+        return 0;
+    CString text;
+    if (wParam != 0)
+        GetMessageString(static_cast<UINT>(wParam), text);
+    else if (lParam != 0)
+        text = reinterpret_cast<LPCSTR>(lParam);
+    statusBar->SetPaneText(0, text);
+    statusBar->UpdateWindow();
+    return 0;
+}

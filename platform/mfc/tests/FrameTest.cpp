@@ -171,6 +171,33 @@ TEST_F(MdiFrame, StatusPanesHaveTheirRectangles)
     EXPECT_TRUE(none.IsRectNull());
 }
 
+TEST_F(MdiFrame, MenuSelectionShowsStatusTextsAndTheIdleTextWhenTheMenuCloses)
+{
+    HMENU menu = ::CreatePopupMenu();
+    struct Case
+    {
+        WPARAM wParam;
+        LPARAM lParam;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0, reinterpret_cast<LPARAM>("Busy"), "Busy"},                     // WM_SETMESSAGESTRING with a text
+        {MAKEWPARAM(0x7F00, MF_STRING), reinterpret_cast<LPARAM>(menu), ""},  // a command without a string
+        {MAKEWPARAM(0, MF_POPUP), reinterpret_cast<LPARAM>(menu), ""},         // a popup
+        {MAKEWPARAM(0, 0xFFFF), 0, "Ready"},                                  // the menu closed
+    };
+    for (const Case& c : cases)
+    {
+        const UINT message = c.wParam == 0 ? WM_SETMESSAGESTRING : WM_MENUSELECT;
+        frame->SendMessage(message, c.wParam, c.lParam);
+        EXPECT_STREQ(frame->statusBar.GetPaneText(0), c.text) << c.wParam;
+    }
+    frame->SendMessage(WM_SETMESSAGESTRING, 0, reinterpret_cast<LPARAM>("Busy"));
+    frame->SendMessage(WM_EXITMENULOOP, FALSE);
+    EXPECT_STREQ(frame->statusBar.GetPaneText(0), "Ready");
+    ::DestroyMenu(menu);
+}
+
 TEST_F(MdiFrame, Screenshot)
 {
     frame->openChild("Alpha");

@@ -568,7 +568,8 @@ void SECCustomToolBar::setHot(int nIndex)
     if (SECStdBtn* old = GetBtn(m_nHot))
         old->Invalidate();
     m_nHot = nIndex;
-    if (SECStdBtn* hot = GetBtn(m_nHot))
+    SECStdBtn* hot = GetBtn(m_nHot);
+    if (hot)
     {
         hot->Invalidate();
         SetTimer(flyByTimer, flyByInterval);
@@ -577,6 +578,18 @@ void SECCustomToolBar::setHot(int nIndex)
     {
         KillTimer(flyByTimer);
     }
+    if (m_dwStyle & CBRS_FLYBY)
+        reportFlyBy(hot);
+}
+
+void SECCustomToolBar::reportFlyBy(SECStdBtn* hot)
+{
+    CWnd* target = commandTarget();
+    if (!target || !m_hWnd)
+        return;
+    // Only command buttons have a status text; the others show the idle text.
+    const bool command = hot && !hot->IsSeparator() && hot->m_nID != 0 && hot->m_nID <= 0xFFFF;
+    target->SendMessage(WM_SETMESSAGESTRING, command ? hot->m_nID : AFX_IDS_IDLEMESSAGE);
 }
 
 void SECCustomToolBar::OnTimer(UINT_PTR nIDEvent)

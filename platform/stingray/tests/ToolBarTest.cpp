@@ -225,6 +225,32 @@ TEST_F(KitToolBars, TooltipsComeFromTheCommandStrings)
     EXPECT_EQ(standard->OnToolHitTest(itemRect(*standard, 3).CenterPoint(), nullptr), -1);  // a separator
 }
 
+TEST_F(KitToolBars, AHotButtonShowsItsStatusTextAndLeavingItTheIdleText)
+{
+    CStatusBar status;
+    ASSERT_TRUE(status.Create(frame, WS_CHILD | WS_VISIBLE | CBRS_BOTTOM, AFX_IDW_STATUS_BAR));
+    const UINT panes[] = {0};
+    status.SetIndicators(panes, 1);
+    struct Case
+    {
+        int index;
+        const char* text;
+    };
+    const Case cases[] = {
+        {1, "Open an existing document"},  // the string's first line
+        {3, "Ready"},                      // a separator
+        {2, "Save the active document"},
+    };
+    for (const Case& c : cases)
+    {
+        standard->SendMessage(WM_MOUSEMOVE, 0, pointParam(itemRect(*standard, c.index).CenterPoint()));
+        EXPECT_STREQ(status.GetPaneText(0), c.text) << c.index;
+    }
+    standard->SendMessage(WM_MOUSEMOVE, 0, pointParam(CPoint(30000, 5)));
+    EXPECT_STREQ(status.GetPaneText(0), "Ready");
+    status.DestroyWindow();
+}
+
 TEST_F(KitToolBars, AddAndRemoveButtonChangeWhatTheHitTestFinds)
 {
     NotifySink sink;

@@ -26,6 +26,9 @@ struct CCreateContext
 // Layout of a frame's children: each control bar takes its strip from the rectangle
 // (WM_SIZEPARENT), what is left goes to the pane.
 #define WM_SIZEPARENT 0x0361
+// Shows a status text in the frame's status bar (pane 0): wParam a command id whose text
+// GetMessageString gives (AFX_IDS_IDLEMESSAGE: the idle text), or 0 with lParam the text.
+#define WM_SETMESSAGESTRING 0x0362
 struct AFX_SIZEPARENTPARAMS
 {
     HDWP hDWP;       // null: only measure
@@ -105,6 +108,10 @@ public:
 
     virtual BOOL CanCloseFrame();
 
+    // The status text of a command: its string resource up to the first "\n" (empty: none);
+    // AFX_IDS_IDLEMESSAGE gives the idle text, "Ready" without a resource of that id.
+    virtual void GetMessageString(UINT nID, CString& rMessage) const;
+
     BOOL PreTranslateMessage(MSG* pMsg) override;
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
 
@@ -121,6 +128,10 @@ protected:
     afx_msg void OnSetFocus(CWnd* pOldWnd);
     afx_msg BOOL OnEraseBkgnd(CDC* pDC);
     afx_msg LRESULT OnIdleUpdateCmdUI(WPARAM wParam, LPARAM lParam);
+    // A hot menu item's status text; the idle text when the menu closes.
+    afx_msg LRESULT OnMenuSelect(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnExitMenuLoop(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnSetMessageString(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
     // Sets the window text only when it differs (no flicker).

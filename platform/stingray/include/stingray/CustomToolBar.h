@@ -135,6 +135,8 @@ protected:
     void buttonsChanged(BOOL bNoUpdate);
     void notify(UINT nCode);
     void setHot(int nIndex);
+    // CBRS_FLYBY: the hot button's status text (the idle text without one) to the command target.
+    void reportFlyBy(SECStdBtn* hot);
     void relayToolTip(UINT message, WPARAM wParam, LPARAM lParam);
     CWnd* commandTarget() const;
     CSize measureButtons(BOOL bVertical) const;
