@@ -276,10 +276,11 @@ void RegisterTask::sendByAccessor(const Rows& batch, const Values& values)
         storeFailure(withoutAccessor, false);
         m_group.control().postRefreshRegisters(withoutAccessor);
     }
-    bool failed = false;
+    // A failed accessor fails its own rows; the later accessors are still served unless the
+    // failure was a cancel, which ends the batch's remaining rows as cancelled.
     bool cancelled = false;
     for (auto& [key, part] : parts) {
-        if (!failed) {
+        if (!cancelled) {
             try {
                 sendRows(part.accessor, part.rows, part.values);
                 storeSuccess(part.rows, part.values);
@@ -290,7 +291,6 @@ void RegisterTask::sendByAccessor(const Rows& batch, const Values& values)
                     cancel();
             } catch (...) {
             }
-            failed = true;
             cancelled = isCancelled();
         }
         storeFailure(part.rows, cancelled);

@@ -200,11 +200,15 @@ void RegistersCtrl::changeRegisters(Rows& rows, ztk::string property, const ztk:
                 Row current = row;
                 unsigned long combined = value;
                 if (reg->getDatabaseProperty("ObjectType", ztk::string()) != "Bitfield") {
-                    // Bare digits in hexadecimal display are stored with their prefix.
-                    if (hexadecimal && !hasHexPrefix(typed))
-                        reg->setValueInt("SavedValue", value);
-                    else
+                    // Kept as typed where the text reads the same without the display base;
+                    // bare hexadecimal digits are stored with their prefix.
+                    const bool plainDecimal = !hexadecimal && std::all_of(typed.begin(), typed.end(), [](char c) {
+                        return std::isdigit(static_cast<unsigned char>(c)) != 0;
+                    });
+                    if (hasHexPrefix(typed) || plainDecimal)
                         reg->setValueString("SavedValue", typed);
+                    else
+                        reg->setValueInt("SavedValue", value);
                     changed = true;
                 } else if (Row parent = parentRegisterRow(Object(row))) {
                     const unsigned long start = reg->getDatabaseProperty("StartBit", 0ul);
