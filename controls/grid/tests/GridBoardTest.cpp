@@ -119,23 +119,23 @@ public:
         simulator = new boardsim::BoardSimProcess;
         ASSERT_EQ(board("chip add 37").substr(0, 2), "ok") << "chip add 37";
         ASSERT_EQ(board("chip serial-one 37 on").substr(0, 2), "ok") << "chip serial-one 37 on";
+        // The register file is byte-addressed: each 16-bit register reads its byte and the next.
         ASSERT_EQ(board("chip set 37 100 12 34").substr(0, 2), "ok") << "chip set 37 100 12 34";
         ASSERT_EQ(board("chip set 37 131 00 5a").substr(0, 2), "ok") << "chip set 37 131 00 5a";
         ASSERT_EQ(board("chip set 37 177 ab cd").substr(0, 2), "ok") << "chip set 37 177 ab cd";
 
         chip = new serverchip::ServerChip(serverchip::serverProject(L"TCP_PLUGIN-CONNECTOR-UID-0", L"bus-tcp"));
-        std::vector<IKV_DatabaseObjectPtr> features =
-            serverchip::serialOneEntries(simulator->dataPort());
-        for (const auto& feature : registerFeatures())
-            features.push_back(feature);
-        serverchip::connectComponent(*chip, IKV_MutableDatabaseObjectPtr(entry(L"grid-chip", nullptr, {{L"Name", L"Chip"}})),
-                                     features);
-        // A second chip of the project, its link never opened.
+        // A second chip of the project with the register features but no link to any board.
         const IKV_MutableDatabaseObjectPtr absent(entry(L"absent-chip", nullptr, {{L"Name", L"Absent"}}));
         for (const auto& feature : registerFeatures())
             absent->AddToCollection(_bstr_t(L"Features"), feature);
         absentChip = new IKV_ElectronicComponentPtr;
         ASSERT_HRESULT_SUCCEEDED(chip->project->CreateElectronicComponent(IKV_DatabaseObjectPtr(absent), &*absentChip));
+        std::vector<IKV_DatabaseObjectPtr> features = serverchip::serialOneEntries(simulator->dataPort());
+        for (const auto& feature : registerFeatures())
+            features.push_back(feature);
+        serverchip::connectComponent(*chip, IKV_MutableDatabaseObjectPtr(entry(L"grid-chip", nullptr, {{L"Name", L"Chip"}})),
+                                     features);
     }
     void TearDown() override
     {
@@ -241,6 +241,8 @@ protected:
         gridtest::pump();
     }
 
+    // Every register's read asks its database object here across the process boundary: a
+    // batch of 50 takes seconds.
     bool settled(const RegisterEntry::Rows& rows)
     {
         return gridtest::waitFor([&] {
@@ -250,7 +252,7 @@ protected:
                 if (row->valuePending())
                     return false;
             return true;
-        });
+        }, 120000);
     }
 
     std::wstring valueText(const ztk::auto_ptr<RegisterEntry>& row)
@@ -288,7 +290,7 @@ TEST_F(GridOnBoard, ReadsAllRowsInBatchesAndShowsTheBoardsValues)
     EXPECT_EQ(valueText(boardRows[0]), L"0x1234");
     EXPECT_EQ(valueText(boardRows[0x31]), L"0x5A");
     EXPECT_EQ(valueText(boardRows[kRegisters - 1]), L"0xABCD");
-    EXPECT_EQ(valueText(boardRows[1]), L"0x0");
+    EXPECT_EQ(valueText(boardRows[0x20]), L"0x0");
     EXPECT_FALSE(boardRows[0]->valueError());
     EXPECT_TRUE(gridtest::waitFor([&] { return openTransactions() == 0; })) << "the chain's group is closed";
 }
