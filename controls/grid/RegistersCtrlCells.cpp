@@ -47,6 +47,13 @@ bool lessByValue(const Register& a, const Register& b, const ztk::string& name)
     }
 }
 
+// A group without visible rows goes first; true when that decides the pair.
+bool emptyGroupDecides(const RegisterEntryGroup& a, const RegisterEntryGroup& b, bool& aFirst)
+{
+    aFirst = !a.hasVisibleRegisters();
+    return aFirst || !b.hasVisibleRegisters();
+}
+
 } // namespace
 
 // ---- headers ----
@@ -301,12 +308,9 @@ bool RegistersCtrl::onGetFirstLessData(Object a, bool aCaption, Object b, bool b
 bool RegistersCtrl::lessGroups(RegisterEntryGroup& a, RegisterEntryGroup& b, unsigned long column)
 {
     const ztk::auto_ptr<ColumnHeader> header = findHeader(column);
-    if (!header)
-        return false;
-    if (!a.hasVisibleRegisters())
-        return true;
-    if (!b.hasVisibleRegisters())
-        return false;
+    bool decided = false;
+    if (!header || emptyGroupDecides(a, b, decided))
+        return decided;
     const ztk::string sortKey = getCollection().getSortKey();
     const bool bySortKey = sortKey == header->name;
     const Row aFirst = bySortKey ? a.get_first_register() : a.get_min_element(sortKey);
@@ -319,12 +323,9 @@ bool RegistersCtrl::lessGroups(RegisterEntryGroup& a, RegisterEntryGroup& b, uns
 bool RegistersCtrl::lessBlocks(RegisterEntryGroup& a, RegisterEntryGroup& b, unsigned long column)
 {
     const ztk::auto_ptr<ColumnHeader> header = findHeader(column);
-    if (!header)
-        return false;
-    if (!a.hasVisibleRegisters())
-        return true;
-    if (!b.hasVisibleRegisters())
-        return false;
+    bool decided = false;
+    if (!header || emptyGroupDecides(a, b, decided))
+        return decided;
     if (header->name == "Name")
         return a.get_name() < b.get_name();
     if (header->name == "Address" || header->name == "BitSize") {

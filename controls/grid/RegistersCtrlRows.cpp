@@ -275,30 +275,38 @@ void RegistersCtrl::appendTree(const Row& row, std::set<RegisterEntry*>& visited
             appendTree(entry, visited, out);
 }
 
-void RegistersCtrl::expandGroups()
+namespace {
+
+// Opens or closes every group the tree holds, between the log's START and END lines.
+void openGroups(RegistersCtrl& control, bool open, const wchar_t* start, const wchar_t* end)
 {
-    cmn::Log(L"RegistersCtrl::expandGroups START");
+    cmn::Log(start);
     {
         CWaitCursor wait;
-        if (isValid())
-            for (const ztk::auto_ptr<RegisterEntryGroup>& group : getCollection().getGroups())
-                if (getTreeCtrl().containsEntry(Object(group)))
-                    getTreeCtrl().openEntry(Object(group), true);
+        Zfw::Ctrl::TreeCtrl& tree = control.getTreeCtrl();
+        if (control.isValid())
+            for (const ztk::auto_ptr<RegisterEntryGroup>& group : control.getCollection().getGroups()) {
+                if (!tree.containsEntry(Object(group)))
+                    continue;
+                if (open)
+                    tree.openEntry(Object(group), true);
+                else
+                    tree.closeEntry(Object(group), true);
+            }
     }
-    cmn::Log(L"RegistersCtrl::expandGroups END");
+    cmn::Log(end);
+}
+
+} // namespace
+
+void RegistersCtrl::expandGroups()
+{
+    openGroups(*this, true, L"RegistersCtrl::expandGroups START", L"RegistersCtrl::expandGroups END");
 }
 
 void RegistersCtrl::collapseGroups()
 {
-    cmn::Log(L"RegistersCtrl::collapseGroups START");
-    {
-        CWaitCursor wait;
-        if (isValid())
-            for (const ztk::auto_ptr<RegisterEntryGroup>& group : getCollection().getGroups())
-                if (getTreeCtrl().containsEntry(Object(group)))
-                    getTreeCtrl().closeEntry(Object(group), true);
-    }
-    cmn::Log(L"RegistersCtrl::collapseGroups END");
+    openGroups(*this, false, L"RegistersCtrl::collapseGroups START", L"RegistersCtrl::collapseGroups END");
 }
 
 // ---- redraws ----
