@@ -1,5 +1,6 @@
 ' The adapter from a script: the engine's version, the class that is declared but not served,
-' registry settings under a scratch root with sub-settings, and in-memory settings over them.
+' registry settings under a scratch root with sub-settings, in-memory settings over them, memory
+' images and records, the utility object, the script engine and the oldest I2C object.
 Option Explicit
 
 Dim failures
@@ -67,6 +68,49 @@ Check settings.Item("ser_Port") = "COM2", "inner settings unchanged"
 Set memoryChild = memory.SubSettings("Connection Dialog\Serial")
 Check memoryChild.Item("ser_Port") = "COM5", "child falls back to the sub-key"
 Check memory.SubSettings("Connection Dialog\Serial") Is memoryChild, "one child per name"
+
+' Memory images as scripts build them: SetMem with a script array (passed by reference), the
+' records one by one, a merge, the record's own buffer.
+Dim image, other, record, bytes
+Set image = CreateObject("CKavrel.Buffer")
+bytes = Array(1, 2, "3")
+image.SetMem &H10, bytes
+image.SetMem &H20, Array(&HFF, 0)
+Check image.NumRecords = 2 And image.Address = &H10 And image.Size = &H12, _
+      "SetMem from a script: " & image.NumRecords & " " & Hex(image.Address) & "+" & image.Size
+image.Restart
+Set record = image.NextRecord()
+bytes = record.buffer
+Check record.Address = &H10 And record.Size = 3 And bytes(2) = 3, "the first record"
+Set record = image.NextRecord()
+Check record.Address = &H20 And record.Size = 2, "the second record"
+On Error Resume Next
+Set record = image.NextRecord()
+Check Err.Number <> 0, "NextRecord after the last record"
+Err.Clear
+On Error GoTo 0
+Set other = CreateObject("CKavrel.Buffer")
+other.Merge image
+Check other.NumRecords = 2 And other.CRC = image.CRC, "merged: " & other.NumRecords & " " & Hex(other.CRC)
+Set record = CreateObject("CKavrel.Record")
+record.buffer = Array(7, 8)
+record.Address = 5
+bytes = record.buffer
+Check record.Size = 2 And bytes(1) = 8 And record.Address = 5, "a record of its own"
+
+Dim util
+Set util = CreateObject("CKavrel.Util")
+Check util.ParseMsgErrorCode("Failed.(Error Code:00030004)") = 30004, "an error code"
+util.Delay 0.01
+Check util.Time > 0, "the clock"
+
+' The engine's script engine without a connection.
+Check engine.ScriptCore.Execute("Function MAIN" & vbCrLf & "MAIN = 2 + 3" & vbCrLf & "End Function") = 5, _
+      "ScriptCore.Execute"
+Dim oldI2C
+Set oldI2C = CreateObject("CKavrel.I2C")
+oldI2C.StartCondition
+oldI2C.Connect &H378, 100000
 
 ' Tidying the scratch keys is best effort.
 On Error Resume Next

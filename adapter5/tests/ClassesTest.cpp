@@ -1,6 +1,7 @@
 // The registered classes from C++: the engine's version and chip database, the registry
 // settings with sub-settings and root keys, the in-memory settings and the settings wrapper.
 #include "CKavrel5Adapter.h"
+#include "ClassCreation.h"
 #include "com/SettingsWrapper.h"
 #include "kcl/ScopedCoInitialize.h"
 #include "ncl/Exceptions.h"
@@ -14,15 +15,7 @@
 
 namespace {
 
-template <class Interface>
-ATL::CComPtr<Interface> create(const wchar_t* progId)
-{
-    CLSID clsid{};
-    ATL::CComPtr<Interface> object;
-    if (SUCCEEDED(CLSIDFromProgID(progId, &clsid)))
-        CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, __uuidof(Interface), reinterpret_cast<void**>(&object));
-    return object;
-}
+using adaptertest::create;
 
 std::wstring item(ISettings* settings, const wchar_t* name, HRESULT* result = nullptr)
 {
@@ -68,9 +61,6 @@ TEST_F(AdapterClasses, EngineVersionAndChipDatabase)
     ASSERT_EQ(engine->get_Interpreter(&interpreter), S_OK);
     ASSERT_EQ(engine->get_Interpreter(&another), S_OK);
     EXPECT_NE(interpreter.p, another.p);
-    ATL::CComPtr<IScriptCore> scriptCore;
-    EXPECT_EQ(engine->get_ScriptCore(&scriptCore), E_NOTIMPL);
-    EXPECT_FALSE(scriptCore);
 }
 
 TEST_F(AdapterClasses, RegistrySettingsRootsAndSubSettings)

@@ -3,7 +3,8 @@
 ' writes the simulated chip (serial-one on TcpIn) through its interpreter and messenger. The
 ' adapter project holds the generic chip of the fixture chip database AdapterChips.xml, copied
 ' into the repository of this test's KAVREL_APPDATA_FOLDER. Each write is checked in the
-' simulator through its control channel.
+' simulator through its control channel. The engine's script engine reads a register; a HEX file
+' loaded into a buffer object goes to the chip's RAM and reads back equal.
 Option Explicit
 
 Const kGenericChip = "963ef34a-8040-4e01-b077-0b5785b6b51f"
@@ -238,6 +239,39 @@ options.DefaultConnect
 Check options.IsConnected = 1, "connected again by DefaultConnect"
 Check interpreter.RegisterRead(&H1234) = &H1357, "a read after DefaultConnect"
 WScript.Echo "Disconnect, then DefaultConnect: " & project.GetProperty("Name") & " connected again"
+
+' The script engine: MAIN reads the register through the named interpreter, its members global.
+Dim core, script
+Set core = engine.ScriptCore
+script = "Function MAIN" & vbCrLf & "  MAIN = RegisterRead(&H1234) + Interpreter.RegisterRead(&H1234)" & vbCrLf & _
+         "End Function" & vbCrLf
+Check core.Execute(script) = 2 * &H1357, "ScriptCore.Execute of a register read: " & core.Execute(script)
+On Error Resume Next
+core.Execute "Function MAIN" & vbCrLf & "  MAIN = (1 +" & vbCrLf & "End Function" & vbCrLf
+Check Err.Number = &H80004005 And InStr(Err.Description, vbLf & "Line: 2 Column: ") > 0, _
+      "a script's syntax error: " & Hex(Err.Number) & " " & Replace(Err.Description, vbLf, "|")
+On Error GoTo 0
+Set core = Nothing
+WScript.Echo "ScriptCore.Execute: MAIN = 0x" & Hex(2 * &H1357) & "; a syntax error on line 2"
+
+' A HEX file in a buffer object, written to the chip's RAM and read back.
+Dim hexFile, hexStream, hexBuffer
+hexFile = Env("KAVREL_SCRATCH") & "\adapter-ram.hex"
+Set hexStream = files.CreateTextFile(hexFile, True)
+hexStream.Write ":04040000DEADBEEFC0" & vbCrLf & ":020410001234A4" & vbCrLf & ":00000001FF" & vbCrLf
+hexStream.Close
+Set hexBuffer = CreateObject("CKavrel.Buffer")
+hexBuffer.Load hexFile
+Check hexBuffer.NumRecords = 1 And hexBuffer.Address = &H400 And hexBuffer.Size = &H12, _
+      "the HEX file's image: " & hexBuffer.NumRecords & " " & Hex(hexBuffer.Address) & "+" & hexBuffer.Size
+interpreter.RAMWrite hexBuffer
+Check Board("ram-get 37 400 4") = "ok de ad be ef" And Board("ram-get 37 410 2") = "ok 12 34", _
+      "the HEX image in the chip's RAM: " & Board("ram-get 37 400 4")
+Set buffer = interpreter.RAMRead(&H400, &H12)
+Check BufferText(buffer) = BufferText(hexBuffer) And buffer.CRC = hexBuffer.CRC, _
+      "RAM read back: " & BufferText(buffer) & " against " & BufferText(hexBuffer)
+WScript.Echo "Buffer.Load of a HEX file, RAMWrite, RAMRead: " & BufferText(buffer) & ", CRC 0x" & Hex(buffer.CRC)
+Set hexBuffer = Nothing
 
 ' Flash reads.
 BoardSetUp Array("flash add 37", "flash serial-one 37", "flash set 37 3000 de ad be ef", "flash id 37 c2 20")

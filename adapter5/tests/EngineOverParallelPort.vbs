@@ -1,7 +1,8 @@
 ' The previous generation's engine through CKavrel.exe over the parallel port: "CKavrel.KavrelEngine"
 ' connects with the previous generation's LPT1 parameters and reads and writes the DDC/CI chip of
 ' CKavrel.exe's parallel-port board (KAVREL_DLPORTIO_SETUP, set by the launcher parallel-board)
-' through DDC2Bi on DDCIn. The board has no control channel: what is written is read back.
+' through DDC2Bi on DDCIn; an I2C bus object made from registry settings writes and reads a
+' register file on the port's bus. The board has no control channel: what is written is read back.
 Option Explicit
 
 Const kGenericChip = "963ef34a-8040-4e01-b077-0b5785b6b51f"
@@ -22,6 +23,14 @@ Function Env(name)
 End Function
 
 ' The bytes of an array of numbers as lower-case hexadecimal pairs.
+' A byte array (which Wine's VBScript cannot index) through a buffer object, as HexBytes.
+Function ByteArrayText(bytes)
+    Dim converter
+    Set converter = CreateObject("CKavrel.Buffer")
+    converter.Buffer = bytes
+    ByteArrayText = HexBytes(converter.VariantBuffer)
+End Function
+
 Function HexBytes(bytes)
     Dim i, text
     text = ""
@@ -156,6 +165,43 @@ projects = Empty
 
 options.Disconnect
 Check options.IsConnected = 0, "disconnected"
+
+' An I2C bus object from the previous generation's settings below a scratch root key: the
+' register file at 0xA0 on the port's bus, through a private engine and its own transactions.
+Const kI2CRoot = "Software\Orvane\CKavrelTests\AdapterI2C2"
+Dim i2cSettings, i2c, bytesOut, pointer, readBack
+Set i2cSettings = CreateObject("CKavrel.Settings")
+i2cSettings.RegistryRootKey = kI2CRoot
+i2cSettings.SubSettings("Connection Dialog\I2CConnection").Item("i2c_Device") = "Parallel"
+i2cSettings.SubSettings("Connection Dialog\Parallel").Item("par_ClockFreq") = "0x186A0"
+Set i2cSettings = Nothing
+Set bytesOut = CreateObject("CKavrel.Buffer")
+bytesOut.VariantBuffer = Array(&H30, &H5A, &HA5)
+Set pointer = CreateObject("CKavrel.Buffer")
+pointer.VariantBuffer = Array(&H20)
+On Error Resume Next
+Set i2c = CreateObject("CKavrel.I2C2Connection").ConnectFromRegistry(kI2CRoot)
+Check Err.Number = 0, "ConnectFromRegistry: " & Hex(Err.Number) & " " & Err.Description
+Err.Clear
+i2c.Write &HA0, bytesOut.Buffer
+Check Err.Number = 0, "I2C2 Write: " & Hex(Err.Number) & " " & Err.Description
+Err.Clear
+readBack = pointer.Buffer
+i2c.WriteThenRead &HA0, pointer.Buffer, 2, readBack
+Check Err.Number = 0, "I2C2 WriteThenRead: " & Hex(Err.Number) & " " & Err.Description
+Err.Clear
+Dim written
+pointer.VariantBuffer = Array(&H30)
+written = pointer.Buffer
+i2c.WriteThenRead &HA0, pointer.Buffer, 2, written
+Check Err.Number = 0, "I2C2 WriteThenRead of the written bytes: " & Hex(Err.Number) & " " & Err.Description
+Err.Clear
+On Error GoTo 0
+Check ByteArrayText(readBack) = "11 22", "the register file read over I2C: " & ByteArrayText(readBack)
+Check ByteArrayText(written) = "5a a5", "the register file written over I2C: " & ByteArrayText(written)
+Set i2c = Nothing
+WScript.Echo "I2C2 over the parallel port: 0x20 read as " & ByteArrayText(readBack) & _
+             ", 0x30 written and read as " & ByteArrayText(written)
 Set buffer = Nothing
 Set messenger = Nothing
 Set interpreter = Nothing

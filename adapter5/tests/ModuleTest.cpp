@@ -66,7 +66,12 @@ TEST(AdapterRegistration, WritesClassesAndRemovesEverything)
         const CLSID& clsid;
         const wchar_t* name;
         const wchar_t* description;
-    } classes[] = {{CLSID_KavrelEngine, L"KavrelEngine", L"KavrelEngine Class"},
+    } classes[] = {{CLSID_Util, L"Util", L"Util Class"},
+                   {CLSID_buffer, L"Buffer", L"Buffer Class"},
+                   {CLSID_Record, L"Record", L"Record Class"},
+                   {CLSID_KavrelEngine, L"KavrelEngine", L"KavrelEngine Class"},
+                   {CLSID_i2c, L"I2C", L"I2C Class"},
+                   {CLSID_I2C2Connection, L"I2C2Connection", L"I2C2Connection Class"},
                    {CLSID_Settings, L"Settings", L"Settings Class"},
                    {CLSID_InMemorySettings, L"InMemorySettings", L"InMemorySettings Class"}};
     for (const auto& c : classes) {
@@ -96,9 +101,11 @@ TEST(AdapterRegistration, WritesClassesAndRemovesEverything)
             RegCloseKey(child);
         }
     }
-    for (const wchar_t* key : {L"CKavrel.KavrelEngine", L"CKavrel.KavrelEngine.1", L"CKavrel.Settings",
-                               L"CKavrel.Settings.1", L"CKavrel.InMemorySettings", L"CKavrel.InMemorySettings.1"})
-        EXPECT_FALSE(exists(scratch, key)) << key;
+    for (const auto& c : classes) {
+        const std::wstring progId = std::wstring(L"CKavrel.") + c.name;
+        EXPECT_FALSE(exists(scratch, progId)) << progId;
+        EXPECT_FALSE(exists(scratch, progId + L".1")) << progId;
+    }
     RegCloseKey(scratch);
     RegDeleteTreeW(HKEY_CURRENT_USER, kScratch);
     SetThreadLocale(LOCALE_SYSTEM_DEFAULT);

@@ -135,6 +135,8 @@ int AppKavrelApp::ExitInstance()
     cmn::clearKavrelApplicationTempFolder();
     if (factory)
         factory->releaseSettings();
+    if (project)
+        project->shutdown();
     if (comInitialized) {
         comInitialized = false;
         CoUninitialize();

@@ -3,11 +3,13 @@
 #include <afxwin.h>
 
 #include "AppTaskBar.h"
+#include "ErrorTexts.h"
 #include "Resource.h"
 #include "WorkspaceBar.h"
 #include "Zfw/Interfaces.h"
 #include "Zfw/Mfc/ControlBar.h"
 #include "Zfw/Mfc/Interfaces.h"
+#include "kcl/Log.h"
 #include "ztk/path.h"
 
 extern "C" IMAGE_DOS_HEADER __ImageBase;
@@ -70,6 +72,16 @@ void fireEvent(const ztk::auto_ptr<FrameCommon::Event>& event)
 {
     if (const ztk::auto_ptr<FrameCommon::IEventNotifier> notifier = lookUp<FrameCommon::IEventNotifier>())
         notifier->fireEvent(event);
+}
+
+void announce(unsigned long type)
+{
+    try {
+        fireEvent(new FrameCommon::Event(type));
+    } catch (...) {
+        kcl::Log::error(3, ("A component failed on shell event " + std::to_string(type) + ": " +
+                            ErrorTexts::currentText("unknown error")).c_str());
+    }
 }
 
 AppTaskBar* workspaceBar()

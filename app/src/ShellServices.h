@@ -34,6 +34,9 @@ IKV_ProjectPtr coreProject();
 ztk::auto_ptr<FrameCommon::IAppSettings> appSettings();
 // Delivers the event through the event notifier; without one the event is dropped.
 void fireEvent(const ztk::auto_ptr<FrameCommon::Event>& event);
+// Fires an event of the type after an operation that happened: a component that fails on it
+// is logged, not reported as the operation's failure.
+void announce(unsigned long type);
 // The workspace task panel, null when the workspace bar hosts something else. Throws
 // ztk::memory_exception when the bar manager ("auto_ptr::operator*") or the bar
 // ("auto_ptr::operator->") is missing.

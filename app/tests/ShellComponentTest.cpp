@@ -10,9 +10,11 @@
 #include "AboutDlg.h"
 #include "AppSettings.h"
 #include "CommandIds.h"
+#include "CommandTarget.h"
 #include "Events.h"
 #include "FrameCommon/AppSettings.h"
 #include "FrameCommon/Event.h"
+#include "FrameCommon/KavrelHelp.h"
 #include "FrameCommon/Project.h"
 #include "Identity.h"
 #include "LogoClassFactory.h"
@@ -316,8 +318,12 @@ TEST(ShellComponent, MenuHandlerGivesThePopupTheToolbarAndItsBitmaps)
     menu->getToolBarList(toolBars);
     ASSERT_EQ(1u, toolBars.size());
 
-    // Unhandled commands are not claimed; the shell has no status panes of its own yet.
-    EXPECT_FALSE(menu->onCmdMsg(ShellIds::MID_HELP_BUG, CN_COMMAND, nullptr, nullptr));
+    // Commands go on to the shell's command target; others are not claimed. The shell has no
+    // status panes of its own yet.
+    CCmdUI cancel;
+    cancel.m_nID = ShellIds::MID_CANCEL;
+    EXPECT_TRUE(menu->onCmdMsg(ShellIds::MID_CANCEL, CN_UPDATE_COMMAND_UI, &cancel, nullptr));
+    EXPECT_FALSE(menu->onCmdMsg(0xE7FF, CN_COMMAND, nullptr, nullptr));
     Zfw::Mfc::StatusBarItem::ItemSet panes;
     menu->getStatusBarItemList(panes);
     EXPECT_TRUE(panes.empty());
@@ -425,4 +431,83 @@ TEST(ShellComponent, TheFirstIdleFiresProjectReleasedOnce)
     for (LONG count : {0, 1, 0})
         EXPECT_NO_THROW(theApp.OnIdle(count));
     EXPECT_EQ((Lines{"failing 2", "module 2"}), lines);
+}
+
+namespace {
+
+// The help component: counts the default-page requests (an empty object).
+class HelpModule : public Zcm::ClassFactory {
+public:
+    explicit HelpModule(int& defaultPages) : defaultPages(defaultPages) {}
+    ztk::auto_ptr<Zcm::Interface> createInterface(unsigned long id) override
+    {
+        return id == FrameCommon::IKavrelHelp::ID ? new Help(defaultPages) : nullptr;
+    }
+
+private:
+    class Help : public FrameCommon::IKavrelHelp {
+    public:
+        explicit Help(int& defaultPages) : defaultPages(defaultPages) {}
+        void showHelp(kcl::GIT_Ptr<IUnknown> object) override
+        {
+            if (!object.get())
+                ++defaultPages;
+        }
+        void showHelpBar(bool) override {}
+        bool isHelpBarVisible() override { return false; }
+
+    private:
+        int& defaultPages;
+    };
+    int& defaultPages;
+};
+
+class StateCmdUI : public CCmdUI {
+public:
+    void Enable(BOOL on) override { enabled = on ? 1 : 0; }
+    void SetCheck(int check) override { checked = check; }
+    int enabled = -1;
+    int checked = -1;
+};
+
+bool runCommand(UINT id)
+{
+    return CommandTarget::instance().OnCmdMsg(id, CN_COMMAND, nullptr, nullptr) != FALSE;
+}
+
+StateCmdUI updated(UINT id)
+{
+    StateCmdUI ui;
+    ui.m_nID = id;
+    EXPECT_TRUE(CommandTarget::instance().OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &ui, nullptr)) << id;
+    return ui;
+}
+
+} // namespace
+
+// Without a core project the connection commands do nothing and show nothing (a box would hang
+// the test); News goes to the help component when one is loaded.
+TEST(ShellCommandTarget, WithoutAProjectNothingHappensAndNewsReachesTheHelpComponent)
+{
+    Lines lines;
+    int defaultPages = 0;
+    OwnManager manager;
+    manager->addFactory(new EventModule("events", lines));
+    ASSERT_FALSE(ShellServices::coreProject());
+    EXPECT_EQ(0, updated(ShellIds::MID_CANCEL).enabled);
+    for (UINT id : {ShellIds::MID_CANCEL, ShellIds::MID_KV_PROJECT_CONNECT, ShellIds::MID_KV_PROJECT_DISCONNECT})
+        EXPECT_TRUE(runCommand(id)) << id;
+    EXPECT_EQ(Lines{}, lines) << "no event without a project";
+
+    EXPECT_TRUE(runCommand(ShellIds::MID_HELP_NEWS)) << "no help component: nothing";
+    manager->addFactory(new HelpModule(defaultPages));
+    EXPECT_TRUE(runCommand(ShellIds::MID_HELP_NEWS));
+    EXPECT_EQ(1, defaultPages);
+
+    // The workspace handlers need the main frame's bar manager (View > Workspace is tested on
+    // the program itself).
+    EXPECT_THROW(updated(ShellIds::MID_VIEW_APP_WORKSPACE), ztk::memory_exception);
+
+    // An id the shell does not serve is left to the next target.
+    EXPECT_FALSE(runCommand(0xE7FF));
 }

@@ -47,9 +47,10 @@ void SerialPort::openDevice()
         fail("Cannot retrieve the state for the serial port ");
     if (!GetCommTimeouts(m_device, &m_savedTimeouts))
         fail("Cannot retrieve the timeouts for the serial port ");
-    // Reads return at once with whatever is there.
-    COMMTIMEOUTS immediate{MAXDWORD, 0, 0, 0, 0};
-    if (!SetCommTimeouts(m_device, &immediate))
+    // A read ends when its count has come or after one slice: the reader reads what is queued,
+    // or waits for one byte.
+    COMMTIMEOUTS countOrSlice{0, 0, readerSliceMs, 0, 0};
+    if (!SetCommTimeouts(m_device, &countOrSlice))
         fail("Cannot set the comm timeouts for the serial port ");
     if (!SetCommMask(m_device, 0))
         fail("Cannot set the comm mask for the serial port ");
@@ -121,59 +122,32 @@ void SerialPort::write(const unsigned char* data, size_t count)
 
 void SerialPort::readerLoop()
 {
-    if (!SetCommMask(m_device, EV_RXCHAR))
-        throwSystemError("SetCommMask", GetLastError());
-    const WinHandle waitEvent = createEvent(true);
-    OVERLAPPED wait{};
-    wait.hEvent = waitEvent.get();
-    bool pending = false;
-    // A wait still pending when the loop ends must end before its event goes.
-    struct PendingWaitEnd {
-        HANDLE device;
-        const OVERLAPPED& wait;
-        const bool& pending;
-        ~PendingWaitEnd()
-        {
-            if (pending) {
-                CancelIo(device);
-                WaitForSingleObject(wait.hEvent, readerSliceMs);
-            }
-        }
-    } pendingWaitEnd{m_device, wait, pending};
     while (running()) {
-        waitForCharacter(wait, pending);
+        waitForData();
         drainQueue();
     }
 }
 
-void SerialPort::waitForCharacter(OVERLAPPED& wait, bool& pending)
+void SerialPort::waitForData()
 {
-    const ULONGLONG sliceStart = GetTickCount64();
-    DWORD events = 0;
-    if (!pending) {
-        ResetEvent(wait.hEvent);
-        if (WaitCommEvent(m_device, &events, &wait))
-            return;
+    unsigned char* room = buffer().makeRoom(1);
+    DWORD read = 0;
+    if (!ReadFile(m_device, room, 1, &read, m_read.get())) {
         if (GetLastError() != ERROR_IO_PENDING)
-            throwSystemError("WaitCommError", GetLastError());
-        pending = true;
+            throwSystemError("Serial communication error", GetLastError());
+        // The read ends by itself at its timeout; a driver that ignores it is cancelled.
+        if (WaitForSingleObject(m_read.event(), 2 * readerSliceMs) == WAIT_TIMEOUT)
+            CancelIo(m_device);
+        // Windows ends a read at its timeout with what came; Wine fails it with ERROR_TIMEOUT.
+        if (!GetOverlappedResult(m_device, m_read.get(), &read, TRUE)) {
+            const DWORD error = GetLastError();
+            if (error != ERROR_OPERATION_ABORTED && error != ERROR_TIMEOUT)
+                throwSystemError("Serial communication error", error);
+            read = 0;
+        }
     }
-    const DWORD result = WaitForSingleObject(wait.hEvent, readerSliceMs);
-    if (result == WAIT_TIMEOUT)
-        return;
-    if (result != WAIT_OBJECT_0)
-        throwSystemError("WaitForSingleObject", GetLastError());
-    pending = false;
-    DWORD transferred = 0;
-    if (GetOverlappedResult(m_device, &wait, &transferred, FALSE))
-        return;
-    if (GetLastError() != ERROR_OPERATION_ABORTED)
-        throwSystemError("GetOverlappedResult", GetLastError());
-    // An aborted wait is a slice without an event. Wine's serial driver aborts every wait on a
-    // pseudo-terminal that finds no data: the slice is kept, so the loop does not spin.
-    const ULONGLONG spent = GetTickCount64() - sliceStart;
-    if (spent < readerSliceMs)
-        Sleep(static_cast<DWORD>(readerSliceMs - spent));
+    if (read > 0)
+        received(read);
 }
 
 COMSTAT SerialPort::clearError()

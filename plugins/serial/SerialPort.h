@@ -23,8 +23,10 @@ protected:
 
 private:
     [[noreturn]] void fail(const char* what) const;
-    // One slice of at most 100 ms waiting for a character; the wait stays pending across slices.
-    void waitForCharacter(OVERLAPPED& wait, bool& pending);
+    // One slice of at most 100 ms waiting for data: a read of one byte.
+    // (No WaitCommEvent: Wine 8 runs each on a thread that leaves without the loader's thread
+    // shutdown, and the next DLL with thread-local storage loaded into the process then spins.)
+    void waitForData();
     // Moves everything queued in the driver into the receive buffer.
     void drainQueue();
     COMSTAT clearError();

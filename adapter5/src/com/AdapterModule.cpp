@@ -1,7 +1,12 @@
 // The adapter's module, its named mutex and its entry points.
+#include "com/BufferObject.h"
+#include "com/I2C.h"
+#include "com/I2C2.h"
 #include "com/InMemorySettings.h"
 #include "com/KavrelEngine.h"
+#include "com/Record.h"
 #include "com/Settings.h"
+#include "com/Util.h"
 
 namespace Kavrel {
 namespace {
@@ -9,10 +14,14 @@ namespace {
 // Marks that the adapter is loaded in some process; held until the process ends.
 constexpr wchar_t kLoadedMutexName[] = L"972e405d-1c45-4ebd-b839-c15132de324f";
 
-// Classes in their registration order; the previous generation's other creatable classes join
-// this table in their places (Util, buffer, Record before the engine; i2c, I2C2Connection after).
+// Classes in their registration order.
 BEGIN_OBJECT_MAP(ObjectMap)
+    OBJECT_ENTRY(CLSID_Util, CUtil)
+    OBJECT_ENTRY(CLSID_buffer, CBuffer)
+    OBJECT_ENTRY(CLSID_Record, CRecord)
     OBJECT_ENTRY(CLSID_KavrelEngine, CKavrelEngine)
+    OBJECT_ENTRY(CLSID_i2c, CI2C)
+    OBJECT_ENTRY(CLSID_I2C2Connection, CI2C2Connection)
     OBJECT_ENTRY(CLSID_InMemorySettings, CInMemorySettings)
     OBJECT_ENTRY(CLSID_Settings, CSettings)
 END_OBJECT_MAP()

@@ -1,6 +1,9 @@
 #include "com/BufferObject.h"
 
+#include "com/AnsiText.h"
+#include "com/Record.h"
 #include "engine/ComCalls.h"
+#include "support/Conversions.h"
 
 #include <algorithm>
 
@@ -40,10 +43,63 @@ BufferRef imageOf(LONG lower, std::vector<std::uint8_t> bytes)
     return image;
 }
 
+// The bytes of a one-dimensional array of VARIANT (each converted) or of bytes.
+HRESULT bytesOf(SAFEARRAY* array, std::vector<std::uint8_t>& bytes)
+{
+    if (!array || SafeArrayGetDim(array) != 1)
+        return E_INVALIDARG;
+    VARTYPE type = VT_EMPTY;
+    HRESULT hr = SafeArrayGetVartype(array, &type);
+    if (FAILED(hr))
+        return hr;
+    if (type != VT_VARIANT && type != VT_UI1)
+        return E_INVALIDARG;
+    const ULONG count = array->rgsabound[0].cElements;
+    void* data = nullptr;
+    if (FAILED(hr = SafeArrayAccessData(array, &data)))
+        return hr;
+    bytes.assign(count, 0);
+    if (type == VT_UI1) {
+        const auto* first = static_cast<const std::uint8_t*>(data);
+        std::copy(first, first + count, bytes.begin());
+    } else {
+        const auto* elements = static_cast<const VARIANT*>(data);
+        for (ULONG index = 0; index < count && SUCCEEDED(hr); ++index) {
+            VARIANT converted;
+            VariantInit(&converted);
+            hr = VariantChangeType(&converted, const_cast<VARIANT*>(&elements[index]), 0, VT_UI1);
+            bytes[index] = V_UI1(&converted);
+        }
+        if (FAILED(hr))
+            hr = E_FAIL;
+    }
+    SafeArrayUnaccessData(array);
+    return hr;
+}
+
 } // namespace
 
-STDMETHODIMP CBuffer::Load(BSTR) { return E_NOTIMPL; }
-STDMETHODIMP CBuffer::Save(BSTR) { return E_NOTIMPL; }
+STDMETHODIMP CBuffer::Load(BSTR fileName)
+{
+    try {
+        m_image = Buffer::load(ansiText(fileName), 128);
+        return S_OK;
+    } catch (...) {
+        return E_FAIL;
+    }
+}
+
+STDMETHODIMP CBuffer::Save(BSTR fileName)
+{
+    try {
+        if (!m_image)
+            return E_FAIL;
+        m_image->save(ansiText(fileName));
+        return S_OK;
+    } catch (...) {
+        return E_FAIL;
+    }
+}
 
 STDMETHODIMP CBuffer::get_Address(long* address)
 {
@@ -180,20 +236,107 @@ STDMETHODIMP CBuffer::put_VariantBuffer(SAFEARRAY* image)
     }
 }
 
-STDMETHODIMP CBuffer::get_CRC(long*) { return E_NOTIMPL; }
-STDMETHODIMP CBuffer::NumRecords(long*) { return E_NOTIMPL; }
-STDMETHODIMP CBuffer::Restart() { return E_NOTIMPL; }
+STDMETHODIMP CBuffer::get_CRC(long* crc)
+{
+    if (!crc)
+        return E_POINTER;
+    const Buffer empty(0);
+    const Buffer& image = m_image ? *m_image : empty;
+    *crc = image.crc(image.getStartAddress(), image.getSize());
+    return S_OK;
+}
+
+STDMETHODIMP CBuffer::NumRecords(long* count)
+{
+    if (!count)
+        return E_INVALIDARG;
+    *count = m_image ? static_cast<long>(m_image->recordCount()) : 0;
+    return S_OK;
+}
+
+STDMETHODIMP CBuffer::Restart()
+{
+    if (m_image)
+        m_image->restart();
+    return S_OK;
+}
 
 STDMETHODIMP CBuffer::NextRecord(VARIANT* record)
 {
-    if (record)
-        VariantInit(record);
-    return E_NOTIMPL;
+    if (!record)
+        return E_INVALIDARG;
+    VariantInit(record);
+    if (!m_image)
+        return E_FAIL;
+    const Buffer::RecordRef next = m_image->nextRecord();
+    if (!next)
+        return E_FAIL;
+    ATL::CComObject<CRecord>* object = nullptr;
+    if (FAILED(ATL::CComObject<CRecord>::CreateInstance(&object)))
+        return E_FAIL;
+    ATL::CComPtr<IRecord> held(object);
+    if (!object->fill(*next))
+        return E_FAIL;
+    V_VT(record) = VT_DISPATCH;
+    return held->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&V_DISPATCH(record)));
 }
 
-STDMETHODIMP CBuffer::Clear() { return E_NOTIMPL; }
-STDMETHODIMP CBuffer::SetMem(long, VARIANT) { return E_NOTIMPL; }
-STDMETHODIMP CBuffer::Merge(VARIANT) { return E_NOTIMPL; }
+STDMETHODIMP CBuffer::Clear()
+{
+    if (m_image)
+        m_image->clear();
+    return S_OK;
+}
+
+STDMETHODIMP CBuffer::SetMem(long address, VARIANT bytes)
+{
+    const VARIANT& value = followReferences(bytes);
+    std::vector<std::uint8_t> data;
+    const HRESULT hr = bytesOf(arrayOf(value), data);
+    if (FAILED(hr))
+        return hr;
+    try {
+        if (!m_image)
+            m_image = BufferRef(new Buffer(0));
+        m_image->setMem(static_cast<std::uint32_t>(address), data.data(), static_cast<std::uint32_t>(data.size()));
+        return S_OK;
+    } catch (...) {
+        return E_FAIL;
+    }
+}
+
+STDMETHODIMP CBuffer::Merge(VARIANT buffer)
+{
+    const VARIANT& value = followReferences(buffer);
+    if (V_VT(&value) != VT_DISPATCH || !V_DISPATCH(&value))
+        return E_INVALIDARG;
+    ATL::CComPtr<IBuffer3> other;
+    if (FAILED(V_DISPATCH(&value)->QueryInterface(IID_IBuffer3, reinterpret_cast<void**>(&other))) || !other)
+        return E_INVALIDARG;
+    try {
+        HRESULT hr = other->Restart();
+        if (FAILED(hr))
+            return hr;
+        for (;;) {
+            _variant_t next;
+            if (FAILED(other->NextRecord(&next)) || V_VT(&next) != VT_DISPATCH || !V_DISPATCH(&next))
+                break;
+            ATL::CComPtr<IRecord> record;
+            if (FAILED(V_DISPATCH(&next)->QueryInterface(IID_IRecord, reinterpret_cast<void**>(&record))) || !record)
+                return E_FAIL;
+            long address = 0;
+            _variant_t bytes;
+            if (FAILED(hr = record->get_Address(&address)) || FAILED(hr = record->get_buffer(&bytes)))
+                return hr;
+            // A record that cannot be written fails the merge (the records before it stay).
+            if (FAILED(hr = SetMem(address, bytes)))
+                return hr;
+        }
+        return S_OK;
+    } catch (...) {
+        return E_FAIL;
+    }
+}
 
 ATL::CComPtr<IBuffer> newBufferObject(SAFEARRAY* image)
 {

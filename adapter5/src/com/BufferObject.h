@@ -1,7 +1,7 @@
 // The previous generation's memory-image object (IBuffer3) over one Kavrel::Buffer image, as
-// the engine's memory reads hand it out and its writes read it: the image's address and size,
-// and its contents as a byte array and as a memory image array. Its record members are not
-// served yet (E_NOTIMPL).
+// "CKavrel.Buffer" and the object the engine's memory reads hand out and its writes read: the
+// image's files, address, size and CRC, its contents as a byte array and as a memory image
+// array, its records one by one as Record objects. Failures of the image are a bare E_FAIL.
 #pragma once
 
 #include "CKavrel5Adapter.h"
@@ -17,9 +17,15 @@
 namespace Kavrel {
 
 class ATL_NO_VTABLE CBuffer : public ATL::CComObjectRootEx<ATL::CComSingleThreadModel>,
+                              public ATL::CComCoClass<CBuffer, &CLSID_buffer>,
                               public ATL::IDispatchImpl<IBuffer3, &IID_IBuffer3, &LIBID_CKAVRELLib>,
                               public ATL::ISupportErrorInfoImpl<&IID_IBuffer, &IID_IBuffer2, &IID_IBuffer3> {
 public:
+    static constexpr ATL::ClassRegistration registration{.description = L"Buffer Class",
+                                                         .progId = L"CKavrel.Buffer.1",
+                                                         .versionIndependentProgId = L"CKavrel.Buffer",
+                                                         .threadingModel = L"Apartment"};
+
     BEGIN_COM_MAP(CBuffer)
         COM_INTERFACE_ENTRY(IBuffer3)
         COM_INTERFACE_ENTRY2(IBuffer2, IBuffer3)
@@ -28,7 +34,9 @@ public:
         COM_INTERFACE_ENTRY(ISupportErrorInfo)
     END_COM_MAP()
 
+    // A .hex (records up to 128 bytes apart joined) or .bin file replaces the image.
     STDMETHODIMP Load(BSTR fileName) override;
+    // E_FAIL without an image.
     STDMETHODIMP Save(BSTR fileName) override;
     // The image's start address, 0 without an image; put moves every record.
     STDMETHODIMP get_Address(long* address) override;
@@ -43,12 +51,16 @@ public:
     STDMETHODIMP get_VariantBuffer(SAFEARRAY** image) override;
     // One record at the lower bound: VT_EMPTY gives 0xFF, any other element its byte value.
     STDMETHODIMP put_VariantBuffer(SAFEARRAY* image) override;
+    // Over the whole image; 0x1021 for an empty one or without an image.
     STDMETHODIMP get_CRC(long* crc) override;
     STDMETHODIMP NumRecords(long* count) override;
     STDMETHODIMP Restart() override;
+    // A Record object (VT_DISPATCH); E_FAIL after the last record.
     STDMETHODIMP NextRecord(VARIANT* record) override;
     STDMETHODIMP Clear() override;
+    // An array (also by reference) of VARIANT or of bytes, written from address on.
     STDMETHODIMP SetMem(long address, VARIANT bytes) override;
+    // Writes each record of another IBuffer3 object into this image.
     STDMETHODIMP Merge(VARIANT buffer) override;
 
 private:

@@ -3,7 +3,9 @@
 #include "com/ChipDB.h"
 #include "com/Interpreter.h"
 #include "com/Messenger.h"
+#include "com/NewObject.h"
 #include "com/Options.h"
+#include "com/ScriptCore.h"
 #include "com/TerminalEngine.h"
 
 #include <ErrorInfoHook.h>
@@ -13,44 +15,6 @@
 
 namespace Kavrel {
 namespace {
-
-template <class Interface>
-HRESULT notServedYet(Interface** out)
-{
-    if (!out)
-        return E_POINTER;
-    *out = nullptr;
-    return E_NOTIMPL;
-}
-
-// A new object of the class, prepared by `prepare`, as the interface.
-template <class Class, class Interface, class Prepare>
-HRESULT newObject(const IID& iid, Interface** out, Prepare&& prepare)
-{
-    if (!out)
-        return E_POINTER;
-    *out = nullptr;
-    try {
-        ATL::CComObject<Class>* object = nullptr;
-        const HRESULT hr = ATL::CComObject<Class>::CreateInstance(&object);
-        if (FAILED(hr))
-            return hr;
-        object->AddRef();
-        prepare(*object);
-        const HRESULT queried = object->QueryInterface(iid, reinterpret_cast<void**>(out));
-        object->Release();
-        return queried;
-    } catch (...) {
-        return E_FAIL;
-    }
-}
-
-// A new object of the class sharing the engine state, as the interface.
-template <class Class, class Interface>
-HRESULT newSharing(const EngineRef& engine, const IID& iid, Interface** out)
-{
-    return newObject<Class>(iid, out, [&](Class& object) { object.setEngine(engine); });
-}
 
 // The channel hook that carries a local server's error information lives in this module, which
 // therefore stays loaded once it is registered.
@@ -93,7 +57,11 @@ STDMETHODIMP CKavrelEngine::get_Messenger(IMessenger** messenger)
     return newSharing<CMessenger>(m_engine, IID_IMessenger, messenger);
 }
 
-STDMETHODIMP CKavrelEngine::get_ScriptCore(IScriptCore** core) { return notServedYet(core); }
+STDMETHODIMP CKavrelEngine::get_ScriptCore(IScriptCore** core)
+{
+    return newSharing<CScriptCore>(m_engine, IID_IScriptCore, core);
+}
+
 STDMETHODIMP CKavrelEngine::get_TerminalEngine(ITerminalEngine** engine)
 {
     return newSharing<CTerminalEngine>(m_engine, IID_ITerminalEngine, engine);

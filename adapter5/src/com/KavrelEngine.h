@@ -47,8 +47,7 @@ public:
     // A new engine state; the error information of the core's calls reaches this process.
     HRESULT FinalConstruct();
 
-    // Each read makes a new object sharing this engine's state. ScriptCore, whose class is not
-    // served yet, answers E_NOTIMPL.
+    // Each read makes a new object sharing this engine's state.
     STDMETHODIMP get_Interpreter(IInterpreter** interpreter) override;
     STDMETHODIMP get_Options(IOptions** options) override;
     STDMETHODIMP get_ScriptCore(IScriptCore** core) override;

@@ -199,7 +199,7 @@ void EngineImplementation::setupDialog(HWND owner)
     }
 }
 
-void EngineImplementation::disconnect() noexcept
+void EngineImplementation::disconnect(Remember remember) noexcept
 {
     IKV_ProjectPtr held;
     IKV_ElectronicComponentPtr chip;
@@ -222,6 +222,8 @@ void EngineImplementation::disconnect() noexcept
         if (connectedProject(held))
             held->Disconnect();
     });
+    if (remember == Remember::nothing)
+        return;
     step([&] { adapterKey().setString(kDefaultProjectUid, instanceUidOf(held)); });
     step([&] { setPropertyOf(held, kDefaultChipUid, componentInstanceId(chip)); });
     step([&] { saveDefaultProject(held); });

@@ -20,6 +20,7 @@ constexpr const wchar_t* kTexts[] = {
     L"Address beyond the chip's 16-bit range",
     L"The connection settings name no device to connect",
     L"Invalid USB to I2C speed setting",
+    L"No connected I2C output",
 };
 
 } // namespace

@@ -23,6 +23,7 @@ public:
         addressBeyond16Bits,   // "Address beyond the chip's 16-bit range"
         nothingToConnect,      // "The connection settings name no device to connect"
         invalidUsbSpeed,       // "Invalid USB to I2C speed setting"
+        noI2cOutput,           // "No connected I2C output"
     };
 
     explicit EEngineImplementation(Reason reason);

@@ -81,8 +81,10 @@ public:
     void defaultConnect();
     // The helper library's connection dialog owned by the window.
     void setupDialog(HWND owner);
-    // Never fails.
-    void disconnect() noexcept;
+    // Never fails. Remembered: the project becomes the user's default project (its uid in the
+    // registry, the default project file saved).
+    enum class Remember { asDefault, nothing };
+    void disconnect(Remember remember = Remember::asDefault) noexcept;
     // The project that defaultConnect would take among the core's open projects; null for none.
     IKV_ProjectPtr findDefaultProject() const noexcept;
     // "<profile>\CKavrel5Adapter\DefaultConnectKavrel6Project.xml", the folder created.
@@ -141,6 +143,10 @@ public:
     void setChipBufferAddress(std::uint32_t address);
     void setChipBufferSize(std::uint32_t size);
 
+    // A transaction of the project (lifespan kTransactionLifespanMs) that the resource joined.
+    IKV_TransactionPtr beginTransaction(IKV_Resource* resource) const;
+    static void closeTransaction(IKV_Transaction* transaction) noexcept;
+
     // Whether the chip component is the generic chip; false without one.
     bool isWideAddressChip() const;
     // Runs the chip's connected command feature of that name in a transaction of its own; the
@@ -153,8 +159,6 @@ private:
     // current one already; force replaces without comparing.
     enum class Compare { projectOnly, projectAndChip, force };
     void replaceProject(const IKV_ProjectPtr& project, const IKV_ElectronicComponentPtr& chip, Compare compare);
-    IKV_TransactionPtr beginTransaction(IKV_Resource* resource) const;
-    static void closeTransaction(IKV_Transaction* transaction) noexcept;
     IKV_MessengerPtr userMessenger() const;
     IKV_PrintFilterPtr printFilter() const noexcept;
     // Remembers the project and its chip: the registry's default uid and "Default_Chip_UID".

@@ -53,6 +53,23 @@ HRESULT variantArrayFromBytes(SAFEARRAY* source, SAFEARRAY** result)
     return S_OK;
 }
 
+const VARIANT& followReferences(const VARIANT& value)
+{
+    const VARIANT* current = &value;
+    while (V_VT(current) == (VT_BYREF | VT_VARIANT) && V_VARIANTREF(current))
+        current = V_VARIANTREF(current);
+    return *current;
+}
+
+SAFEARRAY* arrayOf(const VARIANT& value)
+{
+    if ((V_VT(&value) & VT_ARRAY) == 0)
+        return nullptr;
+    if ((V_VT(&value) & VT_BYREF) != 0)
+        return V_ARRAYREF(&value) ? *V_ARRAYREF(&value) : nullptr;
+    return V_ARRAY(&value);
+}
+
 std::uint8_t variantToByte(const VARIANT& value)
 {
     if (value.vt == VT_UI1)

@@ -16,6 +16,10 @@ HRESULT variantArrayFromBytes(SAFEARRAY* source, SAFEARRAY** result);
 HRESULT bytesFromVariantArray(SAFEARRAY* source, SAFEARRAY** destination);
 // The value as a byte; a failed conversion throws _com_error.
 std::uint8_t variantToByte(const VARIANT& value);
+// The value at the end of a chain of VT_BYREF | VT_VARIANT references.
+const VARIANT& followReferences(const VARIANT& value);
+// The array the value holds, directly or by reference; null when it holds none.
+SAFEARRAY* arrayOf(const VARIANT& value);
 // "0x.." in base 16, else base 10; 0 for null, empty or text with characters after the number.
 std::uint32_t parseUnsignedText(const char* text);
 

@@ -17,53 +17,11 @@
 
 #include "Resource.h"
 #include "Screenshot.h"
-#include "cmn/testing/TempFolder.h"
+#include "ProgramHarness.h"
 
 namespace {
 
-using Lines = std::vector<std::string>;
-
-const char* const kFrameTitle = "Kavrel test shell";
-
-std::string binFolder()
-{
-    char exe[MAX_PATH];
-    GetModuleFileNameA(nullptr, exe, MAX_PATH);
-    std::string folder(exe);
-    return folder.substr(0, folder.find_last_of('\\'));
-}
-
-std::string contentOf(const std::string& path)
-{
-    std::ifstream stream(path, std::ios::binary);
-    std::ostringstream text;
-    text << stream.rdbuf();
-    return text.str();
-}
-
-Lines linesOf(const std::string& path)
-{
-    Lines lines;
-    std::ifstream stream(path);
-    for (std::string line; std::getline(stream, line);)
-        lines.push_back(line);
-    return lines;
-}
-
-bool exists(const std::string& path)
-{
-    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
-
-bool waitFor(const std::function<bool()>& condition, int seconds = 60)
-{
-    for (DWORD start = GetTickCount(); GetTickCount() - start < DWORD(seconds) * 1000;) {
-        if (condition())
-            return true;
-        Sleep(50);
-    }
-    return condition();
-}
+using namespace appkavreltest;
 
 long count(const Lines& lines, const std::string& line)
 {
@@ -77,140 +35,17 @@ long indexOf(const Lines& lines, const std::string& line)
     return found == lines.end() ? -1 : static_cast<long>(found - lines.begin());
 }
 
-// The command id that the main frame logged for a menu entry ("menu <popup>|<caption>|<id>").
-unsigned menuCommand(const Lines& lines, const std::string& entry)
-{
-    const std::string prefix = "menu " + entry + "|";
-    for (const std::string& line : lines)
-        if (line.compare(0, prefix.size(), prefix) == 0)
-            return static_cast<unsigned>(std::stoul(line.substr(prefix.size())));
-    return 0;
-}
-
-HWND findChildWithText(HWND parent, const char* text)
-{
-    struct Search {
-        const char* text;
-        HWND found;
-    } search{text, nullptr};
-    EnumChildWindows(
-        parent,
-        [](HWND child, LPARAM param) -> BOOL {
-            auto* s = reinterpret_cast<Search*>(param);
-            char buffer[128] = {};
-            GetWindowTextA(child, buffer, sizeof buffer);
-            if (lstrcmpA(buffer, s->text) != 0)
-                return TRUE;
-            s->found = child;
-            return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
-
-// A program folder, a data folder and a temporary folder of its own for one run of the program.
-class Scratch {
-public:
-    explicit Scratch(const std::string& moduleName)
-    {
-        CreateDirectoryA(program().c_str(), nullptr);
-        CreateDirectoryA((program() + "\\modules").c_str(), nullptr);
-        CreateDirectoryA(data().c_str(), nullptr);
-        CreateDirectoryA(temp().c_str(), nullptr);
-        EXPECT_TRUE(CopyFileA((binFolder() + "\\AppKavrel.exe").c_str(), (program() + "\\AppKavrel.exe").c_str(), FALSE));
-        EXPECT_TRUE(CopyFileA((binFolder() + "\\appkavrel_test_frame.zcm").c_str(),
-                              (program() + "\\modules\\" + moduleName + ".zcm").c_str(), FALSE));
-        std::ofstream(program() + "\\AppKavrel.ini") << "[Components]\nPathNumber=1\n[path0]\npath=modules\n"
-                                                        "NumberOfComponents=1\nComponent0="
-                                                     << moduleName << ".zcm\n";
-    }
-    std::string program() const { return folder.file("program"); }
-    std::string data() const { return folder.file("appdata"); }
-    std::string temp() const { return folder.file("temp"); }
-    std::string log() const { return folder.file("shell.log"); }
-    std::string settingsFile() const { return data() + "\\KavrelApp\\Settings.xml"; }
-    std::string sharedLog() const { return data() + "\\SharedClasses.log"; }
-
-private:
-    cmn::testing::TempFolder folder;
-};
-
-// The program, ended at the latest by the destructor.
-class Program {
-public:
-    explicit Program(const Scratch& scratch)
-    {
-        std::string environment;
-        for (const char* entry = environmentStrings(); *entry; entry += strlen(entry) + 1) {
-            const std::string text(entry);
-            if (!startsWith(text, "PATH=") && !startsWith(text, "KAVREL_") && !startsWith(text, "KV_APPKAVREL"))
-                environment += text + '\0';
-        }
-        const char* path = getenv("PATH");
-        environment += "PATH=" + binFolder() + ";" + (path ? path : "") + '\0';
-        environment += "KAVREL_APPDATA_FOLDER=" + scratch.data() + '\0';
-        environment += "KAVREL_APPTEMP_FOLDER=" + scratch.temp() + '\0';
-        environment += "KV_APPKAVREL_TEST_LOG=" + scratch.log() + '\0';
-        environment += '\0';
-        std::string command = "\"" + scratch.program() + "\\AppKavrel.exe\"";
-        STARTUPINFOA startup{};
-        startup.cb = sizeof startup;
-        EXPECT_TRUE(CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, environment.data(),
-                                   scratch.program().c_str(), &startup, &info))
-            << command;
-    }
-    ~Program()
-    {
-        if (!info.hProcess)
-            return;
-        if (WaitForSingleObject(info.hProcess, 0) == WAIT_TIMEOUT)
-            TerminateProcess(info.hProcess, 99);
-        CloseHandle(info.hProcess);
-        CloseHandle(info.hThread);
-    }
-    bool running() const { return info.hProcess && WaitForSingleObject(info.hProcess, 0) == WAIT_TIMEOUT; }
-    // The exit code, or STILL_ACTIVE when it did not end within a minute.
-    DWORD exitCode()
-    {
-        WaitForSingleObject(info.hProcess, 60000);
-        DWORD code = STILL_ACTIVE;
-        GetExitCodeProcess(info.hProcess, &code);
-        return code;
-    }
-    DWORD id() const { return info.dwProcessId; }
-
-private:
-    static bool startsWith(const std::string& text, const char* prefix)
-    {
-        return _strnicmp(text.c_str(), prefix, strlen(prefix)) == 0;
-    }
-    static const char* environmentStrings()
-    {
-        static const char* block = GetEnvironmentStringsA();
-        return block;
-    }
-
-    PROCESS_INFORMATION info{};
-};
-
 // A top-level window of the program with the class and title.
 HWND programWindow(const Program& program, const char* className, const char* title)
 {
-    HWND found = nullptr;
-    while ((found = FindWindowExA(nullptr, found, className, title)) != nullptr) {
-        DWORD owner = 0;
-        GetWindowThreadProcessId(found, &owner);
-        if (owner == program.id() && IsWindowVisible(found))
-            return found;
-    }
-    return nullptr;
+    return program.window(className, title);
 }
 
 } // namespace
 
 TEST(AppKavrelProgram, StartsServesItsOptionsIgnoresForeignJobsAndClosesInOrder)
 {
-    Scratch scratch("ShellFrame");
+    ProgramFolders scratch({testFrame()});
     std::ofstream(scratch.temp() + "\\stale.txt") << "left by an earlier run";
     Program program(scratch);
 
@@ -309,7 +144,7 @@ TEST(AppKavrelProgram, StartsServesItsOptionsIgnoresForeignJobsAndClosesInOrder)
 
 TEST(AppKavrelProgram, ARefusedStartShowsWhyAndStillEndsThroughTheShellsExit)
 {
-    Scratch scratch("badinit");
+    ProgramFolders scratch({{testFrame().file, "badinit"}});
     Program program(scratch);
     HWND box = nullptr;
     ASSERT_TRUE(waitFor([&] { return (box = programWindow(program, "#32770", nullptr)) != nullptr; }));

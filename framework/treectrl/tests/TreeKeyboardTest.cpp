@@ -158,10 +158,14 @@ private:
     static BOOL CALLBACK visit(HWND window, LPARAM self)
     {
         auto* closer = reinterpret_cast<MessageBoxCloser*>(self);
-        char caption[64] = {}, kind[16] = {};
-        GetWindowTextA(window, caption, sizeof caption);
+        // InternalGetWindowText sends nothing: GetWindowText would send WM_GETTEXT to the test's
+        // thread, which may be waiting for this one to end.
+        wchar_t caption[64] = {};
+        char kind[16] = {};
+        InternalGetWindowText(window, caption, 64);
         GetClassNameA(window, kind, sizeof kind);
-        if (closer->m_caption == caption && std::string("#32770") == kind && GetDlgItem(window, IDOK) &&
+        const std::wstring wanted(closer->m_caption.begin(), closer->m_caption.end());
+        if (wanted == caption && std::string("#32770") == kind && GetDlgItem(window, IDOK) &&
             IsWindowVisible(window)) {
             char text[256] = {};
             GetDlgItemTextA(window, 0xFFFF, text, sizeof text);

@@ -428,3 +428,49 @@ TEST(MfcWindow, StylesAndDialogControlUpdates)
 }
 
 } // namespace
+
+namespace {
+
+// Dead keys reach their map entries; the caret members drive the system caret of the window.
+class DeadCharWnd : public CWnd
+{
+public:
+    std::vector<std::string> events;
+
+protected:
+    afx_msg void OnDeadChar(UINT c, UINT, UINT) { events.push_back("dead " + std::to_string(c)); }
+    afx_msg void OnSysDeadChar(UINT c, UINT, UINT) { events.push_back("sysdead " + std::to_string(c)); }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(DeadCharWnd, CWnd)
+    ON_WM_DEADCHAR()
+    ON_WM_SYSDEADCHAR()
+END_MESSAGE_MAP()
+
+} // namespace
+
+TEST(MfcWindow, DeadCharsAndCaret)
+{
+    DeadCharWnd wnd;
+    ASSERT_TRUE(wnd.CreateEx(0, nullptr, "dead", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr));
+    wnd.SendMessage(WM_DEADCHAR, '^', 1);
+    wnd.SendMessage(WM_SYSDEADCHAR, '`', 1);
+    EXPECT_EQ(wnd.events, (std::vector<std::string>{"dead 94", "sysdead 96"}));
+
+    wnd.SetFocus();
+    CBitmap shape;
+    const WORD bits[15] = {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF,
+                           0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
+    ASSERT_TRUE(shape.CreateBitmap(2, 15, 1, 1, bits));
+    wnd.CreateCaret(&shape);
+    wnd.SetCaretPos(CPoint(12, 30));
+    wnd.ShowCaret();
+    EXPECT_EQ(CWnd::GetCaretPos(), CPoint(12, 30));
+    GUITHREADINFO info{sizeof info};
+    ASSERT_TRUE(GetGUIThreadInfo(GetCurrentThreadId(), &info));
+    EXPECT_EQ(info.hwndCaret, wnd.m_hWnd);
+    wnd.HideCaret();
+    DestroyCaret();
+    wnd.DestroyWindow();
+}

@@ -75,9 +75,21 @@ clipboard::clipboard(const string& format_name) : m_format(register_format(forma
 
 void clipboard::put(const void* data, unsigned long size)
 {
+    store(data, size, true);
+}
+
+void clipboard::put_exact(const void* data, unsigned long size)
+{
+    store(data, size, false);
+}
+
+void clipboard::store(const void* data, unsigned long size, bool terminated)
+{
     if (!data && size)
         throw memory_exception(memory_exception::null_pointer, "clipboard::put");
-    global_block block(static_cast<SIZE_T>(size) + 1);
+    const SIZE_T blockSize = static_cast<SIZE_T>(size) + (terminated ? 1 : 0);
+    // A block of no bytes cannot be locked; an empty exact put still leaves a (zero) byte.
+    global_block block(blockSize ? blockSize : 1);
     if (!block.get())
         throw memory_exception(memory_exception::allocation_failed, "clipboard::put");
     char* bytes = static_cast<char*>(GlobalLock(block.get()));
@@ -85,7 +97,8 @@ void clipboard::put(const void* data, unsigned long size)
         fail(GetLastError(), "Cannot lock the clipboard data");
     if (size)
         std::memcpy(bytes, data, size);
-    bytes[size] = '\0';
+    if (terminated || !size)
+        bytes[size] = '\0';
     GlobalUnlock(block.get());
 
     open_clipboard opened;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 using ztk::win32::clipboard;
 
@@ -75,3 +76,20 @@ TEST(ClipboardTest, ANullBlockWithASizeIsRefused)
 }
 
 } // namespace
+
+// A binary block goes on the clipboard as it is: its size is the data's, with no NUL added.
+TEST(ClipboardTest, ExactPutKeepsTheBytesAndTheirSize)
+{
+    clipboard board("ztkwin32 exact test format");
+    const unsigned char bytes[] = {0x01, 0x00, 0xFF, 0x3F};
+    board.put_exact(bytes, sizeof bytes);
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    HANDLE handle = GetClipboardData(board.get_format());
+    ASSERT_NE(handle, nullptr);
+    EXPECT_EQ(GlobalSize(handle), sizeof bytes);
+    const auto* stored = static_cast<const unsigned char*>(GlobalLock(handle));
+    EXPECT_EQ(std::vector<unsigned char>(stored, stored + sizeof bytes),
+              std::vector<unsigned char>(bytes, bytes + sizeof bytes));
+    GlobalUnlock(handle);
+    CloseClipboard();
+}

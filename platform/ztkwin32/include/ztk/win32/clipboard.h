@@ -22,6 +22,8 @@ public:
     // Empties the clipboard and puts size bytes under the format, with a NUL after them so
     // that a text reads back terminated.
     void put(const void* data, unsigned long size);
+    // Empties the clipboard and puts exactly size bytes under the format, nothing added.
+    void put_exact(const void* data, unsigned long size);
     bool is_data_available() const;
     // The clipboard's data of the format, read as NUL-terminated 8-bit text. The pointer stays
     // valid until the next get or the object's end. Throws when the format is absent.
@@ -34,6 +36,8 @@ public:
     static bool check_format(unsigned int format);
 
 private:
+    void store(const void* data, unsigned long size, bool terminated);
+
     unsigned int m_format;
     string m_name;
     string m_data;

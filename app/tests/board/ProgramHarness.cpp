@@ -1,0 +1,244 @@
+#include "ProgramHarness.h"
+
+#include <objbase.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace appkavreltest {
+namespace {
+
+bool startsWith(const std::string& text, const char* prefix)
+{
+    return _strnicmp(text.c_str(), prefix, strlen(prefix)) == 0;
+}
+
+// The test's environment without what the program gets of its own, then the program's entries.
+std::string programEnvironment(const ProgramFolders& folders)
+{
+    std::string environment;
+    for (char** entry = _environ; *entry; ++entry) {
+        const std::string text(*entry);
+        if (!startsWith(text, "PATH=") && !startsWith(text, "KAVREL_") && !startsWith(text, "KV_APPKAVREL"))
+            environment += text + '\0';
+    }
+    const char* path = getenv("PATH");
+    environment += "PATH=" + binFolder() + ";" + (path ? path : "") + '\0';
+    environment += "KAVREL_APPDATA_FOLDER=" + folders.data() + '\0';
+    environment += "KAVREL_APPTEMP_FOLDER=" + folders.temp() + '\0';
+    environment += "KV_APPKAVREL_TEST_LOG=" + folders.log() + '\0';
+    environment += '\0';
+    return environment;
+}
+
+// COM on the test thread for the settings file, which CKavrel.exe and the helper make.
+class ComThread {
+public:
+    ComThread() : initialized(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {}
+    ~ComThread()
+    {
+        if (initialized)
+            CoUninitialize();
+    }
+    ComThread(const ComThread&) = delete;
+    ComThread& operator=(const ComThread&) = delete;
+
+private:
+    bool initialized;
+};
+
+} // namespace
+
+bool waitFor(const std::function<bool()>& condition, int seconds)
+{
+    for (DWORD start = GetTickCount(); GetTickCount() - start < DWORD(seconds) * 1000;) {
+        if (condition())
+            return true;
+        Sleep(50);
+    }
+    return condition();
+}
+
+std::string binFolder()
+{
+    char exe[MAX_PATH];
+    GetModuleFileNameA(nullptr, exe, MAX_PATH);
+    const std::string folder(exe);
+    return folder.substr(0, folder.find_last_of('\\'));
+}
+
+Lines linesOf(const std::string& path)
+{
+    Lines lines;
+    std::ifstream stream(path);
+    for (std::string line; std::getline(stream, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+std::string contentOf(const std::string& path)
+{
+    std::ifstream stream(path, std::ios::binary);
+    std::ostringstream text;
+    text << stream.rdbuf();
+    return text.str();
+}
+
+bool exists(const std::string& path)
+{
+    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+// The command id that the main frame logged for a menu entry ("menu <popup>|<caption>|<id>").
+unsigned menuCommand(const Lines& lines, const std::string& entry)
+{
+    const std::string prefix = "menu " + entry + "|";
+    for (const std::string& line : lines)
+        if (line.compare(0, prefix.size(), prefix) == 0)
+            return static_cast<unsigned>(std::stoul(line.substr(prefix.size())));
+    return 0;
+}
+
+HWND findChildWithText(HWND parent, const char* text)
+{
+    struct Search {
+        const char* text;
+        HWND found;
+    } search{text, nullptr};
+    EnumChildWindows(
+        parent,
+        [](HWND child, LPARAM param) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(param);
+            char buffer[128] = {};
+            GetWindowTextA(child, buffer, sizeof buffer);
+            if (lstrcmpA(buffer, s->text) != 0)
+                return TRUE;
+            s->found = child;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+Module testFrame()
+{
+    return {"appkavrel_test_frame.zcm", "ShellFrame"};
+}
+
+ProgramFolders::ProgramFolders(const std::vector<Module>& modules)
+{
+    for (const std::string& made : {program(), program() + "\\modules", data(), temp()})
+        CreateDirectoryA(made.c_str(), nullptr);
+    EXPECT_TRUE(CopyFileA((binFolder() + "\\AppKavrel.exe").c_str(), (program() + "\\AppKavrel.exe").c_str(), FALSE));
+    std::ofstream ini(program() + "\\AppKavrel.ini");
+    ini << "[Components]\nPathNumber=1\n[path0]\npath=modules\nNumberOfComponents=" << modules.size() << "\n";
+    for (size_t index = 0; index < modules.size(); ++index) {
+        const Module& module = modules[index];
+        EXPECT_TRUE(CopyFileA((binFolder() + "\\" + module.file).c_str(),
+                              (program() + "\\modules\\" + module.name + ".zcm").c_str(), FALSE))
+            << module.file;
+        ini << "Component" << index << "=" << module.name << ".zcm\n";
+    }
+}
+
+Program::Program(const ProgramFolders& folders)
+{
+    std::string environment = programEnvironment(folders);
+    std::string command = "\"" + folders.program() + "\\AppKavrel.exe\"";
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    EXPECT_TRUE(CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, environment.data(),
+                               folders.program().c_str(), &startup, &info))
+        << command;
+}
+
+Program::~Program()
+{
+    if (!info.hProcess)
+        return;
+    if (WaitForSingleObject(info.hProcess, 0) == WAIT_TIMEOUT)
+        TerminateProcess(info.hProcess, 99);
+    CloseHandle(info.hProcess);
+    CloseHandle(info.hThread);
+}
+
+bool Program::running() const
+{
+    return info.hProcess && WaitForSingleObject(info.hProcess, 0) == WAIT_TIMEOUT;
+}
+
+DWORD Program::exitCode()
+{
+    if (!info.hProcess)
+        return STILL_ACTIVE;
+    WaitForSingleObject(info.hProcess, 60000);
+    DWORD code = STILL_ACTIVE;
+    GetExitCodeProcess(info.hProcess, &code);
+    return code;
+}
+
+HWND Program::window(const char* className, const char* title) const
+{
+    HWND found = nullptr;
+    while ((found = FindWindowExA(nullptr, found, className, title)) != nullptr) {
+        DWORD owner = 0;
+        GetWindowThreadProcessId(found, &owner);
+        if (owner == info.dwProcessId && IsWindowVisible(found))
+            return found;
+    }
+    return nullptr;
+}
+
+BoardProgram::BoardProgram(const std::vector<Module>& modules)
+    : simulator(std::make_unique<SimulatedBoard>()), scratch(std::make_unique<ProgramFolders>(modules))
+{
+    // CKavrel.exe takes the data folder of the process that starts it: this one's, for the
+    // settings file, and the program's after it, the same folder.
+    waitForServerToLeave();
+    _putenv_s("KAVREL_APPDATA_FOLDER", scratch->data().c_str());
+    writeChipDatabase(scratch->data(), simulator->dataPort());
+    CreateDirectoryA((scratch->data() + "\\KavrelApp").c_str(), nullptr);
+    {
+        const ComThread com;
+        try {
+            writeSettingsFile(scratch->defaultSettingsFile());
+        } catch (const std::exception& error) {
+            ADD_FAILURE() << "the default settings file: " << error.what();
+        }
+    }
+    running = std::make_unique<Program>(*scratch);
+    if (!waitFor([&] { return (frame = running->window(nullptr, kFrameTitle)) != nullptr; }))
+        ADD_FAILURE() << "no main window";
+    if (!waitFor([&] {
+            const Lines lines = log();
+            const auto loaded = std::find(lines.begin(), lines.end(), "event 1");
+            return loaded != lines.end() && std::find(loaded, lines.end(), "event 4") != lines.end();
+        }))
+        ADD_FAILURE() << "the first idle did not connect the default project";
+}
+
+bool BoardProgram::close()
+{
+    closed = true;
+    if (!running->running())
+        return false;
+    PostMessageA(frame, WM_CLOSE, 0, 0);
+    const bool ended = running->exitCode() == 0;
+    return serverLeft(60) && ended;
+}
+
+BoardProgram::~BoardProgram()
+{
+    if (!closed && running && running->running())
+        EXPECT_TRUE(close()) << "AppKavrel.exe ends and CKavrel.exe leaves";
+    running.reset();
+    // A server the program left behind would keep the test's output pipe open.
+    if (!serverLeft(60))
+        ADD_FAILURE() << "CKavrel.exe still runs";
+}
+
+} // namespace appkavreltest

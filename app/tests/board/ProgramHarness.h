@@ -1,0 +1,117 @@
+// AppKavrel.exe run by a GUI test: a scratch program folder (the program, its start-up file and
+// the component modules copied from the build's bin folder), data and temporary folders of its
+// own, and the program started there with the libraries found through PATH. BoardProgram adds
+// the board: the test's own boardsim.exe, the fixture chip database and a default connection
+// settings file, so that the program loads and connects the chip's project at its first idle.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "BoardFixture.h"
+#include "cmn/testing/TempFolder.h"
+
+namespace appkavreltest {
+
+using Lines = std::vector<std::string>;
+
+// Polls the condition every 50 ms until it holds or the time is up; the last answer.
+bool waitFor(const std::function<bool()>& condition, int seconds = 60);
+
+// The folder of the running test program, where the build puts every program and module.
+std::string binFolder();
+Lines linesOf(const std::string& path);
+std::string contentOf(const std::string& path);
+bool exists(const std::string& path);
+
+// The command id that the test main frame logged for a menu entry ("menu <popup>|<caption>|<id>"),
+// 0 when it has none.
+unsigned menuCommand(const Lines& lines, const std::string& entry);
+// The first child window (at any depth) whose text is the text; null when there is none.
+HWND findChildWithText(HWND parent, const char* text);
+
+// A component module of the program: the file in the bin folder, loaded under the name.
+struct Module {
+    std::string file;
+    std::string name;
+};
+
+// The test main frame (tests/frame/ShellFrameModule.cpp) under the name "ShellFrame".
+Module testFrame();
+
+// Program, data and temporary folders for one run, removed afterwards.
+class ProgramFolders {
+public:
+    explicit ProgramFolders(const std::vector<Module>& modules);
+
+    std::string program() const { return folder.file("program"); }
+    std::string data() const { return folder.file("appdata"); }
+    std::string temp() const { return folder.file("temp"); }
+    // What the test main frame logs (KV_APPKAVREL_TEST_LOG).
+    std::string log() const { return folder.file("shell.log"); }
+    std::string settingsFile() const { return data() + "\\KavrelApp\\Settings.xml"; }
+    std::string defaultSettingsFile() const { return data() + "\\KavrelApp\\DefaultSettings.kv7-cfg"; }
+    std::string sharedLog() const { return data() + "\\SharedClasses.log"; }
+
+private:
+    cmn::testing::TempFolder folder;
+};
+
+// AppKavrel.exe started in the folders, terminated by the destructor if it still runs.
+class Program {
+public:
+    explicit Program(const ProgramFolders& folders);
+    ~Program();
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
+    bool running() const;
+    // The exit code, or STILL_ACTIVE when it did not end within a minute.
+    DWORD exitCode();
+    DWORD id() const { return info.dwProcessId; }
+    // A visible top-level window of the program with the class and title (null: any).
+    HWND window(const char* className, const char* title) const;
+
+private:
+    PROCESS_INFORMATION info{};
+};
+
+// The window of the test main frame.
+inline constexpr const char* kFrameTitle = "Kavrel test shell";
+
+// The GUI board harness: boardsim.exe with the fixture chip, the chip database in the program's
+// data folder, the chip's project saved as the default settings file (CKavrel.exe, out of
+// process, started with that data folder), then AppKavrel.exe with the modules. The
+// constructor returns once the main window is there and the first idle connected the project
+// (the test frame logged events 1 and 4); it fails the test (ADD_FAILURE) otherwise. The
+// destructor closes the program and waits until CKavrel.exe has left.
+class BoardProgram {
+public:
+    explicit BoardProgram(const std::vector<Module>& modules = {testFrame()});
+    ~BoardProgram();
+    BoardProgram(const BoardProgram&) = delete;
+    BoardProgram& operator=(const BoardProgram&) = delete;
+
+    HWND mainWindow() const { return frame; }
+    SimulatedBoard& board() { return *simulator; }
+    uint16_t controlPort() const { return simulator->controlPort(); }
+    const ProgramFolders& folders() const { return *scratch; }
+    Program& program() { return *running; }
+    // The test frame's log lines so far.
+    Lines log() const { return linesOf(scratch->log()); }
+    // WM_CLOSE to the main window; true when the program ended with code 0 and CKavrel.exe left.
+    bool close();
+
+private:
+    std::unique_ptr<SimulatedBoard> simulator;
+    std::unique_ptr<ProgramFolders> scratch;
+    std::unique_ptr<Program> running;
+    HWND frame = nullptr;
+    bool closed = false;
+};
+
+} // namespace appkavreltest

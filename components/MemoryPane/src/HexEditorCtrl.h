@@ -1,0 +1,117 @@
+// The owner-drawn hex editor: sixteen bytes a line with address, digits and characters, over the
+// paged byte cache; caret, keys, typing in both panes, mouse selection with auto-scroll, copying
+// as binary or text, and dragging the selection out as text.
+#pragma once
+
+#include <afxwin.h>
+#include <afxole.h>
+
+#include "HexEditorData.h"
+#include "HexLayout.h"
+
+namespace MemoryPane {
+
+// Sent to the parent on a left-button press (both parameters 0); as a command, copy as text.
+constexpr UINT kHexEditorPressMessage = WM_USER + 1;
+constexpr UINT kCopyTextCommand = 1025;
+constexpr UINT kHexEditorControlId = 2013;
+constexpr UINT_PTR kAutoScrollTimer = 1;
+constexpr char kBinaryClipboardFormat[] = "Binary.Data-clipboard.zframework";
+
+class HexEditorCtrl : public CWnd {
+public:
+    static constexpr COLORREF kChangedColour = 0x0000FF00;
+    static constexpr COLORREF kPendingColour = 0x000000FF;
+
+    HexEditorCtrl();
+    ~HexEditorCtrl() override;
+
+    BOOL Create(const RECT& rect, CWnd* parent);
+    void SetData(HexEditorData* data);
+    // [start, end): end exclusive.
+    void SetAddressRange(uint32_t start, uint32_t end);
+    void GoToAddress(uint32_t address);
+    void CommitEdit();
+
+    void SelectAll();
+    void CopyBinary();
+    void CopyText();
+
+    BOOL PreTranslateMessage(MSG* message) override;
+
+    // For tests.
+    const layout::Spot& caret() const { return m_caret; }
+    bool selectionActive() const { return m_selActive; }
+    bool selecting() const { return m_selecting; }
+    uint32_t selectionStart() const { return m_selStart; }
+    uint32_t selectionEnd() const { return m_selEnd; }
+    int verticalPosition() const { return m_vertical; }
+    layout::Metrics metrics() const { return {m_charWidth, m_lineHeight}; }
+    uint32_t size() const { return m_rangeEnd - m_rangeStart; }
+    // The visible range the control gives the cache: whole lines, cut at the range end.
+    std::pair<uint32_t, uint32_t> visibleRange() const;
+
+protected:
+    afx_msg void OnPaint();
+    afx_msg BOOL OnEraseBkgnd(CDC* dc);
+    afx_msg void OnSize(UINT type, int cx, int cy);
+    afx_msg void OnVScroll(UINT code, UINT position, CScrollBar* bar);
+    afx_msg void OnHScroll(UINT code, UINT position, CScrollBar* bar);
+    afx_msg BOOL OnMouseWheel(UINT flags, short delta, CPoint point);
+    afx_msg void OnSetFocus(CWnd* old);
+    afx_msg void OnKillFocus(CWnd* next);
+    afx_msg void OnActivate(UINT state, CWnd* other, BOOL minimized);
+    afx_msg BOOL OnSetCursor(CWnd* window, UINT hitTest, UINT message);
+    afx_msg void OnLButtonDown(UINT flags, CPoint point);
+    afx_msg void OnMouseMove(UINT flags, CPoint point);
+    afx_msg void OnLButtonUp(UINT flags, CPoint point);
+    afx_msg void OnTimer(UINT_PTR id);
+    afx_msg void OnKeyDown(UINT key, UINT repeat, UINT flags);
+    afx_msg void OnChar(UINT character, UINT repeat, UINT flags);
+    afx_msg void OnEditCopy();
+    afx_msg void OnEditSelectAll();
+    afx_msg void OnCopyText();
+    DECLARE_MESSAGE_MAP()
+
+private:
+    int pageLines() const;
+    int dataLinesOnScreen() const;
+    void UpdateScrollBars();
+    void UpdateVisibleRange();
+    void PlaceCaret();
+    void ScrollToCaret();
+    void MoveCaret(const layout::Spot& to);
+    void ExtendSelection(const layout::Spot& old);
+    void SetVertical(int line);
+    void SetHorizontal(int pixels);
+    std::optional<layout::Spot> HitTest(CPoint point) const;
+    bool InsideSelection(const layout::Spot& hit) const;
+    layout::ByteView ByteAt(uint32_t offset) const;
+    std::vector<uint8_t> SelectedBytes(bool& allAvailable) const;
+    void StartDrag(CPoint point);
+    void EndEditWrite();
+    void PaintLines(CDC& dc, const CRect& client);
+
+    HexEditorData* m_data = nullptr;
+    CFont m_font;
+    int m_charWidth = 8;
+    int m_lineHeight = 15;
+    layout::Spot m_caret;
+    bool m_caretEnabled = false;
+    bool m_caretShown = false;
+    CBitmap m_caretShape;
+    bool m_editing = false;
+    uint32_t m_editOffset = 0;
+    uint8_t m_editValue = 0;
+    bool m_editFirstOnly = false; // only the first digit of a byte that was not available
+    uint32_t m_selStart = 0, m_selEnd = 0;
+    bool m_selActive = false, m_selecting = false;
+    bool m_startSide = true, m_endSide = true;
+    bool m_timerRunning = false;
+    bool m_mouseDown = false;
+    COleDataSource m_dragSource;
+    uint32_t m_rangeStart = 0, m_rangeEnd = 0;
+    int m_vertical = 0, m_horizontal = 0;
+};
+
+} // namespace MemoryPane

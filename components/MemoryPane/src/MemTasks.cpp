@@ -1,0 +1,273 @@
+#include "MemTasks.h"
+
+#include "kcl/VariantArray.h"
+
+#include <cstdio>
+#include <memory>
+
+namespace MemoryPane {
+
+namespace {
+
+// About 18.6 hours: a transfer is never cut short by the transaction's lifespan.
+constexpr long kTransactionLifespanMs = 0x3FFFFFF;
+
+void check(HRESULT hr)
+{
+    if (FAILED(hr))
+        _com_issue_error(hr);
+}
+
+void check(HRESULT hr, IUnknown* object, const IID& interfaceId)
+{
+    if (FAILED(hr))
+        _com_issue_errorex(hr, object, interfaceId);
+}
+
+std::wstring transferName(const wchar_t* verb, uint32_t address, uint32_t count)
+{
+    wchar_t text[96];
+    if (count == 1)
+        std::swprintf(text, 96, L"%ls 1 Byte at address 0x%X", verb, address);
+    else
+        std::swprintf(text, 96, L"%ls %d Bytes at address 0x%X", verb, static_cast<int>(count), address);
+    return text;
+}
+
+using ArrayHolder = std::unique_ptr<SAFEARRAY, kcl::detail::SafeArrayDestroyer>;
+
+// The elements of an accessor's answer in index order, whatever its lower bound: the accessors
+// over memory commands keep the read address as the lower bound. Anything but a
+// one-dimensional VARIANT array is E_INVALIDARG.
+class AnswerElements {
+public:
+    explicit AnswerElements(SAFEARRAY* array) : m_array(array)
+    {
+        VARTYPE type = VT_EMPTY;
+        if (!array || SafeArrayGetDim(array) != 1 || FAILED(SafeArrayGetVartype(array, &type)) || type != VT_VARIANT)
+            _com_issue_error(E_INVALIDARG);
+        long lower = 0;
+        long upper = -1;
+        check(SafeArrayGetLBound(array, 1, &lower));
+        check(SafeArrayGetUBound(array, 1, &upper));
+        void* elements = nullptr;
+        check(SafeArrayAccessData(array, &elements));
+        m_elements = static_cast<const VARIANT*>(elements);
+        m_count = static_cast<int64_t>(upper) - lower + 1;
+    }
+    ~AnswerElements() { SafeArrayUnaccessData(m_array); }
+    AnswerElements(const AnswerElements&) = delete;
+    AnswerElements& operator=(const AnswerElements&) = delete;
+
+    int64_t count() const { return m_count; }
+    const VARIANT& operator[](uint32_t index) const { return m_elements[index]; }
+
+private:
+    SAFEARRAY* m_array;
+    const VARIANT* m_elements = nullptr;
+    int64_t m_count = 0;
+};
+
+} // namespace
+
+std::wstring readTransactionName(uint32_t address, uint32_t count)
+{
+    return transferName(L"Reading", address, count);
+}
+
+std::wstring writeTransactionName(uint32_t address, uint32_t count)
+{
+    return transferName(L"Writing", address, count);
+}
+
+MemTask::MemTask(const kcl::GIT_Ptr<IKV_MemoryAccessor>& accessor, uint32_t address, uint32_t count, void* user)
+    : m_accessor(accessor), m_address(address), m_count(count), m_data(count, 0), m_user(user)
+{
+}
+
+MemTask::~MemTask() = default;
+
+void MemTask::notify()
+{
+    std::call_once(m_notified, [this] { complete(m_succeeded); });
+}
+
+void MemTask::completeIfOwed()
+{
+    try {
+        std::call_once(m_notified, [this] { complete(false); });
+    } catch (...) {
+    }
+}
+
+IKV_TransactionPtr MemTask::openTransaction(IKV_MemoryAccessor* accessor, const wchar_t* name)
+{
+    const IKV_ProjectObjectPtr projectObject(accessor);
+    if (!projectObject)
+        _com_issue_error(E_NOINTERFACE);
+    IKV_ProjectPtr project;
+    check(projectObject->get_Project(&project), projectObject, IID_IKV_ProjectObject);
+    const IKV_TransactionManagerPtr manager(project);
+    if (!manager)
+        _com_issue_error(E_NOINTERFACE);
+    IKV_TransactionPtr transaction;
+    check(manager->CreateTransaction(kTransactionLifespanMs, &transaction), manager, IID_IKV_TransactionManager);
+    if (!transaction)
+        _com_issue_error(E_POINTER);
+    {
+        std::lock_guard<std::mutex> guard(m_transactionLock);
+        m_transaction = kcl::GIT_Ptr<IKV_Transaction>(transaction);
+    }
+    check(transaction->put_Name(_bstr_t(name)), transaction, IID_IKV_Transaction);
+    const IKV_ResourcePtr resource(accessor);
+    if (!resource)
+        _com_issue_error(E_NOINTERFACE);
+    check(resource->JoinTransaction(transaction), resource, IID_IKV_Resource);
+    return transaction;
+}
+
+void MemTask::closeTransaction()
+{
+    kcl::GIT_Ptr<IKV_Transaction> open;
+    {
+        std::lock_guard<std::mutex> guard(m_transactionLock);
+        open = m_transaction;
+        m_transaction = {};
+    }
+    if (open.empty())
+        return;
+    const IKV_TransactionPtr transaction(open.get(), false);
+    if (transaction)
+        check(transaction->Close(), transaction, IID_IKV_Transaction);
+}
+
+void MemTask::onCancel(bool wasRunning)
+{
+    if (!wasRunning)
+        return;
+    std::lock_guard<std::mutex> guard(m_transactionLock);
+    if (m_transaction.empty())
+        return;
+    try {
+        const IKV_TransactionPtr transaction(m_transaction.get(), false);
+        if (transaction)
+            transaction->Cancel();
+    } catch (...) {
+    }
+    m_transaction = {};
+}
+
+MemReadTask::MemReadTask(const kcl::GIT_Ptr<IKV_MemoryAccessor>& accessor, uint32_t address, uint32_t count,
+                         void* user, ReadCompletion completion)
+    : MemTask(accessor, address, count, user), m_completion(completion)
+{
+}
+
+MemReadTask::~MemReadTask()
+{
+    completeIfOwed();
+}
+
+void MemReadTask::run()
+{
+    const IKV_MemoryAccessorPtr accessor(m_accessor.get(), false);
+    if (!accessor || m_count == 0)
+        return;
+    try {
+        const IKV_TransactionPtr transaction =
+            openTransaction(accessor, readTransactionName(m_address, m_count).c_str());
+        SAFEARRAY* answer = nullptr;
+        check(accessor->Read(transaction, static_cast<long>(m_address), static_cast<long>(m_count), &answer),
+              accessor, IID_IKV_MemoryAccessor);
+        const ArrayHolder held(answer);
+        closeTransaction();
+        // A short answer is a failed read, and so is an element that is not a byte value: the
+        // viewer never shows bytes that the chip did not give.
+        const AnswerElements elements(answer);
+        if (elements.count() < m_count)
+            return;
+        for (uint32_t i = 0; i < m_count; ++i)
+            m_data[i] = kcl::detail::toByte(elements[i]);
+        m_succeeded = true;
+    } catch (...) {
+        try {
+            closeTransaction();
+        } catch (...) {
+        }
+    }
+}
+
+void MemReadTask::complete(bool ok)
+{
+    if (m_completion)
+        m_completion(m_user, ok, m_address, m_count, ok ? m_data.data() : nullptr);
+}
+
+MemWriteTask::MemWriteTask(const kcl::GIT_Ptr<IKV_MemoryAccessor>& accessor, uint32_t address, uint32_t count,
+                           const uint8_t* data, void* user, WriteCompletion completion)
+    : MemTask(accessor, address, count, user), m_completion(completion)
+{
+    if (count)
+        std::copy(data, data + count, m_data.begin());
+}
+
+MemWriteTask::~MemWriteTask()
+{
+    completeIfOwed();
+}
+
+void MemWriteTask::run()
+{
+    const IKV_MemoryAccessorPtr accessor(m_accessor.get(), false);
+    if (!accessor || m_count == 0)
+        return;
+    try {
+        kcl::detail::NewVariantArray array(static_cast<long>(m_count));
+        for (uint32_t i = 0; i < m_count; ++i) {
+            array.elements()[i].vt = VT_UI1;
+            array.elements()[i].bVal = m_data[i];
+        }
+        const ArrayHolder held(array.release());
+        const IKV_TransactionPtr transaction =
+            openTransaction(accessor, writeTransactionName(m_address, m_count).c_str());
+        check(accessor->Write(transaction, static_cast<long>(m_address), held.get()), accessor,
+              IID_IKV_MemoryAccessor);
+        closeTransaction();
+        m_succeeded = true;
+    } catch (...) {
+        try {
+            closeTransaction();
+        } catch (...) {
+        }
+    }
+}
+
+void MemWriteTask::complete(bool ok)
+{
+    if (m_completion)
+        m_completion(m_user, ok, m_address, m_count);
+}
+
+MemTaskGroup::MemTaskGroup() : kcl::TaskGroup(1, COINIT_APARTMENTTHREADED) {}
+
+MemTaskGroup::~MemTaskGroup()
+{
+    // Stopped here, while taskFinished is still this class's: a running task's completion runs.
+    try {
+        stop();
+    } catch (...) {
+    }
+}
+
+void MemTaskGroup::taskFinished(ztk::auto_ptr<kcl::Task> task)
+{
+    kcl::TaskGroup::taskFinished(task);
+    if (auto* memTask = dynamic_cast<MemTask*>(task.get())) {
+        try {
+            memTask->notify();
+        } catch (...) {
+        }
+    }
+}
+
+} // namespace MemoryPane

@@ -1,0 +1,90 @@
+// One read or write of chip memory through a memory accessor, run on the transfer worker under a
+// transaction of its own on the accessor's project, and the worker group that runs them.
+#pragma once
+
+#include "CKavrel7Pointers.h"
+
+#include "kcl/GIT_Ptr.h"
+#include "kcl/Task.h"
+#include "kcl/TaskGroup.h"
+
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+namespace MemoryPane {
+
+using ReadCompletion = void (*)(void* user, bool ok, uint32_t address, uint32_t count, const uint8_t* data);
+using WriteCompletion = void (*)(void* user, bool ok, uint32_t address, uint32_t count);
+
+class MemTask : public kcl::Task {
+public:
+    ~MemTask() override;
+
+    void onCancel(bool wasRunning) override;
+    // Calls the completion, once: from the worker after the task ran (or was skipped), or, for a
+    // task that never reached a worker, when it is released.
+    void notify();
+
+protected:
+    MemTask(const kcl::GIT_Ptr<IKV_MemoryAccessor>& accessor, uint32_t address, uint32_t count, void* user);
+
+    virtual void complete(bool ok) = 0;
+    // Opens the task's transaction named `name` and joins the accessor to it.
+    IKV_TransactionPtr openTransaction(IKV_MemoryAccessor* accessor, const wchar_t* name);
+    void closeTransaction();
+    // A completion owed by a task that is released without having completed.
+    void completeIfOwed();
+
+    kcl::GIT_Ptr<IKV_MemoryAccessor> m_accessor;
+    uint32_t m_address;
+    uint32_t m_count;
+    std::vector<uint8_t> m_data;
+    void* m_user;
+    bool m_succeeded = false;
+
+private:
+    std::mutex m_transactionLock;
+    kcl::GIT_Ptr<IKV_Transaction> m_transaction;
+    std::once_flag m_notified;
+};
+
+class MemReadTask : public MemTask {
+public:
+    MemReadTask(const kcl::GIT_Ptr<IKV_MemoryAccessor>& accessor, uint32_t address, uint32_t count, void* user,
+                ReadCompletion completion);
+    ~MemReadTask() override;
+    void run() override;
+
+private:
+    void complete(bool ok) override;
+    ReadCompletion m_completion;
+};
+
+class MemWriteTask : public MemTask {
+public:
+    MemWriteTask(const kcl::GIT_Ptr<IKV_MemoryAccessor>& accessor, uint32_t address, uint32_t count,
+                 const uint8_t* data, void* user, WriteCompletion completion);
+    ~MemWriteTask() override;
+    void run() override;
+
+private:
+    void complete(bool ok) override;
+    WriteCompletion m_completion;
+};
+
+// One worker thread in a single-threaded apartment; each finished task reports its completion.
+class MemTaskGroup : public kcl::TaskGroup {
+public:
+    MemTaskGroup();
+    ~MemTaskGroup() override;
+
+protected:
+    void taskFinished(ztk::auto_ptr<kcl::Task> task) override;
+};
+
+// The transaction names of a read or a write of `count` bytes at `address`.
+std::wstring readTransactionName(uint32_t address, uint32_t count);
+std::wstring writeTransactionName(uint32_t address, uint32_t count);
+
+} // namespace MemoryPane
