@@ -1,0 +1,222 @@
+// The register grid's figures, not a test: a 1024 x 768 grid over a generated chip of blocks of
+// 1000 registers (sorted by "Address"), its chip in CKavrel.exe over serial-one on TCP to a
+// boardsim.exe of its own. Prints the time to the first painted page, page repaints (invalidate,
+// update, GdiFlush) idle and while refreshing as ratios to 16 ms, page refreshes per second with
+// the visible rows re-read every 100 ms, and a page read's round trip against ReadRegisters.
+//   tools/wine-exec <build>/bin/controls_grid_bench.exe [registers]
+#include "GridTestHost.h"
+
+#include "boardsim/BoardSimProcess.h"
+#include "boardsim/ServerChip.h"
+
+#include <ErrorInfoHook.h>
+#include <KavrelUtil/ObjectModel.h>
+#include <cmn/testing/TempFolder.h>
+#include <kcl/VariantArray.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <vector>
+
+using KavrelCtrls::RegisterEntry;
+using KavrelCtrls::RegisterEntryGroup;
+using gridtest::Object;
+using serverchip::entry;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr int kBlockSize = 1000;
+
+double msSince(Clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+void writeChipDatabase(const std::string& path, int registers)
+{
+    std::ofstream out(path, std::ios::binary);
+    out << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+           "<database uid=\"GridBench\" version=\"1\" file_version=\"2\" ckavrel_version=\"7\">\n";
+    for (int block = 0; block * kBlockSize < registers; ++block) {
+        out << "<object uid=\"b" << block << "\"><property name=\"ObjectType\">RegisterBlock</property>"
+            << "<property name=\"Name\">Block" << block << "</property><collection name=\"Registers\">";
+        for (int i = block * kBlockSize; i < std::min(registers, (block + 1) * kBlockSize); ++i)
+            out << "<object_ref uid=\"r" << i << "\"/>";
+        out << "</collection></object>\n";
+    }
+    char line[300];
+    for (int i = 0; i < registers; ++i) {
+        std::snprintf(line, sizeof line,
+                      "<object uid=\"r%d\"><property name=\"ObjectType\">Register</property><property name=\"Name\">R%06d"
+                      "</property><property name=\"Address\">0x%X</property><property name=\"BitSize\">8</property></object>\n",
+                      i, i, 0x1000 + i);
+        out << line;
+    }
+    out << "</database>\n";
+}
+
+class BenchGrid : public gridtest::GridHost {};
+
+// The rows the grid's window shows now.
+RegisterEntry::Rows visibleRows(BenchGrid& grid)
+{
+    RegisterEntry::Rows rows;
+    Zfw::Ctrl::TreeCtrl& tree = grid.getTreeCtrl();
+    CRect client;
+    tree.getClientRect(&client);
+    for (int y = 30; y < client.bottom; y += 8) {
+        Object hit;
+        int column = 0;
+        tree.hitTest(20, y, hit, column);
+        auto* row = dynamic_cast<RegisterEntry*>(hit.get());
+        if (row && (rows.empty() || rows.back().get() != row))
+            rows.push_back(ztk::auto_ptr<RegisterEntry>(row));
+    }
+    return rows;
+}
+
+bool settled(BenchGrid& grid, const RegisterEntry::Rows& rows)
+{
+    return gridtest::waitFor([&] {
+        if (!grid.getTaskGroup().isIdle())
+            return false;
+        return std::none_of(rows.begin(), rows.end(), [](const auto& row) { return row->valuePending(); });
+    }, 600000);
+}
+
+struct Frames {
+    double mean = 0;
+    double worst = 0;
+};
+
+Frames repaint(HWND window, int frames, const std::function<void()>& between)
+{
+    Frames figures;
+    for (int i = 0; i < frames; ++i) {
+        if (between)
+            between();
+        const Clock::time_point start = Clock::now();
+        InvalidateRect(window, nullptr, FALSE);
+        UpdateWindow(window);
+        GdiFlush();
+        const double took = msSince(start);
+        figures.mean += took / frames;
+        figures.worst = std::max(figures.worst, took);
+    }
+    return figures;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const int registers = argc > 1 ? std::atoi(argv[1]) : 100000;
+    comsupp::ScopedComInit com(COINIT_APARTMENTTHREADED);
+    cmn::testing::TempFolder appData;
+    CreateDirectoryA(appData.file("Repository").c_str(), nullptr);
+    writeChipDatabase(appData.file("Repository") + "\\gridbench.xml", registers);
+    _putenv_s("KAVREL_APPDATA_FOLDER", appData.path().c_str());
+
+    boardsim::BoardSimProcess board;
+    board.query("chip add 37");
+    board.query("chip serial-one 37 on");
+    serverchip::ServerChip chip = serverchip::serverProject(L"TCP_PLUGIN-CONNECTOR-UID-0", L"bus-tcp");
+    std::vector<IKV_DatabaseObjectPtr> features = serverchip::serialOneEntries(board.dataPort());
+    features.push_back(entry(L"registerreadbydbo", L"RegisterReadByDBO",
+                             {{L"Name", L"RegisterReadByDBO"}, {L"FeatureType", L"Command"}, {L"WorkingMode", L"16bit"}}));
+    features.push_back(entry(L"registerwritebydbo", L"RegisterWriteByDBO",
+                             {{L"Name", L"RegisterWriteByDBO"}, {L"FeatureType", L"Command"}, {L"WorkingMode", L"16bit"}}));
+    features.push_back(entry(L"accessor", L"RegisterAccessor",
+                             {{L"FeatureType", L"RegisterAccessor"}, {L"Read", L"RegisterReadByDBO"}, {L"Write", L"RegisterWriteByDBO"}}));
+    serverchip::connectComponent(chip, IKV_MutableDatabaseObjectPtr(entry(L"bench-chip", nullptr, {{L"Name", L"Chip"}})),
+                                 features);
+
+    CWnd host;
+    host.CreateEx(0, AfxRegisterWndClass(0), "grid bench", WS_POPUP | WS_VISIBLE, 0, 0, 1024, 768, nullptr, nullptr);
+    const Clock::time_point start = Clock::now();
+    auto grid = std::make_unique<BenchGrid>();
+    grid->project = kcl::GIT_Ptr<IKV_Project>(chip.project);
+    grid->create(&host);
+    grid->getTreeCtrl().setWindowRect(CRect(0, 0, 1024, 768), false);
+    const IKV_DatabasePtr database = KavrelUtil::GetDatabaseManager();
+    KavrelCtrls::RegistersCtrl::Groups groups;
+    for (int block = 0; block * kBlockSize < registers; ++block) {
+        IKV_DatabaseObjectPtr object;
+        database->GetObjectByUid(_bstr_t(("b" + std::to_string(block)).c_str()), &object);
+        groups.push_back(RegisterEntryGroup::createRegisterBlock(object, chip.component,
+                                                                 grid->collection.getLoadBlocksTaskGroup()));
+    }
+    grid->collection.setGroups(groups);
+    grid->collection.setSortKey("Address");
+    grid->getTreeCtrl().reload();
+    grid->getTreeCtrl().openEntry(Object(groups.front()), true);
+    HWND window = grid->getTreeCtrl().getWnd()->GetSafeHwnd();
+    UpdateWindow(window);
+    GdiFlush();
+    const double firstPage = msSince(start);
+
+    const RegisterEntry::Rows page = visibleRows(*grid);
+    const Frames idle = repaint(window, 100, nullptr);
+
+    // A page read through the grid against the same ReadRegisters call made here.
+    Clock::time_point read = Clock::now();
+    grid->readRegisters(page);
+    settled(*grid, page);
+    const double gridRead = msSince(read);
+    double direct = 0;
+    {
+        const IKV_RegisterAccessorPtr accessor(chip.feature(L"accessor"));
+        IKV_TransactionPtr transaction;
+        IKV_TransactionManagerPtr(chip.project)->CreateTransaction(600000, &transaction);
+        IKV_ResourcePtr(accessor)->JoinTransaction(transaction);
+        kcl::detail::NewVariantArray list(static_cast<long>(page.size()));
+        for (size_t i = 0; i < page.size(); ++i) {
+            V_VT(&list.elements()[i]) = VT_DISPATCH;
+            V_DISPATCH(&list.elements()[i]) = page[i]->getRegister()->getDBObject().get();
+        }
+        SAFEARRAY* objects = list.release();
+        read = Clock::now();
+        SAFEARRAY* values = nullptr;
+        accessor->ReadRegisters(transaction, objects, &values);
+        direct = msSince(read);
+        SafeArrayDestroy(values);
+        SafeArrayDestroy(objects);
+        transaction->Close();
+    }
+
+    // The visible rows re-read every 100 ms while the page repaints.
+    int refreshes = 0;
+    Clock::time_point lastQueued = Clock::now() - std::chrono::seconds(1);
+    const Clock::time_point busyStart = Clock::now();
+    const Frames busy = repaint(window, 100, [&] {
+        gridtest::pump();
+        if (msSince(lastQueued) >= 100 && grid->getTaskGroup().isIdle()) {
+            if (lastQueued > busyStart)
+                ++refreshes;
+            grid->readRegisters(page);
+            lastQueued = Clock::now();
+        }
+    });
+    const double busySeconds = msSince(busyStart) / 1000.0;
+    settled(*grid, page);
+
+    std::printf("register grid, %d registers in blocks of %d, 1024 x 768, %zu rows a page\n", registers, kBlockSize,
+                page.size());
+    std::printf("  first painted page:            %10.1f ms\n", firstPage);
+    std::printf("  repaint idle, mean / worst:    %10.2f / %.2f ms (%.2f / %.2f of 16 ms)\n", idle.mean, idle.worst,
+                idle.mean / 16, idle.worst / 16);
+    std::printf("  repaint refreshing, mean/worst:%10.2f / %.2f ms (%.2f / %.2f of 16 ms)\n", busy.mean, busy.worst,
+                busy.mean / 16, busy.worst / 16);
+    std::printf("  page refreshes per second:     %10.2f (goal 10)\n", refreshes / busySeconds);
+    std::printf("  page read through the grid:    %10.1f ms; ReadRegisters directly %.1f ms (ratio %.2f)\n", gridRead,
+                direct, direct > 0 ? gridRead / direct : 0.0);
+    grid.reset();
+    chip.project->Disconnect();
+    return 0;
+}

@@ -1,0 +1,29 @@
+// One column of a register grid as its host keeps it: the property shown, its width and the id
+// the tree control names the column by.
+#pragma once
+
+#include <ztk/ref_obj.h>
+#include <ztk/string.h>
+
+namespace KavrelCtrls {
+
+class ColumnHeader : public ztk::ref_obj {
+public:
+    ColumnHeader() = default;
+    ColumnHeader(const ztk::string& name_, int width_, int columnId_) : name(name_), width(width_), columnId(columnId_)
+    {
+    }
+
+    ztk::string name;
+    int width = 0;
+    int columnId = 0;
+};
+
+// The in-place editor of a column.
+enum EditorType : unsigned long {
+    noEditor = 0,
+    textEditor = 1, // the tree control's label editor
+    listEditor = 2, // the grid's drop-down list
+};
+
+} // namespace KavrelCtrls

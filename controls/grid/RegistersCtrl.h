@@ -1,0 +1,213 @@
+// The register grid: the controller of one tree-list control that shows a host's register
+// collection (groups, registers, bit fields) with columns, edits values in place and reads and
+// writes registers on its own background worker. It owns none of the data it shows: a host
+// class derives from it and answers the thirteen hooks (collection, headers, core project,
+// settings, the modified flag).
+#pragma once
+
+#include "ControlsApi.h"
+#include "grid/ColumnHeader.h"
+#include "grid/RegisterGridState.h"
+#include "grid/RegisterTaskGroup.h"
+#include "grid/TreeCtrlBase.h"
+
+#include <afxcmn.h>
+#include "model/RegisterEntryCollection.h"
+
+#include <CKavrel7Pointers.h>
+#include <ztk/crit_sect.h>
+
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace KavrelCtrls {
+
+class KAVRELCTRLS_API RegistersCtrl : public TreeCtrlBase, public RegisterGridState {
+public:
+    using Row = ztk::auto_ptr<RegisterEntry>;
+    using Rows = RegisterEntry::Rows;
+    using Object = Zfw::Ctrl::Object;
+    using Headers = std::vector<ztk::auto_ptr<ColumnHeader>>;
+    using Registers = std::vector<ztk::auto_ptr<Register>>;
+    using Groups = std::vector<ztk::auto_ptr<RegisterEntryGroup>>;
+    using Components = std::map<std::string, IKV_ElectronicComponentPtr>;
+    using ComboItems = std::vector<std::pair<ztk::string, int>>;
+
+    // The rows a worker asked to be redrawn, taken by the GUI thread all at once.
+    class KAVRELCTRLS_API SyncData {
+    public:
+        virtual ~SyncData() = default;
+        void add(const Row& row);
+        Rows takeAll();
+        void clear();
+
+    private:
+        ztk::crit_sect m_lock;
+        Rows m_rows;
+    };
+
+    RegistersCtrl();
+    ~RegistersCtrl() override;
+
+    // Creates the tree window in the parent and hooks its window procedure; false when the
+    // window cannot be created (nothing else is set up then).
+    virtual bool create(CWnd* parent);
+    virtual void destroy();
+    virtual bool isValid();
+    // Texts of the computed columns ("Value", "SavedValue", "BitSize"); false for others.
+    virtual bool getSpecialProperty(const ztk::string& column, RegisterEntry* row, ztk::string& text);
+    // Appends the computed columns' names.
+    virtual void getDisplayableSpecialProperties(std::vector<ztk::string>& names);
+
+    // Host hooks.
+    virtual void markModified(bool modified) = 0;
+    virtual int nextColumnId() = 0;
+    // Called on the grid's worker thread; the project with one reference, or null.
+    virtual void getProject(IKV_Project** project) = 0;
+    virtual const Headers& getHeaders() const = 0;
+    virtual Headers& getHeaders() = 0;
+    virtual const RegisterEntryCollection& getCollection() const = 0;
+    virtual RegisterEntryCollection& getCollection() = 0;
+    virtual Components& getComponents() = 0;
+    virtual void mergeComponents(const Components& components) = 0;
+    virtual bool isHighlightDifference() = 0;
+    virtual void setHighlightDifference(bool highlight) = 0;
+    virtual bool isEditable() = 0;
+    virtual void showRegistersInCategory() = 0;
+
+    virtual void onUpdate(unsigned long long hint, Object object);
+
+    bool isReadOnly() const { return m_readOnly; }
+    void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
+    bool isImmediateWriteMode() const { return m_immediateWriteMode; }
+    void setImmediateWriteMode(bool immediate) { m_immediateWriteMode = immediate; }
+    bool isShowValuePending() const { return m_showValuePending; }
+    void setShowValuePending(bool show) { m_showValuePending = show; }
+    bool isGroupCategories() const { return m_groupCategories; }
+    void setGroupCategories(bool group) { m_groupCategories = group; }
+    bool isShowCustomControl() const override { return m_showCustomControl; }
+    void setCustomView(bool custom) { m_showCustomControl = custom; }
+    bool getCustomeInlineEditActive() const { return m_customInlineEditActive; }
+    void setCustomInlineEditActive(bool active) override { m_customInlineEditActive = active; }
+    bool isShowCategories();
+    NumericBase getNumericBase() const override { return m_numericBase; }
+    void setNumericBase(NumericBase base);
+    Object getLastClickedObject() const override { return m_lastClicked; }
+    unsigned long getStep() const { return m_step; }
+    const ztk::string& getEditColumn() const { return m_editColumn; }
+
+    // Rows, selection and refresh.
+    void addRegisters(const Registers& registers, CPoint point);
+    void deleteRegisterEntries(const Rows& rows);
+    ztk::auto_ptr<RegisterEntryGroup> findParentGroup(const Row& row) const;
+    void appendDependentRegisterEntries(const Row& row, bool withAncestors, Rows& out) const;
+    void getDependents(const Rows& rows, Rows& out);
+    void appendTree(const Row& row, std::set<RegisterEntry*>& visited, Rows& out);
+    void expandGroups();
+    void collapseGroups();
+    // GUI thread: redraws each row's register row and all its bit-field rows.
+    void refreshRegisters(const Rows& rows);
+    // Any thread: queues the rows and posts one redraw message.
+    void postRefreshRegisters(const Rows& rows);
+    unsigned long getEntryType(CPoint point) const;
+    unsigned long geSelectionSize() const;
+    void getSelectedRegisterEntries(Rows& out, bool withGroups) const;
+    void getSelectedEntries(Rows& registers, Groups& groups) const;
+    bool getSelectedGroup(ztk::auto_ptr<RegisterEntryGroup>& group) const;
+    Row getFirstSelectedRegisterEntry() const;
+
+    // Background reads and writes.
+    void readRegisters(const Rows& rows);
+    void writeRegisters(const Rows& rows, const std::vector<unsigned long>& values);
+    // Writes, then reads the written rows' registers with all their bit fields.
+    void writeAndReadRegisters(const Rows& rows, const std::vector<unsigned long>& values);
+    void OnActiveTaskCancel();
+    void OnUpdateActiveTaskCancel(CCmdUI* command);
+    RegisterTaskGroup& getTaskGroup() { return m_taskGroup; }
+    // The host's project on the worker thread; E_POINTER when there is none.
+    IKV_ProjectPtr projectForWorker();
+
+    // Editing: applies the text to the rows' registers; "Value" is written to the board.
+    void changeRegisters(Rows& rows, ztk::string property, const ztk::string& text);
+
+    // Tree controller.
+    void onSelChanged() override;
+    void onGlobalCheckBoxClicked(bool) override {}
+    void onCheckBoxClicked(Object) override {}
+    void onOpenChanged(Object row, bool open) override;
+    bool onBeginEditLabel(Zfw::Ctrl::ELabelEditSource source, Object row, CRect cell, unsigned long column) override;
+    bool onEndEditLabel(Object row, Zfw::Ctrl::string text, unsigned long column) override;
+    void onGetMainEntryParameters(Object row, Zfw::Ctrl::EntryQueryFlag query,
+                                  Zfw::Ctrl::MainEntryParameters& params) override;
+    void onGetMainSubitemParameters(Object row, unsigned long column, Zfw::Ctrl::SubitemQueryFlag query,
+                                    Zfw::Ctrl::MainSubitemParameters& params) override;
+    void onGetHeaderColumns(std::list<ztk::auto_ptr<Zfw::Ctrl::ColumnHdr>>& columns) override;
+    bool onGetNeededExternalSort(unsigned long column) override;
+    bool onGetFirstLessData(Object a, bool aCaption, Object b, bool bCaption, unsigned long column) override;
+    bool onDragColumn(unsigned long dragged, unsigned long target, bool before) override;
+    bool onBeginDragHeaderColumn(unsigned long) override { return true; }
+    bool onColumnWidthIsAboutToChange(unsigned long, unsigned long) override { return true; }
+
+    static const char* const noRegistersText;
+    static const char* const emptyListText;
+
+protected:
+    void add_registers(const Registers& registers, CPoint point);
+    void add_registers(const Registers& registers, const Row& position, const ztk::string& groupName);
+    void delete_registers(const Registers& registers);
+    ztk::auto_ptr<ColumnHeader> findHeader(const ztk::string& name) const;
+    ztk::auto_ptr<ColumnHeader> findHeader(unsigned long columnId) const;
+
+    void endEditLabel(Object row, Zfw::Ctrl::string text, unsigned long column);
+    bool editSelectionValue(char character, bool withValue);
+    void runSizeEditor(const Row& row, CRect& rect, unsigned long column, const ComboItems& items,
+                       const ztk::string& current);
+    EditorType getFieldEditorType(const ztk::string& column) const;
+    bool isInlineEditorActive() override;
+    void addEntryHandlers();
+
+private:
+    struct EndEditRecord {
+        Object row;
+        Zfw::Ctrl::string text;
+        unsigned long column;
+    };
+
+    static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    void drainRefreshes();
+    void childrenOf(const Object& row, std::list<Object>& children);
+    void bindHandler(const Row& row);
+    void entryCellStyle(RegisterEntryBase& entry, unsigned long column, Zfw::Ctrl::MainSubitemParameters& params);
+    Zfw::Ctrl::string entryCellText(RegisterEntryBase& entry, unsigned long column, bool& hasText);
+    Row parentRegisterRow(const Object& row) const;
+    ztk::string findEditLabel() const;
+    ztk::string setNextEditLabel() const;
+    bool lessGroups(RegisterEntryGroup& a, RegisterEntryGroup& b, unsigned long column);
+    bool lessBlocks(RegisterEntryGroup& a, RegisterEntryGroup& b, unsigned long column);
+    bool lessRows(RegisterEntry& a, RegisterEntry& b, const Object& aObject, unsigned long column);
+    // The edit's value: "0x..." is hexadecimal; bare digits follow the display base.
+    unsigned long parseValueText(const ztk::string& text) const;
+
+    Object m_lastClicked;
+    CImageList m_images;
+    bool m_readOnly = true;
+    bool m_showCustomControl = false;
+    bool m_immediateWriteMode = true;
+    NumericBase m_numericBase = NumericBaseHex;
+    bool m_groupCategories = true;
+    unsigned long m_step = 1;
+    ztk::string m_editColumn;
+    bool m_filterActive = false;
+    bool m_openStateTouched = true;
+    bool m_showValuePending = false;
+    WNDPROC m_previousProc = nullptr;
+    bool m_customInlineEditActive = false;
+    SyncData m_syncData;
+    // Last: stopped first, before anything its tasks use goes.
+    RegisterTaskGroup m_taskGroup;
+};
+
+} // namespace KavrelCtrls

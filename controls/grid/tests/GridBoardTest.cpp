@@ -1,0 +1,373 @@
+// The register grid on the real road, under Xvfb beside CKavrel.exe and a boardsim.exe of its own: a chip of
+// the server whose serial-one link on TcpIn reaches the simulator, its register block of a chip
+// database of this test's own (120 registers), and a second chip that is not on the board. Reads
+// in batches, a value typed into a cell and written, failures, the disconnected project and
+// Cancel, each waited on by the rows' states.
+#include "GridTestHost.h"
+
+#include "Messages.h"
+#include "Screenshot.h"
+#include "boardsim/BoardSimProcess.h"
+#include "boardsim/ServerChip.h"
+
+#include <ErrorInfoHook.h>
+#include <KavrelUtil/ObjectModel.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <condition_variable>
+#include <string>
+#include <vector>
+
+using KavrelCtrls::RegisterEntry;
+using KavrelCtrls::RegisterEntryGroup;
+using gridtest::GridHost;
+using gridtest::Object;
+using serverchip::entry;
+
+namespace {
+
+constexpr int kRegisters = 120;
+constexpr unsigned kFirstAddress = 0x100;
+
+std::string env(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+boardsim::BoardSimProcess* simulator = nullptr;
+
+// One command on the simulator's control channel; its reply line.
+std::string board(const std::string& command)
+{
+    return simulator->command(command);
+}
+
+// The chip database: block "Board" of 120 16-bit registers and block "Absent" of a chip the
+// simulator does not carry.
+std::string chipDatabase()
+{
+    std::string xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+                      "<database uid=\"GridChips\" version=\"1\" file_version=\"2\" ckavrel_version=\"7\">\n"
+                      "<object uid=\"block-board\"><property name=\"ObjectType\">RegisterBlock</property>"
+                      "<property name=\"Name\">Board</property><collection name=\"Registers\">";
+    for (int i = 0; i < kRegisters; ++i)
+        xml += "<object_ref uid=\"r" + std::to_string(i) + "\"/>";
+    xml += "</collection></object>\n";
+    char text[400];
+    for (int i = 0; i < kRegisters; ++i) {
+        std::snprintf(text, sizeof text,
+                      "<object uid=\"r%d\"><property name=\"ObjectType\">Register</property>"
+                      "<property name=\"Name\">R%03d</property><property name=\"Address\">0x%X</property>"
+                      "<property name=\"BitSize\">16</property></object>\n",
+                      i, i, kFirstAddress + i);
+        xml += text;
+    }
+    xml += "<object uid=\"block-absent\"><property name=\"ObjectType\">RegisterBlock</property>"
+           "<property name=\"Name\">Absent</property><collection name=\"Registers\">"
+           "<object_ref uid=\"x0\"/><object_ref uid=\"x1\"/></collection></object>\n";
+    for (int i = 0; i < 2; ++i) {
+        std::snprintf(text, sizeof text,
+                      "<object uid=\"x%d\"><property name=\"ObjectType\">Register</property>"
+                      "<property name=\"Name\">X%d</property><property name=\"Address\">0x%X</property>"
+                      "<property name=\"BitSize\">16</property></object>\n",
+                      i, i, 0x40 + i);
+        xml += text;
+    }
+    return xml + "</database>\n";
+}
+
+std::vector<IKV_DatabaseObjectPtr> registerFeatures()
+{
+    return {entry(L"registerreadbydbo", L"RegisterReadByDBO",
+                  {{L"Name", L"RegisterReadByDBO"}, {L"FeatureType", L"Command"}, {L"WorkingMode", L"16bit"}}),
+            entry(L"registerwritebydbo", L"RegisterWriteByDBO",
+                  {{L"Name", L"RegisterWriteByDBO"}, {L"FeatureType", L"Command"}, {L"WorkingMode", L"16bit"}}),
+            entry(L"accessor", L"RegisterAccessor",
+                  {{L"FeatureType", L"RegisterAccessor"}, {L"Read", L"RegisterReadByDBO"}, {L"Write", L"RegisterWriteByDBO"}})};
+}
+
+IKV_DatabaseObjectPtr databaseObject(const wchar_t* uid)
+{
+    const IKV_DatabasePtr database = KavrelUtil::GetDatabaseManager();
+    IKV_DatabaseObjectPtr found;
+    if (database)
+        database->GetObjectByUid(_bstr_t(uid), &found);
+    return found;
+}
+
+serverchip::ServerChip* chip = nullptr;
+IKV_ElectronicComponentPtr* absentChip = nullptr;
+
+class BoardEnvironment : public testing::Environment {
+public:
+    void SetUp() override
+    {
+        m_com = new comsupp::ScopedComInit(COINIT_APARTMENTTHREADED);
+        ASSERT_HRESULT_SUCCEEDED(m_com->result());
+        const std::string appData = env("KAVREL_APPDATA_FOLDER");
+        ASSERT_FALSE(appData.empty());
+        CreateDirectoryA(appData.c_str(), nullptr);
+        CreateDirectoryA((appData + "\\Repository").c_str(), nullptr);
+        std::ofstream(appData + "\\Repository\\gridchips.xml", std::ios::binary) << chipDatabase();
+
+        simulator = new boardsim::BoardSimProcess;
+        ASSERT_EQ(board("chip add 37").substr(0, 2), "ok") << "chip add 37";
+        ASSERT_EQ(board("chip serial-one 37 on").substr(0, 2), "ok") << "chip serial-one 37 on";
+        // The register file is byte-addressed: each 16-bit register reads its byte and the next.
+        ASSERT_EQ(board("chip set 37 100 12 34").substr(0, 2), "ok") << "chip set 37 100 12 34";
+        ASSERT_EQ(board("chip set 37 131 00 5a").substr(0, 2), "ok") << "chip set 37 131 00 5a";
+        ASSERT_EQ(board("chip set 37 177 ab cd").substr(0, 2), "ok") << "chip set 37 177 ab cd";
+
+        chip = new serverchip::ServerChip(serverchip::serverProject(L"TCP_PLUGIN-CONNECTOR-UID-0", L"bus-tcp"));
+        // A second chip of the project with the register features but no link to any board.
+        const IKV_MutableDatabaseObjectPtr absent(entry(L"absent-chip", nullptr, {{L"Name", L"Absent"}}));
+        for (const auto& feature : registerFeatures())
+            absent->AddToCollection(_bstr_t(L"Features"), feature);
+        absentChip = new IKV_ElectronicComponentPtr;
+        ASSERT_HRESULT_SUCCEEDED(chip->project->CreateElectronicComponent(IKV_DatabaseObjectPtr(absent), &*absentChip));
+        std::vector<IKV_DatabaseObjectPtr> features = serverchip::serialOneEntries(simulator->dataPort());
+        for (const auto& feature : registerFeatures())
+            features.push_back(feature);
+        serverchip::connectComponent(*chip, IKV_MutableDatabaseObjectPtr(entry(L"grid-chip", nullptr, {{L"Name", L"Chip"}})),
+                                     features);
+    }
+    void TearDown() override
+    {
+        if (chip && chip->project)
+            chip->project->Disconnect();
+        delete absentChip;
+        delete chip;
+        delete simulator;
+        delete m_com;
+    }
+
+private:
+    comsupp::ScopedComInit* m_com = nullptr;
+};
+
+testing::Environment* const environment = testing::AddGlobalTestEnvironment(new BoardEnvironment);
+
+CWnd& host()
+{
+    static CWnd* window = [] {
+        auto* made = new CWnd;
+        LPCSTR white = AfxRegisterWndClass(0, nullptr, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        made->CreateEx(0, white, "register grid", WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_CLIPCHILDREN, 20, 20, 640, 520,
+                       nullptr, nullptr);
+        return made;
+    }();
+    return *window;
+}
+
+// A host whose worker can be held before a batch asks for the project; it notes the read
+// queue's length each time a batch starts.
+class BoardGrid : public GridHost {
+public:
+    void getProject(IKV_Project** out) override
+    {
+        {
+            std::unique_lock<std::mutex> lock(m_gateLock);
+            m_gateChanged.wait(lock, [&] { return m_open; });
+            remainingAtBatch.push_back(getTaskGroup().readQueueSize());
+        }
+        GridHost::getProject(out);
+    }
+    void hold()
+    {
+        std::lock_guard<std::mutex> lock(m_gateLock);
+        m_open = false;
+    }
+    void release()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_gateLock);
+            m_open = true;
+        }
+        m_gateChanged.notify_all();
+    }
+    std::vector<size_t> batchRemainders()
+    {
+        std::lock_guard<std::mutex> lock(m_gateLock);
+        return remainingAtBatch;
+    }
+    void clearBatches()
+    {
+        std::lock_guard<std::mutex> lock(m_gateLock);
+        remainingAtBatch.clear();
+    }
+    using RegistersCtrl::editSelectionValue;
+
+private:
+    std::mutex m_gateLock;
+    std::condition_variable m_gateChanged;
+    bool m_open = true;
+    std::vector<size_t> remainingAtBatch;
+};
+
+class GridOnBoard : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(chip && chip->component);
+        grid = std::make_unique<BoardGrid>();
+        grid->project = kcl::GIT_Ptr<IKV_Project>(chip->project);
+        grid->setShowValuePending(true);
+        ASSERT_TRUE(grid->create(&host()));
+        grid->getTreeCtrl().setWindowRect(CRect(0, 0, 620, 480), true);
+        const auto loader = grid->collection.getLoadBlocksTaskGroup();
+        boardBlock = RegisterEntryGroup::createRegisterBlock(databaseObject(L"block-board"), chip->component, loader);
+        absentBlock = RegisterEntryGroup::createRegisterBlock(databaseObject(L"block-absent"), *absentChip, loader);
+        grid->collection.setGroups({absentBlock, boardBlock});
+        boardBlock->get_registers(boardRows, true, false);
+        absentBlock->get_registers(absentRows, true, false);
+        ASSERT_EQ(boardRows.size(), static_cast<size_t>(kRegisters)) << boardBlock->getLoadError();
+        ASSERT_EQ(absentRows.size(), 2u);
+        grid->getTreeCtrl().reload();
+        grid->getTreeCtrl().openEntry(Object(absentBlock), true);
+        grid->getTreeCtrl().openEntry(Object(boardBlock), true);
+        gridtest::pump();
+    }
+    void TearDown() override
+    {
+        if (grid)
+            grid->release();
+        grid.reset();
+        gridtest::pump();
+    }
+
+    // Every register's read asks its database object here across the process boundary: a
+    // batch of 50 takes seconds.
+    bool settled(const RegisterEntry::Rows& rows)
+    {
+        return gridtest::waitFor([&] {
+            if (!grid->getTaskGroup().isIdle())
+                return false;
+            for (const auto& row : rows)
+                if (row->valuePending())
+                    return false;
+            return true;
+        }, 120000);
+    }
+
+    std::wstring valueText(const ztk::auto_ptr<RegisterEntry>& row)
+    {
+        Zfw::Ctrl::MainSubitemParameters params;
+        grid->onGetMainSubitemParameters(Object(row), grid->columnOf("Value"), Zfw::Ctrl::SubitemQueryText, params);
+        return params.text.convertToWide();
+    }
+
+    // The transactions the project still holds open.
+    long openTransactions()
+    {
+        SAFEARRAY* list = nullptr;
+        if (FAILED(IKV_TransactionManagerPtr(chip->project)->GetTransactions(&list)) || !list)
+            return -1;
+        long upper = -1;
+        SafeArrayGetUBound(list, 1, &upper);
+        SafeArrayDestroy(list);
+        return upper + 1;
+    }
+
+    std::unique_ptr<BoardGrid> grid;
+    ztk::auto_ptr<RegisterEntryGroup> boardBlock;
+    ztk::auto_ptr<RegisterEntryGroup> absentBlock;
+    RegisterEntry::Rows boardRows;
+    RegisterEntry::Rows absentRows;
+};
+
+TEST_F(GridOnBoard, ReadsAllRowsInBatchesAndShowsTheBoardsValues)
+{
+    grid->readRegisters(boardRows);
+    ASSERT_TRUE(settled(boardRows));
+    // Each batch starts with the rest of the queue behind it: 50, 50, 20.
+    EXPECT_EQ(grid->batchRemainders(), (std::vector<size_t>{70, 20, 0}));
+    EXPECT_EQ(valueText(boardRows[0]), L"0x1234");
+    EXPECT_EQ(valueText(boardRows[0x31]), L"0x5A");
+    EXPECT_EQ(valueText(boardRows[kRegisters - 1]), L"0xABCD");
+    EXPECT_EQ(valueText(boardRows[0x20]), L"0x0");
+    EXPECT_FALSE(boardRows[0]->valueError());
+    EXPECT_TRUE(gridtest::waitFor([&] { return openTransactions() == 0; })) << "the chain's group is closed";
+}
+
+TEST_F(GridOnBoard, ATypedValueEndedByEnterIsWrittenToTheChip)
+{
+    const auto row = boardRows[5];
+    grid->getTreeCtrl().ensureVisible(Object(row));
+    grid->getTreeCtrl().selectEntry(Object(row), false, true);
+    ASSERT_TRUE(grid->editSelectionValue('1', false));
+    HWND editor = GetFocus();
+    ASSERT_TRUE(editor);
+    SendMessageA(editor, WM_CHAR, '0', 1);
+    SendMessageA(editor, WM_KEYDOWN, VK_RETURN, 1);
+    SendMessageA(editor, WM_CHAR, VK_RETURN, 1);
+    // "10" in hexadecimal display is 0x10.
+    ASSERT_TRUE(gridtest::waitFor([&] { return row->valueInitialized() && !row->valuePending() && grid->getTaskGroup().isIdle(); }));
+    EXPECT_EQ(valueText(row), L"0x10");
+    EXPECT_EQ(board("chip get 37 105 2"), "ok 00 10");
+    EXPECT_EQ(valueText(boardRows[6]), L"") << "only the edited row";
+}
+
+TEST_F(GridOnBoard, RowsOfAChipNotOnTheBoardEndAsErrors)
+{
+    RegisterEntry::Rows rows = absentRows;
+    rows.insert(rows.end(), boardRows.begin(), boardRows.begin() + 3);
+    grid->readRegisters(rows);
+    ASSERT_TRUE(settled(rows));
+    for (const auto& row : absentRows) {
+        EXPECT_TRUE(row->valueError());
+        EXPECT_EQ(valueText(row), L"error");
+    }
+    EXPECT_EQ(valueText(boardRows[0]), L"0x1234") << "the chip on the board is read";
+    EXPECT_TRUE(gridtest::waitFor([&] { return openTransactions() == 0; }));
+
+    // The picture: read rows, error rows and rows waiting for their read.
+    grid->hold();
+    grid->readRegisters(RegisterEntry::Rows(boardRows.begin() + 3, boardRows.begin() + 12));
+    gridtest::pump();
+    grid->getTreeCtrl().ensureVisible(Object(absentBlock));
+    host().RedrawWindow(nullptr, nullptr, RDW_ERASE | RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    gridtest::pump();
+    EXPECT_EQ(valueText(boardRows[4]), L" (pending...)");
+    EXPECT_FALSE(kvtest::takeScreenshot(host().m_hWnd, "controls/register-grid").empty());
+    grid->release();
+    ASSERT_TRUE(settled(boardRows));
+}
+
+TEST_F(GridOnBoard, CancelEndsQueuedRowsAsCancelled)
+{
+    grid->hold();
+    grid->readRegisters(boardRows);
+    // The first batch of 50 is taken and waits at the gate; 70 rows stay queued.
+    ASSERT_TRUE(gridtest::waitFor([&] { return grid->getTaskGroup().readQueueSize() == 70; }));
+    grid->OnActiveTaskCancel();
+    grid->release();
+    ASSERT_TRUE(settled(boardRows));
+    int cancelled = 0;
+    for (const auto& row : boardRows)
+        cancelled += row->valueCancelled() ? 1 : 0;
+    EXPECT_GE(cancelled, 70) << "the queued rows";
+    EXPECT_EQ(valueText(boardRows[kRegisters - 1]), L" (cancelled)");
+    EXPECT_TRUE(gridtest::waitFor([&] { return openTransactions() == 0; }));
+}
+
+TEST_F(GridOnBoard, ADisconnectedProjectGivesTheDisconnectedState)
+{
+    ASSERT_HRESULT_SUCCEEDED(chip->project->Disconnect());
+    RegisterEntry::Rows rows(boardRows.begin(), boardRows.begin() + 60);
+    grid->readRegisters(rows);
+    ASSERT_TRUE(settled(rows));
+    for (const auto& row : rows) {
+        EXPECT_TRUE(row->valueOnDisconnected());
+        EXPECT_FALSE(row->valuePending());
+    }
+    EXPECT_EQ(openTransactions(), 0);
+    chip->project->Connect();
+}
+
+} // namespace
