@@ -22,32 +22,63 @@ def icon_pixel(x, y, n):
     return (0, 0, 0, 0)
 
 
-def icon_image(n):
+def icon_image(n, pixel=icon_pixel):
     rows = b""
     for y in reversed(range(n)):
         for x in range(n):
-            r, g, b, a = icon_pixel(x, y, n)
+            r, g, b, a = pixel(x, y, n)
             rows += bytes((b, g, r, a))
     mask_row = ((n + 31) // 32) * 4
     mask = b""
     for y in reversed(range(n)):
         bits = bytearray(mask_row)
         for x in range(n):
-            if icon_pixel(x, y, n)[3] == 0:
+            if pixel(x, y, n)[3] == 0:
                 bits[x // 8] |= 0x80 >> (x % 8)
         mask += bytes(bits)
     info = struct.pack("<IiiHHIIiiII", 40, n, 2 * n, 1, 32, 0, len(rows) + len(mask), 0, 0, 0, 0)
     return info + rows + mask
 
 
-images = [icon_image(32), icon_image(16)]
-header = struct.pack("<HHH", 0, 1, len(images))
-offset = 6 + 16 * len(images)
-entries = b""
-for n, image in zip((32, 16), images):
-    entries += struct.pack("<BBBBHHII", n, n, 0, 0, 1, 32, len(image), offset)
-    offset += len(image)
-open("kavrel.ico", "wb").write(header + entries + b"".join(images))
+def write_icon(name, pixel):
+    images = [icon_image(32, pixel), icon_image(16, pixel)]
+    header = struct.pack("<HHH", 0, 1, len(images))
+    offset = 6 + 16 * len(images)
+    entries = b""
+    for n, image in zip((32, 16), images):
+        entries += struct.pack("<BBBBHHII", n, n, 0, 0, 1, 32, len(image), offset)
+        offset += len(image)
+    open(name, "wb").write(header + entries + b"".join(images))
+
+
+def disc(colour):
+    # A coloured disc with a white dot: the task panel's command icons.
+    def pixel(x, y, n):
+        c = (n - 1) / 2.0
+        d = ((x - c) ** 2 + (y - c) ** 2) ** 0.5 / (n / 2.0)
+        if d < 0.22:
+            return WHITE + (255,)
+        return colour + (255,) if d < 0.92 else (0, 0, 0, 0)
+    return pixel
+
+
+def page(x, y, n):
+    # A white sheet with grey lines: a recent document.
+    s = n / 16.0
+    if not (3 * s <= x < 13 * s and 1 * s <= y < 15 * s):
+        return (0, 0, 0, 0)
+    edge = x < 4 * s or x >= 12 * s or y < 2 * s or y >= 14 * s
+    line = 5 * s <= x < 11 * s and int(y / s) % 2 == 0 and 4 * s <= y < 12 * s
+    return (0x60, 0x60, 0x60, 255) if edge or line else WHITE + (255,)
+
+
+write_icon("kavrel.ico", icon_pixel)
+# The task panel's icons, named after their resource ids.
+for resource, pixel in ((135, disc((0x20, 0x90, 0x40))), (136, disc((0xC0, 0x90, 0x10))),
+                        (137, disc((0xC0, 0x20, 0x20))), (138, disc((0x20, 0xB0, 0x30))),
+                        (139, disc(BLUE)), (141, disc((0x70, 0x70, 0x70))), (142, icon_pixel),
+                        (143, disc((0xD0, 0x70, 0x10))), (144, page)):
+    write_icon("task%d.ico" % resource, pixel)
 
 PALETTE = [0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080, 0x008080, 0xC0C0C0,
            0x808080, 0xFF0000, 0x00FF00, 0xFFFF00, 0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF]

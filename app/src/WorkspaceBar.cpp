@@ -1,5 +1,6 @@
 #include "WorkspaceBar.h"
 
+#include "AppTaskBar.h"
 #include "ShellServices.h"
 #include "Zfw/Mfc/ControlBar.h"
 #include "Zfw/Mfc/Interfaces.h"
@@ -20,10 +21,9 @@ void create()
     bar->setVisible(true);
 }
 
-// The task panel joins here; until then the bar stays empty.
 Zfw::Mfc::BaseControlBar* createPanel()
 {
-    return new Zfw::Mfc::BaseControlBar;
+    return new AppTaskBar;
 }
 
 } // namespace WorkspaceBar

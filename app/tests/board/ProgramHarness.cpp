@@ -193,7 +193,8 @@ HWND Program::window(const char* className, const char* title) const
     return nullptr;
 }
 
-BoardProgram::BoardProgram(const std::vector<Module>& modules)
+BoardProgram::BoardProgram(const std::vector<Module>& modules,
+                           const std::vector<std::pair<std::string, std::string>>& settings)
     : simulator(std::make_unique<SimulatedBoard>()), scratch(std::make_unique<ProgramFolders>(modules))
 {
     // CKavrel.exe takes the data folder of the process that starts it: this one's, for the
@@ -209,6 +210,12 @@ BoardProgram::BoardProgram(const std::vector<Module>& modules)
         } catch (const std::exception& error) {
             ADD_FAILURE() << "the default settings file: " << error.what();
         }
+    }
+    if (!settings.empty()) {
+        std::string xml = "<settings FormatVersion=\"1\">";
+        for (const auto& [name, value] : settings)
+            xml += "<property name=\"" + name + "\" value=\"" + value + "\"/>";
+        std::ofstream(scratch->settingsFile(), std::ios::binary) << xml << "</settings>";
     }
     running = std::make_unique<Program>(*scratch);
     if (!waitFor([&] { return (frame = running->window(nullptr, kFrameTitle)) != nullptr; }))

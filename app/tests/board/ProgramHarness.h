@@ -91,7 +91,9 @@ inline constexpr const char* kFrameTitle = "Kavrel test shell";
 // destructor closes the program and waits until CKavrel.exe has left.
 class BoardProgram {
 public:
-    explicit BoardProgram(const std::vector<Module>& modules = {testFrame()});
+    // settings: (name, value) pairs the program finds in its Settings.xml at start.
+    explicit BoardProgram(const std::vector<Module>& modules = {testFrame()},
+                          const std::vector<std::pair<std::string, std::string>>& settings = {});
     ~BoardProgram();
     BoardProgram(const BoardProgram&) = delete;
     BoardProgram& operator=(const BoardProgram&) = delete;

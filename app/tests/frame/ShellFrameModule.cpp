@@ -8,7 +8,11 @@
 // What the tests look for goes, one line each, to the file that KV_APPKAVREL_TEST_LOG names:
 // "menu <popup>|<caption>|<id>", "toolbar <name>|<id>", "notify <code>", "event <type>",
 // "addBar <id> <name> dock <side> share <share> height <height>", "queryClose <name> <answer>",
-// "shutdown <name> <answer>", "destroyed". A copy named "badinit..." refuses to initialise.
+// "shutdown <name> <answer>", "destroyed", "openDocument <path> <addToProject>" (it serves a
+// recording document manager, 1397). A copy named "badinit..." refuses to initialise.
+// WM_COPYDATA texts sent to the frame: "panel" logs the workspace task panel ("panel begin",
+// "group <id>|<caption>|<tooltip>", "item <id>|<caption>|<tooltip>|<x>,<y>" with the item's
+// centre in the panel's client area and line breaks as "\n", "panel end").
 #include <afxwin.h>
 
 #include <algorithm>
@@ -22,11 +26,14 @@
 #include "Zcm/Component.h"
 #include "Zcm/Exception.h"
 #include "Zcm/Interfaces.h"
+#include "Zfw/Document.h"
 #include "Zfw/Interfaces.h"
+#include "Zfw/Project.h"
 #include "Zfw/Mfc/ControlBar.h"
 #include "Zfw/Mfc/IAppWnd.h"
 #include "Zfw/Mfc/Interfaces.h"
 #include "stingray.h"
+#include "taskpanel.h"
 
 namespace {
 
@@ -143,6 +150,48 @@ UINT dockBarFor(UINT side)
     }
 }
 
+std::string escaped(const CString& text)
+{
+    std::string out;
+    for (const char c : std::string(static_cast<LPCSTR>(text)))
+        out += c == '\n' ? std::string("\\n") : std::string(1, c);
+    return out;
+}
+
+BOOL CALLBACK findPanel(HWND window, LPARAM found)
+{
+    if (::GetDlgCtrlID(window) != 1234)
+        return TRUE;
+    *reinterpret_cast<HWND*>(found) = window;
+    return FALSE;
+}
+
+void logPanel(HWND frame)
+{
+    HWND window = nullptr;
+    ::EnumChildWindows(frame, findPanel, reinterpret_cast<LPARAM>(&window));
+    auto* panel = dynamic_cast<CXTPTaskPanel*>(CWnd::FromHandlePermanent(window));
+    log("panel begin");
+    if (panel) {
+        panel->Reposition(FALSE);
+        CXTPTaskPanelItems* groups = panel->GetGroups();
+        for (int g = 0; g < groups->GetCount(); ++g) {
+            auto* group = static_cast<CXTPTaskPanelGroup*>(groups->GetAt(g));
+            log("group " + std::to_string(group->GetID()) + "|" + escaped(group->GetCaption()) + "|" +
+                escaped(group->GetTooltip()));
+            CXTPTaskPanelItems* items = group->GetItems();
+            for (int i = 0; i < items->GetCount(); ++i) {
+                CXTPTaskPanelItem* item = items->GetAt(i);
+                const CRect place = panel->GetClientItemRect(item);
+                log("item " + std::to_string(item->GetID()) + "|" + escaped(item->GetCaption()) + "|" +
+                    escaped(item->GetTooltip()) + "|" + std::to_string(place.CenterPoint().x) + "," +
+                    std::to_string(place.CenterPoint().y));
+            }
+        }
+    }
+    log("panel end");
+}
+
 class ShellFrame : public SECFrameWnd {
 public:
     std::map<unsigned long, ztk::auto_ptr<Zfw::Mfc::ControlBar>> bars;
@@ -156,6 +205,14 @@ public:
     }
 
 protected:
+    afx_msg LRESULT OnCopyData(WPARAM, LPARAM parameter)
+    {
+        const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(parameter);
+        const std::string text(static_cast<const char*>(data->lpData), data->cbData);
+        if (text == "panel")
+            logPanel(m_hWnd);
+        return TRUE;
+    }
     afx_msg void OnClose()
     {
         const unsigned long count = g_manager->getComponentsNumber();
@@ -190,6 +247,7 @@ protected:
 };
 
 BEGIN_MESSAGE_MAP(ShellFrame, SECFrameWnd)
+    ON_MESSAGE(WM_COPYDATA, OnCopyData)
     ON_WM_CLOSE()
     ON_WM_DESTROY()
 END_MESSAGE_MAP()
@@ -263,6 +321,27 @@ public:
     void getToolBarList(Zfw::Mfc::ToolBarList&) override {}
 };
 
+// Records the documents it is asked to open.
+class DocManager : public Zfw::IDocManager {
+public:
+    bool createProject(const char*, const char*, const char*) override { return false; }
+    bool openProject(const char*) override { return false; }
+    void addNewToProject() override {}
+    bool addFilesToProject(const char*) override { return false; }
+    bool addFileToProject(const char*) override { return false; }
+    bool closeProject() override { return false; }
+    bool createDocument(const char*, bool) override { return false; }
+    ztk::auto_ptr<Zfw::Document> newDocument() override { return {}; }
+    bool openDocument(const char* path, bool addToProject) override
+    {
+        log(std::string("openDocument ") + (path ? path : "(null)") + " " + (addToProject ? "1" : "0"));
+        return true;
+    }
+    ztk::auto_ptr<Zfw::Document> getActiveDocument() override { return {}; }
+    ztk::auto_ptr<Zfw::Project> getProject() override { return {}; }
+    void saveAll(bool) override {}
+};
+
 class Info : public Zcm::IComponentInfo {
 public:
     const char* getName() override { return ownName().c_str(); }
@@ -306,6 +385,8 @@ public:
             return g_frame ? new BarManager : nullptr;
         case FrameCommon::IEventHandler::ID:
             return new EventLog;
+        case Zfw::IDocManager::ID:
+            return new DocManager;
         default:
             return nullptr;
         }

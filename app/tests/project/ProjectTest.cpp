@@ -6,13 +6,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "AppTaskBar.h"
 #include "BoardFixture.h"
+#include "ComponentMark.h"
 #include "CommandIds.h"
 #include "CommandTarget.h"
 #include "DialogAnswerer.h"
@@ -507,5 +510,135 @@ TEST(ShellCommands, AHelpWindowIsKeptAboveTheDesktopsBottomMargin)
         const RECT kept = CommandTarget::keptOnScreen(c.window, desktop);
         EXPECT_TRUE(EqualRect(&kept, &c.kept)) << c.window.left << "," << c.window.top << "," << c.window.right
                                                << "," << c.window.bottom;
+    }
+}
+
+namespace {
+
+IKV_ElectronicComponentPtr chipOf(const IKV_ProjectPtr& core)
+{
+    std::vector<IKV_ElectronicComponentPtr> components;
+    KavrelUtil::GetAllElectronicComponents(core, components);
+    for (const auto& component : components)
+        if (!KavrelUtil::IsPcComponent(component))
+            return component;
+    return {};
+}
+
+std::string markOf(const IKV_ElectronicComponentPtr& component)
+{
+    return static_cast<const char*>(KavrelUtil::GetProperty(IKV_PropertiesPtr(component), ComponentMark::kProperty, "(absent)"));
+}
+
+std::vector<UINT> idsOf(const CXTPTaskPanelItems& items)
+{
+    std::vector<UINT> ids;
+    for (int i = 0; i < items.GetCount(); ++i)
+        ids.push_back(items.GetAt(i)->GetID());
+    return ids;
+}
+
+void send(AppTaskBar& bar, unsigned long type, const IKV_ElectronicComponentPtr& component = {})
+{
+    bar.onEvent(new FrameCommon::Event(
+        type, component ? ztk::auto_ptr<FrameCommon::EventTarget>(new FrameCommon::EventTargetGIT(component))
+                        : ztk::auto_ptr<FrameCommon::EventTarget>()));
+}
+
+} // namespace
+
+// The workspace panel's model (no window) over the connected project of the board.
+TEST(ShellTaskBar, GroupsIdsMarksAndClicksFollowTheProject)
+{
+    if (!connected(project()->getCoreProject()))
+        ASSERT_TRUE(succeeds([] { project()->loadSettingsFile(boardFile()); }));
+    const IKV_ElectronicComponentPtr chip = chipOf(project()->getCoreProject());
+    ASSERT_TRUE(chip);
+    // Fifty commands of each module for every target: a hundred per group and for the project.
+    g_listCommands = [](int component, FrameCommon::CommandDescriptors& commands) {
+        for (int i = 0; i < 50; ++i)
+            commands.push_back(new Descriptor("c" + std::to_string(component) + std::to_string(i)));
+    };
+    std::vector<int> ran;
+    g_executeCommand = [&](int component) {
+        ran.push_back(component);
+        return true;
+    };
+
+    AppTaskBar bar;
+    bar.createFixedGroups();
+    CXTPTaskPanel& panel = bar.getPanel();
+    send(bar, FrameCommon::Event::ProjectLoaded);
+    EXPECT_EQ(idsOf(*panel.GetGroups()), (std::vector<UINT>{1, 10000, 8}));
+    CXTPTaskPanelGroup* group = panel.FindGroup(10000);
+    EXPECT_EQ(std::string(group->GetCaption()), appkavreltest::kChipName);
+    EXPECT_EQ(idsOf(*group->GetItems()).front(), 10001u);
+    EXPECT_EQ(idsOf(*group->GetItems()).back(), 10100u);
+    const std::vector<UINT> connection = idsOf(*panel.FindGroup(1)->GetItems());
+    EXPECT_EQ(connection.front(), 4u) << "connected: Disconnect on top";
+    EXPECT_EQ(connection.back(), 7u);
+    EXPECT_EQ(std::count_if(connection.begin(), connection.end(), [](UINT id) { return id >= 20000; }), 100);
+    EXPECT_EQ(std::string(panel.FindGroup(1)->GetCaption()), "Connection (connected)");
+    EXPECT_EQ(std::string(panel.FindItem(7)->GetCaption()).rfind("Connections:\n - ", 0), 0u);
+    EXPECT_EQ(markOf(chip), ComponentMark::processId()) << "the component shows this process";
+
+    // Refreshes continue the ids and wrap below the project's commands, never reusing one in use.
+    send(bar, FrameCommon::Event::ProjectConnected);
+    EXPECT_EQ(idsOf(*group->GetItems()).front(), 10101u);
+    for (int i = 0; i < 110; ++i)
+        send(bar, FrameCommon::Event::ProjectDisconnected);
+    std::vector<UINT> items = idsOf(*group->GetItems());
+    ASSERT_EQ(items.size(), 100u);
+    for (UINT id : items)
+        EXPECT_TRUE(id > 10000 && id < 20000) << id;
+    EXPECT_EQ(std::string(panel.FindItem(20000)->GetCaption()), "c00") << "the project's first command keeps its id";
+    EXPECT_EQ(panel.FindItem(20000)->GetParentGroup()->GetID(), 1u);
+
+    // Clicks: the text item and group captions are not links; a command link runs its command.
+    EXPECT_FALSE(bar.onItemNotify(XTP_TPN_CLICK, panel.FindItem(7)));
+    EXPECT_FALSE(bar.onItemNotify(XTP_TPN_CLICK, group));
+    EXPECT_FALSE(bar.onItemNotify(2, panel.FindItem(items.front())));
+    EXPECT_TRUE(bar.onItemNotify(XTP_TPN_CLICK, panel.FindItem(items.front())));
+    EXPECT_EQ(ran, (std::vector<int>{0}));
+    for (const auto& [message, handled] : std::vector<std::pair<UINT, bool>>{
+             {WM_CONTEXTMENU, true}, {WM_LBUTTONDOWN, false}, {WM_RBUTTONUP, false}})
+        EXPECT_EQ(bar.isMessageHandled(message, 0, 0, nullptr), handled) << message;
+
+    // A component announced twice has two groups, the newer on top; removing takes the older.
+    send(bar, FrameCommon::Event::ComponentAdded, chip);
+    ASSERT_EQ(panel.GetGroups()->GetCount(), 4);
+    const UINT newer = panel.GetGroups()->GetAt(1)->GetID();
+    send(bar, FrameCommon::Event::ComponentRemoved, chip);
+    EXPECT_EQ(idsOf(*panel.GetGroups()), (std::vector<UINT>{1, newer, 8}));
+
+    // Released: the groups go and so does this process's mark, which stays nowhere.
+    send(bar, FrameCommon::Event::ProjectReleased);
+    EXPECT_EQ(idsOf(*panel.GetGroups()), (std::vector<UINT>{1, 8}));
+    EXPECT_EQ(markOf(chip), "(absent)");
+    send(bar, FrameCommon::Event::ComponentRemoved, chip);
+    EXPECT_EQ(idsOf(*panel.GetGroups()), (std::vector<UINT>{1, 8})) << "a component without a group changes nothing";
+    send(bar, FrameCommon::Event::ProjectLoaded);
+    EXPECT_EQ(idsOf(*panel.GetGroups()), (std::vector<UINT>{1, 10000, 8})) << "loading again restarts the ids";
+    send(bar, FrameCommon::Event::ProjectReleased);
+    g_listCommands = nullptr;
+    g_executeCommand = nullptr;
+}
+
+TEST(ShellTaskBar, TheMarkListsEachShowingProcessOnce)
+{
+    struct Case {
+        const char* value;
+        const char* id;
+        const char* marked;
+        const char* unmarked;
+    };
+    for (const Case& c : std::vector<Case>{{"", "1234", "1234", ""},
+                                           {"1234", "12", "1234:12", "1234"},
+                                           {"1234:12", "12", "1234:12", "1234"},
+                                           {"1234", "1234", "1234", ""},
+                                           {"5:12:7", "12", "5:12:7", "5:7"},
+                                           {"123", "12", "123:12", "123"}}) {
+        EXPECT_EQ(ComponentMark::withId(c.value, c.id), c.marked) << c.value << " + " << c.id;
+        EXPECT_EQ(ComponentMark::withoutId(c.value, c.id), c.unmarked) << c.value << " - " << c.id;
     }
 }

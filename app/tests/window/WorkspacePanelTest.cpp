@@ -1,0 +1,171 @@
+// The workspace task panel of AppKavrel.exe on the simulated board: its groups and items after
+// the default project connected, its links (Disconnect, Connect, a recent document) clicked with
+// the mouse messages a user's click gives.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "ProgramHarness.h"
+#include "Screenshot.h"
+
+using namespace appkavreltest;
+
+namespace {
+
+struct Entry {
+    bool group = false;
+    unsigned id = 0;
+    std::string caption;
+    std::string tooltip;
+    POINT centre{};
+};
+
+std::vector<std::string> fields(const std::string& text)
+{
+    std::vector<std::string> parts;
+    size_t start = 0;
+    for (size_t bar; (bar = text.find('|', start)) != std::string::npos; start = bar + 1)
+        parts.push_back(text.substr(start, bar - start));
+    parts.push_back(text.substr(start));
+    return parts;
+}
+
+// The panel as the test frame logs it on request: groups and their items, top to bottom.
+std::vector<Entry> panelOf(BoardProgram& app)
+{
+    static const char request[] = "panel";
+    COPYDATASTRUCT data{0, sizeof request - 1, const_cast<char*>(request)};
+    DWORD_PTR answer = 0;
+    SendMessageTimeoutA(app.mainWindow(), WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data), SMTO_ABORTIFHUNG, 20000,
+                        &answer);
+    const Lines lines = app.log();
+    const auto begin = std::find(lines.rbegin(), lines.rend(), "panel begin").base();
+    std::vector<Entry> entries;
+    for (auto line = begin; line != lines.end() && *line != "panel end"; ++line) {
+        Entry entry;
+        entry.group = line->rfind("group ", 0) == 0;
+        const std::vector<std::string> parts = fields(line->substr(line->find(' ') + 1));
+        entry.id = std::stoul(parts[0]);
+        entry.caption = parts.size() > 1 ? parts[1] : "";
+        entry.tooltip = parts.size() > 2 ? parts[2] : "";
+        if (parts.size() > 3) {
+            entry.centre = {std::stol(parts[3]), std::stol(parts[3].substr(parts[3].find(',') + 1))};
+        }
+        entries.push_back(entry);
+    }
+    return entries;
+}
+
+std::vector<unsigned> groupIds(const std::vector<Entry>& panel)
+{
+    std::vector<unsigned> ids;
+    for (const Entry& entry : panel)
+        if (entry.group)
+            ids.push_back(entry.id);
+    return ids;
+}
+
+// The ids of the group's items in order.
+std::vector<unsigned> itemIds(const std::vector<Entry>& panel, unsigned group)
+{
+    std::vector<unsigned> ids;
+    bool inside = false;
+    for (const Entry& entry : panel) {
+        if (entry.group)
+            inside = entry.id == group;
+        else if (inside)
+            ids.push_back(entry.id);
+    }
+    return ids;
+}
+
+const Entry* find(const std::vector<Entry>& panel, unsigned id, bool group = false)
+{
+    for (const Entry& entry : panel)
+        if (entry.id == id && entry.group == group)
+            return &entry;
+    return nullptr;
+}
+
+BOOL CALLBACK panelWindow(HWND window, LPARAM found)
+{
+    if (GetDlgCtrlID(window) != 1234)
+        return TRUE;
+    *reinterpret_cast<HWND*>(found) = window;
+    return FALSE;
+}
+
+void click(HWND panel, const POINT& at)
+{
+    const LPARAM where = MAKELPARAM(at.x, at.y);
+    PostMessageA(panel, WM_MOUSEMOVE, 0, where);
+    PostMessageA(panel, WM_LBUTTONDOWN, MK_LBUTTON, where);
+    PostMessageA(panel, WM_LBUTTONUP, 0, where);
+}
+
+long countOf(const Lines& lines, const std::string& line)
+{
+    return std::count(lines.begin(), lines.end(), line);
+}
+
+} // namespace
+
+TEST(AppKavrelWorkspacePanel, FollowsTheConnectedProjectAndRunsItsLinks)
+{
+    BoardProgram app({testFrame()}, {{"RecentDocuments", "c:\\work\\board.csv"}});
+    ASSERT_TRUE(app.mainWindow());
+    HWND panelHandle = nullptr;
+    EnumChildWindows(app.mainWindow(), panelWindow, reinterpret_cast<LPARAM>(&panelHandle));
+    ASSERT_TRUE(panelHandle) << "the workspace bar hosts the task panel";
+
+    // Connected: Connection on top, the chip's group (the PC has none), Recent Documents.
+    std::vector<Entry> panel = panelOf(app);
+    ASSERT_EQ((std::vector<unsigned>{1, 10000, 8}), groupIds(panel));
+    EXPECT_EQ("Connection (connected)", find(panel, 1, true)->caption);
+    EXPECT_EQ("Available actions for " + find(panel, 10000, true)->caption, find(panel, 10000, true)->tooltip);
+    EXPECT_NE("[Unnamed Component]", find(panel, 10000, true)->caption);
+    const std::vector<unsigned> connection = itemIds(panel, 1);
+    ASSERT_GE(connection.size(), 5u);
+    EXPECT_EQ((std::vector<unsigned>{4, 2, 6, 5}), std::vector<unsigned>(connection.begin(), connection.begin() + 4))
+        << "Disconnect first, then the items in the order they were made";
+    EXPECT_EQ(7u, connection.back()) << "the connection text closes the group";
+    const std::string text = find(panel, 7)->caption;
+    EXPECT_EQ(0u, text.rfind("Connections:\\n - ", 0)) << text;
+    EXPECT_NE(std::string::npos, text.find(" to ")) << "the PC and the chip share the TCP bus: " << text;
+    EXPECT_EQ("create new or attach to existing connection", find(panel, 2)->tooltip);
+
+    // The recent document of the settings: its file name as caption, the whole path as tooltip;
+    // a click opens it.
+    ASSERT_EQ((std::vector<unsigned>{30000}), itemIds(panel, 8)) << [&] {
+        std::string all;
+        for (const std::string& line : app.log())
+            all += line + "\n";
+        return all;
+    }();
+    EXPECT_EQ("board.csv", find(panel, 30000)->caption);
+    EXPECT_EQ("c:\\work\\board.csv", find(panel, 30000)->tooltip);
+    EXPECT_NE("", kvtest::takeScreenshot(GetParent(panelHandle), "appkavrel/workspace"));
+    click(panelHandle, find(panel, 30000)->centre);
+    EXPECT_TRUE(waitFor([&] { return countOf(app.log(), "openDocument c:\\work\\board.csv 0") == 1; }, 20))
+        << "the document manager is asked to open the path";
+
+    // Disconnect, then Connect, by their links: the caption, the links and the chip's commands follow.
+    click(panelHandle, find(panel, 4)->centre);
+    ASSERT_TRUE(waitFor([&] { return countOf(app.log(), "event 3") == 1; }, 30)) << "the Disconnect link disconnects";
+    // The frame may log the event before the panel has handled it.
+    EXPECT_TRUE(waitFor([&] { return find(panel = panelOf(app), 1, true)->caption == "Connection (disconnected)"; }, 20));
+    EXPECT_EQ(3u, itemIds(panel, 1).front());
+    EXPECT_FALSE(find(panel, 4));
+    EXPECT_EQ(7u, itemIds(panel, 1).back());
+    EXPECT_EQ((std::vector<unsigned>{1, 10000, 8}), groupIds(panel)) << "the component group stays";
+    click(panelHandle, find(panel, 3)->centre);
+    ASSERT_TRUE(waitFor([&] { return countOf(app.log(), "event 4") == 2; }, 60)) << "the Connect link connects";
+    EXPECT_TRUE(waitFor([&] { return find(panel = panelOf(app), 1, true)->caption == "Connection (connected)"; }, 20));
+    EXPECT_EQ(4u, itemIds(panel, 1).front());
+    EXPECT_FALSE(find(panel, 3));
+    EXPECT_FALSE(app.program().window("#32770", nullptr)) << "no message box on the way";
+    EXPECT_TRUE(app.close());
+}
