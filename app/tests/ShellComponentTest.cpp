@@ -351,11 +351,11 @@ TEST(ShellComponent, EventsReachTheModulesInReverseLoadOrderThenTheShellAlsoPast
     EXPECT_EQ((Lines{"C 2", "B 2", "A 2"}), lines);
     EXPECT_EQ(Lines{"getBar"}, bars.lines);
 
-    // Without failures nothing reaches the caller; the hosted bar is no task panel.
+    // Without failures nothing reaches the caller; the hosted bar is the shell's task panel.
     lines.clear();
     ShellServices::fireEvent(new FrameCommon::Event(+FrameCommon::Event::AppSettingsChanged));
     EXPECT_EQ((Lines{"C 11", "B 11", "A 11"}), lines);
-    EXPECT_EQ(nullptr, ShellServices::workspaceBar());
+    EXPECT_NE(nullptr, ShellServices::workspaceBar());
 }
 
 TEST(ShellComponent, WorkspaceBarNeedsTheBarManagerAndItsBar)
