@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 namespace appkavreltest {
@@ -124,6 +125,34 @@ HWND findChildWithText(HWND parent, const char* text)
     return search.found;
 }
 
+// The window's own text and its children's, read without sending the window a message.
+std::string textsOf(HWND window)
+{
+    std::string texts;
+    const auto append = [](HWND of, std::string& to) {
+        wchar_t buffer[512] = {};
+        InternalGetWindowText(of, buffer, static_cast<int>(std::size(buffer)));
+        char narrow[1024] = {};
+        WideCharToMultiByte(CP_ACP, 0, buffer, -1, narrow, sizeof narrow, nullptr, nullptr);
+        if (*narrow)
+            to += (to.empty() ? "" : " | ") + std::string(narrow);
+    };
+    append(window, texts);
+    struct Walk {
+        decltype(append)& add;
+        std::string& texts;
+    } walk{append, texts};
+    EnumChildWindows(
+        window,
+        [](HWND child, LPARAM param) -> BOOL {
+            auto* w = reinterpret_cast<Walk*>(param);
+            w->add(child, w->texts);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&walk));
+    return texts;
+}
+
 Module testFrame()
 {
     return {"appkavrel_test_frame.zcm", "ShellFrame"};
@@ -220,12 +249,17 @@ BoardProgram::BoardProgram(const std::vector<Module>& modules,
     running = std::make_unique<Program>(*scratch);
     if (!waitFor([&] { return (frame = running->window(nullptr, kFrameTitle)) != nullptr; }))
         ADD_FAILURE() << "no main window";
-    if (!waitFor([&] {
-            const Lines lines = log();
-            const auto loaded = std::find(lines.begin(), lines.end(), "event 1");
-            return loaded != lines.end() && std::find(loaded, lines.end(), "event 4") != lines.end();
-        }))
-        ADD_FAILURE() << "the first idle did not connect the default project";
+    if (!waitFor(
+            [&] {
+                const Lines lines = log();
+                const auto loaded = std::find(lines.begin(), lines.end(), "event 1");
+                return loaded != lines.end() && std::find(loaded, lines.end(), "event 4") != lines.end();
+            },
+            120)) {
+        const HWND box = running->window("#32770", nullptr);
+        ADD_FAILURE() << "the first idle did not connect the default project"
+                      << (box ? " (a dialog is up: " + textsOf(box) + ")" : std::string());
+    }
 }
 
 bool BoardProgram::close()

@@ -33,6 +33,8 @@ bool exists(const std::string& path);
 unsigned menuCommand(const Lines& lines, const std::string& entry);
 // The first child window (at any depth) whose text is the text; null when there is none.
 HWND findChildWithText(HWND parent, const char* text);
+// The window's text and its children's, " | "-joined, read without sending it a message.
+std::string textsOf(HWND window);
 
 // A component module of the program: the file in the bin folder, loaded under the name.
 struct Module {

@@ -106,6 +106,24 @@ void click(HWND panel, const POINT& at)
     PostMessageA(panel, WM_LBUTTONUP, 0, where);
 }
 
+// The panel once the connection group leads with the link and caption the state gives: the frame
+// may log an event before the panel has handled it, and a dump asked for while the panel waits on
+// CKavrel.exe shows it half updated.
+std::vector<Entry> settledPanel(BoardProgram& app, unsigned leadingLink, const std::string& caption)
+{
+    std::vector<Entry> panel;
+    waitFor(
+        [&] {
+            panel = panelOf(app);
+            const Entry* group = find(panel, 1, true);
+            const std::vector<unsigned> items = itemIds(panel, 1);
+            return group && group->caption == caption && !items.empty() && items.front() == leadingLink &&
+                   items.back() == 7;
+        },
+        30);
+    return panel;
+}
+
 long countOf(const Lines& lines, const std::string& line)
 {
     return std::count(lines.begin(), lines.end(), line);
@@ -122,7 +140,7 @@ TEST(AppKavrelWorkspacePanel, FollowsTheConnectedProjectAndRunsItsLinks)
     ASSERT_TRUE(panelHandle) << "the workspace bar hosts the task panel";
 
     // Connected: Connection on top, the chip's group (the PC has none), Recent Documents.
-    std::vector<Entry> panel = panelOf(app);
+    std::vector<Entry> panel = settledPanel(app, 4, "Connection (connected)");
     ASSERT_EQ((std::vector<unsigned>{1, 10000, 8}), groupIds(panel));
     EXPECT_EQ("Connection (connected)", find(panel, 1, true)->caption);
     EXPECT_EQ("Available actions for " + find(panel, 10000, true)->caption, find(panel, 10000, true)->tooltip);
@@ -132,6 +150,7 @@ TEST(AppKavrelWorkspacePanel, FollowsTheConnectedProjectAndRunsItsLinks)
     EXPECT_EQ((std::vector<unsigned>{4, 2, 6, 5}), std::vector<unsigned>(connection.begin(), connection.begin() + 4))
         << "Disconnect first, then the items in the order they were made";
     EXPECT_EQ(7u, connection.back()) << "the connection text closes the group";
+    ASSERT_TRUE(find(panel, 2) && find(panel, 4) && find(panel, 7));
     const std::string text = find(panel, 7)->caption;
     EXPECT_EQ(0u, text.rfind("Connections:\\n - ", 0)) << text;
     EXPECT_NE(std::string::npos, text.find(" to ")) << "the PC and the chip share the TCP bus: " << text;
@@ -145,6 +164,7 @@ TEST(AppKavrelWorkspacePanel, FollowsTheConnectedProjectAndRunsItsLinks)
             all += line + "\n";
         return all;
     }();
+    ASSERT_TRUE(find(panel, 30000));
     EXPECT_EQ("board.csv", find(panel, 30000)->caption);
     EXPECT_EQ("c:\\work\\board.csv", find(panel, 30000)->tooltip);
     EXPECT_NE("", kvtest::takeScreenshot(GetParent(panelHandle), "appkavrel/workspace"));
@@ -155,16 +175,14 @@ TEST(AppKavrelWorkspacePanel, FollowsTheConnectedProjectAndRunsItsLinks)
     // Disconnect, then Connect, by their links: the caption, the links and the chip's commands follow.
     click(panelHandle, find(panel, 4)->centre);
     ASSERT_TRUE(waitFor([&] { return countOf(app.log(), "event 3") == 1; }, 30)) << "the Disconnect link disconnects";
-    // The frame may log the event before the panel has handled it.
-    EXPECT_TRUE(waitFor([&] { return find(panel = panelOf(app), 1, true)->caption == "Connection (disconnected)"; }, 20));
-    EXPECT_EQ(3u, itemIds(panel, 1).front());
+    panel = settledPanel(app, 3, "Connection (disconnected)");
+    ASSERT_TRUE(find(panel, 3)) << "Connect leads the disconnected project's links";
     EXPECT_FALSE(find(panel, 4));
-    EXPECT_EQ(7u, itemIds(panel, 1).back());
     EXPECT_EQ((std::vector<unsigned>{1, 10000, 8}), groupIds(panel)) << "the component group stays";
     click(panelHandle, find(panel, 3)->centre);
     ASSERT_TRUE(waitFor([&] { return countOf(app.log(), "event 4") == 2; }, 60)) << "the Connect link connects";
-    EXPECT_TRUE(waitFor([&] { return find(panel = panelOf(app), 1, true)->caption == "Connection (connected)"; }, 20));
-    EXPECT_EQ(4u, itemIds(panel, 1).front());
+    panel = settledPanel(app, 4, "Connection (connected)");
+    EXPECT_TRUE(find(panel, 4)) << "Disconnect leads the connected project's links";
     EXPECT_FALSE(find(panel, 3));
     EXPECT_FALSE(app.program().window("#32770", nullptr)) << "no message box on the way";
     EXPECT_TRUE(app.close());

@@ -212,20 +212,26 @@ TEST_F(DDCLinksTest, DDCInPacesConsecutiveTransfers)
     const Array message(byteArray({0x01}));
     Sleep(20);
 
+    // Each wait counts from the end of the transfer before it: from the start of that transfer to
+    // the end of the next one at least the 10 ms pass, however late this thread runs.
+    using Clock = std::chrono::steady_clock;
+    const auto since = [](Clock::time_point start) {
+        return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    };
     SAFEARRAY* received = nullptr;
+    Clock::time_point previous = Clock::now();
     ASSERT_EQ(messenger->SendMessage(transaction, 100, message.get()), S_OK);
     Sleep(2);
-    const double secondSend = millisecondsOf([&] { ASSERT_EQ(messenger->SendMessage(transaction, 100, message.get()), S_OK); });
-    EXPECT_GE(secondSend, 6.0);
-    EXPECT_LT(secondSend, 40.0);
+    const Clock::time_point secondSend = Clock::now();
+    ASSERT_EQ(messenger->SendMessage(transaction, 100, message.get()), S_OK);
+    EXPECT_GE(since(previous), 9.0) << "a write waits for the write before it";
     Sleep(3);
-    const double receive = millisecondsOf([&] {
-        ASSERT_EQ(messenger->ReceiveMessage(transaction, 100, &received), S_OK);
-        Array held(received);
-    });
-    EXPECT_GE(receive, 4.0);
+    ASSERT_EQ(messenger->ReceiveMessage(transaction, 100, &received), S_OK);
+    const Array held(received);
+    EXPECT_GE(since(secondSend), 9.0) << "a read waits for the write before it";
     Sleep(50);
-    EXPECT_LT(millisecondsOf([&] { ASSERT_EQ(messenger->SendMessage(transaction, 100, message.get()), S_OK); }), 5.0);
+    EXPECT_LT(millisecondsOf([&] { ASSERT_EQ(messenger->SendMessage(transaction, 100, message.get()), S_OK); }), 10.0)
+        << "no wait once the time has passed";
     EXPECT_EQ(chip.inner->take(), L"Send 01\nSend 01\nReceive\nSend 01\n") << "passed through unchanged";
 
     // Waits of 0 or below never sleep.

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace boardsim {
@@ -12,6 +13,9 @@ namespace {
 
 constexpr DWORD quitWaitMs = 5000;
 constexpr ULONGLONG startWaitMs = 30000;
+// Under a loaded Wine a process start can fail now and then; later tries usually succeed.
+constexpr int startTries = 5;
+constexpr DWORD startRetryMs = 200;
 
 } // namespace
 
@@ -69,9 +73,19 @@ OwnedHandle BoardSimProcess::start()
     const std::wstring program = programFolder() + L"boardsim.exe";
     std::wstring commandLine = L"\"" + program + L"\" --data-port 0 --control-port 0";
     PROCESS_INFORMATION process{};
-    if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, CREATE_SUSPENDED,
-                        nullptr, nullptr, &startup, &process))
-        throw std::runtime_error("cannot start boardsim.exe");
+    DWORD error = ERROR_SUCCESS;
+    for (int attempt = 0; attempt < startTries; ++attempt) {
+        if (attempt > 0)
+            Sleep(startRetryMs);
+        if (CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, CREATE_SUSPENDED, nullptr,
+                           nullptr, &startup, &process)) {
+            error = ERROR_SUCCESS;
+            break;
+        }
+        error = GetLastError();
+    }
+    if (error != ERROR_SUCCESS)
+        throw std::runtime_error("cannot start boardsim.exe (error " + std::to_string(error) + ")");
     m_process.reset(process.hProcess);
     const OwnedHandle thread(process.hThread);
     AssignProcessToJobObject(m_job.get(), process.hProcess);
