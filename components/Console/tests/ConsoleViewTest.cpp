@@ -200,7 +200,8 @@ TEST_F(ConsoleViewTest, HistoryKeepsEachLineOnceNewestFirstAndAtMost100)
         view->executeCommandLine(("line " + std::to_string(i)).c_str());
     ASSERT_EQ(input.GetCount(), 100);
     EXPECT_EQ(historyOf(input).front(), "line 98");
-    EXPECT_EQ(historyOf(input).back(), "echo two"); // "ECHO ONE" went as the 101st came
+    // "echo two", the oldest once "ECHO ONE" moved to the top, went as the 101st came.
+    EXPECT_EQ(historyOf(input).back(), "ECHO ONE");
 }
 
 TEST_F(ConsoleViewTest, HistoryComesFromTheProfileAndGoesBackToIt)
@@ -239,13 +240,14 @@ TEST_F(ConsoleViewTest, TypingCompletesTheCommandWordAndBackspaceDoesNot)
     EXPECT_EQ(start, 1u);
     EXPECT_EQ(end, 11u);
 
+    // The completed text takes its letters from the word.
     field->SendMessage(WM_KEYDOWN, VK_BACK, 0);
     field->SendMessage(WM_CHAR, VK_BACK, 0);
-    EXPECT_EQ(windowText(view->commandCombo()), "g");
+    EXPECT_EQ(windowText(view->commandCombo()), "G");
 
     field->SendMessage(WM_KEYDOWN, 'Z', 0);
     field->SendMessage(WM_CHAR, 'z', 0);
-    EXPECT_EQ(windowText(view->commandCombo()), "gz");
+    EXPECT_EQ(windowText(view->commandCombo()), "Gz");
 }
 
 TEST_F(ConsoleViewTest, ChoosingAComponentGivesANewListenerThatDropsPrintsOnceTheViewIsGone)
