@@ -1,5 +1,6 @@
 // The console view in a visible window over CKavrel.exe and the test's own boardsim.exe: lines
-// typed as characters and Enter, the simulated chip's values and prints in the output, a
+// typed as characters and Enter, the simulated chip's values and the print filter's texts in the
+// output in order, a
 // failing line, Clear Log, and the Options popup walked by keys to a parameter dialog whose command runs.
 // Screenshots under build/artifacts/console/.
 #include <winsock2.h>
@@ -133,7 +134,10 @@ TEST_F(ConsoleViewOnBoard, TypedLinesReadAndWriteTheChipAndItsPrintsComeInOrder)
     EXPECT_EQ(view->consoleTitle(), "ConsoleChip - Command Console");
     ASSERT_TRUE(view->receivesPrints());
 
-    board->board("chip print 37 0d 68 65 6c 6c 6f 00"); // "hello" before the next reply
+    // A print reaching the chip's print filter ahead of the line goes to every listener first.
+    const IKV_PrintFilterPtr filter(board->chip().feature(L"prints"));
+    ASSERT_TRUE(filter);
+    ASSERT_EQ(filter->Print(_bstr_t(L"hello\r\n")), S_OK);
     typeLine("REG_A");
     ASSERT_TRUE(outputHas("0x100 = 0x1234")) << textOf(view->output());
     const std::string shown = textOf(view->output());

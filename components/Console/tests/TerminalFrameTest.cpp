@@ -80,6 +80,7 @@ protected:
     void TearDown() override
     {
         shell->record.opened.clear();
+        shell->record.activated.clear();
         Console::consoleWindows() = Console::ConsoleWindows();
     }
 
@@ -89,6 +90,9 @@ protected:
     }
 
     const kcl::ScopedCoInitialize com{COINIT_APARTMENTTHREADED};
+    // The frames (and their table entries) go in TearDown, before the components.
+    FakeComponent first;
+    FakeComponent twin; // the same (empty) properties, another object
     ztk::auto_ptr<Zcm::CompMgrImp> manager;
     ztk::auto_ptr<ShellFactory> shell;
     ztk::auto_ptr<Zcm::ClassFactory> factory;
@@ -98,8 +102,6 @@ protected:
 
 TEST_F(ViewConsoleTest, OneConsolePerComponentObjectActivatedAgain)
 {
-    FakeComponent first;
-    FakeComponent twin; // the same (empty) properties, another object
     const kcl::GIT_Ptr<IKV_ElectronicComponent> component = held(first);
 
     const ztk::auto_ptr<Console::TerminalFrame> opened = Console::viewConsole(component);
@@ -123,7 +125,7 @@ TEST_F(ViewConsoleTest, OneConsolePerComponentObjectActivatedAgain)
 
 TEST_F(ViewConsoleTest, ARefusedOpenOrNoShellLeavesNoConsole)
 {
-    FakeComponent component;
+    FakeComponent& component = first;
     shell->record.accepts = false;
     EXPECT_FALSE(Console::viewConsole(held(component)));
     EXPECT_EQ(Console::openConsoleCount(), 0u);
