@@ -83,8 +83,11 @@ long feed(IStream* marshalled, int seconds, std::atomic<long>& sent)
     if (FAILED(CoGetInterfaceAndReleaseStream(marshalled, IID_IKV_PrintListener, reinterpret_cast<void**>(&listener))))
         return -1;
     const Clock::time_point start = Clock::now();
+    const Clock::time_point end = start + std::chrono::seconds(seconds);
     const long total = static_cast<long>(kLinesPerSecond) * seconds;
-    for (long i = 0; i < total; ++i) {
+    // The rate is the goal: a listener that takes longer per call holds the feeder back, and the
+    // run ends on time with fewer lines sent.
+    for (long i = 0; i < total && Clock::now() < end; ++i) {
         const Clock::time_point due = start + std::chrono::microseconds(i * 1000000 / kLinesPerSecond);
         std::this_thread::sleep_until(due);
         char text[96];
@@ -130,10 +133,11 @@ void run(const char* title, int seconds, bool trimming)
     feeder.join();
     const long backlog = sent - Probe::shownLines;
     pump(Clock::now() + std::chrono::milliseconds(200));
-    std::printf("%s: %ld lines in %d s, %ld flushes, GUI time per flush worst %.2f and mean %.3f of a 16 ms frame, "
+    std::printf("%s: %ld of %ld lines sent in %d s, %ld flushes, GUI time per flush worst %.2f and mean %.3f of a 16 ms frame, "
                 "backlog at the end %ld lines (%ld after 200 ms)\n",
-                title, sent.load(), seconds, Probe::flushes, Probe::worstMs / kFrameMs,
+                title, sent.load(), static_cast<long>(kLinesPerSecond) * seconds, seconds, Probe::flushes, Probe::worstMs / kFrameMs,
                 Probe::flushes ? Probe::totalMs / Probe::flushes / kFrameMs : 0.0, backlog, sent - Probe::shownLines);
+    std::fflush(stdout);
     listener->detachView();
     view->destroyView();
     host.DestroyWindow();
