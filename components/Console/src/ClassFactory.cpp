@@ -4,6 +4,7 @@
 #include "ConsoleResources.h"
 #include "ConsoleWindows.h"
 #include "ModuleState.h"
+#include "TerminalFrame.h"
 
 #include "Mdx/IMdiShell.h"
 #include "Zfw/Mfc/Ids.h"
@@ -50,6 +51,7 @@ bool hasConsoleCommand(const IKV_ElectronicComponentPtr& component)
 ImpClassFactory::ImpClassFactory()
 {
     buildModuleLists();
+    installConsoleWindows();
 }
 
 ImpClassFactory::~ImpClassFactory() = default;

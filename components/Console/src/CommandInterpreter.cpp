@@ -54,8 +54,12 @@ bool isConnected(const IKV_ProjectPtr& project)
 
 void ExecuteCommandTask::executeCommand(const IKV_ElectronicComponentPtr& component)
 {
-    if (!component)
-        throw ECommandExecute(ECommandExecute::noValidComponent);
+    if (!component) {
+        // The one failure nothing else shows: the view has no component to run lines on.
+        const ECommandExecute failure(ECommandExecute::noValidComponent);
+        output(ansiText(failure.message()) + "\r\n");
+        throw failure;
+    }
     const ztk::single_lock serialised(commandMutex(), true);
     CommandParser line(m_commandText);
     if (line.empty())

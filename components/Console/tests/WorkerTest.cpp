@@ -82,7 +82,7 @@ public:
 
 } // namespace
 
-TEST(ConsoleWorkerTest, LineWithoutComponentReportsUnknownErrorAndPrintsNothing)
+TEST(ConsoleWorkerTest, LineWithoutComponentSaysSoAndReportsUnknownError)
 {
     const kcl::ScopedCoInitialize com(COINIT_APARTMENTTHREADED);
     RecordingView view;
@@ -91,7 +91,7 @@ TEST(ConsoleWorkerTest, LineWithoutComponentReportsUnknownErrorAndPrintsNothing)
         Console::queueCommandTask(group, "REG_A", &view);
         ASSERT_EQ(WaitForSingleObject(view.reported, 20000), WAIT_OBJECT_0);
     }
-    EXPECT_EQ(view.output, "");
+    EXPECT_EQ(view.output, "No valid electronic component\r\n");
     ASSERT_EQ(view.reports.size(), 1u);
     EXPECT_FALSE(view.reports[0].succeeded);
     EXPECT_EQ(view.reports[0].errorText, L"ExecuteCommandTask: Unknown error.");

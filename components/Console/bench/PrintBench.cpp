@@ -1,0 +1,155 @@
+// The console view's print path, not a test: a console view in a window, fed through its real
+// PrintListener from another thread (the listener marshalled there, as the core's delivery
+// thread calls it) at 10,000 lines per second for 10 s, once with short output and once with
+// the output trimming all the time. Prints the worst and the mean GUI time per flush as a ratio
+// to a 16 ms frame, the flushes, and the backlog at the end (lines sent but not yet shown).
+//   tools/wine-exec <build>/bin/console_print_bench.exe [seconds]
+#include <afxwin.h>
+
+#include "PrintListener.h"
+#include "TerminalCtrlView.h"
+
+#include "kcl/ScopedCoInitialize.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+
+using Console::TerminalCtrlView;
+
+namespace {
+
+CWinApp theApp("ConsolePrintBench");
+
+using Clock = std::chrono::steady_clock;
+constexpr int kLinesPerSecond = 10000;
+constexpr double kFrameMs = 16.0;
+
+// The view's flushes (its WM_TIMER) timed, the lines the output was given counted.
+struct Probe {
+    static inline WNDPROC viewProc = nullptr;
+    static inline WNDPROC outputProc = nullptr;
+    static inline double worstMs = 0;
+    static inline double totalMs = 0;
+    static inline long flushes = 0;
+    static inline long shownLines = 0;
+
+    static LRESULT CALLBACK view(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        if (message != WM_TIMER || wParam != TerminalCtrlView::kFlushTimer)
+            return CallWindowProcA(viewProc, window, message, wParam, lParam);
+        const Clock::time_point start = Clock::now();
+        const LRESULT result = CallWindowProcA(viewProc, window, message, wParam, lParam);
+        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        worstMs = std::max(worstMs, ms);
+        totalMs += ms;
+        ++flushes;
+        return result;
+    }
+    static LRESULT CALLBACK output(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        if (message == EM_REPLACESEL && lParam)
+            for (const char* at = reinterpret_cast<const char*>(lParam); (at = std::strstr(at, "\r\n")); at += 2)
+                ++shownLines;
+        return CallWindowProcA(outputProc, window, message, wParam, lParam);
+    }
+    static void reset()
+    {
+        worstMs = totalMs = 0;
+        flushes = shownLines = 0;
+    }
+};
+
+void pump(Clock::time_point until)
+{
+    while (Clock::now() < until) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+        MSG message;
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageA(&message);
+    }
+}
+
+// Feeds the listener from its own thread at the rate; returns the lines sent.
+long feed(IStream* marshalled, int seconds, std::atomic<long>& sent)
+{
+    const kcl::ScopedCoInitialize com(COINIT_MULTITHREADED);
+    IKV_PrintListener* listener = nullptr;
+    if (FAILED(CoGetInterfaceAndReleaseStream(marshalled, IID_IKV_PrintListener, reinterpret_cast<void**>(&listener))))
+        return -1;
+    const Clock::time_point start = Clock::now();
+    const Clock::time_point end = start + std::chrono::seconds(seconds);
+    const long total = static_cast<long>(kLinesPerSecond) * seconds;
+    // The rate is the goal: a listener that takes longer per call holds the feeder back, and the
+    // run ends on time with fewer lines sent.
+    for (long i = 0; i < total && Clock::now() < end; ++i) {
+        const Clock::time_point due = start + std::chrono::microseconds(i * 1000000 / kLinesPerSecond);
+        std::this_thread::sleep_until(due);
+        char text[96];
+        std::snprintf(text, sizeof text, "print line %07ld from the board, a text of a typical length\r\n", i);
+        listener->OnPrint(_bstr_t(text));
+        ++sent;
+    }
+    listener->Release();
+    return total;
+}
+
+void run(const char* title, int seconds, bool trimming)
+{
+    CWnd host;
+    host.CreateEx(0, AfxRegisterWndClass(0), "Console bench", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 800, 500,
+                  nullptr, nullptr);
+    auto* view = new TerminalCtrlView;
+    view->createView(&host);
+    view->MoveWindow(0, 0, 780, 460);
+    if (trimming) {
+        std::string filler;
+        for (int i = 0; i < 4399; ++i)
+            filler += "filler line of the output before the run\r\n";
+        view->output().SetWindowText(filler.c_str());
+    }
+    Probe::reset();
+    Probe::viewProc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrA(view->GetSafeHwnd(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Probe::view)));
+    Probe::outputProc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrA(view->output().GetSafeHwnd(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Probe::output)));
+
+    ATL::CComPtr<Console::PrintListener> listener = Console::PrintListener::create(view);
+    IStream* marshalled = nullptr;
+    CoMarshalInterThreadInterfaceInStream(IID_IKV_PrintListener, listener->asListener(), &marshalled);
+    std::atomic<long> sent{0};
+    std::atomic<bool> done{false};
+    std::thread feeder([&] {
+        feed(marshalled, seconds, sent);
+        done = true;
+    });
+    while (!done)
+        pump(Clock::now() + std::chrono::milliseconds(20));
+    feeder.join();
+    const long backlog = sent - Probe::shownLines;
+    pump(Clock::now() + std::chrono::milliseconds(200));
+    std::printf("%s: %ld of %ld lines sent in %d s, %ld flushes, GUI time per flush worst %.2f and mean %.3f of a 16 ms frame, "
+                "backlog at the end %ld lines (%ld after 200 ms)\n",
+                title, sent.load(), static_cast<long>(kLinesPerSecond) * seconds, seconds, Probe::flushes, Probe::worstMs / kFrameMs,
+                Probe::flushes ? Probe::totalMs / Probe::flushes / kFrameMs : 0.0, backlog, sent - Probe::shownLines);
+    std::fflush(stdout);
+    listener->detachView();
+    view->destroyView();
+    host.DestroyWindow();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
+    const kcl::ScopedCoInitialize com(COINIT_APARTMENTTHREADED);
+    run("console prints, short output", seconds, false);
+    run("console prints, output trimmed", seconds, true);
+    return 0;
+}

@@ -1,0 +1,292 @@
+// The console view in a hidden host window, driven by its own calls and sent messages: the
+// print bursts, the trimming of the output, the history in the control and the profile,
+// completion as the user types, the component choice and its print listener, and a print that
+// comes after the view is gone.
+#include <afxwin.h>
+
+#include <gtest/gtest.h>
+
+#include "ConsoleIds.h"
+#include "PrintListener.h"
+#include "TerminalCtrlView.h"
+#include "TestObjects.h"
+
+#include "kcl/ScopedCoInitialize.h"
+
+#include <string>
+#include <vector>
+
+using Console::TerminalCtrlView;
+
+namespace {
+
+CWinApp theApp("ConsoleViewTest");
+
+// Counts the texts the output edit is given (EM_REPLACESEL with a non-empty text).
+struct AppendCounter {
+    static inline WNDPROC previous = nullptr;
+    static inline int appends = 0;
+    static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        if (message == EM_REPLACESEL && lParam && *reinterpret_cast<const char*>(lParam))
+            ++appends;
+        return CallWindowProcA(previous, window, message, wParam, lParam);
+    }
+    static void install(HWND edit)
+    {
+        appends = 0;
+        previous = reinterpret_cast<WNDPROC>(
+            SetWindowLongPtrA(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&AppendCounter::procedure)));
+    }
+};
+
+// A component of the test's own: no properties, no features.
+class FakeComponent : public consoletest::LocalObject<IKV_ElectronicComponent, &IID_IKV_ElectronicComponent> {
+public:
+    STDMETHODIMP AddFeature(BSTR, IKV_ElectronicComponentFeature*) override { return E_NOTIMPL; }
+    STDMETHODIMP RemoveFeature(IKV_ElectronicComponentFeature*) override { return E_NOTIMPL; }
+    STDMETHODIMP GetFeature(BSTR, IKV_ElectronicComponentFeature**) override { return E_NOTIMPL; }
+    STDMETHODIMP FindFeature(SAFEARRAY*, IKV_ElectronicComponentFeature**) override { return E_NOTIMPL; }
+    STDMETHODIMP FindFeatures(SAFEARRAY*, SAFEARRAY**) override { return E_NOTIMPL; }
+    STDMETHODIMP GetFeatures(SAFEARRAY**) override { return E_NOTIMPL; }
+    STDMETHODIMP get_InstanceId(BSTR*) override { return E_NOTIMPL; }
+    STDMETHODIMP put_InstanceId(BSTR) override { return E_NOTIMPL; }
+};
+
+class RecordingSink : public Console::PrintSink {
+public:
+    void queuePrint(const _bstr_t& text) override { texts.push_back(static_cast<const char*>(text)); }
+    std::vector<std::string> texts;
+};
+
+std::string windowText(CWnd& window)
+{
+    CString text;
+    window.GetWindowText(text);
+    return static_cast<const char*>(text);
+}
+
+std::string lineOf(CEdit& edit, int line)
+{
+    const int start = edit.LineIndex(line);
+    const int length = static_cast<int>(edit.SendMessage(EM_LINELENGTH, start));
+    return windowText(edit).substr(start, length);
+}
+
+std::vector<std::string> historyOf(CComboBox& combo)
+{
+    std::vector<std::string> entries;
+    for (int i = 0; i < combo.GetCount(); ++i) {
+        CString entry;
+        combo.GetLBText(i, entry);
+        entries.emplace_back(entry);
+    }
+    return entries;
+}
+
+class ConsoleViewTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() { com = new kcl::ScopedCoInitialize(COINIT_APARTMENTTHREADED); }
+    static void TearDownTestSuite()
+    {
+        delete com;
+        com = nullptr;
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(host.CreateEx(0, AfxRegisterWndClass(0), "Console host", WS_POPUP, 0, 0, 640, 400, nullptr, nullptr));
+        // Every view starts with an empty history (an earlier view saved its own).
+        theApp.WriteProfileInt("Command History", "Total Commands", 0);
+        view = makeView();
+        ASSERT_NE(view, nullptr);
+    }
+    void TearDown() override
+    {
+        if (view)
+            view->destroyView();
+        host.DestroyWindow();
+    }
+
+    TerminalCtrlView* makeView()
+    {
+        auto* made = new TerminalCtrlView;
+        if (!made->createView(&host)) {
+            delete made;
+            return nullptr;
+        }
+        made->MoveWindow(0, 0, 640, 400);
+        return made;
+    }
+
+    // Handles messages until the output holds text (the flush timer fired).
+    bool waitForOutput()
+    {
+        return consoletest::handleMessagesUntil([&] { return view->output().GetWindowTextLength() > 0; }, 20000);
+    }
+
+    static kcl::ScopedCoInitialize* com;
+    CWnd host;
+    TerminalCtrlView* view = nullptr;
+};
+
+kcl::ScopedCoInitialize* ConsoleViewTest::com = nullptr;
+
+} // namespace
+
+TEST_F(ConsoleViewTest, ABurstOfPrintsIsOneAppendOfTheNewest4001)
+{
+    AppendCounter::install(view->output().GetSafeHwnd());
+    for (int i = 0; i < 5000; ++i)
+        view->queuePrint(_bstr_t(("p" + std::to_string(i) + "\r\n").c_str()));
+    ASSERT_TRUE(waitForOutput());
+    EXPECT_EQ(AppendCounter::appends, 1);
+    EXPECT_EQ(view->output().GetLineCount(), 4002);
+    EXPECT_EQ(lineOf(view->output(), 0), "p999");
+    EXPECT_EQ(lineOf(view->output(), 4000), "p4999");
+
+    // Clear leaves the pending prints to the next flush.
+    view->queuePrint(_bstr_t("after\r\n"));
+    view->OnClearLog();
+    EXPECT_EQ(view->output().GetWindowTextLength(), 0);
+    ASSERT_TRUE(waitForOutput());
+    EXPECT_EQ(windowText(view->output()), "after\r\n");
+}
+
+TEST_F(ConsoleViewTest, OutputIsTrimmedToItsNewestLinesAndKeepsTheSelection)
+{
+    std::string text;
+    for (int i = 0; i < 4390; ++i)
+        text += (i ? "\r\nl" : "l") + std::to_string(i);
+    view->output().SetWindowText(text.c_str());
+    ASSERT_EQ(view->output().GetLineCount(), 4390);
+    const int selected = view->output().LineIndex(500);
+    view->output().SetSel(selected, selected + 4);
+
+    std::string added;
+    for (int i = 0; i < 20; ++i)
+        added += "\r\nn" + std::to_string(i);
+    view->appendOutput(added.c_str());
+
+    EXPECT_EQ(lineOf(view->output(), 0), "l410");
+    int start = 0;
+    int end = 0;
+    view->output().GetSel(start, end);
+    EXPECT_EQ(windowText(view->output()).substr(start, end - start), "l500");
+    EXPECT_EQ(lineOf(view->output(), view->output().GetLineCount() - 1), "n19");
+
+    // Without a selection the caret follows the end.
+    view->output().SetSel(-1, 0);
+    view->appendOutput("\r\nlast");
+    view->output().GetSel(start, end);
+    EXPECT_EQ(start, end);
+    EXPECT_EQ(start, view->output().GetWindowTextLength());
+}
+
+TEST_F(ConsoleViewTest, HistoryKeepsEachLineOnceNewestFirstAndAtMost100)
+{
+    CComboBox& input = view->commandCombo();
+    for (const char* nothing : {"", "   ", "// a comment"})
+        view->executeCommandLine(nothing);
+    EXPECT_EQ(input.GetCount(), 0);
+
+    view->executeCommandLine("echo one");
+    view->executeCommandLine("echo two");
+    view->executeCommandLine("ECHO ONE");
+    EXPECT_EQ(historyOf(input), (std::vector<std::string>{"ECHO ONE", "echo two"}));
+    EXPECT_EQ(windowText(input), "ECHO ONE");
+
+    for (int i = 0; i < 99; ++i)
+        view->executeCommandLine(("line " + std::to_string(i)).c_str());
+    ASSERT_EQ(input.GetCount(), 100);
+    EXPECT_EQ(historyOf(input).front(), "line 98");
+    // "echo two", the oldest once "ECHO ONE" moved to the top, went as the 101st came.
+    EXPECT_EQ(historyOf(input).back(), "ECHO ONE");
+}
+
+TEST_F(ConsoleViewTest, HistoryComesFromTheProfileAndGoesBackToIt)
+{
+    view->destroyView();
+    view = nullptr;
+    theApp.WriteProfileInt("Command History", "Total Commands", 3);
+    theApp.WriteProfileString("Command History", "Command 0", "first");
+    theApp.WriteProfileString("Command History", "Command 1", "");
+    theApp.WriteProfileString("Command History", "Command 2", "third");
+    view = makeView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(historyOf(view->commandCombo()), (std::vector<std::string>{"first", "third"}));
+
+    view->addToHistory("newest");
+    view->destroyView();
+    view = nullptr;
+    EXPECT_EQ(theApp.GetProfileInt("Command History", "Total Commands", 0), 3u);
+    EXPECT_EQ(std::string(theApp.GetProfileString("Command History", "Command 0", "")), "newest");
+    EXPECT_EQ(std::string(theApp.GetProfileString("Command History", "Command 2", "")), "third");
+    view = makeView();
+    ASSERT_NE(view, nullptr);
+}
+
+TEST_F(ConsoleViewTest, TypingCompletesTheCommandWordAndBackspaceDoesNot)
+{
+    for (const char* word : {"Batch", "Echo", "SetProperty", "GetProperty", "AddProperty", "GetAllProperties"})
+        view->terminalData().addWord(_bstr_t(word));
+    CWnd* field = view->commandCombo().GetWindow(GW_CHILD);
+    ASSERT_NE(field, nullptr);
+    field->SendMessage(WM_CHAR, 'g', 0);
+    EXPECT_EQ(windowText(view->commandCombo()), "GetProperty");
+    DWORD start = 0;
+    DWORD end = 0;
+    view->commandCombo().SendMessage(CB_GETEDITSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    EXPECT_EQ(start, 1u);
+    EXPECT_EQ(end, 11u);
+
+    // The completed text takes its letters from the word.
+    field->SendMessage(WM_KEYDOWN, VK_BACK, 0);
+    field->SendMessage(WM_CHAR, VK_BACK, 0);
+    EXPECT_EQ(windowText(view->commandCombo()), "G");
+
+    field->SendMessage(WM_KEYDOWN, 'Z', 0);
+    field->SendMessage(WM_CHAR, 'z', 0);
+    EXPECT_EQ(windowText(view->commandCombo()), "Gz");
+}
+
+TEST_F(ConsoleViewTest, ChoosingAComponentGivesANewListenerThatDropsPrintsOnceTheViewIsGone)
+{
+    FakeComponent component;
+    view->OnReceivePrint(); // off: nothing is attached to a core
+    EXPECT_FALSE(view->receivesPrints());
+    view->terminalData().components()[_bstr_t(L"Chip")] = IKV_ElectronicComponentPtr(&component);
+
+    // A position the map does not hold changes nothing.
+    view->OnComponentCommand(Console::MID_MENU_COMPONENT_START + 1);
+    EXPECT_FALSE(view->terminalData().listener());
+    EXPECT_EQ(view->consoleTitle(), "Command Console");
+
+    view->OnComponentCommand(Console::MID_MENU_COMPONENT_START);
+    EXPECT_EQ(view->consoleTitle(), "Chip - Command Console");
+    const IKV_PrintListenerPtr listener = view->terminalData().listener();
+    ASSERT_TRUE(listener);
+    EXPECT_EQ(listener->OnPrint(_bstr_t(L"from the board\r\n")), S_OK);
+    ASSERT_TRUE(waitForOutput());
+    EXPECT_EQ(windowText(view->output()), "from the board\r\n");
+
+    view->terminalData().components().clear();
+    view->destroyView();
+    view = nullptr;
+    EXPECT_EQ(listener->OnPrint(_bstr_t(L"late\r\n")), S_OK);
+    view = makeView();
+    ASSERT_NE(view, nullptr);
+}
+
+TEST(ConsolePrintListenerTest, HandsTextsOverUntilTheViewIsDetached)
+{
+    const kcl::ScopedCoInitialize com(COINIT_APARTMENTTHREADED);
+    RecordingSink sink;
+    ATL::CComPtr<Console::PrintListener> listener = Console::PrintListener::create(&sink);
+    ASSERT_TRUE(listener);
+    const IKV_PrintListenerPtr asListener = listener->asListener();
+    EXPECT_EQ(asListener->OnPrint(_bstr_t(L"one")), S_OK);
+    listener->detachView();
+    EXPECT_EQ(asListener->OnPrint(_bstr_t(L"two")), S_OK);
+    EXPECT_EQ(sink.texts, (std::vector<std::string>{"one"}));
+}
