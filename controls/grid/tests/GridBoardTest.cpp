@@ -258,7 +258,11 @@ private:
             const UINT state = GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION);
             char text[128] = {};
             GetMenuStringA(menu, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
-            std::string item = (state & MF_SEPARATOR) ? "-" : text;
+            if (state & MF_SEPARATOR) {
+                items.push_back("-");
+                continue;
+            }
+            std::string item = text;
             if (state & MF_GRAYED)
                 item += " (disabled)";
             if (state & MF_CHECKED)
@@ -536,7 +540,9 @@ TEST_F(GridOnBoard, AClickReadsAndPlusWritesTheSteppedValue)
     PostMessageA(treeWindow(), WM_LBUTTONUP, 0, MAKELPARAM(point.x, point.y));
     ASSERT_TRUE(gridtest::waitFor([&] { return row->valueInitialized() && !row->valuePending() && grid->getTaskGroup().isIdle(); }));
     EXPECT_EQ(valueText(row), L"0xFE");
-    EXPECT_TRUE(grid->getTreeCtrl().isEntrySelected(Object(row)));
+    RegisterEntry::Rows selected;
+    grid->getSelectedRegisterEntries(selected, true);
+    EXPECT_EQ(selected, RegisterEntry::Rows{row}) << "the click selects the row";
 
     PostMessageA(treeWindow(), WM_CHAR, '+', 1);
     ASSERT_TRUE(gridtest::waitFor([&] { return board("chip get 37 128 2") == "ok 00 ff"; }));
