@@ -35,6 +35,7 @@ public:
     using Groups = std::vector<ztk::auto_ptr<RegisterEntryGroup>>;
     using Components = std::map<std::string, IKV_ElectronicComponentPtr>;
     using ComboItems = std::vector<std::pair<ztk::string, int>>;
+    using Names = std::vector<ztk::string>;
 
     // The rows a worker asked to be redrawn, taken by the GUI thread all at once.
     class KAVRELCTRLS_API SyncData {
@@ -133,8 +134,76 @@ public:
     // Editing: applies the text to the rows' registers; "Value" is written to the board.
     void changeRegisters(Rows& rows, ztk::string property, const ztk::string& text);
 
+    // Commands; each Can predicate holds the rule of its update handler.
+    void OnReadAll();
+    void OnWriteAll();
+    void OnReadSelected();
+    void OnWriteSelected();
+    void OnSaveAll();
+    void OnSaveSelected();
+    void OnExpandAllCategories();
+    void OnCollapseAllCategories();
+    void OnSelectAll();
+    void OnDeselectAll();
+    void OnInvertSelection();
+    void OnGridView();
+    void OnCustomView();
+    void OnNumericBaseDec();
+    void OnNumericBaseHex();
+    void OnShowAllRegistersInCategory();
+    void OnUpdateReadAll(CCmdUI* command);
+    void OnUpdateWriteAll(CCmdUI* command);
+    void OnUpdateReadSelected(CCmdUI* command);
+    void OnUpdateWriteSelected(CCmdUI* command);
+    void OnUpdateSaveAll(CCmdUI* command);
+    void OnUpdateSaveSelected(CCmdUI* command);
+    void OnUpdateExpandAllCategories(CCmdUI* command);
+    void OnUpdateCollapseAllCategories(CCmdUI* command);
+    void OnUpdateSelectAll(CCmdUI* command);
+    void OnUpdateDeselectAll(CCmdUI* command);
+    void OnUpdateInvertSelection(CCmdUI* command);
+    void OnUpdateGridView(CCmdUI* command);
+    void OnUpdateCustomView(CCmdUI* command);
+    void OnUpdateNumericBaseDec(CCmdUI* command);
+    void OnUpdateNumericBaseHex(CCmdUI* command);
+    void OnUpdateShowAllRegistersInCategory(CCmdUI* command);
+    bool CanReadAll();
+    bool CanWriteAll();
+    bool CanReadSelected();
+    bool CanWriteSelected();
+    bool CanSaveAll();
+    bool CanSaveSelected();
+    bool CanSelectAll();
+    bool CanDeselectAll();
+    bool CanInvertSelection();
+
+    // Search and filter, as the user types: a prefix search of the shown properties (rows) or of
+    // the block names; a substring filter of rows or of group names. Case is ignored.
+    void on_edit_search(ztk::string text, bool expandedOnly);
+    void on_edit_search_cat(ztk::string text);
+    void on_edit_filter(ztk::string text, bool expandedOnly);
+    void on_edit_filter_cat(ztk::string text);
+
+    // Asks for a file and writes every group, register and bit field with its value into it.
+    void OnRegisterDump(ztk::string header);
+    // The dump's text: the header line, then the groups with their rows, TAB-separated, CRLF.
+    ztk::string registerDumpText(const ztk::string& header);
+    // Writes the text through a temporary file beside the path that then replaces it, so a
+    // failure leaves an existing file as it was; false when nothing was written.
+    static bool replaceFileWith(const ztk::string& path, const ztk::string& text);
+    static const char* const notReadText;
+
+    // A value stepped by delta, wrapped into the register's bounds: past the maximum it starts
+    // again at the minimum, below the minimum at the maximum.
+    static unsigned long steppedValue(unsigned long value, long long delta, unsigned long minimum,
+                                      unsigned long maximum);
+
     // Tree controller.
     void onSelChanged() override;
+    bool onMouseClicked(Zfw::Ctrl::ENUMButton button, Object row, unsigned long column) override;
+    bool onMouseDoubleClicked(Zfw::Ctrl::ENUMButton button, Object row, unsigned long column) override;
+    void onContextMenu(CWnd* window, CPoint point) override;
+    bool preTranslateMessage(MSG* message) override;
     void onGlobalCheckBoxClicked(bool) override {}
     void onCheckBoxClicked(Object) override {}
     void onOpenChanged(Object row, bool open) override;
@@ -169,6 +238,8 @@ protected:
     bool isInlineEditorActive() override;
     void addEntryHandlers();
 
+    DECLARE_MESSAGE_MAP()
+
 private:
     struct EndEditRecord {
         Object row;
@@ -190,6 +261,20 @@ private:
     bool lessRows(RegisterEntry& a, RegisterEntry& b, const Object& aObject, unsigned long column);
     // The edit's value: "0x..." is hexadecimal; bare digits follow the display base.
     unsigned long parseValueText(const ztk::string& text) const;
+    bool hasSelection() const;
+    void writeSavedValues(Rows rows);
+    void saveValues(const Rows& rows);
+    Names searchedColumns() const;
+    bool search(const ztk::string& text, const Names& columns, Row& row, ztk::auto_ptr<RegisterEntryGroup>& group,
+                bool expandedOnly);
+    void filter(const ztk::string& text, const Names& columns, bool expandedOnly);
+    void updateExpanded();
+    void selectLastClicked();
+    void resortAndRebuild(bool keepSorting);
+    void onHeaderClicked(unsigned long column);
+    void stepSelection(long long delta);
+    void showHeaderMenu(CPoint point);
+    void showRegisterMenu(CPoint point);
 
     Object m_lastClicked;
     CImageList m_images;

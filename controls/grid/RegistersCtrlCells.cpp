@@ -1,6 +1,7 @@
 // The grid's columns and cells: header columns from the host's headers, cell texts and colours
 // by row kind and value state, column dragging and the sort comparison.
 #include "grid/RegistersCtrl.h"
+#include "grid/RowKinds.h"
 
 #include <kcl/Conversions.h>
 #include <kcl/Exception.h>
@@ -29,12 +30,6 @@ void setFlags(Zfw::Ctrl::CellStyle& style, bool italic)
     style.italic = italic;
     style.cornerMark = false;
     style.editFlag = true;
-}
-
-unsigned long kindOf(const Object& row)
-{
-    auto* entry = dynamic_cast<RegisterEntryBase*>(row.get());
-    return entry ? entry->getEntryType() : 0;
 }
 
 // Unsigned numbers where both are numbers, else the texts in byte order.

@@ -2,6 +2,7 @@
 // changes it makes: a new "Value" is written to the board, "SavedValue" is merged into the
 // register and its bit fields, any other property changes the host document.
 #include "grid/RegistersCtrl.h"
+#include "grid/RowKinds.h"
 
 #include "Messages.h"
 #include "editors/BitFieldsHandler.h"
@@ -20,12 +21,6 @@ namespace {
 using Object = Zfw::Ctrl::Object;
 
 constexpr char kCategoryPrefix[] = "Category: ";
-
-unsigned long kindOf(const Object& row)
-{
-    auto* entry = dynamic_cast<RegisterEntryBase*>(row.get());
-    return entry ? entry->getEntryType() : 0;
-}
 
 bool hasHexPrefix(const std::string& text)
 {

@@ -1,6 +1,7 @@
 // The grid's rows: what the tree control shows under each row, open state, registers added and
 // deleted at a point, the rows that belong together, redraws and the selection queries.
 #include "grid/RegistersCtrl.h"
+#include "grid/RowKinds.h"
 
 #include "editors/BitFieldsHandler.h"
 
@@ -15,12 +16,6 @@ namespace {
 
 using Object = Zfw::Ctrl::Object;
 
-unsigned long kindOf(const Object& row)
-{
-    auto* entry = dynamic_cast<RegisterEntryBase*>(row.get());
-    return entry ? entry->getEntryType() : 0;
-}
-
 ztk::auto_ptr<RegisterEntry> asRegisterRow(const Object& row)
 {
     if (kindOf(row) != registerEntry)
@@ -30,8 +25,7 @@ ztk::auto_ptr<RegisterEntry> asRegisterRow(const Object& row)
 
 ztk::auto_ptr<RegisterEntryGroup> asGroup(const Object& row)
 {
-    const unsigned long kind = kindOf(row);
-    if (kind != registerGroupEntry && kind != registerBlockEntry)
+    if (!isGroupKind(kindOf(row)))
         return {};
     return ztk::auto_ptr<RegisterEntryGroup>(static_cast<RegisterEntryGroup*>(row.get()));
 }

@@ -5,12 +5,16 @@
 // Cancel, each waited on by the rows' states.
 #include "GridTestHost.h"
 
+#include "ControlsIds.h"
+
 #include "Messages.h"
 #include "Screenshot.h"
 #include "boardsim/BoardSimProcess.h"
 #include "boardsim/ServerChip.h"
+#include "DialogAnswerer.h"
 
 #include <ErrorInfoHook.h>
+#include <cmn/testing/TempFolder.h>
 #include <KavrelUtil/ObjectModel.h>
 #include <gtest/gtest.h>
 
@@ -19,8 +23,11 @@
 #include <fstream>
 #include <memory>
 #include <mutex>
+#include <atomic>
 #include <condition_variable>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 using KavrelCtrls::RegisterEntry;
@@ -210,6 +217,81 @@ private:
     std::vector<size_t> remainingAtBatch;
 };
 
+// Walks the popup menu the GUI thread shows from a second thread: lists its items ("-" for a
+// separator, " (disabled)" and " (checked)" marks), takes the picture if asked, then posts the
+// keys to the menu window. A menu still open after the keys is closed with Escape.
+class MenuWalker {
+public:
+    explicit MenuWalker(std::vector<WPARAM> keys, std::string picture = {})
+        : m_thread([this, keys, picture] { walk(keys, picture); })
+    {
+    }
+    ~MenuWalker() { finish(); }
+    void finish()
+    {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    std::vector<std::string> items;
+    bool found = false;
+    bool pictured = false;
+
+private:
+    static HWND visibleMenu()
+    {
+        HWND menu = FindWindowA("#32768", nullptr);
+        return menu && IsWindowVisible(menu) ? menu : nullptr;
+    }
+    void walk(const std::vector<WPARAM>& keys, const std::string& picture)
+    {
+        HWND window = nullptr;
+        for (int tries = 0; tries < 400 && !window && !m_stop; ++tries) {
+            Sleep(50);
+            window = visibleMenu();
+        }
+        if (!window)
+            return;
+        found = true;
+        auto menu = reinterpret_cast<HMENU>(SendMessageA(window, MN_GETHMENU, 0, 0));
+        for (int i = 0; menu && i < GetMenuItemCount(menu); ++i) {
+            const UINT state = GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION);
+            char text[128] = {};
+            GetMenuStringA(menu, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
+            if (state & MF_SEPARATOR) {
+                items.push_back("-");
+                continue;
+            }
+            std::string item = text;
+            if (state & MF_GRAYED)
+                item += " (disabled)";
+            if (state & MF_CHECKED)
+                item += " (checked)";
+            items.push_back(item);
+        }
+        if (!picture.empty())
+            pictured = !kvtest::takeScreenshot(nullptr, picture).empty();
+        for (WPARAM key : keys)
+            PostMessageA(window, WM_KEYDOWN, key, 0);
+        for (int tries = 0; tries < 200 && visibleMenu(); ++tries) {
+            Sleep(50);
+            if (tries % 40 == 39)
+                PostMessageA(window, WM_KEYDOWN, VK_ESCAPE, 0);
+        }
+    }
+
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
+std::string fileText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
 class GridOnBoard : public testing::Test {
 protected:
     void SetUp() override
@@ -272,6 +354,34 @@ protected:
         SafeArrayGetUBound(list, 1, &upper);
         SafeArrayDestroy(list);
         return upper + 1;
+    }
+
+    HWND treeWindow() { return grid->getTreeCtrl().getWnd()->GetSafeHwnd(); }
+
+    void postCommand(unsigned int id) { PostMessageA(treeWindow(), WM_COMMAND, id, 0); }
+
+    // The screen point in the middle of the row's name cell, scrolled into view.
+    POINT rowPoint(const ztk::auto_ptr<RegisterEntry>& row)
+    {
+        grid->getTreeCtrl().ensureVisible(Object(row));
+        gridtest::pump();
+        RECT cell = {};
+        grid->getTreeCtrl().getCellRect(cell, Object(row), static_cast<int>(grid->columnOf("Name")));
+        POINT point = {(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2};
+        return point;
+    }
+
+    std::vector<std::string> contextMenu(POINT screen, std::vector<WPARAM> keys, std::string picture = {})
+    {
+        const bool wantPicture = !picture.empty();
+        MenuWalker walker(std::move(keys), std::move(picture));
+        SendMessageA(treeWindow(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(treeWindow()), MAKELPARAM(screen.x, screen.y));
+        walker.finish();
+        EXPECT_TRUE(walker.found) << "no menu window";
+        if (wantPicture) {
+            EXPECT_TRUE(walker.pictured);
+        }
+        return walker.items;
     }
 
     std::unique_ptr<BoardGrid> grid;
@@ -368,6 +478,131 @@ TEST_F(GridOnBoard, ADisconnectedProjectGivesTheDisconnectedState)
     }
     EXPECT_EQ(openTransactions(), 0);
     chip->project->Connect();
+}
+
+TEST_F(GridOnBoard, ReadAllThenSaveAllAndWriteAllOfTheFilteredRows)
+{
+    postCommand(KavrelCtrls::MID_REGISTER_READ_ALL);
+    ASSERT_TRUE(gridtest::waitFor([&] { return boardRows.back()->valuePending() || boardRows.back()->valueInitialized(); }));
+    ASSERT_TRUE(settled(boardRows));
+    ASSERT_TRUE(settled(absentRows));
+    EXPECT_EQ(valueText(boardRows[0]), L"0x1234");
+    EXPECT_EQ(valueText(boardRows[0x31]), L"0x5A");
+    EXPECT_EQ(valueText(boardRows[kRegisters - 1]), L"0xABCD");
+    EXPECT_EQ(valueText(absentRows[0]), L"error");
+    grid->getTreeCtrl().ensureVisible(Object(boardBlock));
+    EXPECT_FALSE(kvtest::takeScreenshot(host().m_hWnd, "controls/register-grid-read-all").empty());
+
+    // Saved locally for every row read; the chip's first register then changes.
+    grid->setReadOnly(false);
+    postCommand(KavrelCtrls::MID_REGISTER_SAVE_ALL);
+    ASSERT_TRUE(gridtest::waitFor([&] { return boardRows[0]->getRegister()->hasValidValue("SavedValue"); }));
+    EXPECT_EQ(boardRows[0]->getRegister()->getDynamicProperty("SavedValue", ztk::string()), ztk::string("0x1234"));
+    EXPECT_FALSE(absentRows[0]->getRegister()->hasValidValue("SavedValue")) << "a row in error is not saved";
+    ASSERT_EQ(board("chip set 37 100 00 01").substr(0, 2), "ok");
+    ASSERT_EQ(board("chip set 37 177 00 02").substr(0, 2), "ok");
+
+    // Filtered to R000..R009: Write All puts back only the rows shown.
+    grid->on_edit_filter("r00", false);
+    gridtest::pump();
+    EXPECT_TRUE(absentBlock->hidden());
+    EXPECT_FALSE(kvtest::takeScreenshot(host().m_hWnd, "controls/register-grid-filtered").empty());
+    postCommand(KavrelCtrls::MID_REGISTER_WRITE_ALL);
+    ASSERT_TRUE(gridtest::waitFor([&] { return board("chip get 37 100 2") == "ok 12 34"; }));
+    ASSERT_TRUE(gridtest::waitFor([&] { return grid->getTaskGroup().isIdle(); }));
+    EXPECT_EQ(board("chip get 37 177 2"), "ok 00 02") << "a hidden row is not written";
+    grid->on_edit_filter("", false);
+    EXPECT_FALSE(absentBlock->hidden());
+}
+
+TEST_F(GridOnBoard, WriteSelectedWritesOnlyTheSelectedRows)
+{
+    grid->setReadOnly(false);
+    const std::string untouched = board("chip get 37 10f 2");
+    boardRows[10]->getRegister()->setDynamicProperty("SavedValue", "0x0A0A");
+    boardRows[15]->getRegister()->setDynamicProperty("SavedValue", "0x1515");
+    boardRows[20]->getRegister()->setDynamicProperty("SavedValue", "0x1414");
+    grid->getTreeCtrl().selectEntry(Object(boardRows[10]), false, true);
+    grid->getTreeCtrl().selectEntry(Object(boardRows[20]), true, true);
+    postCommand(KavrelCtrls::MID_REGISTER_WRITE_SELECTED);
+    ASSERT_TRUE(gridtest::waitFor([&] { return board("chip get 37 114 2") == "ok 14 14"; }));
+    ASSERT_TRUE(gridtest::waitFor([&] { return grid->getTaskGroup().isIdle(); }));
+    EXPECT_EQ(board("chip get 37 10a 2"), "ok 0a 0a");
+    EXPECT_EQ(board("chip get 37 10f 2"), untouched);
+}
+
+TEST_F(GridOnBoard, AClickReadsAndPlusWritesTheSteppedValue)
+{
+    ASSERT_EQ(board("chip set 37 128 00 fe").substr(0, 2), "ok");
+    const auto row = boardRows[0x28];
+    const POINT point = rowPoint(row);
+    PostMessageA(treeWindow(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(point.x, point.y));
+    PostMessageA(treeWindow(), WM_LBUTTONUP, 0, MAKELPARAM(point.x, point.y));
+    ASSERT_TRUE(gridtest::waitFor([&] { return row->valueInitialized() && !row->valuePending() && grid->getTaskGroup().isIdle(); }));
+    EXPECT_EQ(valueText(row), L"0xFE");
+    RegisterEntry::Rows selected;
+    grid->getSelectedRegisterEntries(selected, true);
+    EXPECT_EQ(selected, RegisterEntry::Rows{row}) << "the click selects the row";
+
+    PostMessageA(treeWindow(), WM_CHAR, '+', 1);
+    ASSERT_TRUE(gridtest::waitFor([&] { return board("chip get 37 128 2") == "ok 00 ff"; }));
+    ASSERT_TRUE(gridtest::waitFor([&] { return valueText(row) == L"0xFF" && grid->getTaskGroup().isIdle(); }))
+        << "read back after the write";
+    PostMessageA(treeWindow(), WM_KEYDOWN, VK_RIGHT, 1);
+    ASSERT_TRUE(gridtest::waitFor([&] { return board("chip get 37 128 2") == "ok 01 00"; }));
+    ASSERT_TRUE(gridtest::waitFor([&] { return grid->getTaskGroup().isIdle(); }));
+}
+
+TEST_F(GridOnBoard, ContextMenusOfReadOnlyAndEditableGrids)
+{
+    grid->getTreeCtrl().selectEntry(Object(boardRows[2]), false, true);
+    POINT point = rowPoint(boardRows[2]);
+    ClientToScreen(treeWindow(), &point);
+    EXPECT_EQ(contextMenu(point, {VK_ESCAPE}),
+              (std::vector<std::string>{"Read Selected", "Write Selected (disabled)", "Read All (disabled)",
+                                        "Write All (disabled)", "-", "Cu&t (disabled)", "&Copy", "&Paste (disabled)",
+                                        "-", "&Delete (disabled)", "-", "Select All", "Deselect All",
+                                        "Invert Selection", "-", "Decimal", "Hexadecimal (checked)"}));
+
+    // Editable: the saving items appear; "Decimal" is chosen with the keys (up wraps to the last).
+    grid->setReadOnly(false);
+    EXPECT_EQ(contextMenu(point, {VK_UP, VK_UP, VK_RETURN}, "controls/register-grid-context-menu"),
+              (std::vector<std::string>{"Read Selected", "Write Selected", "Read All (disabled)", "Write All", "-",
+                                        "Save All", "Save Selected", "-", "Cu&t", "&Copy", "&Paste (disabled)", "-",
+                                        "&Delete", "-", "Select All", "Deselect All", "Invert Selection", "-",
+                                        "Decimal", "Hexadecimal (checked)"}));
+    ASSERT_TRUE(gridtest::waitFor([&] { return grid->getNumericBase() == KavrelCtrls::NumericBaseDec; }));
+
+    // The menu key: 5 pixels into the window, on the column header.
+    EXPECT_EQ(contextMenu(POINT{-1, -1}, {VK_ESCAPE}), std::vector<std::string>{"Arrange Columns..."});
+}
+
+TEST_F(GridOnBoard, DumpThroughTheSaveDialog)
+{
+    RegisterEntry::Rows read{boardRows[0], boardRows[0x31]};
+    grid->readRegisters(read);
+    ASSERT_TRUE(settled(read));
+    const auto named = RegisterEntryGroup::createRegisterGroup("Read");
+    named->append_registers(read);
+    grid->collection.setGroups({absentBlock, named});
+    grid->getTreeCtrl().reload();
+
+    cmn::testing::TempFolder folder;
+    const std::string path = folder.file("grid-dump.txt");
+    {
+        kvtest::DialogAnswerer ok(IDOK, [&](HWND shown) {
+            SendMessageA(shown, CDM_SETCONTROLTEXT, 1148, reinterpret_cast<LPARAM>(path.c_str()));
+        });
+        grid->OnRegisterDump("Registers of Chip");
+        EXPECT_TRUE(ok.answered());
+    }
+    EXPECT_EQ(fileText(path), "Registers of Chip\r\n"
+                              "Absent\r\n"
+                              "\tX0\t(not read)\r\n"
+                              "\tX1\t(not read)\r\n"
+                              "Read\r\n"
+                              "\tR000\t0x1234\r\n"
+                              "\tR049\t0x5A\r\n");
 }
 
 } // namespace

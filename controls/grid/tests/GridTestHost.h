@@ -70,6 +70,9 @@ inline void pump()
     for (int round = 0; round < 3; ++round) {
         MSG msg;
         while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            // As MFC's pump: the windows (the tree-list, its controller) see keys first.
+            if (CWnd::WalkPreTranslateTree(nullptr, &msg))
+                continue;
             TranslateMessage(&msg);
             DispatchMessageA(&msg);
         }
