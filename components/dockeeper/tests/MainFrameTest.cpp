@@ -1,0 +1,216 @@
+// The document manager in the shell's main-frame program (mdishell_app.exe with MdiShell.zcm,
+// DocKeeper.zcm and the text module), driven by posted commands: documents opened through the
+// File Open dialog and from the command line, the close refused by an unsaved document and then
+// done, the window placement kept across two starts, the recent files kept with it.
+// Screenshots under build/artifacts/dockeeper.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "Screenshot.h"
+#include "TextModuleProbes.h"
+
+using namespace DocKeeperTest;
+using Lines = std::vector<std::string>;
+
+namespace {
+
+const char* const kTitle = "Shell Bench";
+const char* const kSettingsKey = "Software\\Orvane\\Shell Bench 1.0\\MDI-Settings";
+const char* const kRecentListsKey = "Software\\Orvane\\Shell Bench 1.0\\RecentLists";
+constexpr UINT kFileOpen = 57601;
+
+std::string binFolder()
+{
+    char exe[MAX_PATH];
+    GetModuleFileNameA(nullptr, exe, MAX_PATH);
+    std::string folder(exe);
+    return folder.substr(0, folder.find_last_of('\\'));
+}
+
+std::string scratchFolder()
+{
+    char base[MAX_PATH];
+    GetTempPathA(MAX_PATH, base);
+    const std::string folder = std::string(base) + "dockeeper-frame-" + std::to_string(GetCurrentProcessId());
+    CreateDirectoryA(folder.c_str(), nullptr);
+    return folder;
+}
+
+void writeFile(const std::string& path, const std::string& content)
+{
+    std::ofstream(path, std::ios::binary) << content;
+}
+
+template <class Condition>
+bool waitFor(Condition condition, int seconds = 60)
+{
+    for (int i = 0; i < seconds * 20; ++i) {
+        if (condition())
+            return true;
+        Sleep(50);
+    }
+    return false;
+}
+
+std::string storedWindowPos()
+{
+    char text[256] = {};
+    DWORD size = sizeof text;
+    if (RegGetValueA(HKEY_CURRENT_USER, kSettingsKey, "WindowPos", RRF_RT_REG_SZ, nullptr, text, &size) != ERROR_SUCCESS)
+        return "";
+    return text;
+}
+
+// The program in the scratch folder (its documents' folder) with its log; ended at the latest by
+// the destructor.
+class Program {
+public:
+    explicit Program(const std::string& arguments = "") : log(scratchFolder() + "\\program.log")
+    {
+        DeleteFileA(log.c_str());
+        std::string command = "\"" + binFolder() + "\\mdishell_app.exe\" -Scenario dockeeper -Log \"" + log + "\" " + arguments;
+        STARTUPINFOA startup{};
+        startup.cb = sizeof startup;
+        EXPECT_TRUE(CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, scratchFolder().c_str(),
+                                   &startup, &info))
+            << command;
+    }
+    ~Program()
+    {
+        if (info.hProcess) {
+            if (WaitForSingleObject(info.hProcess, 0) == WAIT_TIMEOUT)
+                TerminateProcess(info.hProcess, 99);
+            CloseHandle(info.hProcess);
+            CloseHandle(info.hThread);
+        }
+    }
+
+    HWND waitForFrame()
+    {
+        waitFor([&] { return (frame = FindWindowA(nullptr, kTitle)) != nullptr && IsWindowVisible(frame); });
+        return frame;
+    }
+    Lines after(size_t from, const std::string& prefix) const
+    {
+        Lines kept, all;
+        std::ifstream stream(log);
+        for (std::string line; std::getline(stream, line);)
+            all.push_back(line);
+        for (size_t index = from; index < all.size(); ++index)
+            if (all[index].rfind(prefix, 0) == 0)
+                kept.push_back(all[index]);
+        return kept;
+    }
+    size_t mark() const { return after(0, "").size(); }
+    // Posts the command and waits for a line beginning with prefix; that line, or "" after 30 s.
+    std::string probe(UINT command, const std::string& prefix)
+    {
+        const size_t from = mark();
+        PostMessageA(frame, WM_COMMAND, command, 0);
+        waitFor([&] { return !after(from, prefix).empty(); }, 30);
+        const Lines found = after(from, prefix);
+        return found.empty() ? "" : found.front();
+    }
+    bool running() const { return WaitForSingleObject(info.hProcess, 0) == WAIT_TIMEOUT; }
+    DWORD waitForExit()
+    {
+        WaitForSingleObject(info.hProcess, 60000);
+        DWORD code = STILL_ACTIVE;
+        GetExitCodeProcess(info.hProcess, &code);
+        return code;
+    }
+
+    HWND frame = nullptr;
+
+private:
+    std::string log;
+    PROCESS_INFORMATION info{};
+};
+
+void settle(HWND frame)
+{
+    DWORD_PTR result = 0;
+    SendMessageTimeoutA(frame, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &result);
+    RedrawWindow(frame, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    SendMessageTimeoutA(frame, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &result);
+}
+
+} // namespace
+
+TEST(DocKeeperMainFrame, OpensDocumentsRefusesAnUnsavedCloseAndKeepsPlacementAndRecentFiles)
+{
+    const std::string folder = scratchFolder();
+    writeFile(folder + "\\a.txt", "first");
+    writeFile(folder + "\\b.txt", "second");
+    writeFile(folder + "\\c.txt", "third");
+    RegDeleteKeyValueA(HKEY_CURRENT_USER, kSettingsKey, "WindowPos");
+    RegDeleteTreeA(HKEY_CURRENT_USER, kRecentListsKey);
+    const RECT placed = {40, 30, 840, 630};
+    {
+        Program program;
+        HWND frame = program.waitForFrame();
+        ASSERT_NE(frame, nullptr);
+
+        // File Open with two files chosen in the dialog: two MDI children.
+        ASSERT_EQ("t armed open", program.probe(ProbeAnswerOpen, "t armed"));
+        PostMessageA(frame, WM_COMMAND, kFileOpen, 0);
+        ASSERT_TRUE(waitFor([&] { return program.probe(ProbeDocuments, "t documents") == "t documents 2 a.txt:1 b.txt:1"; }, 60))
+            << program.probe(ProbeDocuments, "t documents");
+        EXPECT_EQ("t answered 1", program.probe(ProbeAnswered, "t answered"));
+        EXPECT_EQ("t recent|&1 " + folder + "\\b.txt|&2 " + folder + "\\a.txt", program.probe(ProbeRecentFiles, "t recent"));
+        ShowWindow(frame, SW_RESTORE);
+        SetWindowPos(frame, nullptr, placed.left, placed.top, placed.right - placed.left, placed.bottom - placed.top,
+                     SWP_NOZORDER);
+        settle(frame);
+        EXPECT_FALSE(kvtest::takeScreenshot(frame, "dockeeper/main-frame-documents").empty());
+
+        // An unsaved document refuses the close (Cancel in its save prompt): the frame stays,
+        // and the worksheets are told they are active again.
+        ASSERT_EQ("t modified 1", program.probe(ProbeModify, "t modified"));
+        ASSERT_EQ("t armed cancel", program.probe(ProbeAnswerCancel, "t armed"));
+        const size_t beforeClose = program.mark();
+        PostMessageA(frame, WM_CLOSE, 0, 0);
+        ASSERT_TRUE(waitFor([&] { return !program.after(beforeClose, "t notify CB21AA45").empty(); }, 60));
+        EXPECT_EQ("t answered 1", program.probe(ProbeAnswered, "t answered"));
+        EXPECT_TRUE(program.running());
+        EXPECT_TRUE(IsWindow(frame));
+        EXPECT_EQ("t documents 2 a.txt:1 b.txt:1", program.probe(ProbeDocuments, "t documents"));
+
+        // Saved, it closes; the placement is kept.
+        ASSERT_EQ("t modified 0", program.probe(ProbeUnmodify, "t modified"));
+        PostMessageA(frame, WM_CLOSE, 0, 0);
+        EXPECT_EQ(0u, program.waitForExit());
+    }
+    char expected[128];
+    std::snprintf(expected, sizeof expected, ",%ld,%ld,%ld,%ld", placed.left, placed.top, placed.right, placed.bottom);
+    const std::string stored = storedWindowPos();
+    EXPECT_EQ(0u, stored.rfind("0,1,", 0)) << stored;
+    EXPECT_NE(std::string::npos, stored.find(expected)) << stored;
+
+    // A second start, a document from the command line: where it was left, with the recent files.
+    {
+        Program program("-Document \"" + folder + "\\c.txt\"");
+        HWND frame = program.waitForFrame();
+        ASSERT_NE(frame, nullptr);
+        ASSERT_TRUE(waitFor([&] { return program.probe(ProbeDocuments, "t documents") == "t documents 1 c.txt:1"; }, 60));
+        WINDOWPLACEMENT placement{};
+        placement.length = sizeof placement;
+        ASSERT_TRUE(GetWindowPlacement(frame, &placement));
+        EXPECT_EQ(placed.left, placement.rcNormalPosition.left);
+        EXPECT_EQ(placed.top, placement.rcNormalPosition.top);
+        EXPECT_EQ(placed.right, placement.rcNormalPosition.right);
+        EXPECT_EQ(placed.bottom, placement.rcNormalPosition.bottom);
+        EXPECT_EQ("t recent|&1 " + folder + "\\c.txt|&2 " + folder + "\\b.txt|&3 " + folder + "\\a.txt",
+                  program.probe(ProbeRecentFiles, "t recent"));
+        settle(frame);
+        EXPECT_FALSE(kvtest::takeScreenshot(frame, "dockeeper/main-frame-second-start").empty());
+        PostMessageA(frame, WM_CLOSE, 0, 0);
+        EXPECT_EQ(0u, program.waitForExit());
+    }
+}

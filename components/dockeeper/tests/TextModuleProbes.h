@@ -1,0 +1,18 @@
+#pragma once
+
+// Probe commands of the document manager's test module, posted to the main frame.
+namespace DocKeeperTest {
+
+enum Probe : unsigned int {
+    ProbeFirst = 0x72A0,
+    ProbeAnswerOpen = ProbeFirst,  // "t armed open": the next dialog gets "a.txt" "b.txt" and OK
+    ProbeAnswerCancel,             // "t armed cancel": the next dialog gets Cancel
+    ProbeAnswered,                 // "t answered <0|1>", the answerer let go
+    ProbeDocuments,                // "t documents <n> <name>:<views> ..."
+    ProbeRecentFiles,              // "t recent|<caption>|...": the document manager's "Recent &Files"
+    ProbeModify,                   // "t modified 1": every document modified
+    ProbeUnmodify,                 // "t modified 0"
+    ProbeLast = ProbeUnmodify,
+};
+
+} // namespace DocKeeperTest
