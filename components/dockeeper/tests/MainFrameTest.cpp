@@ -22,7 +22,7 @@ namespace {
 
 const char* const kTitle = "Shell Bench";
 const char* const kSettingsKey = "Software\\Orvane\\Shell Bench 1.0\\MDI-Settings";
-const char* const kRecentListsKey = "Software\\Orvane\\Shell Bench 1.0\\RecentLists";
+const char* const kAppKey = "Software\\Orvane\\Shell Bench 1.0";
 constexpr UINT kFileOpen = 57601;
 
 std::string binFolder()
@@ -149,8 +149,8 @@ TEST(DocKeeperMainFrame, OpensDocumentsRefusesAnUnsavedCloseAndKeepsPlacementAnd
     writeFile(folder + "\\a.txt", "first");
     writeFile(folder + "\\b.txt", "second");
     writeFile(folder + "\\c.txt", "third");
-    RegDeleteKeyValueA(HKEY_CURRENT_USER, kSettingsKey, "WindowPos");
-    RegDeleteTreeA(HKEY_CURRENT_USER, kRecentListsKey);
+    // What a program closed before saved: placement, layout, workbook mode, recent lists.
+    RegDeleteTreeA(HKEY_CURRENT_USER, kAppKey);
     const RECT placed = {40, 30, 840, 630};
     {
         Program program;

@@ -19,6 +19,7 @@ using Lines = std::vector<std::string>;
 namespace {
 
 const char* const kTitle = "Shell Bench";
+const char* const kSettingsKey = "Software\\Orvane\\Shell Bench 1.0";
 constexpr UINT kNextChild = 548;
 constexpr UINT kTileHorizontally = 57651;
 
@@ -56,6 +57,8 @@ class Program {
 public:
     explicit Program(const char* scenario) : log(logPath(scenario))
     {
+        // The frame's placement, layout and workbook mode that a program closed before saved.
+        RegDeleteTreeA(HKEY_CURRENT_USER, kSettingsKey);
         std::string command = "\"" + binFolder() + "\\mdishell_app.exe\" -Scenario " + scenario + " -Log \"" + log + "\"";
         STARTUPINFOA startup{};
         startup.cb = sizeof startup;
