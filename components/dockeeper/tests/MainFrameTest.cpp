@@ -1,7 +1,8 @@
 // The document manager in the shell's main-frame program (mdishell_app.exe with MdiShell.zcm,
 // DocKeeper.zcm and the text module), driven by posted commands: documents opened through the
 // File Open dialog and from the command line, the close refused by an unsaved document and then
-// done, the window placement kept across two starts, the recent files kept with it.
+// done, a file changed on disk reloaded after its prompt, the window placement kept across two
+// starts, the recent files kept with it.
 // Screenshots under build/artifacts/dockeeper.
 #include <windows.h>
 
@@ -164,6 +165,15 @@ TEST(DocKeeperMainFrame, OpensDocumentsRefusesAnUnsavedCloseAndKeepsPlacementAnd
             << program.probe(ProbeDocuments, "t documents");
         EXPECT_EQ("t answered 1", program.probe(ProbeAnswered, "t answered"));
         EXPECT_EQ("t recent|&1 " + folder + "\\b.txt|&2 " + folder + "\\a.txt", program.probe(ProbeRecentFiles, "t recent"));
+
+        // A file changed on disk: one prompt names it, and Yes loads it again.
+        ASSERT_EQ("t armed yes", program.probe(ProbeAnswerYes, "t armed"));
+        const size_t beforeChange = program.mark();
+        writeFile(folder + "\\a.txt", "first, changed outside");
+        ASSERT_TRUE(waitFor([&] { return !program.after(beforeChange, "t load a.txt").empty(); }, 60));
+        EXPECT_EQ((Lines{"t prompt " + folder + "\\a.txt||This file has been modified outside of the editor. Do you want to reload it?"}),
+                  program.after(beforeChange, "t prompt"));
+        EXPECT_EQ("t answered 1", program.probe(ProbeAnswered, "t answered"));
         ShowWindow(frame, SW_RESTORE);
         SetWindowPos(frame, nullptr, placed.left, placed.top, placed.right - placed.left, placed.bottom - placed.top,
                      SWP_NOZORDER);

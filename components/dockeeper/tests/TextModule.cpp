@@ -23,6 +23,9 @@ namespace {
 AFX_EXTENSION_MODULE g_extensionModule = {FALSE, nullptr, nullptr};
 ztk::auto_ptr<Zcm::CompMgrImp> g_components;
 std::unique_ptr<kvtest::DialogAnswerer> g_answerer;
+// The framework prompt's text and its Yes button.
+constexpr int kPromptText = 21003;
+constexpr UINT kPromptYes = 21004;
 
 void log(const std::string& line)
 {
@@ -35,7 +38,11 @@ class TextDocument : public Zfw::Mfc::Document {
 public:
     using Zfw::Mfc::Document::Document;
     bool onCreate() override { return true; }
-    bool onLoad(bool) override { return true; }
+    bool onLoad(bool) override
+    {
+        log(std::string("t load ") + getPath().find_filename());
+        return true;
+    }
     bool onSave() override { return true; }
     void onActivate() override {}
     void onDeactivate() override {}
@@ -171,9 +178,25 @@ public:
             g_answerer = std::make_unique<kvtest::DialogAnswerer>(IDCANCEL);
             log("t armed cancel");
             break;
-        case DocKeeperTest::ProbeAnswered:
-            log(std::string("t answered ") + (g_answerer && g_answerer->answered() ? "1" : "0"));
+        case DocKeeperTest::ProbeAnswered: {
+            const bool answered = g_answerer && g_answerer->answered();
+            log(std::string("t answered ") + (answered ? "1" : "0"));
+            if (answered)
+                g_answerer.reset();
+            break;
+        }
+        case DocKeeperTest::ProbeAnswerYes:
             g_answerer.reset();
+            g_answerer = std::make_unique<kvtest::DialogAnswerer>(kPromptYes, [](HWND dialog) {
+                char text[512] = {};
+                ::GetDlgItemTextA(dialog, kPromptText, text, sizeof text);
+                std::string line = std::string("t prompt ") + text;
+                for (char& c : line)
+                    if (c == '\n')
+                        c = '|';
+                log(line);
+            });
+            log("t armed yes");
             break;
         case DocKeeperTest::ProbeDocuments:
             logDocuments();
