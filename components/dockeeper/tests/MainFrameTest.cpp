@@ -14,10 +14,12 @@
 #include <vector>
 
 #include "Screenshot.h"
+#include "ShellProgram.h"
 #include "TextModuleProbes.h"
 
 using namespace DocKeeperTest;
-using Lines = std::vector<std::string>;
+using shelltest::Lines;
+using shelltest::waitFor;
 
 namespace {
 
@@ -25,14 +27,6 @@ const char* const kTitle = "Shell Bench";
 const char* const kSettingsKey = "Software\\Orvane\\Shell Bench 1.0\\MDI-Settings";
 const char* const kAppKey = "Software\\Orvane\\Shell Bench 1.0";
 constexpr UINT kFileOpen = 57601;
-
-std::string binFolder()
-{
-    char exe[MAX_PATH];
-    GetModuleFileNameA(nullptr, exe, MAX_PATH);
-    std::string folder(exe);
-    return folder.substr(0, folder.find_last_of('\\'));
-}
 
 std::string scratchFolder()
 {
@@ -48,17 +42,6 @@ void writeFile(const std::string& path, const std::string& content)
     std::ofstream(path, std::ios::binary) << content;
 }
 
-template <class Condition>
-bool waitFor(Condition condition, int seconds = 60)
-{
-    for (int i = 0; i < seconds * 20; ++i) {
-        if (condition())
-            return true;
-        Sleep(50);
-    }
-    return false;
-}
-
 std::string storedWindowPos()
 {
     char text[256] = {};
@@ -68,70 +51,20 @@ std::string storedWindowPos()
     return text;
 }
 
-// The program in the scratch folder (its documents' folder) with its log; ended at the latest by
-// the destructor.
-class Program {
+// The program in the scratch folder, its documents' folder.
+class Program : public shelltest::ShellProgram {
 public:
-    explicit Program(const std::string& arguments = "") : log(scratchFolder() + "\\program.log")
+    explicit Program(const std::string& arguments = "")
+        : ShellProgram("dockeeper", scratchFolder() + "\\program.log", scratchFolder(), arguments)
     {
-        DeleteFileA(log.c_str());
-        std::string command = "\"" + binFolder() + "\\mdishell_app.exe\" -Scenario dockeeper -Log \"" + log + "\" " + arguments;
-        STARTUPINFOA startup{};
-        startup.cb = sizeof startup;
-        EXPECT_TRUE(CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, scratchFolder().c_str(),
-                                   &startup, &info))
-            << command;
+        EXPECT_TRUE(started);
     }
-    ~Program()
+    // The first line of the probe's answer, "" when none came.
+    std::string ask(UINT command, const std::string& prefix)
     {
-        if (info.hProcess) {
-            if (WaitForSingleObject(info.hProcess, 0) == WAIT_TIMEOUT)
-                TerminateProcess(info.hProcess, 99);
-            CloseHandle(info.hProcess);
-            CloseHandle(info.hThread);
-        }
-    }
-
-    HWND waitForFrame()
-    {
-        waitFor([&] { return (frame = FindWindowA(nullptr, kTitle)) != nullptr && IsWindowVisible(frame); });
-        return frame;
-    }
-    Lines after(size_t from, const std::string& prefix) const
-    {
-        Lines kept, all;
-        std::ifstream stream(log);
-        for (std::string line; std::getline(stream, line);)
-            all.push_back(line);
-        for (size_t index = from; index < all.size(); ++index)
-            if (all[index].rfind(prefix, 0) == 0)
-                kept.push_back(all[index]);
-        return kept;
-    }
-    size_t mark() const { return after(0, "").size(); }
-    // Posts the command and waits for a line beginning with prefix; that line, or "" after 30 s.
-    std::string probe(UINT command, const std::string& prefix)
-    {
-        const size_t from = mark();
-        PostMessageA(frame, WM_COMMAND, command, 0);
-        waitFor([&] { return !after(from, prefix).empty(); }, 30);
-        const Lines found = after(from, prefix);
+        const Lines found = probe(command, prefix);
         return found.empty() ? "" : found.front();
     }
-    bool running() const { return WaitForSingleObject(info.hProcess, 0) == WAIT_TIMEOUT; }
-    DWORD waitForExit()
-    {
-        WaitForSingleObject(info.hProcess, 60000);
-        DWORD code = STILL_ACTIVE;
-        GetExitCodeProcess(info.hProcess, &code);
-        return code;
-    }
-
-    HWND frame = nullptr;
-
-private:
-    std::string log;
-    PROCESS_INFORMATION info{};
 };
 
 void settle(HWND frame)
@@ -155,25 +88,25 @@ TEST(DocKeeperMainFrame, OpensDocumentsRefusesAnUnsavedCloseAndKeepsPlacementAnd
     const RECT placed = {40, 30, 840, 630};
     {
         Program program;
-        HWND frame = program.waitForFrame();
+        HWND frame = program.waitForFrame(kTitle);
         ASSERT_NE(frame, nullptr);
 
         // File Open with two files chosen in the dialog: two MDI children.
-        ASSERT_EQ("t armed open", program.probe(ProbeAnswerOpen, "t armed"));
+        ASSERT_EQ("t armed open", program.ask(ProbeAnswerOpen, "t armed"));
         PostMessageA(frame, WM_COMMAND, kFileOpen, 0);
-        ASSERT_TRUE(waitFor([&] { return program.probe(ProbeDocuments, "t documents") == "t documents 2 a.txt:1 b.txt:1"; }, 60))
-            << program.probe(ProbeDocuments, "t documents");
-        EXPECT_EQ("t answered 1", program.probe(ProbeAnswered, "t answered"));
-        EXPECT_EQ("t recent|&1 " + folder + "\\b.txt|&2 " + folder + "\\a.txt", program.probe(ProbeRecentFiles, "t recent"));
+        ASSERT_TRUE(waitFor([&] { return program.ask(ProbeDocuments, "t documents") == "t documents 2 a.txt:1 b.txt:1"; }, 60))
+            << program.ask(ProbeDocuments, "t documents");
+        EXPECT_EQ("t answered 1", program.ask(ProbeAnswered, "t answered"));
+        EXPECT_EQ("t recent|&1 " + folder + "\\b.txt|&2 " + folder + "\\a.txt", program.ask(ProbeRecentFiles, "t recent"));
 
         // A file changed on disk: one prompt names it, and Yes loads it again.
-        ASSERT_EQ("t armed yes", program.probe(ProbeAnswerYes, "t armed"));
+        ASSERT_EQ("t armed yes", program.ask(ProbeAnswerYes, "t armed"));
         const size_t beforeChange = program.mark();
         writeFile(folder + "\\a.txt", "first, changed outside");
         ASSERT_TRUE(waitFor([&] { return !program.after(beforeChange, "t load a.txt").empty(); }, 60));
         EXPECT_EQ((Lines{"t prompt " + folder + "\\a.txt||This file has been modified outside of the editor. Do you want to reload it?"}),
                   program.after(beforeChange, "t prompt"));
-        EXPECT_EQ("t answered 1", program.probe(ProbeAnswered, "t answered"));
+        EXPECT_EQ("t answered 1", program.ask(ProbeAnswered, "t answered"));
         ShowWindow(frame, SW_RESTORE);
         SetWindowPos(frame, nullptr, placed.left, placed.top, placed.right - placed.left, placed.bottom - placed.top,
                      SWP_NOZORDER);
@@ -182,18 +115,18 @@ TEST(DocKeeperMainFrame, OpensDocumentsRefusesAnUnsavedCloseAndKeepsPlacementAnd
 
         // An unsaved document refuses the close (Cancel in its save prompt): the frame stays,
         // and the worksheets are told they are active again.
-        ASSERT_EQ("t modified 1", program.probe(ProbeModify, "t modified"));
-        ASSERT_EQ("t armed cancel", program.probe(ProbeAnswerCancel, "t armed"));
+        ASSERT_EQ("t modified 1", program.ask(ProbeModify, "t modified"));
+        ASSERT_EQ("t armed cancel", program.ask(ProbeAnswerCancel, "t armed"));
         const size_t beforeClose = program.mark();
         PostMessageA(frame, WM_CLOSE, 0, 0);
         ASSERT_TRUE(waitFor([&] { return !program.after(beforeClose, "t notify CB21AA45").empty(); }, 60));
-        EXPECT_EQ("t answered 1", program.probe(ProbeAnswered, "t answered"));
+        EXPECT_EQ("t answered 1", program.ask(ProbeAnswered, "t answered"));
         EXPECT_TRUE(program.running());
         EXPECT_TRUE(IsWindow(frame));
-        EXPECT_EQ("t documents 2 a.txt:1 b.txt:1", program.probe(ProbeDocuments, "t documents"));
+        EXPECT_EQ("t documents 2 a.txt:1 b.txt:1", program.ask(ProbeDocuments, "t documents"));
 
         // Saved, it closes; the placement is kept.
-        ASSERT_EQ("t modified 0", program.probe(ProbeUnmodify, "t modified"));
+        ASSERT_EQ("t modified 0", program.ask(ProbeUnmodify, "t modified"));
         PostMessageA(frame, WM_CLOSE, 0, 0);
         EXPECT_EQ(0u, program.waitForExit());
     }
@@ -206,9 +139,9 @@ TEST(DocKeeperMainFrame, OpensDocumentsRefusesAnUnsavedCloseAndKeepsPlacementAnd
     // A second start, a document from the command line: where it was left, with the recent files.
     {
         Program program("-Document \"" + folder + "\\c.txt\"");
-        HWND frame = program.waitForFrame();
+        HWND frame = program.waitForFrame(kTitle);
         ASSERT_NE(frame, nullptr);
-        ASSERT_TRUE(waitFor([&] { return program.probe(ProbeDocuments, "t documents") == "t documents 1 c.txt:1"; }, 60));
+        ASSERT_TRUE(waitFor([&] { return program.ask(ProbeDocuments, "t documents") == "t documents 1 c.txt:1"; }, 60));
         WINDOWPLACEMENT placement{};
         placement.length = sizeof placement;
         ASSERT_TRUE(GetWindowPlacement(frame, &placement));
@@ -217,7 +150,7 @@ TEST(DocKeeperMainFrame, OpensDocumentsRefusesAnUnsavedCloseAndKeepsPlacementAnd
         EXPECT_EQ(placed.right, placement.rcNormalPosition.right);
         EXPECT_EQ(placed.bottom, placement.rcNormalPosition.bottom);
         EXPECT_EQ("t recent|&1 " + folder + "\\c.txt|&2 " + folder + "\\b.txt|&3 " + folder + "\\a.txt",
-                  program.probe(ProbeRecentFiles, "t recent"));
+                  program.ask(ProbeRecentFiles, "t recent"));
         settle(frame);
         EXPECT_FALSE(kvtest::takeScreenshot(frame, "dockeeper/main-frame-second-start").empty());
         PostMessageA(frame, WM_CLOSE, 0, 0);
