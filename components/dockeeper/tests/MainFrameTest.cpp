@@ -1,8 +1,8 @@
 // The document manager in the shell's main-frame program (mdishell_app.exe with MdiShell.zcm,
 // DocKeeper.zcm and the text module), driven by posted commands: documents opened through the
-// File Open dialog and from the command line, the close refused by an unsaved document and then
-// done, a file changed on disk reloaded after its prompt, the window placement kept across two
-// starts, the recent files kept with it.
+// File Open dialog and from the command line, a file changed on disk reloaded after its prompt,
+// Save All, the close refused by an unsaved document and then done, the window placement kept
+// across two starts, the recent files kept with it.
 // Screenshots under build/artifacts/dockeeper.
 #include <windows.h>
 
@@ -107,6 +107,12 @@ TEST(DocKeeperMainFrame, OpensDocumentsRefusesAnUnsavedCloseAndKeepsPlacementAnd
         EXPECT_EQ((Lines{"t prompt " + folder + "\\a.txt||This file has been modified outside of the editor. Do you want to reload it?"}),
                   program.after(beforeChange, "t prompt"));
         EXPECT_EQ("t answered 1", program.ask(ProbeAnswered, "t answered"));
+
+        // Save All saves every document.
+        const size_t beforeSave = program.mark();
+        ASSERT_EQ("t posted save all", program.ask(ProbeSaveAll, "t posted"));
+        ASSERT_TRUE(waitFor([&] { return program.after(beforeSave, "t save ").size() >= 2; }, 30));
+        EXPECT_EQ((Lines{"t save a.txt", "t save b.txt"}), program.after(beforeSave, "t save "));
         ShowWindow(frame, SW_RESTORE);
         SetWindowPos(frame, nullptr, placed.left, placed.top, placed.right - placed.left, placed.bottom - placed.top,
                      SWP_NOZORDER);

@@ -17,6 +17,7 @@
 #include "Zfw/Mfc/Document.h"
 #include "Zfw/Mfc/DocumentFrame.h"
 #include "Zfw/Mfc/DocumentTemplate.h"
+#include "Zfw/Msg.h"
 
 namespace {
 
@@ -43,7 +44,11 @@ public:
         log(std::string("t load ") + getPath().find_filename());
         return true;
     }
-    bool onSave() override { return true; }
+    bool onSave() override
+    {
+        log(std::string("t save ") + getPath().find_filename());
+        return true;
+    }
     void onActivate() override {}
     void onDeactivate() override {}
 };
@@ -197,6 +202,10 @@ public:
                 log(line);
             });
             log("t armed yes");
+            break;
+        case DocKeeperTest::ProbeSaveAll:
+            AfxGetMainWnd()->PostMessage(WM_COMMAND, Zfw::Msg::requestExistingWindowMessage("MID_FILE_SAVE_ALL"), 0);
+            log("t posted save all");
             break;
         case DocKeeperTest::ProbeDocuments:
             logDocuments();

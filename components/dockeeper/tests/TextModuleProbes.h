@@ -1,6 +1,6 @@
 #pragma once
 
-// The documents log their loads as "t load <file name>".
+// The documents log their loads and saves as "t load <file name>", "t save <file name>".
 // Probe commands of the document manager's test module, posted to the main frame.
 namespace DocKeeperTest {
 
@@ -14,7 +14,8 @@ enum Probe : unsigned int {
     ProbeModify,                   // "t modified 1": every document modified
     ProbeUnmodify,                 // "t modified 0"
     ProbeAnswerYes,                // "t armed yes": the next prompt's text logged ("t prompt ..."), then Yes
-    ProbeLast = ProbeAnswerYes,
+    ProbeSaveAll,                  // "t posted save all": the command "MID_FILE_SAVE_ALL" posted to the frame
+    ProbeLast = ProbeSaveAll,
 };
 
 } // namespace DocKeeperTest
