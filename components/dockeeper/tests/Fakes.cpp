@@ -83,6 +83,7 @@ ProjectTemplate::ProjectTemplate(const std::string& extension, const std::string
 ztk::auto_ptr<Zfw::Project> ProjectTemplate::createProjectInstance()
 {
     ztk::auto_ptr<FakeProject> project(new FakeProject(*this));
+    project->createResult = createResult;
     project->loadResult = loadResult;
     project->saveResult = saveResult;
     made.push_back(project);

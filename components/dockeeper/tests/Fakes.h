@@ -32,6 +32,7 @@ public:
 class FakeProject : public Zfw::Project {
 public:
     using Zfw::Project::Project;
+    ActionResult createResult = success;
     ActionResult loadResult = success;
     ActionResult saveResult = success;
     std::vector<std::string> files;
@@ -39,7 +40,7 @@ public:
 
     // The save prompt is the document manager's: a modified project closes once it has asked.
     bool canClose() override { return true; }
-    ActionResult onCreate(const char*, const char*, bool) override { return note("create", success); }
+    ActionResult onCreate(const char*, const char*, bool) override { return note("create", createResult); }
     ActionResult onLoad() override { return note("load", loadResult); }
     ActionResult onSave() override { return note("save", saveResult); }
     bool containsFile(const char* path) override;
@@ -61,6 +62,7 @@ public:
     // Projects of the extension (".kvp"), named name in dialogs.
     ProjectTemplate(const std::string& extension, const std::string& name);
     // What the next project it makes answers.
+    Zfw::Project::ActionResult createResult = Zfw::Project::success;
     Zfw::Project::ActionResult loadResult = Zfw::Project::success;
     Zfw::Project::ActionResult saveResult = Zfw::Project::success;
     std::vector<ztk::auto_ptr<FakeProject>> made;

@@ -282,6 +282,37 @@ TEST_F(DocKeeperTest, ProjectsOpenOnceCloseWithTheirPromptAndDropWhatDidNotOpen)
     EXPECT_EQ((Lines{"load"}), projects->made.back()->calls);
 }
 
+TEST_F(DocKeeperTest, CreatingAProjectAsksBeforeOverwritingAndKeepsOnlyOneThatWasMade)
+{
+    const auto projects = addProjects();
+    start();
+    const std::string folder = tempFolder();
+    const std::string existing = writeFile("made.kvp");
+    ui->answers = {Box::eNo};
+    EXPECT_FALSE(manager().createProject(existing.c_str(), folder.c_str(), "made"));
+    EXPECT_EQ((Lines{id(IDS_FILE_EXISTS, existing)}), ui->prompts);
+    EXPECT_TRUE(projects->made.empty());
+
+    // Refused or failed, nothing of the new project stays; only a failure is reported.
+    const std::string fresh = folder + "\\fresh.kvp";
+    DeleteFileA(fresh.c_str());
+    ui->prompts.clear();
+    projects->createResult = Zfw::Project::refused;
+    EXPECT_FALSE(manager().createProject(fresh.c_str(), folder.c_str(), "fresh"));
+    projects->createResult = Zfw::Project::failure;
+    EXPECT_FALSE(manager().createProject(fresh.c_str(), folder.c_str(), "fresh"));
+    EXPECT_EQ((Lines{id(IDS_CANNOT_CREATE_PROJECT, fresh)}), ui->prompts);
+    EXPECT_FALSE(manager().getProject());
+    EXPECT_EQ(0ul, manager().getRecentLists()->getProjectMRUSize());
+
+    projects->createResult = Zfw::Project::success;
+    EXPECT_TRUE(manager().createProject(fresh.c_str(), folder.c_str(), "fresh"));
+    ASSERT_EQ(3u, projects->made.size());
+    EXPECT_EQ((Lines{"create", "open"}), projects->made[2]->calls);
+    EXPECT_EQ(projects->made[2].get(), manager().getProject().get());
+    EXPECT_EQ(fresh, manager().getRecentLists()->getProjectMRU(0).c_str());
+}
+
 TEST_F(DocKeeperTest, SaveAllStopsAtAProjectThatDoesNotSave)
 {
     const auto text = addText(".txt");
