@@ -20,6 +20,19 @@ void saveShowCommand(const ztk::auto_ptr<ztk::iprofile>& appProfile);
 void loadDockLayout(CFrameWnd& frame, const char* section, const ztk::auto_ptr<ztk::iprofile>& profile);
 void saveDockLayout(CFrameWnd& frame, const char* section, const ztk::auto_ptr<ztk::iprofile>& profile);
 
+// "MDI-Settings"/"WindowPos": a window placement as ten comma-separated numbers (flags, show
+// command, minimised x, y, maximised x, y, normal left, top, right, bottom).
+ztk::string windowPlacementText(const WINDOWPLACEMENT& placement);
+// False unless the text is exactly ten such numbers; then the placement's length is set.
+bool parseWindowPlacement(const ztk::string& text, WINDOWPLACEMENT& placement);
+// The stored placement; false when it is missing or unreadable.
+bool loadWindowPlacement(const ztk::auto_ptr<ztk::iprofile>& appProfile, WINDOWPLACEMENT& placement);
+void saveWindowPlacement(const ztk::auto_ptr<ztk::iprofile>& appProfile, const WINDOWPLACEMENT& placement);
+
+// "MDI-Settings"/"WorkbookMode".
+bool loadWorkbookMode(const ztk::auto_ptr<ztk::iprofile>& appProfile);
+void saveWorkbookMode(const ztk::auto_ptr<ztk::iprofile>& appProfile, bool workbookMode);
+
 // The main frame's section.
 constexpr const char* kDockLayoutSection = "Control Bars";
 

@@ -124,7 +124,19 @@ bool MainFrame::make()
 
 void MainFrame::show(int showCommand)
 {
-    ShowWindow(showCommand);
+    const ztk::auto_ptr<ztk::iprofile> settings = appProfile();
+    WINDOWPLACEMENT placement{};
+    if (FrameSettings::loadWindowPlacement(settings, placement)) {
+        if (showCommand != SW_SHOWNORMAL)
+            placement.showCmd = static_cast<UINT>(showCommand);
+        FrameSettings::saveWindowPlacement(settings, placement);
+        if (dockProfile)
+            FrameSettings::loadDockLayout(*this, FrameSettings::kDockLayoutSection, dockProfile);
+        ::SetWindowPlacement(m_hWnd, &placement);
+        ShowWindow(static_cast<int>(placement.showCmd));
+    } else {
+        ShowWindow(showCommand);
+    }
     UpdateWindow();
     rebuildStatusBarItems(true);
     notifyComponents(NOTIFY_MAIN_FRAME_SHOWN);
@@ -162,7 +174,7 @@ int MainFrame::OnCreate(LPCREATESTRUCTA createStruct)
     const ztk::auto_ptr<ztk::iprofile> settings = appProfile();
     if (settings) {
         FrameSettings::loadShowCommand(settings);
-        SetWorkbookMode(settings->read_bool("MDI-Settings", "WorkbookMode", false) ? TRUE : FALSE);
+        SetWorkbookMode(FrameSettings::loadWorkbookMode(settings) ? TRUE : FALSE);
     }
     toolBarManager->registerCommandImages();
     toolBarManager->layOutMenuBar();
@@ -179,6 +191,40 @@ void MainFrame::fillComponentLists()
 {
     menuHandlers = componentInterfaces<Zfw::Mfc::IMenuHandler>(Zfw::Mfc::IMenuHandler::ID);
     pretranslators = componentInterfaces<Zfw::Mfc::IMessagePretranslator>(Zfw::Mfc::IMessagePretranslator::ID);
+}
+
+// Closing ----------------------------------------------------------------------------------------
+
+void MainFrame::OnClose()
+{
+    // The frame offers no drop target yet; one registered by another would be revoked here.
+    ::RevokeDragDrop(m_hWnd);
+    const ztk::auto_ptr<Zcm::CompMgrImp> components = ShellModule::componentManager();
+    if (components && !CloseSequence::run(*components, *this))
+        return;
+    ControlBarManager::release();
+    MainFrameBase::OnClose();
+}
+
+void MainFrame::closeWorksheetWindows()
+{
+    closeAllWorksheetWindows();
+}
+
+void MainFrame::saveSettings()
+{
+    const ztk::auto_ptr<ztk::iprofile> settings = appProfile();
+    FrameSettings::saveWorkbookMode(settings, GetWorkbookMode() != FALSE);
+    if (settings)
+        FrameSettings::saveShowCommand(settings);
+    WINDOWPLACEMENT placement{};
+    placement.length = sizeof placement;
+    if (::GetWindowPlacement(m_hWnd, &placement)) {
+        placement.flags = ::IsZoomed(m_hWnd) ? WPF_RESTORETOMAXIMIZED : 0;
+        FrameSettings::saveWindowPlacement(settings, placement);
+    }
+    if (dockProfile)
+        FrameSettings::saveDockLayout(*this, FrameSettings::kDockLayoutSection, dockProfile);
 }
 
 void MainFrame::OnDestroy()
@@ -283,18 +329,14 @@ void MainFrame::rebuildStatusBarItems(bool withComponents)
 
 void MainFrame::addTitlePart(unsigned long order, const ztk::string& text)
 {
-    const auto lower = std::find_if(titleParts.begin(), titleParts.end(),
-                                    [order](const std::pair<unsigned long, ztk::string>& part) { return part.first < order; });
-    titleParts.insert(lower, std::make_pair(order, text));
+    titleParts.add(order, text);
 }
 
 void MainFrame::rebuildTitle()
 {
     titleParts.clear();
     broadcast(0xB9624654);  // NOTIFY_TITLE_REBUILD: components add their parts
-    ztk::string title;
-    for (size_t index = 0; index < titleParts.size(); ++index)
-        title += (index ? " - " : "") + titleParts[index].second;
+    const ztk::string title = titleParts.joined();
     if (m_hWnd)
         setWindowTextIfChanged(title.c_str());
 }
@@ -530,6 +572,7 @@ BOOL MainFrame::ActivateMenu(UINT key)
 BEGIN_MESSAGE_MAP(MainFrame, MainFrameBase)
     ON_WM_CREATE()
     ON_WM_DESTROY()
+    ON_WM_CLOSE()
     ON_WM_TIMER()
     ON_WM_CONTEXTMENU()
     ON_COMMAND(MainFrame::kNextChildCommand, OnNextChild)

@@ -8,7 +8,9 @@
 
 #include "HidableToolbarsWindow.h"
 #include "ShellModule.h"
+#include "CloseSequence.h"
 #include "StatusBar.h"
+#include "TitleParts.h"
 #include "ToolBarManager.h"
 #include "Workbook.h"
 #include "Zfw/Stingray/CustomMenuBar.h"
@@ -24,7 +26,7 @@ typedef HidableToolbarsWindow<Workbook> MainFrameBase;
 // The application's main window, one per process: an MDI workbook frame with the menu bar and
 // toolbars merged from every component, the control bars modules dock on it, the status bar,
 // and the command routing and message pre-filtering over all components.
-class MainFrame : public MainFrameBase, public ToolBarManager::FrameInterface {
+class MainFrame : public MainFrameBase, public ToolBarManager::FrameInterface, private CloseSequence::Frame {
 public:
     // One-shot timers.
     static constexpr UINT_PTR kCheckPopupsTimer = 457;
@@ -43,7 +45,8 @@ public:
     // Makes the window (titled and with the icon of the application logo); false when it could
     // not be made (the object is then the caller's to delete).
     bool make();
-    // Shows the frame, then tells the components.
+    // Shows the frame where it was left ("WindowPos", with the caller's show command unless that
+    // is SW_SHOWNORMAL) and with its saved dock layout, then tells the components.
     void show(int showCommand);
 
     // The worksheet window of the active MDI child, or null.
@@ -85,6 +88,8 @@ public:
 protected:
     afx_msg int OnCreate(LPCREATESTRUCTA createStruct);
     afx_msg void OnDestroy();
+    // The close sequence; a refusal keeps the frame open.
+    afx_msg void OnClose();
     afx_msg void OnTimer(UINT_PTR id);
     afx_msg void OnNextChild();
     afx_msg void OnPreviousChild();
@@ -104,6 +109,9 @@ private:
     // Broadcasts to every component; the kind that says no component listens is not an error.
     static void notifyComponents(unsigned long code);
     void fillComponentLists();
+    void closeWorksheetWindows() override;
+    // "WorkbookMode", "ShowCmd", "WindowPos" and the dock layout.
+    void saveSettings() override;
     Zfw::Stingray::CustomToolBar* toolbarOfControlId(UINT id);
 
     StatusBar statusBar;
@@ -113,7 +121,7 @@ private:
     MenuHandlerList menuHandlers;
     std::vector<ztk::auto_ptr<Zfw::Mfc::IMessagePretranslator>> pretranslators;
     std::map<UINT, UINT> toolbarListMap;
-    std::vector<std::pair<unsigned long, ztk::string>> titleParts;
+    TitleParts titleParts;
 };
 
 } // namespace Mdx

@@ -6,11 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "Screenshot.h"
+#include "ShellProgram.h"
 #include "ShellTestInterfaces.h"
 
 using namespace MdiShellTest;
@@ -19,16 +19,9 @@ using Lines = std::vector<std::string>;
 namespace {
 
 const char* const kTitle = "Shell Bench";
+const char* const kSettingsKey = "Software\\Orvane\\Shell Bench 1.0";
 constexpr UINT kNextChild = 548;
 constexpr UINT kTileHorizontally = 57651;
-
-std::string binFolder()
-{
-    char exe[MAX_PATH];
-    GetModuleFileNameA(nullptr, exe, MAX_PATH);
-    std::string folder(exe);
-    return folder.substr(0, folder.find_last_of('\\'));
-}
 
 std::string logPath(const char* scenario)
 {
@@ -36,91 +29,32 @@ std::string logPath(const char* scenario)
     GetTempPathA(MAX_PATH, base);
     char name[MAX_PATH];
     std::snprintf(name, sizeof name, "%smdishell-app-%lu-%s.log", base, GetCurrentProcessId(), scenario);
-    DeleteFileA(name);
     return name;
 }
 
-template <class Condition>
-bool waitFor(Condition condition, int seconds = 60)
-{
-    for (int i = 0; i < seconds * 20; ++i) {
-        if (condition())
-            return true;
-        Sleep(50);
-    }
-    return false;
-}
-
-// The program under test with its log; ended at the latest by the destructor.
-class Program {
+// The program in the bin folder, from the program's default settings.
+class Program : public shelltest::ShellProgram {
 public:
-    explicit Program(const char* scenario) : log(logPath(scenario))
+    explicit Program(const char* scenario) : ShellProgram(clearedSettings(scenario), logPath(scenario), shelltest::binFolder())
     {
-        std::string command = "\"" + binFolder() + "\\mdishell_app.exe\" -Scenario " + scenario + " -Log \"" + log + "\"";
-        STARTUPINFOA startup{};
-        startup.cb = sizeof startup;
-        EXPECT_TRUE(CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, binFolder().c_str(),
-                                   &startup, &info))
-            << command;
-    }
-    ~Program()
-    {
-        if (info.hProcess) {
-            if (WaitForSingleObject(info.hProcess, 0) == WAIT_TIMEOUT)
-                TerminateProcess(info.hProcess, 99);
-            CloseHandle(info.hProcess);
-            CloseHandle(info.hThread);
-        }
+        EXPECT_TRUE(started) << scenario;
     }
 
-    // The shown frame (its title is the application's name once the title is built).
+    // The shown frame, once the components were told.
     HWND waitForFrame()
     {
-        waitFor([&] { return (frame = FindWindowA(nullptr, kTitle)) != nullptr && IsWindowVisible(frame); });
-        waitFor([&] { return !after(0, "a notify 7B264957").empty(); });
+        ShellProgram::waitForFrame(kTitle);
+        shelltest::waitFor([&] { return !after(0, "a notify 7B264957").empty(); });
         return frame;
     }
-    Lines lines() const
-    {
-        Lines read;
-        std::ifstream stream(log);
-        for (std::string line; std::getline(stream, line);)
-            read.push_back(line);
-        return read;
-    }
-    size_t mark() const { return lines().size(); }
-    // The lines after the mark that begin with prefix.
-    Lines after(size_t from, const std::string& prefix) const
-    {
-        Lines kept;
-        const Lines all = lines();
-        for (size_t index = from; index < all.size(); ++index)
-            if (all[index].rfind(prefix, 0) == 0)
-                kept.push_back(all[index]);
-        return kept;
-    }
-    // Posts the command, then waits until a line beginning with prefix follows; those lines.
-    Lines probe(UINT command, const std::string& prefix, size_t count = 1)
-    {
-        const size_t from = mark();
-        PostMessageA(frame, WM_COMMAND, command, 0);
-        waitFor([&] { return after(from, prefix).size() >= count; }, 30);
-        return after(from, prefix);
-    }
-    DWORD closeAndWait()
-    {
-        PostMessageA(frame, WM_CLOSE, 0, 0);
-        WaitForSingleObject(info.hProcess, 60000);
-        DWORD code = STILL_ACTIVE;
-        GetExitCodeProcess(info.hProcess, &code);
-        return code;
-    }
-
-    HWND frame = nullptr;
 
 private:
-    std::string log;
-    PROCESS_INFORMATION info{};
+    // The frame's placement, layout and workbook mode that a program closed before saved.
+    static const char* clearedSettings(const char* scenario)
+    {
+        RegDeleteTreeA(HKEY_CURRENT_USER, kSettingsKey);
+        return scenario;
+    }
 };
 
 // Module a's broadcasts after the mark, without the title rebuilds.
