@@ -19,6 +19,7 @@
 #include "kcl/ScopedCoInitialize.h"
 
 #include <fstream>
+#include <memory>
 
 using MemoryPane::ImpClassFactory;
 using memorytest::FakeComponent;
@@ -88,9 +89,11 @@ protected:
     }
     static FakeMdiShell& shell() { return *shellComponent->shell; }
 
-    static PropertyAccessor* accessor(long start, long end, const wchar_t* name, bool connected = true)
+    // Owned by the test and declared before whatever registers it in the Global Interface
+    // Table, so that it outlives those registrations.
+    static std::unique_ptr<PropertyAccessor> accessor(long start, long end, const wchar_t* name, bool connected = true)
     {
-        auto* made = new PropertyAccessor(start, end);
+        auto made = std::make_unique<PropertyAccessor>(start, end);
         if (name)
             made->properties[L"Name"] = name;
         made->properties[L"Connected"] = connected ? L"true" : L"false";
@@ -190,9 +193,8 @@ TEST_F(MemoryPaneModule, DisplayNames)
         {0, 0x100, L"", " (0x0-0x100)"},
     };
     for (const Case& c : cases) {
-        PropertyAccessor* made = accessor(c.start, c.end, c.name);
-        EXPECT_EQ(MemoryPane::getAccessorDisplayName(made), c.expected);
-        delete made;
+        const std::unique_ptr<PropertyAccessor> made = accessor(c.start, c.end, c.name);
+        EXPECT_EQ(MemoryPane::getAccessorDisplayName(made.get()), c.expected);
     }
     PropertyAccessor failing(0, 1);
     failing.failing = true;
@@ -202,10 +204,10 @@ TEST_F(MemoryPaneModule, DisplayNames)
 TEST_F(MemoryPaneModule, TaskPanelListsOneCommandPerConnectedAccessor)
 {
     FakeComponent component;
-    PropertyAccessor* ram = accessor(0, 0xFFFF, nullptr);
-    PropertyAccessor* offline = accessor(0, 0x100, L"Offline", false);
-    PropertyAccessor* flash = accessor(0x10000, 0x20000, L"Flash");
-    component.accessors = {ram, offline, flash};
+    const auto ram = accessor(0, 0xFFFF, nullptr);
+    const auto offline = accessor(0, 0x100, L"Offline", false);
+    const auto flash = accessor(0x10000, 0x20000, L"Flash");
+    component.accessors = {ram.get(), offline.get(), flash.get()};
     const auto handler = interfaceOf<FrameCommon::IComponentCommandHandler>(*factory, 0x4301A721);
 
     FrameCommon::CommandDescriptors commands;
@@ -232,23 +234,20 @@ TEST_F(MemoryPaneModule, TaskPanelListsOneCommandPerConnectedAccessor)
     EXPECT_TRUE(commands.empty());
     handler->listCommands(new FrameCommon::CommandTargetProject, commands);
     EXPECT_TRUE(commands.empty());
-    handler->listCommands(new FrameCommon::CommandTargetGIT(static_cast<IKV_MemoryAccessor*>(ram)), commands);
+    handler->listCommands(new FrameCommon::CommandTargetGIT(static_cast<IKV_MemoryAccessor*>(ram.get())), commands);
     EXPECT_TRUE(commands.empty());
-    delete ram;
-    delete offline;
-    delete flash;
 }
 
 TEST_F(MemoryPaneModule, OneWorksheetPerAccessorIdentifiedByItsProperties)
 {
-    PropertyAccessor* ram = accessor(0, 0xFFFF, L"RAM");
-    PropertyAccessor* twin = accessor(0, 0xFFFF, L"RAM");
-    PropertyAccessor* other = accessor(0, 0xFFFF, L"RAM");
+    const auto ram = accessor(0, 0xFFFF, L"RAM");
+    const auto twin = accessor(0, 0xFFFF, L"RAM");
+    const auto other = accessor(0, 0xFFFF, L"RAM");
     other->properties[L"Read"] = L"RamRead2";
     const auto handler = interfaceOf<FrameCommon::IComponentCommandHandler>(*factory, 0x4301A721);
 
     const ztk::auto_ptr<FrameCommon::CommandDescriptor> command(
-        new MemoryPane::MemoryPaneCommandDescriptor("RAM", "RAM", static_cast<IKV_MemoryAccessor*>(ram), nullptr));
+        new MemoryPane::MemoryPaneCommandDescriptor("RAM", "RAM", static_cast<IKV_MemoryAccessor*>(ram.get()), nullptr));
     EXPECT_TRUE(handler->executeCommand(command));
     ASSERT_EQ(shell().opened.size(), 1u);
     EXPECT_TRUE(handler->executeCommand(command));
@@ -257,10 +256,10 @@ TEST_F(MemoryPaneModule, OneWorksheetPerAccessorIdentifiedByItsProperties)
 
     // Equal properties share the worksheet, a different value gets its own.
     MemoryPane::MemoryPaneFrame* shared =
-        MemoryPane::openMemoryView(kcl::GIT_Ptr<IKV_MemoryAccessor>(static_cast<IKV_MemoryAccessor*>(twin)));
+        MemoryPane::openMemoryView(kcl::GIT_Ptr<IKV_MemoryAccessor>(static_cast<IKV_MemoryAccessor*>(twin.get())));
     EXPECT_EQ(shared, shell().opened[0].get());
     MemoryPane::MemoryPaneFrame* own =
-        MemoryPane::openMemoryView(kcl::GIT_Ptr<IKV_MemoryAccessor>(static_cast<IKV_MemoryAccessor*>(other)));
+        MemoryPane::openMemoryView(kcl::GIT_Ptr<IKV_MemoryAccessor>(static_cast<IKV_MemoryAccessor*>(other.get())));
     ASSERT_TRUE(own);
     EXPECT_NE(own, shared);
     EXPECT_EQ(MemoryPane::openMemoryFrameCount(), 2u);
@@ -284,9 +283,6 @@ TEST_F(MemoryPaneModule, OneWorksheetPerAccessorIdentifiedByItsProperties)
         HICON getIcon() const override { return nullptr; }
     };
     EXPECT_FALSE(handler->executeCommand(new OtherDescriptor));
-    delete ram;
-    delete twin;
-    delete other;
 }
 
 TEST(MemoryPaneAddressText, Numbers)
