@@ -30,7 +30,9 @@ namespace {
 
 constexpr UINT kPanelId = 1234;
 
-ztk::auto_ptr<Zcm::CompMgrImp> g_manager;
+// Not counted: the manager outlives the modules it loads, and a module that held it would let
+// it go only while the manager unloads that module.
+Zcm::CompMgrImp* g_manager = nullptr;
 
 void log(const std::string& line)
 {
@@ -193,7 +195,7 @@ public:
 extern "C" __declspec(dllexport) ztk::auto_ptr<Zcm::ClassFactory>
 CreateComponentInstance(ztk::auto_ptr<Zcm::CompMgrImp> manager)
 {
-    g_manager = manager;
+    g_manager = manager.get();
     createProbeWindow();
     return ztk::auto_ptr<Zcm::ClassFactory>(new ProbeFactory);
 }
