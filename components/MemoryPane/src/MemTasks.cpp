@@ -1,5 +1,7 @@
 #include "MemTasks.h"
 
+#include "AnswerElements.h"
+
 #include "kcl/VariantArray.h"
 
 #include <cstdio>
@@ -11,12 +13,6 @@ namespace {
 
 // About 18.6 hours: a transfer is never cut short by the transaction's lifespan.
 constexpr long kTransactionLifespanMs = 0x3FFFFFF;
-
-void check(HRESULT hr)
-{
-    if (FAILED(hr))
-        _com_issue_error(hr);
-}
 
 void check(HRESULT hr, IUnknown* object, const IID& interfaceId)
 {
@@ -33,40 +29,6 @@ std::wstring transferName(const wchar_t* verb, uint32_t address, uint32_t count)
         std::swprintf(text, 96, L"%ls %d Bytes at address 0x%X", verb, static_cast<int>(count), address);
     return text;
 }
-
-using ArrayHolder = std::unique_ptr<SAFEARRAY, kcl::detail::SafeArrayDestroyer>;
-
-// The elements of an accessor's answer in index order, whatever its lower bound: the accessors
-// over memory commands keep the read address as the lower bound. Anything but a
-// one-dimensional VARIANT array is E_INVALIDARG.
-class AnswerElements {
-public:
-    explicit AnswerElements(SAFEARRAY* array) : m_array(array)
-    {
-        VARTYPE type = VT_EMPTY;
-        if (!array || SafeArrayGetDim(array) != 1 || FAILED(SafeArrayGetVartype(array, &type)) || type != VT_VARIANT)
-            _com_issue_error(E_INVALIDARG);
-        long lower = 0;
-        long upper = -1;
-        check(SafeArrayGetLBound(array, 1, &lower));
-        check(SafeArrayGetUBound(array, 1, &upper));
-        void* elements = nullptr;
-        check(SafeArrayAccessData(array, &elements));
-        m_elements = static_cast<const VARIANT*>(elements);
-        m_count = static_cast<int64_t>(upper) - lower + 1;
-    }
-    ~AnswerElements() { SafeArrayUnaccessData(m_array); }
-    AnswerElements(const AnswerElements&) = delete;
-    AnswerElements& operator=(const AnswerElements&) = delete;
-
-    int64_t count() const { return m_count; }
-    const VARIANT& operator[](uint32_t index) const { return m_elements[index]; }
-
-private:
-    SAFEARRAY* m_array;
-    const VARIANT* m_elements = nullptr;
-    int64_t m_count = 0;
-};
 
 } // namespace
 

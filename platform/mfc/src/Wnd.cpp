@@ -2,6 +2,7 @@
 #include "Registry.h"
 #include "ThreadState.h"
 #include "WndMap.h"
+#include <afx/EnterIdle.h>
 #include <functional>
 #include <mutex>
 #include <set>
@@ -447,6 +448,9 @@ BOOL CWnd::dispatchWindowMessage(const AFX_MSGMAP_ENTRY& entry, UINT message, WP
     case AfxSig_vwWb:
         (this->*as(static_cast<void (CWnd::*)(UINT, CWnd*, BOOL)>(nullptr)))(LOWORD(wParam), wnd(lParam), HIWORD(wParam));
         return TRUE;
+    case AfxSig_vwW:
+        (this->*as(static_cast<void (CWnd::*)(UINT, CWnd*)>(nullptr)))(static_cast<UINT>(wParam), wnd(lParam));
+        return TRUE;
     case AfxSig_vwL:
         (this->*as(static_cast<void (CWnd::*)(UINT, LPARAM)>(nullptr)))(static_cast<UINT>(wParam), lParam);
         return TRUE;
@@ -577,6 +581,20 @@ void CWnd::SendMessageToDescendants(UINT message, WPARAM wParam, LPARAM lParam, 
     }
 }
 
+namespace {
+
+// Only buttons lose their enabled state for want of a handler; automatic check boxes, radio
+// buttons and group boxes keep it, as does every other kind of control.
+bool disabledWithoutHandler(HWND control)
+{
+    if (!(::SendMessageA(control, WM_GETDLGCODE, 0, 0) & DLGC_BUTTON))
+        return false;
+    const UINT kind = static_cast<UINT>(::GetWindowLongA(control, GWL_STYLE) & 0x0F);
+    return kind != BS_AUTOCHECKBOX && kind != BS_AUTO3STATE && kind != BS_GROUPBOX && kind != BS_AUTORADIOBUTTON;
+}
+
+} // namespace
+
 void CWnd::UpdateDialogControls(CCmdTarget* pTarget, BOOL bDisableIfNoHndler)
 {
     ControlCmdUI item;
@@ -587,7 +605,7 @@ void CWnd::UpdateDialogControls(CCmdTarget* pTarget, BOOL bDisableIfNoHndler)
             continue;
         item.m_nID = static_cast<UINT>(id);
         item.m_pOther = FromHandle(child);
-        item.DoUpdate(pTarget, bDisableIfNoHndler);
+        item.DoUpdate(pTarget, bDisableIfNoHndler && disabledWithoutHandler(child));
     }
 }
 

@@ -2,6 +2,7 @@
 // handed over to a guard around Run, idle time, the handle map, thread messages, self-deleting
 // windows, command lines, reflection and modal loops.
 #include <afxwin.h>
+#include <afx/EnterIdle.h>
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -421,9 +422,16 @@ TEST(MfcWindow, StylesAndDialogControlUpdates)
     CButton handled, unhandled;
     ASSERT_TRUE(handled.Create("h", BS_PUSHBUTTON | WS_VISIBLE, CRect(0, 0, 10, 10), &parent, kButtonId));
     ASSERT_TRUE(unhandled.Create("u", BS_PUSHBUTTON | WS_VISIBLE, CRect(0, 0, 10, 10), &parent, 999));
+    // Without handlers too: an automatic check box and an edit keep their state.
+    CButton check;
+    CEdit edit;
+    ASSERT_TRUE(check.Create("c", BS_AUTOCHECKBOX | WS_VISIBLE, CRect(0, 0, 10, 10), &parent, 998));
+    ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 10, 10), &parent, 997));
     parent.UpdateDialogControls(&parent, TRUE);
     EXPECT_TRUE(handled.IsWindowEnabled());
     EXPECT_FALSE(unhandled.IsWindowEnabled());
+    EXPECT_TRUE(check.IsWindowEnabled());
+    EXPECT_TRUE(edit.IsWindowEnabled());
     EXPECT_EQ(parent.GetDlgItem(kButtonId), &handled);
 }
 
@@ -473,4 +481,41 @@ TEST(MfcWindow, DeadCharsAndCaret)
     wnd.HideCaret();
     DestroyCaret();
     wnd.DestroyWindow();
+}
+
+namespace {
+
+// The owner of a modal loop hears that the loop waits for input.
+class EnterIdleWnd : public CWnd
+{
+public:
+    std::vector<std::pair<UINT, HWND>> idles;
+
+protected:
+    afx_msg void OnEnterIdle(UINT why, CWnd* who) { idles.emplace_back(why, who ? who->m_hWnd : nullptr); }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(EnterIdleWnd, CWnd)
+    ON_WM_ENTERIDLE()
+END_MESSAGE_MAP()
+
+} // namespace
+
+TEST(MfcWindow, EnterIdleReachesTheOwnersMapWithItsReasonAndWindow)
+{
+    EnterIdleWnd owner;
+    ASSERT_TRUE(owner.CreateEx(0, nullptr, "owner", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr));
+    owner.SendMessage(WM_ENTERIDLE, MSGF_MENU, reinterpret_cast<LPARAM>(owner.m_hWnd));
+    ASSERT_EQ(owner.idles.size(), 1u);
+    EXPECT_EQ(owner.idles[0], std::make_pair(UINT(MSGF_MENU), owner.m_hWnd));
+
+    ModalWnd child;  // its loop ends at its first idle kick
+    ASSERT_TRUE(child.CreateEx(0, nullptr, "child", WS_CHILD, 0, 0, 10, 10, owner.m_hWnd, nullptr));
+    owner.idles.clear();
+    EXPECT_EQ(child.RunModalLoop(), IDOK);
+    ASSERT_FALSE(owner.idles.empty());
+    EXPECT_EQ(owner.idles[0], std::make_pair(UINT(MSGF_DIALOGBOX), child.m_hWnd));
+    child.DestroyWindow();
+    owner.DestroyWindow();
 }

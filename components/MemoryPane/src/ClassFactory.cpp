@@ -1,0 +1,174 @@
+#include "ClassFactory.h"
+
+#include "AccessorDisplayName.h"
+#include "AnswerElements.h"
+#include "MemoryPaneFrame.h"
+#include "MemoryPaneResources.h"
+#include "ModuleState.h"
+
+#include "Mdx/IMdiShell.h"
+#include "Zfw/Mfc/Ids.h"
+#include "Zfw/Mfc/ResSwitcher.h"
+#include "kcl/VariantArray.h"
+
+#include <initializer_list>
+
+namespace MemoryPane {
+
+namespace {
+
+HICON memoryIcon()
+{
+    const Zfw::Mfc::ResSwitcher resources;
+    return static_cast<HICON>(
+        LoadImageA(AfxGetResourceHandle(), MAKEINTRESOURCEA(IDI_MEMORY), IMAGE_ICON, 16, 16, LR_SHARED));
+}
+
+SAFEARRAY* textArray(std::initializer_list<const wchar_t*> texts)
+{
+    kcl::detail::NewVariantArray array(static_cast<long>(texts.size()));
+    long index = 0;
+    for (const wchar_t* text : texts) {
+        VARIANT& element = array.elements()[index++];
+        V_VT(&element) = VT_BSTR;
+        V_BSTR(&element) = SysAllocString(text);
+    }
+    return array.release();
+}
+
+// The connected memory accessors of the component, in its order; raises _com_error.
+std::vector<FrameCommon::UnknownPtr> connectedAccessors(const IKV_ElectronicComponentPtr& component)
+{
+    const ArrayHolder filter(textArray({L"FeatureType", L"MemoryAccessor", L"Connected", L"true"}));
+    SAFEARRAY* found = nullptr;
+    const HRESULT hr = component->FindFeatures(filter.get(), &found);
+    if (FAILED(hr))
+        _com_issue_errorex(hr, component, IID_IKV_ElectronicComponent);
+    const ArrayHolder held(found);
+    std::vector<FrameCommon::UnknownPtr> accessors;
+    if (!found)
+        return accessors;
+    const kcl::detail::VariantArrayReader features(found);
+    for (long i = 0; i < features.count(); ++i) {
+        const VARIANT& feature = features.at(i);
+        if (V_VT(&feature) == VT_DISPATCH || V_VT(&feature) == VT_UNKNOWN)
+            accessors.emplace_back(V_UNKNOWN(&feature));
+    }
+    return accessors;
+}
+
+} // namespace
+
+// ---- ImpClassFactory ----
+
+ztk::auto_ptr<Zcm::Interface> ImpClassFactory::createInterface(unsigned long id)
+{
+    switch (id) {
+    case Zcm::IComponentInfo::ID:
+        return ztk::auto_ptr<Zcm::Interface>(new ImpIComponentInfo);
+    case Zcm::INotifyRecipient::ID:
+        return ztk::auto_ptr<Zcm::Interface>(new ImpINotifyRecipient);
+    case Zfw::Mfc::IMenuHandler::ID:
+        return ztk::auto_ptr<Zcm::Interface>(new ImpIMenuHandler);
+    case FrameCommon::IComponentCommandHandler::ID:
+        return ztk::auto_ptr<Zcm::Interface>(new ImpIComponentCommandHandler);
+    default:
+        return {};
+    }
+}
+
+ztk::auto_ptr<Zcm::ClassFactory> createComponentInstance(const ztk::auto_ptr<Zcm::CompMgrImp>& componentManager)
+{
+    setComponentManager(componentManager);
+    appendMemoryPopup();
+    return ztk::auto_ptr<Zcm::ClassFactory>(new ImpClassFactory);
+}
+
+// ---- ImpIComponentInfo ----
+
+ImpClassFactory::ImpIComponentInfo::ImpIComponentInfo()
+    : m_name(moduleString(IDS_MEMORYPANE_NAME)), m_description(moduleString(IDS_MEMORYPANE_DESCRIPTION))
+{
+}
+
+// ---- ImpINotifyRecipient ----
+
+bool ImpClassFactory::ImpINotifyRecipient::notify(unsigned long code, const char*)
+{
+    return code == kFrameReady;
+}
+
+// ---- ImpIMenuHandler ----
+
+unsigned long ImpClassFactory::ImpIMenuHandler::getMenuButtonNumber()
+{
+    return static_cast<unsigned long>(menuButtons().size());
+}
+
+ztk::auto_ptr<Zfw::Mfc::MenuItem> ImpClassFactory::ImpIMenuHandler::getMenuButton(unsigned long index)
+{
+    if (index >= menuButtons().size())
+        return {};
+    return menuButtons()[index];
+}
+
+bool ImpClassFactory::ImpIMenuHandler::onCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handlerInfo)
+{
+    if (id == Zfw::Mfc::Ids::MID_FILE_SAVE || id == Zfw::Mfc::Ids::MID_FILE_SAVE_AS) {
+        const ztk::auto_ptr<Zcm::Interface> found = componentManager()->createInterface(Mdx::IMdiShell::ID);
+        auto* shell = dynamic_cast<Mdx::IMdiShell*>(&*found);
+        Zfw::Mfc::Worksheet* active = shell ? shell->getActiveWorksheet() : nullptr;
+        if (dynamic_cast<MemoryPaneFrame*>(active)) {
+            if (code == static_cast<int>(CN_UPDATE_COMMAND_UI))
+                static_cast<CCmdUI*>(extra)->Enable(FALSE);
+            return true;
+        }
+    }
+    return commandTarget().OnCmdMsg(id, code, extra, handlerInfo) != FALSE;
+}
+
+// ---- ImpIComponentCommandHandler ----
+
+MemoryPaneCommandDescriptor::MemoryPaneCommandDescriptor(const ztk::string& name, const ztk::string& caption,
+                                                         IUnknown* accessor, HICON icon)
+    : m_name(name), m_caption(caption), m_accessor(accessor), m_icon(icon)
+{
+}
+
+void ImpClassFactory::ImpIComponentCommandHandler::listCommands(ztk::auto_ptr<FrameCommon::CommandTarget> target,
+                                                                 FrameCommon::CommandDescriptors& commands)
+{
+    commands.clear();
+    try {
+        const auto* componentTarget = dynamic_cast<const FrameCommon::CommandTargetGIT*>(target.get());
+        if (!componentTarget)
+            return;
+        const IKV_ElectronicComponentPtr component = componentTarget->getComponent();
+        if (!component)
+            return;
+        const HICON icon = memoryIcon();
+        for (const FrameCommon::UnknownPtr& feature : connectedAccessors(component)) {
+            const IKV_MemoryAccessorPtr accessor(feature);
+            if (!accessor)
+                _com_issue_error(E_NOINTERFACE);
+            const ztk::string name = getAccessorDisplayName(accessor);
+            commands.emplace_back(new MemoryPaneCommandDescriptor(name, name, accessor, icon));
+        }
+    } catch (...) {
+        // The shell shows the commands listed so far.
+    }
+}
+
+bool ImpClassFactory::ImpIComponentCommandHandler::executeCommand(ztk::auto_ptr<FrameCommon::CommandDescriptor> descriptor)
+{
+    const auto* memory = dynamic_cast<const MemoryPaneCommandDescriptor*>(descriptor.get());
+    if (!memory)
+        return false;
+    const FrameCommon::UnknownPtr held(memory->getAccessor().get(), false);
+    const IKV_MemoryAccessorPtr accessor(held);
+    if (accessor)
+        openMemoryView(kcl::GIT_Ptr<IKV_MemoryAccessor>(accessor));
+    return true;
+}
+
+} // namespace MemoryPane
