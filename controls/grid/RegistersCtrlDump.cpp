@@ -4,6 +4,9 @@
 
 #include <afxdlgs.h>
 
+#include "kcl/Exception.h"
+#include "kcl/FileIO.h"
+
 namespace KavrelCtrls {
 
 namespace {
@@ -32,31 +35,6 @@ void appendRowLine(ztk::string& text, const char* indent, const RegisterEntry& r
     text += kLineEnd;
 }
 
-ztk::string folderOf(const ztk::string& path)
-{
-    const size_t slash = path.find_last_of("\\/");
-    return slash == ztk::string::npos ? ztk::string(".") : ztk::string(path.substr(0, slash + 1));
-}
-
-// Removes the file when it goes, unless kept.
-class TemporaryFile {
-public:
-    explicit TemporaryFile(ztk::string path) : m_path(std::move(path)) {}
-    TemporaryFile(const TemporaryFile&) = delete;
-    TemporaryFile& operator=(const TemporaryFile&) = delete;
-    ~TemporaryFile()
-    {
-        if (!m_kept)
-            DeleteFileA(m_path.c_str());
-    }
-    const ztk::string& path() const { return m_path; }
-    void keep() { m_kept = true; }
-
-private:
-    ztk::string m_path;
-    bool m_kept = false;
-};
-
 } // namespace
 
 // A register never read has no value: the dump says so rather than show a number.
@@ -81,21 +59,13 @@ ztk::string RegistersCtrl::registerDumpText(const ztk::string& header)
 
 bool RegistersCtrl::replaceFileWith(const ztk::string& path, const ztk::string& text)
 {
-    char temporary[MAX_PATH] = {};
-    if (!GetTempFileNameA(folderOf(path).c_str(), "kvd", 0, temporary))
+    try {
+        kcl::replaceFile(_bstr_t(path.c_str()), reinterpret_cast<const unsigned char*>(text.data()),
+                         static_cast<unsigned long>(text.size()));
+        return true;
+    } catch (const kcl::EKCL&) {
         return false;
-    TemporaryFile file(temporary);
-    {
-        CFile out;
-        if (!out.Open(file.path().c_str(), CFile::modeCreate | CFile::modeWrite))
-            return false;
-        out.Write(text.data(), static_cast<UINT>(text.size()));
-        out.Close();
     }
-    if (!MoveFileExA(file.path().c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        return false;
-    file.keep();
-    return true;
 }
 
 void RegistersCtrl::OnRegisterDump(ztk::string header)
@@ -106,7 +76,8 @@ void RegistersCtrl::OnRegisterDump(ztk::string header)
     const ztk::string path(static_cast<LPCSTR>(dialog.GetPathName()));
     // Collected in full before the chosen file is touched.
     const ztk::string text = registerDumpText(header);
-    replaceFileWith(path, text);
+    if (!replaceFileWith(path, text))
+        AfxMessageBox((ztk::string(kcl::EKCL::cannotCreateFile().what()) + "\n" + path).c_str(), MB_ICONWARNING);
 }
 
 } // namespace KavrelCtrls
