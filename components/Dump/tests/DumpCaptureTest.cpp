@@ -113,6 +113,7 @@ kcl::ScopedCoInitialize* DumpCapture::com = nullptr;
 TEST_F(DumpCapture, ABatchIsShownInTimeOrderAndTheTrimCountsTexts)
 {
     DumpView view;
+    view.applyOptions({}, {"Send (>)"});
     const SafeArrayHolder data = byteArray(1);
     view.addEntry(data.get(), "00", 2, 5.2);
     view.addEntry(data.get(), "01", 2, 5.1);
@@ -143,6 +144,7 @@ TEST_F(DumpCapture, OnlyShownDirectionsGiveText)
 TEST_F(DumpCapture, ListenerQueuesUntilDetachedAndRefusesArraysOfOtherTypes)
 {
     DumpView view;
+    view.applyOptions({}, {"Receive (<)"});
     const ATL::CComPtr<Dump::DumpListener> listener = view.createListener("07");
     ASSERT_TRUE(listener);
     const SafeArrayHolder data = byteArray(2);

@@ -141,7 +141,7 @@ TEST(SecEditModel, WithoutUndoStepsEditsAreKeptButNotUndone)
     for (int i = 0; i < 3; ++i)
         ASSERT_TRUE(model.InsertText(model.GetLastLine(), 0, "line\r\n"));
     ASSERT_TRUE(model.DeleteText(0, 0, 1, 0));
-    EXPECT_EQ(text(model), "line\r\nline\r\n");
+    EXPECT_EQ(text(model), "line\r\nline\r\nkept");
     EXPECT_FALSE(model.CanUndo());
     EXPECT_FALSE(model.Undo());
     EXPECT_TRUE(model.GetModified());
