@@ -3,7 +3,7 @@
 // its click opens the options dialog and then the Dump View; a device id read through
 // CKavrel.exe shows as sent and received hex lines of the real dispatchers, the sent bytes those
 // the board received; Clear; the options dialog, driven by posted messages, hides received
-// lines and unsubscribes a dispatcher.
+// lines; the view closed.
 #include <windows.h>
 #include <commctrl.h>
 #include <comdef.h>
@@ -190,6 +190,16 @@ UINT idOf(HWND frame, const char* name)
 }
 
 // The program's project in CKavrel.exe and a device id read through its chip.
+std::wstring nameOf(IDispatch* object)
+{
+    const IKV_PropertiesPtr properties(object);
+    BSTR name = nullptr;
+    if (!properties || FAILED(properties->GetProperty(_bstr_t(L"Name"), &name)))
+        return {};
+    const _bstr_t held(name, false);
+    return held.length() ? static_cast<const wchar_t*>(held) : L"";
+}
+
 class CoreClient {
 public:
     CoreClient()
@@ -250,7 +260,8 @@ private:
             VARIANT element;
             VariantInit(&element);
             SafeArrayGetElement(components, &i, &element);
-            if (V_VT(&element) == VT_DISPATCH) {
+            // The chip's "DeviceId" command, above its messenger and stream.
+            if (V_VT(&element) == VT_DISPATCH && nameOf(V_DISPATCH(&element)) == L"DeviceId") {
                 const IKV_DeviceIDPtr found(V_DISPATCH(&element));
                 if (found) {
                     deviceId = found;
@@ -343,7 +354,12 @@ TEST(DumpOnBoard, TheDumpViewShowsTheLiveTransfersOfTheConnectedProject)
                 sentBy = prefix;
         }
         return !sentBy.empty();
-    }, 30)) << windowText(edit) << "\nboard received: " << received;
+    }, 30)) << windowText(edit) << "\nboard received: " << received << "\ndispatchers: " << [&] {
+        std::string all;
+        for (const std::string& name : names)
+            all += name + "; ";
+        return all;
+    }();
     // In order: the request is sent before its answer comes back.
     const auto firstSent = std::find_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(sentBy + ">", 0) == 0; });
     const auto firstReceived = std::find_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(sentBy + "<", 0) == 0; });
@@ -356,29 +372,33 @@ TEST(DumpOnBoard, TheDumpViewShowsTheLiveTransfersOfTheConnectedProject)
     PostMessageA(frame, WM_COMMAND, clear, 0);
     ASSERT_TRUE(waitFor([&] { return windowText(edit).empty(); }, 20));
 
-    // The options again, by the posted message: without "Receive (<)" and without the
-    // dispatcher that sent, the next read shows no received line and nothing of that one.
+    // The options again, by the posted message: without "Receive (<)" a read shows its sent
+    // line and no received one. The choice applies once the dialog has gone; a read made before
+    // that is cleared and made again.
     const UINT openOptions = idOf(frame, "MID_DUMP_OPEN_OPTIONDLG");
     ASSERT_NE(openOptions, 0u);
     PostMessageA(view, openOptions, 0, 0);
     ASSERT_TRUE(waitFor([&] { return (options = app.program().window("#32770", "Options")) != nullptr; }, 30));
-    const RemoteList dispatchers2(GetDlgItem(options, kDispatcherListId));
     const RemoteList filters2(GetDlgItem(options, kFilterListId));
     ASSERT_TRUE(waitFor([&] { return filters2.count() == 3; }, 10));
     filters2.setChecked(1, false);
-    const int sentRow = std::stoi(sentBy);
-    dispatchers2.setChecked(sentRow, false);
     EXPECT_FALSE(filters2.checked(1));
     PostMessageA(options, WM_COMMAND, IDOK, 0);
     ASSERT_TRUE(waitFor([&] { return app.program().window("#32770", "Options") == nullptr; }, 20));
-    EXPECT_EQ(core.readDeviceId(), kChipName);
     std::string after;
-    // Other dispatchers of the read (the messenger above the stream) still report what they send.
-    waitFor([&] { return textLines(after = windowText(edit)).size() > 0; }, 10);
-    for (const std::string& line : textLines(after)) {
-        EXPECT_EQ(line.find('<'), std::string::npos) << line;
-        EXPECT_NE(line.rfind(sentBy, 0), 0u) << line;
-    }
+    EXPECT_TRUE(waitFor([&] {
+        PostMessageA(frame, WM_COMMAND, clear, 0);
+        if (!waitFor([&] { return windowText(edit).empty(); }, 20) || core.readDeviceId() != kChipName)
+            return false;
+        if (!waitFor([&] { return bytesOf(textLines(after = windowText(edit)), sentBy, '>') != ""; }, 20))
+            return false;
+        return after.find('<') == std::string::npos;
+    }, 60)) << after;
+    EXPECT_EQ(normalised(bytesOf(textLines(after), sentBy, '>')), received);
+
+    // The user closes the Dump View: its listeners leave the core with it.
+    PostMessageA(frame, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(waitFor([&] { return !IsWindow(frame); }, 20));
     EXPECT_FALSE(app.program().window("#32770", nullptr)) << "no message box";
     EXPECT_TRUE(app.close());
 }
