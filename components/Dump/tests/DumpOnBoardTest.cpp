@@ -227,6 +227,12 @@ public:
     }
 
     bool ready() const { return deviceId != nullptr; }
+    // Lets CKavrel.exe go.
+    void release()
+    {
+        deviceId = nullptr;
+        project = nullptr;
+    }
 
     // The chip's id, read in a transaction of its own; empty on failure.
     std::string readDeviceId()
@@ -399,6 +405,7 @@ TEST(DumpOnBoard, TheDumpViewShowsTheLiveTransfersOfTheConnectedProject)
     // The user closes the Dump View: its listeners leave the core with it.
     PostMessageA(frame, WM_CLOSE, 0, 0);
     EXPECT_TRUE(waitFor([&] { return !IsWindow(frame); }, 20));
+    core.release();
     EXPECT_FALSE(app.program().window("#32770", nullptr)) << "no message box";
     EXPECT_TRUE(app.close());
 }
