@@ -2,7 +2,6 @@
 
 #include <comdef.h>
 
-#include <cstdio>
 
 namespace Dump {
 
@@ -41,6 +40,22 @@ bool byteOf(const VARIANT& element, unsigned char& byte)
     return true;
 }
 
+const char kHexDigits[] = "0123456789ABCDEF";
+
+// "%04X: ": at least four upper-case digits.
+void appendOffset(std::string& text, unsigned long offset)
+{
+    char digits[16];
+    int count = 0;
+    do {
+        digits[count++] = kHexDigits[offset & 0xF];
+        offset >>= 4;
+    } while (offset != 0 || count < 4);
+    while (count > 0)
+        text += digits[--count];
+    text += ": ";
+}
+
 char markOf(long direction)
 {
     switch (direction) {
@@ -76,19 +91,19 @@ ztk::string formatDumpLines(const DumpEntry& entry)
     const long count = upper - lower + 1;
     const auto* elements = static_cast<const VARIANT*>(entry.data()->pvData);
     const char mark = markOf(entry.direction());
-    char field[16];
+    const long lines = (count + kBytesPerLine - 1) / kBytesPerLine;
+    text.reserve(static_cast<size_t>(lines) * (entry.prefix().size() + 10 + 3 * kBytesPerLine + 2));
     for (long start = 0; start < count; start += kBytesPerLine) {
         text += entry.prefix();
         text += mark;
-        std::snprintf(field, sizeof field, "%04lX: ", static_cast<unsigned long>(start));
-        text += field;
+        appendOffset(text, static_cast<unsigned long>(start));
         const long end = start + kBytesPerLine < count ? start + kBytesPerLine : count;
         for (long i = start; i < end; ++i) {
             unsigned char byte = 0;
             if (!byteOf(elements[i], byte))
                 return text;
-            std::snprintf(field, sizeof field, "%02X ", byte);
-            text += field;
+            const char field[3] = {kHexDigits[byte >> 4], kHexDigits[byte & 0xF], ' '};
+            text.append(field, 3);
         }
         text += "\r\n";
     }

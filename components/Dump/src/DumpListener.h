@@ -6,7 +6,7 @@
 
 #include <atlcom.h>
 
-#include "ztk/mutex.h"
+#include "ztk/crit_sect.h"
 #include "ztk/string.h"
 
 namespace Dump {
@@ -33,7 +33,7 @@ public:
     STDMETHODIMP OnDump(LONG direction, DOUBLE time, SAFEARRAY* data) override;
 
 private:
-    ztk::mutex m_lock;
+    ztk::crit_sect m_lock;
     DumpView* m_view = nullptr;
     ztk::string m_prefix;
 };

@@ -15,7 +15,7 @@
 
 #include <vector>
 
-#include "ztk/mutex.h"
+#include "ztk/crit_sect.h"
 
 namespace Dump {
 
@@ -123,7 +123,7 @@ private:
     DumpFrame* m_frame = nullptr;
     SECEditCtrl m_editCtrl;
     IKV_ProjectPtr m_project;
-    ztk::mutex m_viewLock;
+    ztk::crit_sect m_viewLock;
     std::vector<DumpEntryPtr> m_pending;
     bool m_flushArmed = false;
 };
