@@ -221,10 +221,7 @@ BOOL SECEdit::InsertText(int nLine, int nCol, LPCSTR lpszText, SECEditLineCol* p
     }
     if (!insertRaw(start, text, end))
         return FALSE;
-    if (m_savedDepth > m_undo.size())
-        m_savedDepth = SIZE_MAX;  // the saved state was undone and is gone now
-    m_undo.push_back({true, start, end, text});
-    m_redo.clear();
+    recordStep({true, start, end, text});
     if (pEnd)
         *pEnd = end;
     return TRUE;
@@ -238,11 +235,33 @@ BOOL SECEdit::DeleteText(int nLine1, int nCol1, int nLine2, int nCol2)
     if (start == end)
         return FALSE;
     std::string removed = deleteRaw(start, end);
-    if (m_savedDepth > m_undo.size())
-        m_savedDepth = SIZE_MAX;
-    m_undo.push_back({false, start, end, removed});
-    m_redo.clear();
+    recordStep({false, start, end, std::move(removed)});
     return TRUE;
+}
+
+void SECEdit::recordStep(Step step)
+{
+    if (m_savedDepth > m_undo.size())
+        m_savedDepth = SIZE_MAX;  // the saved state was undone and is gone now
+    m_redo.clear();
+    if (!m_bUndoEnabled)
+    {
+        m_bForcedModified = true;
+        return;
+    }
+    m_undo.push_back(std::move(step));
+}
+
+void SECEdit::SetUndoEnabled(BOOL bEnabled)
+{
+    m_bUndoEnabled = bEnabled;
+    if (bEnabled)
+        return;
+    if (GetModified())
+        m_bForcedModified = true;
+    m_undo.clear();
+    m_redo.clear();
+    m_savedDepth = 0;
 }
 
 BOOL SECEdit::Undo(SECEditLineCol* pCaret)

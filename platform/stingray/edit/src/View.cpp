@@ -23,6 +23,8 @@ BEGIN_MESSAGE_MAP(SECEditView, CView)
     ON_WM_SETFOCUS()
     ON_WM_KILLFOCUS()
     ON_WM_GETDLGCODE()
+    ON_MESSAGE(WM_GETTEXT, OnGetText)
+    ON_MESSAGE(WM_GETTEXTLENGTH, OnGetTextLength)
     ON_REGISTERED_MESSAGE(SECEditFindReplaceDlg::NotificationMessage(), OnFindReplace)
 END_MESSAGE_MAP()
 
@@ -498,4 +500,22 @@ LRESULT SECEditView::OnFindReplace(WPARAM, LPARAM lParam)
         return 0;
     m_pController->SECEditFindReplaceNotifyMsg(dialog);
     return 0;
+}
+
+LRESULT SECEditView::OnGetText(WPARAM wParam, LPARAM lParam)
+{
+    auto* buffer = reinterpret_cast<char*>(lParam);
+    const size_t size = static_cast<size_t>(wParam);
+    if (!buffer || size == 0)
+        return 0;
+    const CString text = m_pEdit->GetEditText();
+    const size_t length = std::min(size - 1, static_cast<size_t>(text.GetLength()));
+    memcpy(buffer, static_cast<LPCSTR>(text), length);
+    buffer[length] = '\0';
+    return static_cast<LRESULT>(length);
+}
+
+LRESULT SECEditView::OnGetTextLength(WPARAM, LPARAM)
+{
+    return m_pEdit->GetEditText().GetLength();
 }

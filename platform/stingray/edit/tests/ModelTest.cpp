@@ -129,6 +129,29 @@ TEST(SecEditModel, UndoStepsAndANewEditDropTheRedo)
     EXPECT_TRUE(model.GetModified());
 }
 
+// A model that only grows at its end and loses lines at its top (a log) keeps no steps.
+TEST(SecEditModel, WithoutUndoStepsEditsAreKeptButNotUndone)
+{
+    SECEdit model;
+    model.InsertText(0, 0, "kept");
+    model.SetUndoEnabled(FALSE);
+    EXPECT_FALSE(model.CanUndo());
+    EXPECT_TRUE(model.GetModified());
+    model.SetModified(FALSE);
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(model.InsertText(model.GetLastLine(), 0, "line\r\n"));
+    ASSERT_TRUE(model.DeleteText(0, 0, 1, 0));
+    EXPECT_EQ(text(model), "line\r\nline\r\nkept");
+    EXPECT_FALSE(model.CanUndo());
+    EXPECT_FALSE(model.Undo());
+    EXPECT_TRUE(model.GetModified());
+    model.SetUndoEnabled(TRUE);
+    model.SetModified(FALSE);
+    model.InsertText(0, 0, "+");
+    EXPECT_TRUE(model.Undo());
+    EXPECT_FALSE(model.GetModified());
+}
+
 TEST(SecEditModel, RefusedEditsChangeNothing)
 {
     SECEdit model;

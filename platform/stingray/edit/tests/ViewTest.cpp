@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 using editor::EditorFrame;
@@ -397,6 +399,16 @@ TEST(EditorForm, ControlOnItem202SizesWithTheFormAndRepaintsOnlyAppendedLines)
     form.edit.GetSECEditController()->MoveCaret(0, 0, TRUE);
     postChars(form.edit.m_hWnd, "x");
     EXPECT_STREQ(model->GetLine(0), "03>0000: 00 01 02 03 ");  // read-only
+
+    // The window's text is the model's, cut to the caller's buffer.
+    const CString whole = model->GetEditText();
+    EXPECT_EQ(::GetWindowTextLengthA(control), whole.GetLength());
+    std::string text(static_cast<size_t>(whole.GetLength()) + 1, '\0');
+    EXPECT_EQ(::GetWindowTextA(control, text.data(), static_cast<int>(text.size())), whole.GetLength());
+    EXPECT_STREQ(text.c_str(), whole);
+    char head[9] = {};
+    EXPECT_EQ(::GetWindowTextA(control, head, sizeof head), 8);
+    EXPECT_STREQ(head, "03>0000:");
     form.DestroyWindow();
 }
 

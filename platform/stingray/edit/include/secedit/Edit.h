@@ -62,6 +62,10 @@ public:
     void SetReadOnly(BOOL bReadOnly = TRUE) { m_bReadOnly = bReadOnly; }
     BOOL GetOverStrike() const { return m_bOverStrike; }
     void SetOverStrike(BOOL bOverStrike) { m_bOverStrike = bOverStrike; }
+    // Without undo steps (off: the steps kept are dropped) the edits cannot be undone, and a text
+    // that only grows, like a log, keeps no copy of what came and went.
+    void SetUndoEnabled(BOOL bEnabled);
+    BOOL GetUndoEnabled() const { return m_bUndoEnabled; }
 
     // The whole text with its line ends.
     CString GetEditText() const;
@@ -112,6 +116,7 @@ protected:
     bool insertRaw(SECEditLineCol at, const std::string& text, SECEditLineCol& end);
     std::string deleteRaw(SECEditLineCol start, SECEditLineCol end);
     void notify(int firstLine, int lastLine, int lineDelta);
+    void recordStep(Step step);
     static std::vector<Line> splitLines(const std::string& text);
 
     std::vector<Line> m_lines;
@@ -120,6 +125,7 @@ protected:
     bool m_bForcedModified;
     BOOL m_bReadOnly;
     BOOL m_bOverStrike;
+    BOOL m_bUndoEnabled = TRUE;
     CString m_strLanguage;
     std::vector<SECEditObserver*> m_observers;
 };

@@ -86,6 +86,9 @@ protected:
     afx_msg void OnKillFocus(CWnd* pNewWnd);
     afx_msg UINT OnGetDlgCode();
     afx_msg LRESULT OnFindReplace(WPARAM wParam, LPARAM lParam);
+    // The window's text is the model's text (GetEditText), also for other processes.
+    afx_msg LRESULT OnGetText(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnGetTextLength(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
     SECEditController* m_pController;
