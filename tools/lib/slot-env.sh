@@ -29,3 +29,30 @@ kv_slot_env() {
   export WINEDEBUG=${WINEDEBUG:--all}
   export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
 }
+
+# The pids of this prefix's CKavrel.exe processes.
+kv_slot_servers() {
+  local pid
+  for pid in $(pgrep -f 'CKavrel\.exe'); do
+    tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" && echo "$pid"
+  done
+}
+
+# Before a test entry runs in its slot: a CKavrel.exe that an earlier entry left leaves on idle
+# within seconds; one still there after 30 s is stuck (Wine's COM can deadlock a server that
+# releases an interface while a call marshals another) and would take this entry's activations
+# down with it, so the slot's Wine session is ended and started anew.
+kv_settle_slot() {
+  local waited=0
+  while [ -n "$(kv_slot_servers)" ]; do
+    if [ $waited -ge 30 ]; then
+      echo "wine-exec: a CKavrel.exe an earlier test left in this slot did not leave; the slot's Wine session starts anew" >&2
+      wineserver -k >/dev/null 2>&1
+      (wineserver -p </dev/null >/dev/null 2>&1 &)
+      /usr/lib/wine/wine64 cmd.exe /c exit </dev/null >/dev/null 2>&1
+      return 0
+    fi
+    sleep 1
+    waited=$((waited + 1))
+  done
+}
