@@ -1,5 +1,6 @@
 #include "FileBufferTasks.h"
 
+#include "AccessorTransaction.h"
 #include "AnswerElements.h"
 #include "MemoryPaneIds.h"
 
@@ -11,15 +12,6 @@
 namespace MemoryPane {
 
 namespace {
-
-// About 18.6 hours: a download is never cut short by the transaction's lifespan.
-constexpr long kTransactionLifespanMs = 0x3FFFFFF;
-
-void check(HRESULT hr, IUnknown* object, const IID& interfaceId)
-{
-    if (FAILED(hr))
-        _com_issue_errorex(hr, object, interfaceId);
-}
 
 IKV_BufferPtr createBufferAccessor()
 {
@@ -187,18 +179,7 @@ void FileBufferDlg::DownloadTask::run()
 
 std::vector<uint8_t> FileBufferDlg::DownloadTask::readChip(IKV_MemoryAccessor* accessor)
 {
-    const IKV_ProjectObjectPtr projectObject(accessor);
-    if (!projectObject)
-        _com_issue_error(E_NOINTERFACE);
-    IKV_ProjectPtr project;
-    check(projectObject->get_Project(&project), projectObject, IID_IKV_ProjectObject);
-    const IKV_TransactionManagerPtr manager(project);
-    if (!manager)
-        _com_issue_error(E_NOINTERFACE);
-    IKV_TransactionPtr transaction;
-    check(manager->CreateTransaction(kTransactionLifespanMs, &transaction), manager, IID_IKV_TransactionManager);
-    if (!transaction)
-        _com_issue_error(E_POINTER);
+    const IKV_TransactionPtr transaction = createAccessorTransaction(accessor);
     {
         std::lock_guard<std::mutex> guard(m_transactionLock);
         m_transaction = kcl::GIT_Ptr<IKV_Transaction>(transaction);

@@ -1,5 +1,6 @@
 #include "MemTasks.h"
 
+#include "AccessorTransaction.h"
 #include "AnswerElements.h"
 
 #include "kcl/VariantArray.h"
@@ -10,15 +11,6 @@
 namespace MemoryPane {
 
 namespace {
-
-// About 18.6 hours: a transfer is never cut short by the transaction's lifespan.
-constexpr long kTransactionLifespanMs = 0x3FFFFFF;
-
-void check(HRESULT hr, IUnknown* object, const IID& interfaceId)
-{
-    if (FAILED(hr))
-        _com_issue_errorex(hr, object, interfaceId);
-}
 
 std::wstring transferName(const wchar_t* verb, uint32_t address, uint32_t count)
 {
@@ -64,18 +56,7 @@ void MemTask::completeIfOwed()
 
 IKV_TransactionPtr MemTask::openTransaction(IKV_MemoryAccessor* accessor, const wchar_t* name)
 {
-    const IKV_ProjectObjectPtr projectObject(accessor);
-    if (!projectObject)
-        _com_issue_error(E_NOINTERFACE);
-    IKV_ProjectPtr project;
-    check(projectObject->get_Project(&project), projectObject, IID_IKV_ProjectObject);
-    const IKV_TransactionManagerPtr manager(project);
-    if (!manager)
-        _com_issue_error(E_NOINTERFACE);
-    IKV_TransactionPtr transaction;
-    check(manager->CreateTransaction(kTransactionLifespanMs, &transaction), manager, IID_IKV_TransactionManager);
-    if (!transaction)
-        _com_issue_error(E_POINTER);
+    const IKV_TransactionPtr transaction = createAccessorTransaction(accessor);
     {
         std::lock_guard<std::mutex> guard(m_transactionLock);
         m_transaction = kcl::GIT_Ptr<IKV_Transaction>(transaction);
