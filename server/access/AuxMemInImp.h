@@ -6,17 +6,20 @@
 #include "CKavrelExe7.h"
 #include "DbgRefCounter.h"
 #include "DumpDispatcherImp.h"
-#include "MemoryInLink.h"
+#include "MemoryInFeature.h"
 #include "MultiDispatch.h"
 #include "features/FeatureImp.h"
 #include "resources/ResourceTemplates.h"
 
 namespace CKavrel {
 
+class AuxMemInImp;
+using AuxMemInDispatch = CMultiDispatch<AuxMemInImp, IKV_MemoryAccessor, HolderResourceImp<AuxMemInImp, IKV_Resource>,
+                                       DumpDispatcherImp, FeatureImp>;
+
 class ATL_NO_VTABLE AuxMemInImp
     : public ATL::CComObjectRootEx<ATL::CComMultiThreadModel>,
-      public CMultiDispatch<AuxMemInImp, IKV_MemoryAccessor, HolderResourceImp<AuxMemInImp, IKV_Resource>,
-                            DumpDispatcherImp, FeatureImp>,
+      public MemoryInFeature<AuxMemInImp, AuxMemInDispatch, IKV_MemoryAccessorPtr, CLSID_AuxMemIn>,
       public ATL::ISupportErrorInfoImpl<&IID_IKV_MemoryAccessor, &IID_IKV_Properties,
                                         &IID_IKV_ElectronicComponentFeature, &IID_IKV_ProjectObject,
                                         &IID_IKV_DumpDispatcher, &IID_IKV_Resource>,
@@ -36,23 +39,8 @@ public:
         FEATURE_DISPATCH_ENTRIES()
     END_MULTI_DISPATCH_MAP()
 
-    STDMETHODIMP Connect() override;
-    STDMETHODIMP Disconnect() override;
-    STDMETHODIMP LoadFromProperties() override { return S_OK; }
-    STDMETHODIMP SaveToProperties() override { return S_OK; }
-
-    STDMETHODIMP Read(IKV_Transaction* transaction, long address, long count, SAFEARRAY** data) override;
-    STDMETHODIMP Write(IKV_Transaction* transaction, long address, SAFEARRAY* data) override;
-    STDMETHODIMP get_StartMemory(long* address) override;
-    STDMETHODIMP put_StartMemory(long address) override;
-    STDMETHODIMP get_EndMemory(long* address) override;
-    STDMETHODIMP put_EndMemory(long address) override;
-
     // The plug-in accessor's resource; EMemIn "Feature is not connected." without one.
     ATL::CComPtr<IKV_Resource> getInnerResource();
-
-private:
-    MemoryInLink<IKV_MemoryAccessorPtr> m_link;
 };
 
 } // namespace CKavrel

@@ -57,42 +57,6 @@ HRESULT SerialStreamInImp::FinalConstruct()
     });
 }
 
-IKV_StreamPtr SerialStreamInImp::requireInner()
-{
-    IKV_StreamPtr stream = m_inner.get();
-    if (!stream)
-        throw EEC(errors::ecFeatureNotConnected);
-    return stream;
-}
-
-STDMETHODIMP SerialStreamInImp::Connect()
-{
-    return comOperation(CLSID_SerialStreamIn, [&] {
-        if (connected())
-            return;
-        ztk::single_lock lock(featureLock(), true);
-        IKV_StreamPtr created = createStreamInConnection(this, component(), chain::kSerialProtocol);
-        try {
-            m_inner.set(created);
-            setConnected(true);
-        } catch (...) {
-            m_inner.clear();
-            throw;
-        }
-    });
-}
-
-STDMETHODIMP SerialStreamInImp::Disconnect()
-{
-    return comOperation(CLSID_SerialStreamIn, [&] {
-        if (!connected())
-            return;
-        ztk::single_lock lock(featureLock(), true);
-        m_inner.clear(); // the plug-in connection goes with it
-        setConnected(false);
-    });
-}
-
 STDMETHODIMP SerialStreamInImp::Read(IKV_Transaction* transaction, long timeout, long count, SAFEARRAY** data)
 {
     return comOperation(CLSID_SerialStreamIn, [&] {

@@ -8,15 +8,18 @@
 #include "EarlyInput.h"
 #include "MultiDispatch.h"
 #include "features/FeatureImp.h"
-#include "resources/LockedInner.h"
+#include "StreamInFeature.h"
 
 namespace CKavrel {
 
 inline constexpr GUID CLSID_SerialStreamIn = {0xB6A963FF, 0xE372, 0x4579, {0x86, 0x43, 0xDE, 0x51, 0xDB, 0xD0, 0x00, 0x86}};
 
+class SerialStreamInImp;
+using SerialStreamInDispatch = CMultiDispatch<SerialStreamInImp, FeatureImp, IKV_Resource, IKV_Stream, IKV_SerialSettings>;
+
 class ATL_NO_VTABLE SerialStreamInImp
     : public ATL::CComObjectRootEx<ATL::CComMultiThreadModel>,
-      public CMultiDispatch<SerialStreamInImp, FeatureImp, IKV_Resource, IKV_Stream, IKV_SerialSettings>,
+      public StreamInFeature<SerialStreamInImp, SerialStreamInDispatch, CLSID_SerialStreamIn, chain::kSerialProtocol>,
       public ATL::ISupportErrorInfoImpl<&IID_IKV_Stream, &IID_IKV_SerialSettings, &IID_IKV_Resource,
                                         &IID_IKV_ElectronicComponentFeature, &IID_IKV_ProjectObject,
                                         &IID_IKV_Properties, &IID_IKV_Disposable>,
@@ -40,8 +43,6 @@ public:
 
     HRESULT FinalConstruct();
 
-    STDMETHODIMP Connect() override;
-    STDMETHODIMP Disconnect() override;
     STDMETHODIMP LoadFromProperties() override { return S_OK; }
     STDMETHODIMP SaveToProperties() override { return S_OK; }
 
@@ -62,13 +63,9 @@ public:
     STDMETHODIMP JoinTransaction(IKV_Transaction* transaction) override;
 
 private:
-    // The inner stream; EEC "Feature is not connected" without one.
-    IKV_StreamPtr requireInner();
     // The connection's setting through the inner stream's properties.
     void setConnectionProperty(const wchar_t* name, const wchar_t* text);
     _bstr_t connectionProperty(const wchar_t* name);
-
-    LockedInner<IKV_StreamPtr> m_inner;
 };
 
 } // namespace CKavrel

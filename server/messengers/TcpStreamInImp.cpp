@@ -60,39 +60,6 @@ void TcpStreamInImp::saveSettings()
     chain::setPropertyText(this, L"port", m_port.c_str());
 }
 
-IKV_StreamPtr TcpStreamInImp::inner()
-{
-    return m_inner.get();
-}
-
-STDMETHODIMP TcpStreamInImp::Connect()
-{
-    return comOperation(CLSID_TcpIn, [&] {
-        if (connected())
-            return;
-        ztk::single_lock lock(featureLock(), true);
-        IKV_StreamPtr created = createStreamInConnection(this, component(), chain::kTcpProtocol);
-        try {
-            m_inner.set(created);
-            setConnected(true);
-        } catch (...) {
-            m_inner.clear();
-            throw;
-        }
-    });
-}
-
-STDMETHODIMP TcpStreamInImp::Disconnect()
-{
-    return comOperation(CLSID_TcpIn, [&] {
-        if (!connected())
-            return;
-        ztk::single_lock lock(featureLock(), true);
-        m_inner.clear(); // the plug-in connection goes with it
-        setConnected(false);
-    });
-}
-
 STDMETHODIMP TcpStreamInImp::LoadFromProperties()
 {
     return comOperation(CLSID_TcpIn, [&] {
@@ -113,9 +80,7 @@ STDMETHODIMP TcpStreamInImp::Read(IKV_Transaction* transaction, long timeout, lo
     return comOperation(CLSID_TcpIn, [&] {
         requireArgument(data);
         ztk::single_lock lock(featureLock(), true);
-        const IKV_StreamPtr stream = inner();
-        if (!stream)
-            throw EEC(errors::ecFeatureNotConnected);
+        const IKV_StreamPtr stream = requireInner();
         const bool tracing = kcl::Log::traces(kTraceSeverity);
         if (tracing) {
             const TransactionLabel label = labelOf(transaction);
@@ -140,9 +105,7 @@ STDMETHODIMP TcpStreamInImp::Write(IKV_Transaction* transaction, long timeout, S
 {
     return comOperation(CLSID_TcpIn, [&] {
         ztk::single_lock lock(featureLock(), true);
-        const IKV_StreamPtr stream = inner();
-        if (!stream)
-            throw EEC(errors::ecFeatureNotConnected);
+        const IKV_StreamPtr stream = requireInner();
         chain::check(stream->Write(transaction, timeout, data), stream, IID_IKV_Stream);
         if (kcl::Log::traces(kTraceSeverity)) {
             const TransactionLabel label = labelOf(transaction);
@@ -163,9 +126,7 @@ STDMETHODIMP TcpStreamInImp::TakeWaiting(IKV_Transaction* transaction, long limi
     return comOperation(CLSID_TcpIn, [&] {
         requireArgument(bytes);
         ztk::single_lock lock(featureLock(), true);
-        const IKV_StreamPtr stream = inner();
-        if (!stream)
-            throw EEC(errors::ecFeatureNotConnected);
+        const IKV_StreamPtr stream = requireInner();
         Array taken(takeWaitingBytes(stream, transaction, limit));
         if (taken->rgsabound[0].cElements > 0) {
             chain::dump(static_cast<IKV_Stream*>(this), kDumpReceived, taken.get());
@@ -181,9 +142,7 @@ STDMETHODIMP TcpStreamInImp::TakeWaiting(IKV_Transaction* transaction, long limi
 STDMETHODIMP TcpStreamInImp::JoinTransaction(IKV_Transaction* transaction)
 {
     return comOperation(CLSID_TcpIn, [&] {
-        const IKV_StreamPtr stream = inner();
-        if (!stream)
-            throw EEC(errors::ecFeatureNotConnected);
+        const IKV_StreamPtr stream = requireInner();
         chain::joinInner(stream, transaction);
     });
 }

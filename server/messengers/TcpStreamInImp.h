@@ -9,7 +9,7 @@
 #include "DumpDispatcherImp.h"
 #include "MultiDispatch.h"
 #include "features/FeatureImp.h"
-#include "resources/LockedInner.h"
+#include "StreamInFeature.h"
 
 #include <string>
 
@@ -17,9 +17,12 @@ namespace CKavrel {
 
 inline constexpr GUID CLSID_TcpIn = {0x1E29C0AA, 0x2150, 0x43C6, {0xB3, 0x57, 0xF9, 0x0B, 0x56, 0x60, 0x83, 0x1F}};
 
+class TcpStreamInImp;
+using TcpStreamInDispatch = CMultiDispatch<TcpStreamInImp, FeatureImp, DumpDispatcherImp, IKV_Resource, IKV_Stream>;
+
 class ATL_NO_VTABLE TcpStreamInImp
     : public ATL::CComObjectRootEx<ATL::CComMultiThreadModel>,
-      public CMultiDispatch<TcpStreamInImp, FeatureImp, DumpDispatcherImp, IKV_Resource, IKV_Stream>,
+      public StreamInFeature<TcpStreamInImp, TcpStreamInDispatch, CLSID_TcpIn, chain::kTcpProtocol>,
       public ATL::ISupportErrorInfoImpl<&IID_IKV_Stream, &IID_IKV_Resource, &IID_IKV_ElectronicComponentFeature,
                                         &IID_IKV_ProjectObject, &IID_IKV_Properties, &IID_IKV_Disposable,
                                         &IID_IKV_DumpDispatcher>,
@@ -43,8 +46,6 @@ public:
 
     HRESULT FinalConstruct();
 
-    STDMETHODIMP Connect() override;
-    STDMETHODIMP Disconnect() override;
     STDMETHODIMP LoadFromProperties() override;
     STDMETHODIMP SaveToProperties() override;
 
@@ -55,10 +56,8 @@ public:
     STDMETHODIMP JoinTransaction(IKV_Transaction* transaction) override;
 
 private:
-    IKV_StreamPtr inner();
     void saveSettings();
 
-    LockedInner<IKV_StreamPtr> m_inner;
     std::wstring m_address;
     std::wstring m_port;
 };
