@@ -17,9 +17,6 @@ constexpr HRESULT kAlreadyOpen = static_cast<HRESULT>(0x800455F0);
 constexpr HRESULT kCannotOpen = static_cast<HRESULT>(0x800455F1);
 constexpr HRESULT kNotOpen = static_cast<HRESULT>(0x800455F2);
 
-CComTypeInfoHolder g_loggerInfo{&IID_IKV_Logger, &LIBID_LoggingLib, 1, 0};
-CComTypeInfoHolder g_setupInfo{&IID_IKV_FileLoggerSetup, &LIBID_LoggingLib, 1, 0};
-
 std::wstring textOf(BSTR text)
 {
     return text ? std::wstring(text, SysStringLen(text)) : std::wstring();
@@ -49,12 +46,6 @@ HRESULT guarded(Body body)
 }
 
 } // namespace
-
-CComTypeInfoHolder* const* FileLoggerImp::typeInfoHolders()
-{
-    static CComTypeInfoHolder* const holders[] = {&g_loggerInfo, &g_setupInfo};
-    return holders;
-}
 
 void FileLoggerImp::writeLine(BSTR text)
 {

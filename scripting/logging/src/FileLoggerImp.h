@@ -3,9 +3,8 @@
 // each line is written by one formatted-output call, which locks the stream.
 #pragma once
 
-#include "MultiDispatch.h"
-
 #include <kcl/Exception.h>
+#include <kcl/MultiDispatch.h>
 
 #include <Logging.h>
 
@@ -28,7 +27,7 @@ public:
 class ATL_NO_VTABLE FileLoggerImp : public CComObjectRootEx<CComMultiThreadModel>,
                                     public CComCoClass<FileLoggerImp, &CLSID_FileLogger>,
                                     public ISupportErrorInfoImpl<&IID_IKV_Logger>,
-                                    public CMultiDispatch<FileLoggerImp, IKV_Logger, IKV_FileLoggerSetup> {
+                                    public CKavrel::CMultiDispatch<FileLoggerImp, IKV_Logger, IKV_FileLoggerSetup> {
 public:
     static constexpr ATL::ClassRegistration registration{.description = L"FileLogger Class",
                                                          .progId = L"Logging.FileLogger.1",
@@ -43,7 +42,18 @@ public:
         COM_INTERFACE_ENTRY2_IID(IID_IDispatch, IDispatch, IKV_Logger)
     END_COM_MAP()
 
-    static CComTypeInfoHolder* const* typeInfoHolders();
+    BEGIN_MULTI_DISPATCH_MAP(FileLoggerImp)
+        MULTI_DISPATCH_ENTRY(IKV_Logger, IID_IKV_Logger, LIBID_LoggingLib)
+        MULTI_DISPATCH_ENTRY(IKV_FileLoggerSetup, IID_IKV_FileLoggerSetup, LIBID_LoggingLib)
+    END_MULTI_DISPATCH_MAP()
+
+    // Identifiers that neither interface serves go to IKV_Logger, the class's default, unchanged.
+    HRESULT DispatchInvokeFallback(DISPID id, REFIID iid, LCID lcid, WORD flags, DISPPARAMS* params, VARIANT* result,
+                                   EXCEPINFO* exception, UINT* argError) noexcept
+    {
+        return IDispatchImpl<IKV_Logger, &IID_IKV_Logger, &LIBID_LoggingLib>::_tih.Invoke(
+            static_cast<IKV_Logger*>(this), id, iid, lcid, flags, params, result, exception, argError);
+    }
 
     // IKV_Logger
     STDMETHOD(Log)(BSTR logtext) override;

@@ -160,8 +160,14 @@ TEST_F(FileLoggerTest, OneDispatchServesBothInterfaces)
     EXCEPINFO exception{};
     ASSERT_HRESULT_SUCCEEDED(dispatch->Invoke(0x00010001, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD,
                                               &logArguments, nullptr, &exception, nullptr));
+    // A plain identifier of the default interface, as its type library gives it, reaches it too.
+    CComVariant plain(L"plain identifier");
+    DISPPARAMS plainArguments{&plain, nullptr, 1, 0};
+    ASSERT_HRESULT_SUCCEEDED(dispatch->Invoke(1, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &plainArguments,
+                                              nullptr, &exception, nullptr));
     ASSERT_HRESULT_SUCCEEDED(setup->Close());
     EXPECT_NE(fileBytes().find(": through dispatch\r\n"), std::string::npos);
+    EXPECT_NE(fileBytes().find(": plain identifier\r\n"), std::string::npos);
 }
 
 } // namespace
