@@ -4,10 +4,8 @@
 // block every 50 ms until the chip sets the state word to 3.
 #pragma once
 
-#include "DbgRefCounter.h"
-#include "MultiDispatch.h"
+#include "MessengerFeature.h"
 #include "ServerErrors.h"
-#include "features/FeatureImp.h"
 #include "resources/LockedInner.h"
 
 #include <vector>
@@ -27,25 +25,8 @@ inline constexpr MailBoxError::Text mailBoxInnerNotConnected{code(0x800455F5), L
 inline constexpr MailBoxError::Text mailBoxNotConnected{code(0x80045F33), L"Feature is not connected"};
 } // namespace errors
 
-class ATL_NO_VTABLE MailBoxMessengerImp
-    : public ATL::CComObjectRootEx<ATL::CComMultiThreadModel>,
-      public CMultiDispatch<MailBoxMessengerImp, IKV_Messenger, IKV_Resource, FeatureImp>,
-      public ATL::ISupportErrorInfoImpl<&IID_IKV_Messenger, &IID_IKV_Resource, &IID_IKV_ElectronicComponentFeature,
-                                        &IID_IKV_ProjectObject, &IID_IKV_Properties, &IID_IKV_Disposable>,
-      public Debug::DbgRefCounter {
+class ATL_NO_VTABLE MailBoxMessengerImp : public MessengerFeature {
 public:
-    BEGIN_COM_MAP(MailBoxMessengerImp)
-        COM_INTERFACE_ENTRY(IKV_Messenger)
-        COM_INTERFACE_ENTRY(IKV_Resource)
-        FEATURE_COM_MAP_ENTRIES()
-    END_COM_MAP()
-
-    BEGIN_MULTI_DISPATCH_MAP(MailBoxMessengerImp)
-        MULTI_DISPATCH_ENTRY(IKV_Messenger, IID_IKV_Messenger, LIBID_CKavrel7)
-        MULTI_DISPATCH_ENTRY(IKV_Resource, IID_IKV_Resource, LIBID_CKavrel7)
-        FEATURE_DISPATCH_ENTRIES()
-    END_MULTI_DISPATCH_MAP()
-
     // Message sizes: a 4-byte header and up to 64 payload bytes.
     static constexpr long kHeaderSize = 4;
     static constexpr long kPayloadSize = 64;
@@ -53,8 +34,6 @@ public:
 
     STDMETHODIMP Connect() override;
     STDMETHODIMP Disconnect() override;
-    STDMETHODIMP LoadFromProperties() override { return S_OK; }
-    STDMETHODIMP SaveToProperties() override { return S_OK; }
 
     // The time-out is not used by a send.
     STDMETHODIMP SendMessage(IKV_Transaction* transaction, long timeout, SAFEARRAY* message) override;

@@ -3,9 +3,7 @@
 // the bridge's reply frame and hands its payload out on the next receive.
 #pragma once
 
-#include "DbgRefCounter.h"
-#include "MultiDispatch.h"
-#include "features/FeatureImp.h"
+#include "MessengerFeature.h"
 
 #include <kcl/SmtClient.h>
 
@@ -15,29 +13,10 @@ namespace CKavrel {
 
 inline constexpr GUID CLSID_SerialOneForward = {0x0FD91A07, 0x6E25, 0x4F7C, {0x97, 0x8E, 0xFA, 0xD3, 0xFF, 0xCA, 0x72, 0xF0}};
 
-class ATL_NO_VTABLE SerialOneForwardImp
-    : public ATL::CComObjectRootEx<ATL::CComMultiThreadModel>,
-      public CMultiDispatch<SerialOneForwardImp, FeatureImp, IKV_Messenger, IKV_Resource>,
-      public ATL::ISupportErrorInfoImpl<&IID_IKV_Messenger, &IID_IKV_Resource, &IID_IKV_ElectronicComponentFeature,
-                                        &IID_IKV_ProjectObject, &IID_IKV_Properties, &IID_IKV_Disposable>,
-      public Debug::DbgRefCounter {
+class ATL_NO_VTABLE SerialOneForwardImp : public MessengerFeature {
 public:
-    BEGIN_COM_MAP(SerialOneForwardImp)
-        COM_INTERFACE_ENTRY(IKV_Messenger)
-        COM_INTERFACE_ENTRY(IKV_Resource)
-        FEATURE_COM_MAP_ENTRIES()
-    END_COM_MAP()
-
-    BEGIN_MULTI_DISPATCH_MAP(SerialOneForwardImp)
-        MULTI_DISPATCH_ENTRY(IKV_Messenger, IID_IKV_Messenger, LIBID_CKavrel7)
-        MULTI_DISPATCH_ENTRY(IKV_Resource, IID_IKV_Resource, LIBID_CKavrel7)
-        FEATURE_DISPATCH_ENTRIES()
-    END_MULTI_DISPATCH_MAP()
-
     STDMETHODIMP Connect() override;
     STDMETHODIMP Disconnect() override;
-    STDMETHODIMP LoadFromProperties() override { return S_OK; }
-    STDMETHODIMP SaveToProperties() override { return S_OK; }
 
     STDMETHODIMP SendMessage(IKV_Transaction* transaction, long timeout, SAFEARRAY* message) override;
     STDMETHODIMP ReceiveMessage(IKV_Transaction* transaction, long timeout, SAFEARRAY** message) override;
