@@ -20,6 +20,7 @@
 #include "ShellModule.h"
 #include "ShellTestInterfaces.h"
 #include "StatusBar.h"
+#include "TBMenuBtn.h"
 #include "TestComponents.h"
 #include "ToolBarManContainer.h"
 #include "ToolBarManager.h"
@@ -262,7 +263,7 @@ TEST_F(ShellWindows, MenuBarShowsTheMergedPopupsAndHidesThoseWithoutEntries)
     const SECStdBtn* tools = menuBar().GetBtn(menuIndex("&Tools"));
     EXPECT_EQ(3u | 0x80000000u, tools->m_nID);
     EXPECT_EQ(0x30000000u, tools->m_nStyle & 0x30000000u);
-    EXPECT_NE(nullptr, dynamic_cast<const SECTBMenuBtn*>(tools));
+    EXPECT_NE(nullptr, dynamic_cast<const TBMenuBtn*>(tools));
     EXPECT_EQ(nullptr, dynamic_cast<const SECMenuBtn*>(tools)->m_hSubMenu);  // built on demand
 }
 
