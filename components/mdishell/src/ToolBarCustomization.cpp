@@ -5,13 +5,6 @@
 
 namespace Mdx {
 
-namespace {
-
-constexpr DWORD kFlyBy = 0x20;
-constexpr DWORD kToolTips = 0x10;
-
-} // namespace
-
 // The sheet ------------------------------------------------------------------------------------
 
 ToolBarManager::CustomPropertySheet::CustomPropertySheet() : SECToolBarSheet(static_cast<UINT>(IDS_CUSTOMIZE_SHEET)) {}
@@ -106,12 +99,7 @@ SECCustomToolBar* ToolBarCmdPage::CustomBtnGroup::NewToolBar()
 
 DWORD ToolBarCmdPage::CustomBtnGroup::GetToolBarStyle(const SECToolBarManager& manager) const
 {
-    DWORD style = kStyle;
-    if (manager.m_dwDefaultStyle & CBRS_FLYBY)
-        style |= kFlyBy;
-    if (manager.m_dwDefaultStyle & CBRS_TOOLTIPS)
-        style |= kToolTips;
-    return style;
+    return kStyle | (manager.m_dwDefaultStyle & (CBRS_FLYBY | CBRS_TOOLTIPS));
 }
 
 DWORD ToolBarCmdPage::CustomBtnGroup::GetToolBarExStyle(const SECToolBarManager& manager) const
