@@ -2,8 +2,11 @@
 
 #include <cstdio>
 
+#include "ShellModule.h"
 #include "Worksheet.h"
+#include "Zfw/Interfaces.h"
 #include "Zfw/Stingray/DockState.h"
+#include "ztk/cached_profile.h"
 
 namespace Mdx::FrameSettings {
 
@@ -16,6 +19,12 @@ const char* const kWorkbookMode = "WorkbookMode";
 const char* const kPlacementFormat = "%u,%u,%d,%d,%d,%d,%d,%d,%d,%d";
 
 int lastSavedShowCmd = SW_SHOWNORMAL;
+
+ztk::auto_ptr<Zfw::IApplication> application()
+{
+    const ztk::auto_ptr<Zcm::Interface> found = ShellModule::createInterface(Zfw::IApplication::ID);
+    return dynamic_cast<Zfw::IApplication*>(found.get());
+}
 
 SECControlBarManager* controlBarManager(CFrameWnd& frame)
 {
@@ -117,6 +126,19 @@ void saveDockLayout(CFrameWnd& frame, const char* section, const ztk::auto_ptr<z
     Zfw::Stingray::DockState state(controlBarManager(frame), profile);
     state.GetDockState(&frame);
     state.SaveState(section);
+}
+
+ztk::auto_ptr<ztk::iprofile> appProfile()
+{
+    const ztk::auto_ptr<Zfw::IApplication> app = application();
+    return app ? app->getAppProfile() : ztk::auto_ptr<ztk::iprofile>();
+}
+
+ztk::auto_ptr<ztk::iprofile> cachedVersionProfile()
+{
+    const ztk::auto_ptr<Zfw::IApplication> app = application();
+    const ztk::auto_ptr<ztk::iprofile> profile = app ? app->getVersionDependentProfile() : ztk::auto_ptr<ztk::iprofile>();
+    return profile ? ztk::auto_ptr<ztk::iprofile>(new ztk::cached_profile(profile)) : profile;
 }
 
 } // namespace Mdx::FrameSettings

@@ -33,6 +33,11 @@ void saveWindowPlacement(const ztk::auto_ptr<ztk::iprofile>& appProfile, const W
 bool loadWorkbookMode(const ztk::auto_ptr<ztk::iprofile>& appProfile);
 void saveWorkbookMode(const ztk::auto_ptr<ztk::iprofile>& appProfile, bool workbookMode);
 
+// The application's profile (interface 69), null without an application.
+ztk::auto_ptr<ztk::iprofile> appProfile();
+// A cache in front of the application's version-dependent profile, null without one.
+ztk::auto_ptr<ztk::iprofile> cachedVersionProfile();
+
 // The main frame's section.
 constexpr const char* kDockLayoutSection = "Control Bars";
 

@@ -2,6 +2,7 @@
 
 #include "MDIChildWorksheet.h"
 #include "MainFrame.h"
+#include "StandaloneWorksheet.h"
 
 namespace Mdx {
 
@@ -46,14 +47,17 @@ void ImpIMdiShell::addTitlePart(unsigned long order, const ztk::string& text)
 
 Worksheet* ImpIMdiShell::newWindow(Zfw::Mfc::Worksheet* worksheet, unsigned long kind, bool reinitializing)
 {
+    if (kind == standalone)
+        return new StandaloneWorksheet(worksheet, reinitializing);
     if (kind != mdiChild || !MainFrame::get())
         return nullptr;
     return new MDIChildWorksheet(worksheet, reinitializing);
 }
 
-bool ImpIMdiShell::createWindow(Worksheet* window, Zfw::Mfc::Worksheet* worksheet)
+bool ImpIMdiShell::createWindow(Worksheet* window, Zfw::Mfc::Worksheet* worksheet, unsigned long kind)
 {
-    if (window->create({0, kWorksheetStyle, MainFrame::get(), nullptr}))
+    CWnd* parent = kind == mdiChild ? MainFrame::get() : nullptr;
+    if (window->create({0, kWorksheetStyle, parent, nullptr}))
         return true;
     // A window that was made and destroyed took its object with it; it let go of the worksheet.
     if (worksheet->getProxy() == window)
@@ -69,7 +73,7 @@ bool ImpIMdiShell::openWorksheet(const ztk::auto_ptr<Zfw::Mfc::Worksheet>& works
     if (!window)
         return false;
     worksheet->init(window);
-    if (!createWindow(window, worksheet.get())) {
+    if (!createWindow(window, worksheet.get(), kind)) {
         worksheet->init(nullptr);
         return false;
     }
@@ -86,7 +90,7 @@ bool ImpIMdiShell::reopenWorksheet(const ztk::auto_ptr<Zfw::Mfc::Worksheet>& wor
     if (!window)
         return false;
     Zfw::Mfc::Worksheet::Proxy* previous = worksheet->reInitialize(window);
-    if (!createWindow(window, worksheet.get())) {
+    if (!createWindow(window, worksheet.get(), kind)) {
         worksheet->reInitialize(previous);
         return false;
     }

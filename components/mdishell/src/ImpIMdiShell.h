@@ -14,7 +14,7 @@ public:
     void activateWorksheet(Zfw::Mfc::Worksheet* worksheet) override;
     void rebuildTitle() override;
     void addTitlePart(unsigned long order, const ztk::string& text) override;
-    // Kind mdiChild only: standalone windows are not made here.
+    // Kind mdiChild: an MDI child of the main frame; standalone: a top-level window of its own.
     bool openWorksheet(const ztk::auto_ptr<Zfw::Mfc::Worksheet>& worksheet, unsigned long kind) override;
     // On failure the worksheet stays bound to the window it had.
     bool reopenWorksheet(const ztk::auto_ptr<Zfw::Mfc::Worksheet>& worksheet, unsigned long kind) override;
@@ -25,7 +25,7 @@ private:
     // A new window of the kind for the worksheet, or null for a kind not made here.
     static Worksheet* newWindow(Zfw::Mfc::Worksheet* worksheet, unsigned long kind, bool reinitializing);
     // Creates the window; on failure it is gone (deleted) and false is answered.
-    static bool createWindow(Worksheet* window, Zfw::Mfc::Worksheet* worksheet);
+    static bool createWindow(Worksheet* window, Zfw::Mfc::Worksheet* worksheet, unsigned long kind);
 };
 
 } // namespace Mdx

@@ -56,18 +56,12 @@ bool MDIChildWorksheet::create(const CreateArgs& args)
 {
     m_nIDHelp = args.resourceId;
     if (worksheet)
-        m_hAccelTable = worksheet->onGetAccelTable();
-    CString title;
-    if (args.resourceId && title.LoadString(args.resourceId))
-        if (const int end = title.Find('\n'); end >= 0)
-            title = title.Left(end);
-    HICON icon = worksheet ? worksheet->onGetIcon() : nullptr;
-    LPCSTR windowClass = AfxRegisterWndClass(CS_DBLCLKS, nullptr, nullptr, icon);
-    if (!Create(windowClass, title, args.style | WS_CHILD, rectDefault, dynamic_cast<CMDIFrameWnd*>(args.parent),
-                args.context))
+        m_hAccelTable = worksheetAccelerators();
+    if (!Create(registerWindowClass(), resourceTitle(args.resourceId), args.style | WS_CHILD, rectDefault,
+                dynamic_cast<CMDIFrameWnd*>(args.parent), args.context))
         return false;
     // The kit's creation made the window a sheet of its workbook.
-    SetSheetIcon(icon);
+    SetSheetIcon(worksheet ? worksheet->onGetIcon() : nullptr);
     if (auto* workbook = dynamic_cast<Workbook*>(workbookFrame()))
         workbook->addWorksheetWindow(this);
     return true;

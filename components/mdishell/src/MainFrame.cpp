@@ -15,7 +15,6 @@
 #include "Zfw/Interfaces.h"
 #include "Zfw/Mfc/ResSwitcher.h"
 #include "Zfw/Stingray/CustomDockBar.h"
-#include "ztk/cached_profile.h"
 
 namespace Mdx {
 
@@ -29,25 +28,6 @@ constexpr size_t kStatusTextLength = 255;
 constexpr UINT kApplicationIcon = 128;
 
 MainFrame* theFrame = nullptr;
-
-ztk::auto_ptr<Zfw::IApplication> application()
-{
-    const ztk::auto_ptr<Zcm::Interface> found = ShellModule::createInterface(Zfw::IApplication::ID);
-    return dynamic_cast<Zfw::IApplication*>(found.get());
-}
-
-ztk::auto_ptr<ztk::iprofile> versionProfile()
-{
-    const ztk::auto_ptr<Zfw::IApplication> app = application();
-    const ztk::auto_ptr<ztk::iprofile> profile = app ? app->getVersionDependentProfile() : ztk::auto_ptr<ztk::iprofile>();
-    return profile ? ztk::auto_ptr<ztk::iprofile>(new ztk::cached_profile(profile)) : profile;
-}
-
-ztk::auto_ptr<ztk::iprofile> appProfile()
-{
-    const ztk::auto_ptr<Zfw::IApplication> app = application();
-    return app ? app->getAppProfile() : ztk::auto_ptr<ztk::iprofile>();
-}
 
 // Every component's answer to id (the non-null ones), in load order.
 template <class I>
@@ -80,10 +60,11 @@ MainFrame* MainFrame::get()
 }
 
 MainFrame::MainFrame()
-    : menuBar(new Zfw::Stingray::CustomMenuBar), dockProfile(versionProfile()),
-      toolBarManager(ToolBarManContainer::get().create(this, dockProfile))
+    : menuBar(new Zfw::Stingray::CustomMenuBar), dockProfile(FrameSettings::cachedVersionProfile()),
+      toolBarManager(ToolBarManContainer::get().create(this, dockProfile)), focusWatcher(new FocusWatcher)
 {
     theFrame = this;
+    dropTarget.reset(new ImplDropTarget);
     SetControlBarManager(toolBarManager);
     SetMenuBar(menuBar);
     m_pDockBarClass = RUNTIME_CLASS(Zfw::Stingray::CustomDockBar);
@@ -124,7 +105,7 @@ bool MainFrame::make()
 
 void MainFrame::show(int showCommand)
 {
-    const ztk::auto_ptr<ztk::iprofile> settings = appProfile();
+    const ztk::auto_ptr<ztk::iprofile> settings = FrameSettings::appProfile();
     WINDOWPLACEMENT placement{};
     if (FrameSettings::loadWindowPlacement(settings, placement)) {
         if (showCommand != SW_SHOWNORMAL)
@@ -168,10 +149,11 @@ int MainFrame::OnCreate(LPCREATESTRUCTA createStruct)
 {
     if (MainFrameBase::OnCreate(createStruct) == -1)
         return -1;
+    ::RegisterDragDrop(m_hWnd, dropTarget.get());
     if (!statusBar.Create(this, kStatusBarStyle, AFX_IDW_STATUS_BAR))
         return -1;
     EnableDocking(CBRS_ALIGN_ANY);
-    const ztk::auto_ptr<ztk::iprofile> settings = appProfile();
+    const ztk::auto_ptr<ztk::iprofile> settings = FrameSettings::appProfile();
     if (settings) {
         FrameSettings::loadShowCommand(settings);
         SetWorkbookMode(FrameSettings::loadWorkbookMode(settings) ? TRUE : FALSE);
@@ -197,11 +179,12 @@ void MainFrame::fillComponentLists()
 
 void MainFrame::OnClose()
 {
-    // The frame offers no drop target yet; one registered by another would be revoked here.
     ::RevokeDragDrop(m_hWnd);
     const ztk::auto_ptr<Zcm::CompMgrImp> components = ShellModule::componentManager();
-    if (components && !CloseSequence::run(*components, *this))
+    if (components && !CloseSequence::run(*components, *this)) {
+        ::RegisterDragDrop(m_hWnd, dropTarget.get());  // the frame stays open to drops
         return;
+    }
     ControlBarManager::release();
     MainFrameBase::OnClose();
 }
@@ -213,7 +196,7 @@ void MainFrame::closeWorksheetWindows()
 
 void MainFrame::saveSettings()
 {
-    const ztk::auto_ptr<ztk::iprofile> settings = appProfile();
+    const ztk::auto_ptr<ztk::iprofile> settings = FrameSettings::appProfile();
     FrameSettings::saveWorkbookMode(settings, GetWorkbookMode() != FALSE);
     if (settings)
         FrameSettings::saveShowCommand(settings);
@@ -249,11 +232,7 @@ BOOL MainFrame::OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* han
         return TRUE;
     if (statusBar.m_hWnd && statusBar.OnCmdMsg(id, code, extra, handlerInfo))
         return TRUE;
-    const MenuHandlerList handlers(menuHandlers);  // a handler may close the frame
-    for (const auto& handler : handlers)
-        if (handler->onCmdMsg(id, code, extra, handlerInfo))
-            return TRUE;
-    return FALSE;
+    return ShellModule::routeCommand(menuHandlers, id, code, extra, handlerInfo) ? TRUE : FALSE;
 }
 
 BOOL MainFrame::PreTranslateMessage(MSG* message)
@@ -412,33 +391,7 @@ void MainFrame::OnTimer(UINT_PTR id)
 
 void MainFrame::arrangeToolbarRows()
 {
-    std::vector<Zfw::Stingray::CustomToolBar*> bars;
-    for (Zfw::Stingray::CustomToolBar* bar : frameToolbars())
-        if (bar->isVisible())
-            bars.push_back(bar);
-    std::stable_sort(bars.begin(), bars.end(), [](CWnd* left, CWnd* right) {
-        return static_cast<UINT>(left->GetDlgCtrlID()) < static_cast<UINT>(right->GetDlgCtrlID());
-    });
-    CRect frameRect;
-    GetWindowRect(&frameRect);
-    // Each bar's rectangle from the window rectangles before this pass.
-    CRect previous;
-    if (menuBar->m_hWnd)
-        menuBar->GetWindowRect(&previous);
-    std::vector<CRect> places;
-    for (Zfw::Stingray::CustomToolBar* bar : bars) {
-        CRect rect;
-        bar->GetWindowRect(&rect);
-        const CRect before = rect;
-        if (previous.right + rect.Width() < frameRect.right)
-            rect.OffsetRect(previous.right - rect.left, previous.top - rect.top);
-        else
-            rect.OffsetRect(-rect.left, previous.bottom - rect.top);
-        places.push_back(rect);
-        previous = before;
-    }
-    for (size_t index = 0; index < bars.size(); ++index)
-        DockControlBar(bars[index], AFX_IDW_DOCKBAR_TOP, &places[index]);
+    toolBarManager->arrangeRows(menuBar->m_hWnd ? menuBar : nullptr);
 }
 
 // Commands ---------------------------------------------------------------------------------------
@@ -460,7 +413,21 @@ void MainFrame::OnUpdateAlwaysEnabled(CCmdUI* cmdUI)
 
 void MainFrame::OnBarsCustomize()
 {
-    // The customisation sheet comes with the shell's periphery.
+    toolBarManager->runCustomization();
+}
+
+// Focus changes while the application is inactive are not remembered; on its return the focus
+// goes back to the window that had it last.
+void MainFrame::OnActivate(UINT state, CWnd* other, BOOL minimised)
+{
+    if (state == WA_INACTIVE) {
+        FocusWatcher::suspend();
+    } else if (state == WA_ACTIVE) {
+        MainFrameBase::OnActivate(state, other, minimised);
+        FocusWatcher::resume();
+        if (HWND latest = FocusWatcher::latestVisible())
+            ::SetFocus(latest);
+    }
 }
 
 LRESULT MainFrame::OnSecGetMenu(WPARAM, LPARAM lParam)
@@ -575,6 +542,7 @@ BEGIN_MESSAGE_MAP(MainFrame, MainFrameBase)
     ON_WM_CLOSE()
     ON_WM_TIMER()
     ON_WM_CONTEXTMENU()
+    ON_WM_ACTIVATE()
     ON_COMMAND(MainFrame::kNextChildCommand, OnNextChild)
     ON_COMMAND(RegisteredIds::MID_BARS_CUSTOMIZE, OnBarsCustomize)
     ON_REGISTERED_MESSAGE(RegisteredIds::WM_SECGETMENU, OnSecGetMenu)

@@ -9,6 +9,9 @@
 #include "HidableToolbarsWindow.h"
 #include "ShellModule.h"
 #include "CloseSequence.h"
+#include "ComReference.h"
+#include "FocusWatcher.h"
+#include "ImplDropTarget.h"
 #include "StatusBar.h"
 #include "TitleParts.h"
 #include "ToolBarManager.h"
@@ -96,6 +99,7 @@ protected:
     afx_msg void OnUpdateAlwaysEnabled(CCmdUI* cmdUI);
     afx_msg void OnContextMenu(CWnd* window, CPoint point);
     afx_msg void OnBarsCustomize();
+    afx_msg void OnActivate(UINT state, CWnd* other, BOOL minimised);
     afx_msg LRESULT OnSecGetMenu(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnSetStatusText(WPARAM wParam, LPARAM lParam);
     afx_msg void OnViewWorkbook();
@@ -122,6 +126,8 @@ private:
     std::vector<ztk::auto_ptr<Zfw::Mfc::IMessagePretranslator>> pretranslators;
     std::map<UINT, UINT> toolbarListMap;
     TitleParts titleParts;
+    ComReference<ImplDropTarget> dropTarget;
+    ztk::auto_ptr<FocusWatcher> focusWatcher;
 };
 
 } // namespace Mdx

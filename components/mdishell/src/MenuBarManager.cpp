@@ -1,6 +1,6 @@
 #include "MenuBarManager.h"
 
-#include <stingray/TBMenuBtn.h>
+#include "TBMenuBtn.h"
 
 #include <algorithm>
 
@@ -121,7 +121,7 @@ void MenuBarManager::installButtonMap()
     buttonMap.clear();
     for (size_t index = 0; index < menuTexts.size(); ++index) {
         SECBtnMapEntry entry{};
-        entry.m_pBtnClass = BUTTON_CLASS(SECTBMenuBtn);
+        entry.m_pBtnClass = BUTTON_CLASS(TBMenuBtn);
         entry.m_nID = static_cast<UINT_PTR>(index) | kMenuButtonId;
         entry.m_nStyle = kMenuButtonStyle;
         entry.m_data[0] = static_cast<UINT_PTR>(-1);

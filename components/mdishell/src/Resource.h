@@ -36,6 +36,8 @@
 // The shell's own toolbar resource and its bitmap.
 #define IDR_SHELL_TOOLBAR         128
 #define IDS_MENU_BAR_TITLE        20619
+#define IDS_CUSTOMIZE_SHEET       20538
+#define IDD_TOOLBARS_PAGE         26007
 
 // Commands of the accelerator table that MFC's headers do not name here.
 #define ID_MDI_NEXT_CHILD         548

@@ -64,6 +64,14 @@ const BitmapList& bitmaps()
     return state().bitmaps;
 }
 
+bool routeCommand(MenuHandlerList handlers, UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handlerInfo)
+{
+    for (const auto& handler : handlers)
+        if (handler->onCmdMsg(id, code, extra, handlerInfo))
+            return true;
+    return false;
+}
+
 MenuHandlerList menuHandlers()
 {
     MenuHandlerList handlers;

@@ -30,6 +30,10 @@ const BitmapList& bitmaps();
 // The menu handler (interface 101) of every component that serves one, in load order.
 MenuHandlerList menuHandlers();
 
+// Asks each handler in turn (a copy of the list: a handler may close the window that holds it);
+// true once one handled the command.
+bool routeCommand(MenuHandlerList handlers, UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handlerInfo);
+
 // The first answer to id among the components (null without a manager or an answer).
 ztk::auto_ptr<Zcm::Interface> createInterface(unsigned long id);
 

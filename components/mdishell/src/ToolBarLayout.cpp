@@ -189,4 +189,46 @@ void ToolBarManager::saveLayoutFor(CWnd* window)
     storeLayout(*state, window);
 }
 
+void ToolBarManager::arrangeRows(CWnd* menuBar, bool fromNewPlaces)
+{
+    CFrameWnd* frame = m_pFrameWnd;
+    if (!frame || !frame->m_hWnd)
+        return;
+    std::vector<CustomToolBar*> bars;
+    for (POSITION position = frame->m_listControlBars.GetHeadPosition(); position;)
+        if (auto* bar = dynamic_cast<CustomToolBar*>(static_cast<CControlBar*>(frame->m_listControlBars.GetNext(position))))
+            if (bar->m_hWnd && bar->isVisible())
+                bars.push_back(bar);
+    std::stable_sort(bars.begin(), bars.end(), [](CWnd* left, CWnd* right) {
+        return static_cast<UINT>(left->GetDlgCtrlID()) < static_cast<UINT>(right->GetDlgCtrlID());
+    });
+    CRect frameRect;
+    frame->GetWindowRect(&frameRect);
+    // Without a menu bar the first row starts at the top dock bar's corner.
+    CRect previous;
+    LONG rowLeft = 0;
+    if (menuBar && menuBar->m_hWnd) {
+        menuBar->GetWindowRect(&previous);
+    } else if (CControlBar* top = frame->GetControlBar(AFX_IDW_DOCKBAR_TOP)) {
+        CRect dock;
+        top->GetWindowRect(&dock);
+        previous.SetRect(dock.left, dock.top, dock.left, dock.top);
+        rowLeft = dock.left;
+    }
+    std::vector<CRect> places;
+    for (CustomToolBar* bar : bars) {
+        CRect rect;
+        bar->GetWindowRect(&rect);
+        const CRect before = rect;
+        if (previous.right + rect.Width() < frameRect.right)
+            rect.OffsetRect(previous.right - rect.left, previous.top - rect.top);
+        else
+            rect.OffsetRect(rowLeft - rect.left, previous.bottom - rect.top);
+        places.push_back(rect);
+        previous = fromNewPlaces ? rect : before;
+    }
+    for (size_t index = 0; index < bars.size(); ++index)
+        frame->DockControlBar(bars[index], AFX_IDW_DOCKBAR_TOP, &places[index]);
+}
+
 } // namespace Mdx

@@ -24,6 +24,7 @@ namespace Mdx {
 class ToolBarManager : public MenuBarManager, public ztk::ref_obj, public ZMsg::Recipient {
 public:
     class BarInfoContainer;
+    class CustomPropertySheet;
 
     // What the manager asks of its frame; the frame answers each on a short timer.
     class FrameInterface {
@@ -63,6 +64,8 @@ public:
     void resetToolBar(const ztk::string& name);
     void ResetAllToolBars() override;
     void resetToolBarById(UINT id);
+    // The modal customisation sheet of the frame's toolbars (its toolbars and commands pages).
+    void runCustomization();
     // Framework toolbars above the other bars.
     void zOrderBars();
     // informBtns on every framework toolbar of the frame (no broadcast of the kit's own).
@@ -72,6 +75,11 @@ public:
     // Layout --------------------------------------------------------------------------------
     // Makes the menu bar and the default toolbars on the frame, docked as defined.
     BOOL SetDefaultDockState() override;
+    // The frame's visible framework toolbars in rows on its top dock bar, by ascending id: each
+    // right of the one before while it fits in the frame, else at the left below it; the first
+    // follows the menu bar (null: none, the rows start at the top dock bar's corner). A bar follows the one before at that one's place before
+    // this pass, or fromNewPlaces at the place this pass gave it.
+    void arrangeRows(CWnd* menuBar, bool fromNewPlaces = false);
     // A dock state storing into the manager's profile.
     ztk::auto_ptr<Zfw::Mfc::DockState> createDockState();
     // The layout the worksheet of window wants (null or not a worksheet window: the frame's own

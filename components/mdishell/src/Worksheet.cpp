@@ -44,6 +44,26 @@ void Worksheet::setDockState(Zfw::Mfc::DockState& state)
         worksheet->setDockState(state);
 }
 
+CString Worksheet::resourceTitle(UINT id)
+{
+    CString title;
+    if (id && title.LoadString(id))
+        if (const int end = title.Find('\n'); end >= 0)
+            title = title.Left(end);
+    return title;
+}
+
+LPCSTR Worksheet::registerWindowClass()
+{
+    HICON icon = worksheet ? worksheet->onGetIcon() : nullptr;
+    return AfxRegisterWndClass(CS_DBLCLKS, nullptr, nullptr, icon);
+}
+
+HACCEL Worksheet::worksheetAccelerators()
+{
+    return worksheet ? worksheet->onGetAccelTable() : nullptr;
+}
+
 void Worksheet::detachWorksheet()
 {
     worksheet.reset();

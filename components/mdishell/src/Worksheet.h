@@ -53,6 +53,13 @@ public:
     static void setRememberedShowCmd(int showCmd);
 
 protected:
+    // The title of the string resource id (up to its first new-line); empty when it has none.
+    static CString resourceTitle(UINT id);
+    // A window class with double clicks, no cursor, no background and the worksheet's icon.
+    LPCSTR registerWindowClass();
+    // The accelerators the worksheet wants for its window (null without a worksheet).
+    HACCEL worksheetAccelerators();
+
     ztk::auto_ptr<Zfw::Mfc::Worksheet> worksheet;
 
 private:

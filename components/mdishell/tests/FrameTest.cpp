@@ -16,6 +16,7 @@
 #include "FrameSettings.h"
 #include "HidableToolbarsWindow.h"
 #include "MDIChildWorksheet.h"
+#include "NullDocManager.h"
 #include "Pump.h"
 #include "RegisteredIds.h"
 #include "Screenshot.h"
@@ -545,21 +546,10 @@ public:
 };
 
 // A document manager with one open project; nothing else.
-class OneProjectManager : public Zfw::IDocManager {
+class OneProjectManager : public NullDocManager {
 public:
     explicit OneProjectManager(const ztk::auto_ptr<Zfw::Project>& project) : project(project) {}
-    bool createProject(const char*, const char*, const char*) override { return false; }
-    bool openProject(const char*) override { return false; }
-    void addNewToProject() override {}
-    bool addFilesToProject(const char*) override { return false; }
-    bool addFileToProject(const char*) override { return false; }
-    bool closeProject() override { return false; }
-    bool createDocument(const char*, bool) override { return false; }
-    ztk::auto_ptr<Zfw::Document> newDocument() override { return nullptr; }
-    bool openDocument(const char*, bool) override { return false; }
-    ztk::auto_ptr<Zfw::Document> getActiveDocument() override { return nullptr; }
     ztk::auto_ptr<Zfw::Project> getProject() override { return project; }
-    void saveAll(bool) override {}
 
 private:
     ztk::auto_ptr<Zfw::Project> project;

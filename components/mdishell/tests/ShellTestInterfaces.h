@@ -48,7 +48,19 @@ enum Probe : unsigned int {
     ProbeHideBar5,             // b
     ProbeBars,                 // b: getBar and removeBar of the registry
     ProbeTooltip,              // a: the frame's tooltip text of two commands
-    ProbeLast = ProbeTooltip,
+    // The shell's periphery (module a):
+    ProbeDropFile,             // "dropped.txt" of the working folder dragged onto the frame
+    ProbeFocusAway,            // an edit in "Sheet 1" focused, then another top-level window active
+    ProbeFocusBack,            // the frame active again
+    ProbeFocusReport,          // whether the edit has the focus
+    ProbeOpenStandalone,       // "Standalone" in a window of its own, three toolbars, at 0,0, 420 wide
+    ProbeStandaloneRows,       // its toolbars' places after an arrangement
+    ProbeStandaloneRouting,    // its routing of a command nobody handles and of a module's command
+    ProbeToolbarsChanged,      // "Standard" loses a button, user toolbar "Mine" gets one
+    ProbeCustomize,            // "MID_BARS_CUSTOMIZE" posted to the frame
+    ProbeToolbarButtons,       // the button counts of "Standard" and "Mine"
+    ProbeMenuButtons,          // the class of the menu bar's buttons
+    ProbeLast = ProbeMenuButtons,
 };
 
 // Control ids of the toolbar combo and slider.

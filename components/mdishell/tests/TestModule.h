@@ -1,8 +1,11 @@
 #pragma once
 
 // What the two halves of a test component module share.
+#include <afxwin.h>
+
 #include <string>
 
+#include "Mdx/IMdiShell.h"
 #include "Zcm/CompMgrImp.h"
 
 namespace MdiShellTest {
@@ -15,6 +18,11 @@ ztk::auto_ptr<Zcm::CompMgrImp> moduleManager();
 
 // The main-frame program's probes: true when the command is this module's.
 bool runProbe(unsigned int command);
+// The shell's main frame and its shell interface.
+CFrameWnd* mainFrame();
+ztk::auto_ptr<Mdx::IMdiShell> mdiShell();
+// The probes of the shell's periphery; sheet: the frame of "Sheet 1" when it is open.
+bool runPeripheryProbe(unsigned int command, CFrameWnd* sheet);
 // A broadcast reached the module (logged); true for the ones it acts on.
 bool onNotify(unsigned long code);
 

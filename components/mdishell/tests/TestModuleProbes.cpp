@@ -42,11 +42,6 @@ ztk::auto_ptr<I> shellInterface()
     return dynamic_cast<I*>(found.get());
 }
 
-CFrameWnd* mainFrame()
-{
-    const ztk::auto_ptr<Zfw::Mfc::IAppWnd> appWnd = shellInterface<Zfw::Mfc::IAppWnd>();
-    return appWnd ? dynamic_cast<CFrameWnd*>(appWnd->createMainFrame(nullptr)) : nullptr;
-}
 
 std::string hex(unsigned long value)
 {
@@ -98,6 +93,8 @@ void openSheets()
         const bool opened = shell->openWorksheet(other.get(), kind);
         logLine("open kind " + std::to_string(kind) + " " + std::to_string(opened) + " " +
                 std::to_string(other->getProxy() == nullptr));
+        if (opened)
+            other->getFrame()->DestroyWindow();  // off the screenshots
     }
 }
 
@@ -256,6 +253,21 @@ void reopenFirstSheet()
             std::to_string(sheets[2]->getProxy() != nullptr));
 }
 
+} // namespace
+
+CFrameWnd* mainFrame()
+{
+    const ztk::auto_ptr<Zfw::Mfc::IAppWnd> appWnd = shellInterface<Zfw::Mfc::IAppWnd>();
+    return appWnd ? dynamic_cast<CFrameWnd*>(appWnd->createMainFrame(nullptr)) : nullptr;
+}
+
+ztk::auto_ptr<Mdx::IMdiShell> mdiShell()
+{
+    return shellInterface<Mdx::IMdiShell>();
+}
+
+namespace {
+
 bool runProbeA(unsigned int command)
 {
     switch (command) {
@@ -292,7 +304,7 @@ bool runProbeA(unsigned int command)
         logTooltips();
         return true;
     default:
-        return false;
+        return runPeripheryProbe(command, sheets[1].get() ? sheets[1]->getFrame() : nullptr);
     }
 }
 

@@ -20,6 +20,8 @@
 #include "ShellModule.h"
 #include "ShellTestInterfaces.h"
 #include "StatusBar.h"
+#include "TBMenuBtn.h"
+#include "ToolBarCustomization.h"
 #include "TestComponents.h"
 #include "ToolBarManContainer.h"
 #include "ToolBarManager.h"
@@ -262,7 +264,7 @@ TEST_F(ShellWindows, MenuBarShowsTheMergedPopupsAndHidesThoseWithoutEntries)
     const SECStdBtn* tools = menuBar().GetBtn(menuIndex("&Tools"));
     EXPECT_EQ(3u | 0x80000000u, tools->m_nID);
     EXPECT_EQ(0x30000000u, tools->m_nStyle & 0x30000000u);
-    EXPECT_NE(nullptr, dynamic_cast<const SECTBMenuBtn*>(tools));
+    EXPECT_NE(nullptr, dynamic_cast<const TBMenuBtn*>(tools));
     EXPECT_EQ(nullptr, dynamic_cast<const SECMenuBtn*>(tools)->m_hSubMenu);  // built on demand
 }
 
@@ -537,6 +539,26 @@ TEST_F(ShellWindows, ToolBarComboAndSliderOnTwoFramesFollowOneModel)
     EXPECT_EQ(0, late->getCombo()->SendMessage(CB_GETCURSEL));
     EXPECT_EQ(35, findButton<CustomSliderBtn>(*third)->SendMessage(TBM_GETPOS));
     EXPECT_FALSE(kvtest::takeScreenshot(toolFrame->m_hWnd, "mdishell/toolbars").empty());
+}
+
+// The customisation pages' rules: a selected command button's description is its recorded
+// status text (none: empty); a toolbar is user-made above the catalogue's ids, the menu bar aside.
+TEST_F(ShellWindows, CustomisationDescribesButtonsByStatusTextAndTellsUserToolbars)
+{
+    Mdx::ToolBarCmdPage commands(*frame->manager);
+    frame->manager->setStatusText(0x7F77, "Reads the block");
+    CString text("stale");
+    EXPECT_TRUE(commands.GetBtnDescription(0x7F77, text));
+    EXPECT_STREQ("Reads the block", text);
+    EXPECT_FALSE(commands.GetBtnDescription(0x7F78, text));
+    EXPECT_TRUE(text.IsEmpty());
+
+    const struct {
+        UINT id;
+        bool userMade;
+    } ids[] = {{0xE805, false}, {59423, false}, {59424, true}, {59646, true}, {59647, false}, {59648, true}};
+    for (const auto& each : ids)
+        EXPECT_EQ(each.userMade, Mdx::ToolBarsPage::isUserMade(each.id)) << each.id;
 }
 
 } // namespace

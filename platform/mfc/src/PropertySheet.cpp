@@ -258,6 +258,7 @@ INT_PTR CPropertySheet::DoModal()
     }
     try
     {
+        OnInitDialog();
         RunModalLoop(MLF_SHOWONIDLE);
     }
     catch (...)
@@ -271,6 +272,8 @@ INT_PTR CPropertySheet::DoModal()
     DestroyWindow();
     return result;
 }
+
+BOOL CPropertySheet::OnInitDialog() { return TRUE; }
 
 LRESULT CPropertySheet::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {

@@ -117,6 +117,39 @@ TEST_F(TwoPageSheet, CancelResetsTheCreatedPagesAndTheStartPageIsKept)
     port.SetModified();  // no window any more: nothing
 }
 
+// Renames its Cancel button once its window exists.
+class RenamingSheet : public CPropertySheet
+{
+public:
+    RenamingSheet() : CPropertySheet("Renaming sheet") {}
+    BOOL OnInitDialog() override
+    {
+        pagesAtInit = ::SendMessageA(m_hWnd, PSM_GETCURRENTPAGEHWND, 0, 0) != 0;
+        SetDlgItemText(IDCANCEL, "Close");
+        return TRUE;
+    }
+    bool pagesAtInit = false;
+};
+
+TEST(MfcSheet, OnInitDialogRunsOnceTheSheetHasItsFirstPage)
+{
+    RenamingSheet sheet;
+    sample::PortPage port;
+    sheet.AddPage(&port);
+    std::string cancelText;
+    std::thread driver([&] {
+        HWND hWnd = waitForSheet("Renaming sheet");
+        if (!hWnd)
+            return;
+        cancelText = itemText(hWnd, IDCANCEL);
+        PostMessageA(hWnd, WM_COMMAND, IDCANCEL, 0);
+    });
+    EXPECT_EQ(sheet.DoModal(), IDCANCEL);
+    driver.join();
+    EXPECT_TRUE(sheet.pagesAtInit);
+    EXPECT_EQ(cancelText, "Close");
+}
+
 TEST(MfcSheet, APageNeverCreatedDoesNothing)
 {
     sample::PortPage page;

@@ -27,13 +27,23 @@ SECBtnGroup::~SECBtnGroup()
 
 SECCustomToolBar* SECBtnGroup::NewToolBar() { return new SECCustomizeToolBar; }
 
+DWORD SECBtnGroup::GetToolBarStyle(const SECToolBarManager& manager) const
+{
+    return WS_CHILD | WS_VISIBLE | CBRS_TOP | (manager.m_dwDefaultStyle & (CBRS_TOOLTIPS | CBRS_FLYBY));
+}
+
+DWORD SECBtnGroup::GetToolBarExStyle(const SECToolBarManager& manager) const
+{
+    return manager.m_dwDefaultExStyle & CBRS_EX_COOLBORDERS;
+}
+
 BOOL SECBtnGroup::CreateToolBar(CWnd* pParentWnd, UINT nID, SECToolBarManager* pManager)
 {
     if (m_pToolBar || !pManager)
         return FALSE;
     m_pToolBar = NewToolBar();
-    DWORD style = WS_CHILD | WS_VISIBLE | CBRS_TOP | (pManager->m_dwDefaultStyle & (CBRS_TOOLTIPS | CBRS_FLYBY));
-    DWORD exStyle = pManager->m_dwDefaultExStyle & CBRS_EX_COOLBORDERS;
+    const DWORD style = GetToolBarStyle(*pManager);
+    const DWORD exStyle = GetToolBarExStyle(*pManager);
     // The manager is given after creation, so the group's toolbar stays off its list.
     m_pToolBar->SetBmpMgr(pManager->GetBmpMgr());
     if (!m_pToolBar->CreateEx(exStyle, pParentWnd, style, nID, m_strTitle))

@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <commctrl.h>
+
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -35,7 +39,8 @@ std::string logPath(const char* scenario)
 // The program in the bin folder, from the program's default settings.
 class Program : public shelltest::ShellProgram {
 public:
-    explicit Program(const char* scenario) : ShellProgram(clearedSettings(scenario), logPath(scenario), shelltest::binFolder())
+    explicit Program(const char* scenario, const std::string& folder = shelltest::binFolder())
+        : ShellProgram(clearedSettings(scenario), logPath(scenario), folder)
     {
         EXPECT_TRUE(started) << scenario;
     }
@@ -112,9 +117,10 @@ TEST(MdiShellMainFrame, OpensWithComponentsBarsAndWorksheetsAndAnswersTheShellsI
     EXPECT_EQ((Lines{"a flyby |Cut|Ready"}), program.probe(ProbeFlyBy, "a flyby"));
     EXPECT_EQ((Lines{"a tooltips |Options|untouched|"}), program.probe(ProbeTooltip, "a tooltips"));
 
-    // Two worksheets as MDI children; the other kinds are refused and leave the worksheet unbound.
+    // Two worksheets as MDI children and one in a window of its own; an unknown kind is refused
+    // and leaves the worksheet unbound.
     size_t from = program.mark();
-    EXPECT_EQ((Lines{"a open 1 1", "a open 2 1", "a open kind 1 0 1", "a open kind 9 0 1"}),
+    EXPECT_EQ((Lines{"a open 1 1", "a open 2 1", "a open kind 1 1 0", "a open kind 9 0 1"}),
               program.probe(ProbeOpenSheets, "a open ", 4));
     EXPECT_EQ((Lines{"a notify CAA1BC41", "a notify CB21AA45", "a notify CAA1BC41", "a notify CB21AA45"}),
               broadcasts(program, from));
@@ -149,9 +155,9 @@ TEST(MdiShellMainFrame, OpensWithComponentsBarsAndWorksheetsAndAnswersTheShellsI
     settle(frame);
     EXPECT_FALSE(kvtest::takeScreenshot(frame, "mdishell/main-frame-workbook").empty());
 
-    // A worksheet moved into a new MDI child: the old window goes; the standalone kind is
-    // refused and the worksheet keeps its window.
-    EXPECT_EQ((Lines{"a reopen 1 1 1", "a reopen kind 1 0 1"}), program.probe(ProbeReopenSheet, "a reopen", 2));
+    // A worksheet moved into a new MDI child: the old window goes; another moved into a window
+    // of its own.
+    EXPECT_EQ((Lines{"a reopen 1 1 1", "a reopen kind 1 1 1"}), program.probe(ProbeReopenSheet, "a reopen", 2));
 
     EXPECT_EQ(0u, program.closeAndWait());
 }
@@ -161,5 +167,155 @@ TEST(MdiShellMainFrame, WithoutPrintingTheFileMenuHasOnlyExit)
     Program program("noprint");
     ASSERT_NE(program.waitForFrame(), nullptr);
     EXPECT_EQ((Lines{"a file -9999 57665:10000"}), program.probe(ProbeFileMenu, "a file"));
+    EXPECT_EQ(0u, program.closeAndWait());
+}
+
+namespace {
+
+// A folder of its own for the program of one scenario, with one text file in it.
+std::string scratchFolder(const char* scenario)
+{
+    char base[MAX_PATH];
+    GetTempPathA(MAX_PATH, base);
+    const std::string folder = std::string(base) + "mdishell-" + scenario + "-" + std::to_string(GetCurrentProcessId());
+    CreateDirectoryA(folder.c_str(), nullptr);
+    std::ofstream(folder + "\\dropped.txt") << "dropped\n";
+    return folder;
+}
+
+HWND pageOf(HWND sheet)
+{
+    return reinterpret_cast<HWND>(SendMessageA(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+}
+
+std::string itemText(HWND dialog, int id)
+{
+    char text[128] = {};
+    GetDlgItemTextA(dialog, id, text, sizeof text);
+    return text;
+}
+
+// The toolbars page's list item selected (the list is the manager's: the menu bar, the catalogue
+// toolbars, the user toolbars); "delete reset name" enabled states.
+std::string selectToolbar(HWND page, LRESULT item)
+{
+    HWND list = GetDlgItem(page, 43094);
+    SendMessageA(list, LB_SETCURSEL, item, 0);
+    SendMessageA(page, WM_COMMAND, MAKEWPARAM(43094, LBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+    return std::to_string(IsWindowEnabled(GetDlgItem(page, 43105)) != FALSE) + " " +
+           std::to_string(IsWindowEnabled(GetDlgItem(page, 43100)) != FALSE) + " " +
+           std::to_string(IsWindowEnabled(GetDlgItem(page, 43102)) != FALSE);
+}
+
+// "name@x,y,w,h" of the logged places, in the logged order.
+struct Place {
+    std::string name;
+    int x, y, w, h;
+};
+std::vector<Place> places(const std::string& line)
+{
+    std::vector<Place> found;
+    std::istringstream words(line);
+    for (std::string word; words >> word;) {
+        const size_t at = word.find('@');
+        if (at == std::string::npos)
+            continue;
+        Place place{word.substr(0, at), 0, 0, 0, 0};
+        if (std::sscanf(word.c_str() + at + 1, "%d,%d,%d,%d", &place.x, &place.y, &place.w, &place.h) == 4)
+            found.push_back(place);
+    }
+    return found;
+}
+
+} // namespace
+
+TEST(MdiShellPeriphery, DropFocusStandaloneWorksheetAndCustomisation)
+{
+    Program program("periphery", scratchFolder("periphery"));
+    HWND frame = program.waitForFrame();
+    ASSERT_NE(frame, nullptr);
+
+    // A file dragged onto the frame through OLE opens as a document of the document manager.
+    size_t from = program.mark();
+    const Lines dropped = program.probe(ProbeDropFile, "a drop");
+    ASSERT_EQ(1u, dropped.size());
+    // The target proposed a copy; the drop leaves the effect as the source offered it.
+    EXPECT_EQ("a drop 3 feedback 1", dropped[0]);
+    EXPECT_EQ((Lines{"t load dropped.txt"}), program.after(from, "t load"));
+
+    // The focus leaves with the application and comes back to the edit that had it.
+    program.probe(ProbeOpenSheets, "a open ", 4);
+    EXPECT_EQ((Lines{"a focus away 1 0"}), program.probe(ProbeFocusAway, "a focus away"));
+    program.probe(ProbeFocusBack, "a focus back");
+    Lines focus;
+    shelltest::waitFor([&] { return (focus = program.probe(ProbeFocusReport, "a focus edit")) == Lines{"a focus edit 1"}; }, 20);
+    EXPECT_EQ((Lines{"a focus edit 1"}), focus);
+
+    // A standalone worksheet: a top-level window that is no MDI child, with toolbars of its own
+    // in rows; commands that nobody handles stay unhandled, modules' commands reach them.
+    EXPECT_EQ((Lines{"a standalone 1 1 1"}), program.probe(ProbeOpenStandalone, "a standalone"));
+    const Lines rows = program.probe(ProbeStandaloneRows, "a rows");
+    ASSERT_EQ(1u, rows.size());
+    const std::vector<Place> bars = places(rows[0]);
+    int width = 0;
+    ASSERT_EQ(1, std::sscanf(rows[0].c_str(), "a rows width %d", &width)) << rows[0];
+    ASSERT_EQ(3u, bars.size()) << rows[0];
+    int wraps = 0;
+    for (size_t index = 1; index < bars.size(); ++index) {
+        const Place& previous = bars[index - 1];
+        const Place& bar = bars[index];
+        if (previous.x + previous.w + bar.w < width - 8) {  // fits beside the previous one
+            EXPECT_EQ(previous.y, bar.y) << rows[0];
+            EXPECT_GE(bar.x, previous.x + previous.w) << rows[0];
+        } else {
+            ++wraps;
+            EXPECT_GE(bar.y, previous.y + previous.h) << rows[0];
+            EXPECT_LE(bar.x, 2) << rows[0];
+        }
+    }
+    EXPECT_GE(wraps, 1) << rows[0];
+    HWND standalone = FindWindowA(nullptr, "Standalone");
+    ASSERT_NE(standalone, nullptr);
+    settle(standalone);
+    EXPECT_FALSE(kvtest::takeScreenshot(standalone, "mdishell/standalone-worksheet").empty());
+    EXPECT_EQ((Lines{"a routing 0 1"}), program.probe(ProbeStandaloneRouting, "a routing"));
+    PostMessageA(standalone, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(shelltest::waitFor([&] { return !IsWindow(standalone); }, 20));
+
+    // The customisation sheet: the menu bar and catalogue toolbars are reset, not deleted; a
+    // user toolbar the other way round; Reset All restores the catalogue's buttons only.
+    // The menu bar's popups are the shell's own buttons (the maximised child's icon aside).
+    const Lines menuButtons = program.probe(ProbeMenuButtons, "a menu buttons");
+    ASSERT_EQ(1u, menuButtons.size());
+    EXPECT_NE(std::string::npos, menuButtons[0].find(" TBMenuBtn:")) << menuButtons[0];
+    EXPECT_EQ(std::string::npos, menuButtons[0].find("SECTBMenuBtn")) << menuButtons[0];
+    const Lines before = program.probe(ProbeToolbarButtons, "a buttons");
+    const Lines changed = program.probe(ProbeToolbarsChanged, "a changed");
+    ASSERT_EQ(1u, changed.size());
+    program.probe(ProbeCustomize, "a customize");
+    HWND sheet = nullptr;
+    shelltest::waitFor([&] { return (sheet = FindWindowA("#32770", "Customize")) && IsWindowVisible(sheet) && pageOf(sheet); }, 20);
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ("Close", itemText(sheet, IDCANCEL));
+    HWND page = pageOf(sheet);
+    // "Menu bar", "Second", "Standard", "Other", "Mine".
+    ASSERT_EQ(5, SendMessageA(GetDlgItem(page, 43094), LB_GETCOUNT, 0, 0));
+    EXPECT_EQ("0 1 0", selectToolbar(page, 0));
+    EXPECT_EQ("0 1 0", selectToolbar(page, 2));
+    EXPECT_EQ("1 0 1", selectToolbar(page, 4));
+    selectToolbar(page, 0);
+    settle(sheet);
+    EXPECT_FALSE(kvtest::takeScreenshot(sheet, "mdishell/customize-toolbars").empty());
+    SendMessageA(page, WM_COMMAND, MAKEWPARAM(43107, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(page, 43107)));
+    SendMessageA(sheet, PSM_SETCURSEL, 1, 0);
+    settle(sheet);
+    EXPECT_FALSE(kvtest::takeScreenshot(sheet, "mdishell/customize-commands").empty());
+    PostMessageA(sheet, WM_COMMAND, IDCANCEL, 0);
+    EXPECT_TRUE(shelltest::waitFor([&] { return !IsWindow(sheet); }, 20));
+    // Standard has its catalogue buttons again; Mine keeps its one.
+    ASSERT_EQ(1u, before.size());
+    const std::string standardBefore = before[0].substr(0, before[0].find(" Mine:"));
+    EXPECT_EQ((Lines{standardBefore + " Mine:1"}), program.probe(ProbeToolbarButtons, "a buttons"));
+
     EXPECT_EQ(0u, program.closeAndWait());
 }

@@ -79,6 +79,8 @@ public:
     void SetTitle(LPCSTR lpszText, UINT nStyle = 0);
 
     virtual INT_PTR DoModal();
+    // The sheet's window exists with its first page; before the modal loop runs.
+    virtual BOOL OnInitDialog();
     // Ends the sheet with nEndID (IDOK or IDCANCEL) without asking the pages.
     void EndDialog(int nEndID);
     BOOL PressButton(int nButton);

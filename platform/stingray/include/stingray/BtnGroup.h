@@ -44,6 +44,10 @@ public:
 protected:
     // The toolbar object to make (a SECCustomizeToolBar).
     virtual SECCustomToolBar* NewToolBar();
+    // The toolbar's window styles: child, visible, on top, with the manager's tooltips, fly-by
+    // and cool look.
+    virtual DWORD GetToolBarStyle(const SECToolBarManager& manager) const;
+    virtual DWORD GetToolBarExStyle(const SECToolBarManager& manager) const;
 
     CString m_strTitle;
     std::vector<UINT> m_ids;

@@ -1,0 +1,3 @@
+#include "TBMenuBtn.h"
+
+IMPLEMENT_BUTTON(TBMenuBtn)
