@@ -6,9 +6,11 @@
 #include <afxwin.h>
 
 #include <fstream>
+#include <memory>
 #include <iterator>
 #include <string>
 
+#include "EditorFrame.h"
 #include "Zfw/Mfc/Worksheet.h"
 #include "cmn/testing/TempFolder.h"
 
@@ -104,6 +106,21 @@ private:
     CFrameWnd* frame;
     Zfw::Mfc::Worksheet* worksheet;
 };
+
+// An editor frame's view made in the host window through the proxy and sized to it; null when
+// it cannot be made.
+inline EditPanes::EditorView* showInHost(EditPanes::EditorFrame& frame, CFrameWnd* host, std::unique_ptr<HostProxy>& proxy)
+{
+    proxy = std::make_unique<HostProxy>(host, &frame);
+    frame.init(proxy.get());
+    if (!frame.onCreateClient(nullptr, nullptr))
+        return nullptr;
+    CRect client;
+    host->GetClientRect(&client);
+    frame.onSize(SIZE_RESTORED, client.Width(), client.Height());
+    pumpPending();
+    return frame.getView();
+}
 
 // The current folder holds the editor's profile sub-folder with the profiles the test writes
 // (without a component manager the application folder is empty, so the folder is relative).

@@ -185,15 +185,7 @@ protected:
             return nullptr;
         auto& mfc = dynamic_cast<Zfw::Mfc::Document&>(*document);
         frame = new ScriptPad::ScriptPadChildFrame(mfc);
-        proxy = std::make_unique<HostProxy>(host, frame.get());
-        frame->init(proxy.get());
-        if (!frame->onCreateClient(nullptr, nullptr))
-            return nullptr;
-        CRect client;
-        host->GetClientRect(&client);
-        frame->onSize(SIZE_RESTORED, client.Width(), client.Height());
-        pumpPending();
-        return dynamic_cast<ScriptPad::ScriptPadView*>(frame->getView());
+        return dynamic_cast<ScriptPad::ScriptPadView*>(showInHost(*frame, host, proxy));
     }
 
     std::string linePane()

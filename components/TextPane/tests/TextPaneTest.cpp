@@ -74,15 +74,7 @@ protected:
         if (!document || !document->load(true))
             return nullptr;
         frame = new TextPane::ChildFrame(dynamic_cast<Zfw::Mfc::Document&>(*document));
-        proxy = std::make_unique<HostProxy>(host, frame.get());
-        frame->init(proxy.get());
-        if (!frame->onCreateClient(nullptr, nullptr))
-            return nullptr;
-        CRect client;
-        host->GetClientRect(&client);
-        frame->onSize(SIZE_RESTORED, client.Width(), client.Height());
-        pumpPending();
-        return dynamic_cast<TextPane::TextEditorView*>(frame->getView());
+        return dynamic_cast<TextPane::TextEditorView*>(showInHost(*frame, host, proxy));
     }
 
     ProfilesHere here{"TextEditor"};
