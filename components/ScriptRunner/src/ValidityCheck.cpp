@@ -37,26 +37,42 @@ DWORD WINAPI runCheck(void* parameter)
     return 0;
 }
 
-// Waits for the thread up to the limit, handling this thread's messages meanwhile (the
-// worker's calls into the component, and its apartment's last releases, come back to this
-// apartment). False when the time ran out.
-bool waitHandlingMessages(HANDLE thread, unsigned long limitMs)
+// The window through which COM brings calls from other apartments into this thread's.
+HWND apartmentWindow()
 {
+    for (HWND window = ::FindWindowExA(HWND_MESSAGE, nullptr, "OleMainThreadWndClass", nullptr); window;
+         window = ::FindWindowExA(HWND_MESSAGE, window, "OleMainThreadWndClass", nullptr))
+        if (::GetWindowThreadProcessId(window, nullptr) == ::GetCurrentThreadId())
+            return window;
+    return nullptr;
+}
+
+// Waits for the thread up to the limit. Meanwhile it handles the calls that COM brings into this
+// apartment (the worker's calls into an in-process component) and sent messages, nothing else:
+// the task panel is not re-entered. False when the time ran out.
+bool waitServingCalls(HANDLE thread, unsigned long limitMs)
+{
+    const HWND calls = apartmentWindow();
     const DWORD start = ::GetTickCount();
     for (;;) {
         const DWORD spent = ::GetTickCount() - start;
         if (spent >= limitMs)
             return false;
-        const DWORD woken = ::MsgWaitForMultipleObjectsEx(1, &thread, limitMs - spent, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+        const DWORD woken = ::MsgWaitForMultipleObjectsEx(1, &thread, limitMs - spent, QS_POSTMESSAGE | QS_SENDMESSAGE,
+                                                          MWMO_INPUTAVAILABLE);
         if (woken == WAIT_OBJECT_0)
             return true;
         if (woken != WAIT_OBJECT_0 + 1)
             return false;
         MSG message;
-        while (::PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-            ::TranslateMessage(&message);
+        bool served = false;
+        while (calls && ::PeekMessageA(&message, calls, 0, 0, PM_REMOVE)) {
             ::DispatchMessageA(&message);
+            served = true;
         }
+        ::PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+        if (!served)
+            ::Sleep(1);  // other messages wait for the panel's own loop
     }
 }
 
@@ -73,7 +89,7 @@ Validity checkValidity(const _bstr_t& source, IKV_ElectronicComponent* component
         delete shared;
         return Validity::Hidden;
     }
-    const bool ended = waitHandlingMessages(worker, limitMs);
+    const bool ended = waitServingCalls(worker, limitMs);
     if (!ended)
         ::SetThreadPriority(worker, THREAD_PRIORITY_IDLE);
     ::CloseHandle(worker);
