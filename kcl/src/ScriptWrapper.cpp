@@ -3,6 +3,7 @@
 #include "ComPointers.h"
 #include "kcl/VariantArray.h"
 
+#include <cwchar>
 #include <memory>
 
 namespace kcl {
@@ -11,15 +12,43 @@ namespace {
 const wchar_t kProgId[] = L"ScriptCore.ScriptInterpreter";
 const wchar_t kModule[] = L"CKAVRELMODULE";
 
-// Null when the interpreter is not registered or refuses to be created or run.
-IScriptInterpreterPtr createInterpreter()
+// The interpreter is registered for the neutral apartment, whose objects run on the calling
+// thread. Wine has no neutral apartment and hosts such an object in the main apartment, so a
+// worker's script would run on the GUI thread: the object is made through its library's class
+// object here, in the calling thread. Null when the library cannot be reached.
+detail::UnknownPtr createInThisThread(const CLSID& classId)
+{
+    wchar_t key[64] = L"CLSID\\";
+    StringFromGUID2(classId, key + 6, 40);
+    wcscat(key, L"\\InprocServer32");
+    wchar_t library[MAX_PATH] = {};
+    LONG size = sizeof library;
+    if (RegQueryValueW(HKEY_CLASSES_ROOT, key, library, &size) != ERROR_SUCCESS)
+        return nullptr;
+    // Kept loaded for the process's life, as COM keeps the libraries of its objects.
+    HMODULE module = LoadLibraryW(library);
+    using GetClassObject = HRESULT(STDAPICALLTYPE*)(REFCLSID, REFIID, void**);
+    auto getClassObject = module ? reinterpret_cast<GetClassObject>(GetProcAddress(module, "DllGetClassObject")) : nullptr;
+    IClassFactory* factory = nullptr;
+    if (!getClassObject || FAILED(getClassObject(classId, IID_IClassFactory, reinterpret_cast<void**>(&factory))))
+        return nullptr;
+    detail::UnknownPtr object;
+    factory->CreateInstance(nullptr, IID_IUnknown, reinterpret_cast<void**>(&object));
+    factory->Release();
+    return object;
+}
+
+} // namespace
+
+IScriptInterpreterPtr createScriptInterpreter()
 {
     CLSID classId;
     if (FAILED(CLSIDFromProgID(kProgId, &classId)))
         return nullptr;
-    detail::UnknownPtr object;
-    if (FAILED(CoCreateInstance(classId, nullptr, CLSCTX_ALL, IID_IUnknown, reinterpret_cast<void**>(&object))) ||
-        !object)
+    detail::UnknownPtr object = createInThisThread(classId);
+    if (!object &&
+        (FAILED(CoCreateInstance(classId, nullptr, CLSCTX_ALL, IID_IUnknown, reinterpret_cast<void**>(&object))) ||
+         !object))
         return nullptr;
     if (FAILED(OleRun(object)))
         return nullptr;
@@ -29,9 +58,7 @@ IScriptInterpreterPtr createInterpreter()
     return interpreter;
 }
 
-} // namespace
-
-ScriptWrapper::ScriptWrapper() : m_interpreter(createInterpreter())
+ScriptWrapper::ScriptWrapper() : m_interpreter(createScriptInterpreter())
 {
     check(m_interpreter->Create(_bstr_t(L"VBScript")));
     try {
@@ -71,9 +98,20 @@ _variant_t ScriptWrapper::execute(const _bstr_t& procedure, SAFEARRAY* arguments
 _variant_t ScriptWrapper::execute(const _bstr_t& procedure, const _variant_t& argument1,
                                   const _variant_t& argument2, const _variant_t& argument3)
 {
-    detail::NewVariantArray building(3);
     const _variant_t* arguments[] = {&argument1, &argument2, &argument3};
-    for (int i = 0; i < 3; ++i) {
+    return executeWith(procedure, arguments, 3);
+}
+
+_variant_t ScriptWrapper::callMethod(const _bstr_t& procedure, const _variant_t& argument)
+{
+    const _variant_t* arguments[] = {&argument};
+    return executeWith(procedure, arguments, 1);
+}
+
+_variant_t ScriptWrapper::executeWith(const _bstr_t& procedure, const _variant_t* const* arguments, long count)
+{
+    detail::NewVariantArray building(count);
+    for (long i = 0; i < count; ++i) {
         if (FAILED(VariantCopy(&building.elements()[i], const_cast<_variant_t*>(arguments[i]))))
             _com_issue_error(E_OUTOFMEMORY);
     }

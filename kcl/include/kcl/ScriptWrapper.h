@@ -15,6 +15,10 @@ namespace kcl {
 
 _COM_SMARTPTR_TYPEDEF(IScriptInterpreter, __uuidof(IScriptInterpreter));
 
+// A new "ScriptCore.ScriptInterpreter", run; null when it is not registered or refuses to be
+// created or run.
+IScriptInterpreterPtr createScriptInterpreter();
+
 class ScriptWrapper : public ztk::ref_obj {
 public:
     // Raises _com_error: E_POINTER when the interpreter cannot be created, else the
@@ -27,9 +31,13 @@ public:
     _variant_t execute(const _bstr_t& procedure, SAFEARRAY* arguments);
     _variant_t execute(const _bstr_t& procedure, const _variant_t& argument1, const _variant_t& argument2,
                        const _variant_t& argument3);
+    // Calls a procedure of the module with one argument.
+    _variant_t callMethod(const _bstr_t& procedure, const _variant_t& argument);
 
 private:
     HRESULT check(HRESULT result) const;
+    // The arguments copied into a new array (lower bound 0) for the call.
+    _variant_t executeWith(const _bstr_t& procedure, const _variant_t* const* arguments, long count);
 
     IScriptInterpreterPtr m_interpreter;
     ztk::crit_sect m_lock;

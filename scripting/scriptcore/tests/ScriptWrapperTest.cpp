@@ -28,3 +28,20 @@ TEST(ScriptWrapperWithScriptCore, RunsAProcedureOfItsModule)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ScriptWrapperWithScriptCore, CallsAProcedureWithOneArgument)
+{
+    scripttest::keepComInitialised();
+    ztk::auto_ptr<kcl::ScriptWrapper> wrapper(new kcl::ScriptWrapper());
+    wrapper->addCode(L"Function Twice(value)\r\n Twice = LBound(Array(1)) + 2 * value\r\nEnd Function\r\n"
+                     L"Function Kind(value)\r\n Kind = TypeName(value)\r\nEnd Function\r\n");
+    EXPECT_EQ(static_cast<long>(wrapper->callMethod(L"Twice", _variant_t(21L))), 42);
+    EXPECT_EQ(std::wstring(static_cast<const wchar_t*>(_bstr_t(wrapper->callMethod(L"Kind", _variant_t(L"x"))))),
+              L"String");
+    // A procedure the module does not define fails with the interpreter's error.
+    EXPECT_THROW(wrapper->callMethod(L"Missing", _variant_t(1L)), _com_error);
+}
+
+} // namespace
