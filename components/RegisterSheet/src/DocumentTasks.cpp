@@ -1,5 +1,7 @@
 #include "DocumentTasks.h"
 
+#include "DocumentFile.h"
+
 namespace RegisterDocument {
 
 // A document without a file has nothing to read.
@@ -8,10 +10,15 @@ void RegisterSheet::LoadTask::run()
     m_succeeded = m_document.getPath().empty();
 }
 
-// Only documents with a file are saved; the CSV writer is not here yet.
 void RegisterSheet::SaveTask::run()
 {
-    m_succeeded = false;
+    try {
+        m_succeeded = saveCsv(m_document, m_projectChips);
+    } catch (...) {
+        m_succeeded = false;
+    }
+    if (m_succeeded)
+        m_document.setModifiedFlag(false);
 }
 
 } // namespace RegisterDocument

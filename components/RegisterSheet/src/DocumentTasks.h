@@ -16,14 +16,17 @@ private:
     bool m_succeeded = false;
 };
 
+// Writes the CSV file; on success clears the document's modified flag. Any failure leaves the
+// result false and the file as it was.
 class RegisterSheet::SaveTask : public kcl::Task {
 public:
-    explicit SaveTask(RegisterSheet& document) : m_document(document) {}
+    SaveTask(RegisterSheet& document, unsigned projectChips) : m_document(document), m_projectChips(projectChips) {}
     void run() override;
     bool succeeded() const { return m_succeeded; }
 
 private:
     RegisterSheet& m_document;
+    unsigned m_projectChips;
     bool m_succeeded = false;
 };
 

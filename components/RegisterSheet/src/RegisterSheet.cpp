@@ -2,6 +2,7 @@
 
 #include "DocumentTasks.h"
 #include "ModuleState.h"
+#include "ProjectChips.h"
 
 namespace RegisterDocument {
 
@@ -36,7 +37,8 @@ bool RegisterSheet::onLoad(bool)
 
 bool RegisterSheet::onSave()
 {
-    const ztk::auto_ptr<SaveTask> task(new SaveTask(*this));
+    const unsigned projectChips = static_cast<unsigned>(listProjectChips(coreProject()).size());
+    const ztk::auto_ptr<SaveTask> task(new SaveTask(*this, projectChips));
     runOnWorker(ztk::auto_ptr<kcl::Task>(task.get()));
     return task->succeeded() && addToRecentDocuments(false);
 }

@@ -1,7 +1,9 @@
 #include "SelectComponentDlg.h"
 
+#include "ProjectChips.h"
 #include "RegisterSheetResources.h"
 
+#include <string>
 #include <vector>
 
 namespace RegisterDocument {
@@ -33,32 +35,11 @@ BOOL SelectComponentDlg::OnInitDialog()
 // A failure stops the listing; the names listed so far stay.
 void SelectComponentDlg::listComponentNames()
 {
-    if (!m_project)
-        return;
-    SAFEARRAY* empty = SafeArrayCreateVector(VT_VARIANT, 0, 0);
-    SAFEARRAY* found = nullptr;
-    const HRESULT result = m_project->FindElectronicComponents(empty, &found);
-    SafeArrayDestroy(empty);
-    if (FAILED(result) || !found)
-        return;
-    long lower = 0;
-    long upper = -1;
-    SafeArrayGetLBound(found, 1, &lower);
-    SafeArrayGetUBound(found, 1, &upper);
-    for (long index = lower; index <= upper; ++index) {
-        _variant_t element;
-        if (FAILED(SafeArrayGetElement(found, &index, &element)))
-            break;
-        const IKV_PropertiesPtr properties(element.vt == VT_DISPATCH || element.vt == VT_UNKNOWN ? element.punkVal : nullptr);
-        BSTR name = nullptr;
-        if (!properties || FAILED(properties->GetProperty(_bstr_t(L"Name"), &name)))
-            break;
-        const _bstr_t held(name, false);
-        const CString text(held.length() ? static_cast<const char*>(held) : "");
-        if (m_includePC || text != "PC")
-            m_list.AddString(text);
-    }
-    SafeArrayDestroy(found);
+    std::vector<std::string> names;
+    appendComponentNames(m_project, names);
+    for (const std::string& name : names)
+        if (m_includePC || name != "PC")
+            m_list.AddString(name.c_str());
 }
 
 void SelectComponentDlg::OnSelectionChanged()

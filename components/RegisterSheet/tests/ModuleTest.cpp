@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "ClassFactory.h"
+#include "DocumentFile.h"
 #include "DocumentRegistersCtrl.h"
 #include "DocumentSpecialProperty.h"
 #include "ModelTestSupport.h"
@@ -21,8 +22,11 @@
 
 #include "ControlsIds.h"
 #include "Zfw/Msg.h"
+#include "cmn/testing/TempFolder.h"
 #include "kcl/ScopedCoInitialize.h"
 
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <thread>
@@ -435,6 +439,129 @@ TEST_F(RegisterSheetModuleTest, LookupsWithoutAComponentManager)
     EXPECT_THROW(RegisterDocument::appSettings(), ztk::memory_exception);
     EXPECT_EQ(RegisterDocument::coreProject(), nullptr);
     EXPECT_FALSE(RegisterDocument::mdiShell());
+}
+
+// ---- the CSV file ----
+
+TEST(RegisterSheetFile, ColumnsFollowTheGridsHeaders)
+{
+    struct Case {
+        std::vector<const char*> headers;
+        unsigned chips;
+        std::vector<std::string> columns;
+    };
+    const std::vector<const char*> defaults = {"Name", "Address", "Bitfield", "BitSize", "Value", "SavedValue"};
+    const Case cases[] = {
+        {defaults, 0, {"RegisterName", "BitfieldName", "RegisterAddress", "Bitfield", "BitSize", "Value"}},
+        {defaults, 1, {"RegisterName", "BitfieldName", "RegisterAddress", "Bitfield", "BitSize", "Value"}},
+        {defaults, 2, {"RegisterName", "BitfieldName", "RegisterAddress", "Bitfield", "BitSize", "Value", "ChipID"}},
+        {{"Name", "Value"}, 0, {"RegisterName", "BitfieldName", "RegisterAddress", "Bitfield", "Value"}},
+        {{"Address", "Name"}, 0, {"RegisterAddress", "Bitfield", "Value", "RegisterName", "BitfieldName"}},
+        {{}, 0, {"RegisterName", "BitfieldName", "RegisterAddress", "Bitfield", "Value"}},
+        {{"ChipID", "Name"}, 3, {"ChipID", "RegisterName", "BitfieldName", "RegisterAddress", "Bitfield", "Value"}},
+        {{"ChipID", "Category"}, 1, {"RegisterName", "BitfieldName", "RegisterAddress", "Bitfield", "Value", "ChipID", "Category"}},
+    };
+    for (const Case& item : cases) {
+        RegisterSheet::Headers headers;
+        int id = 1;
+        for (const char* name : item.headers)
+            headers.emplace_back(new KavrelCtrls::ColumnHeader(name, 80, id++));
+        EXPECT_EQ(RegisterDocument::csvColumns(headers, item.chips), item.columns) << item.headers.size() << " " << item.chips;
+    }
+}
+
+namespace {
+
+// A bit field of the register's in-memory object.
+ztk::auto_ptr<KavrelCtrls::Register> bitFieldOf(const IKV_DatabaseObjectPtr& owner, ctltest::Properties properties)
+{
+    const IKV_MutableDatabaseObjectPtr field = ctltest::mutableObject(properties);
+    EXPECT_HRESULT_SUCCEEDED(field->SetReference(_bstr_t(L"Register"), owner));
+    return new KavrelCtrls::Register(IKV_DatabaseObjectPtr(field), IKV_RegisterAccessorPtr(), IKV_ElectronicComponentPtr());
+}
+
+std::string fileText(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+} // namespace
+
+TEST_F(RegisterSheetModuleTest, RecordsOfRegistersAndBitFieldsSavedBesideTheFile)
+{
+    const cmn::testing::TempFolder folder;
+    const std::string path = folder.file("sheet.csv");
+    const auto component = interfaceOf<Zfw::IDocumentComponent>(*factory, Zfw::IDocumentComponent::ID);
+    templates.push_back(component->getTemplate(0));
+    const ztk::auto_ptr<Zfw::Document> made = templates.back()->createDocument(path.c_str());
+    auto& document = dynamic_cast<RegisterSheet&>(*made);
+
+    // Without entries: the header alone, no line end after it.
+    document.headers().emplace_back(new KavrelCtrls::ColumnHeader("Name", 250, 1));
+    document.headers().emplace_back(new KavrelCtrls::ColumnHeader("Description", 80, 2));
+    ASSERT_TRUE(RegisterDocument::saveCsv(document, 0));
+    EXPECT_EQ(fileText(path), "RegisterName,BitfieldName,RegisterAddress,Bitfield,Value,Description");
+
+    const IKV_DatabaseObjectPtr ctrl = ctltest::objectWith(
+        {{L"ObjectType", L"Register"}, {L"Name", L"CTRL"}, {L"Address", L"0x1234"}, {L"Description", L"mode, \"fast\""}});
+    const ztk::auto_ptr<KavrelCtrls::Register> reg(
+        new KavrelCtrls::Register(ctrl, IKV_RegisterAccessorPtr(), IKV_ElectronicComponentPtr()));
+    reg->setDynamicProperty("SavedValue", "0x1F");
+    const auto single = bitFieldOf(ctrl, {{L"ObjectType", L"Bitfield"}, {L"Name", L"EN"}, {L"StartBit", L"3"}, {L"EndBit", L"3"}});
+    const auto range = bitFieldOf(ctrl, {{L"ObjectType", L"Bitfield"}, {L"Name", L"LOW"}, {L"StartBit", L"0"}, {L"EndBit", L"7"}});
+    range->setDynamicProperty("SavedValue", "0x5");
+    document.registers().setRegisters({reg, single, range});
+
+    kcl::CSV::Table table;
+    RegisterDocument::fillCsvTable(document, 2, table);
+    const kcl::CSV::Table expected = {
+        {"RegisterName", "BitfieldName", "RegisterAddress", "Bitfield", "Value", "Description", "ChipID"},
+        {"CTRL", "", "0x1234", "", "0x1F", "mode, \"fast\"", ""},
+        {"CTRL", "EN", "0x1234", "3", "", "", ""},
+        {"CTRL", "LOW", "0x1234", "0-7", "0x5", "", ""},
+    };
+    EXPECT_EQ(table, expected);
+
+    document.setModifiedFlag(true);
+    ASSERT_TRUE(document.onSave());
+    EXPECT_FALSE(document.getModifiedFlag());
+    const std::string saved = fileText(path);
+    kcl::CSV::Table read;
+    kcl::CSV::decode(read, saved.c_str());
+    EXPECT_EQ(read.size(), 4u);
+    EXPECT_EQ(read[1][5], "mode, \"fast\"");
+    EXPECT_EQ(saved.substr(saved.size() - 4), "0x5,");
+
+    // A read-only file is not replaced: the save fails, the old file and the modified flag stay.
+    ASSERT_TRUE(SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY));
+    document.registers().setRegisters({reg});
+    document.setModifiedFlag(true);
+    EXPECT_FALSE(document.onSave());
+    EXPECT_TRUE(document.getModifiedFlag());
+    EXPECT_EQ(fileText(path), saved);
+    SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+
+    // A missing folder: nothing written, no failure raised.
+    const ztk::auto_ptr<Zfw::Document> lost = templates.back()->createDocument(folder.file("none\\sheet.csv").c_str());
+    EXPECT_FALSE(RegisterDocument::saveCsv(dynamic_cast<RegisterSheet&>(*lost), 0));
+
+    // A bit field without its register fails the save.
+    const IKV_DatabaseObjectPtr orphan = ctltest::objectWith({{L"ObjectType", L"Bitfield"}, {L"Name", L"X"}});
+    document.registers().setRegisters(
+        {ztk::auto_ptr<KavrelCtrls::Register>(new KavrelCtrls::Register(orphan, IKV_RegisterAccessorPtr(), IKV_ElectronicComponentPtr()))});
+    SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    EXPECT_FALSE(document.onSave());
+    EXPECT_EQ(fileText(path), saved);
+    // Nothing of the failed saves is left in the folder.
+    WIN32_FIND_DATAA found{};
+    int files = 0;
+    const HANDLE search = FindFirstFileA(folder.file("*").c_str(), &found);
+    for (BOOL more = search != INVALID_HANDLE_VALUE; more; more = FindNextFileA(search, &found))
+        files += (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? 0 : 1;
+    if (search != INVALID_HANDLE_VALUE)
+        FindClose(search);
+    EXPECT_EQ(files, 1);
 }
 
 } // namespace
