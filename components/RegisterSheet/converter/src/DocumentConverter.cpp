@@ -2,7 +2,7 @@
 
 #include "ConverterTexts.h"
 #include "DatabaseCalls.h"
-#include "ReplacingFile.h"
+#include "RegisterSheet/ReplacingFile.h"
 
 #include <boost/format.hpp>
 

@@ -1,4 +1,4 @@
-#include "ReplacingFile.h"
+#include "RegisterSheet/ReplacingFile.h"
 
 #include "ConverterTexts.h"
 
@@ -49,7 +49,10 @@ void ReplacingFile::commit(const char* writeFailed, const char* replaceFailed)
     m_file = nullptr;
     if (!flushed || !closed)
         texts::fail(writeFailed);
-    if (!MoveFileExA(m_written.c_str(), m_target.c_str(), MOVEFILE_REPLACE_EXISTING))
+    // Windows refuses to replace a read-only file; Wine does not, so it is checked here.
+    const DWORD attributes = GetFileAttributesA(m_target.c_str());
+    const bool readOnly = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY);
+    if (readOnly || !MoveFileExA(m_written.c_str(), m_target.c_str(), MOVEFILE_REPLACE_EXISTING))
         texts::fail(replaceFailed);
     m_written.clear();
 }

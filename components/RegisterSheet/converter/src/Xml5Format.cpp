@@ -3,7 +3,7 @@
 #include "ConverterTexts.h"
 #include "DatabaseCalls.h"
 #include "RegisterSheet/RegisterLookup.h"
-#include "ReplacingFile.h"
+#include "RegisterSheet/ReplacingFile.h"
 
 #include <ZXml/ZXml.h>
 #include <kcl/Conversions.h>

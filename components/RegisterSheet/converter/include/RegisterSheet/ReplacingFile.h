@@ -19,7 +19,7 @@ public:
     std::FILE* get() const { return m_file; }
     void write(const std::string& bytes, const char* writeFailed);
     // Flushes and closes (writeFailed when that fails), then moves the file over the target
-    // (replaceFailed when the target cannot be replaced).
+    // (replaceFailed when the target cannot be replaced or is read-only).
     void commit(const char* writeFailed, const char* replaceFailed);
 
 private:

@@ -1,0 +1,93 @@
+#include "ModuleState.h"
+
+#include "ClassFactory.h"
+
+#include "Mdx/IMdiShell.h"
+
+namespace RegisterDocument {
+
+namespace {
+
+class CommandTarget : public CCmdTarget {
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CommandTarget, CCmdTarget)
+END_MESSAGE_MAP()
+
+ztk::auto_ptr<Zcm::CompMgrImp> g_componentManager;
+ztk::auto_ptr<ImpClassFactory> g_factory;
+CommandTarget g_commandTarget;
+
+template <class Wanted>
+ztk::auto_ptr<Wanted> servedInterface(unsigned long id)
+{
+    const ztk::auto_ptr<Zcm::Interface> found = g_componentManager->createInterface(id);
+    return ztk::auto_ptr<Wanted>(dynamic_cast<Wanted*>(found.get()));
+}
+
+} // namespace
+
+const ztk::auto_ptr<Zcm::CompMgrImp>& componentManager()
+{
+    return g_componentManager;
+}
+
+void setComponentManager(const ztk::auto_ptr<Zcm::CompMgrImp>& manager)
+{
+    g_componentManager = manager;
+}
+
+const ztk::auto_ptr<ImpClassFactory>& classFactory()
+{
+    return g_factory;
+}
+
+void setClassFactory(const ztk::auto_ptr<ImpClassFactory>& factory)
+{
+    g_factory = factory;
+}
+
+void registerEventHandler(const ztk::auto_ptr<FrameCommon::IEventHandler>& handler)
+{
+    (*g_factory).registerHandler(handler);
+}
+
+void unregisterEventHandler(const ztk::auto_ptr<FrameCommon::IEventHandler>& handler)
+{
+    (*g_factory).unregisterHandler(handler);
+}
+
+ztk::auto_ptr<FrameCommon::IProject> shellProject()
+{
+    return servedInterface<FrameCommon::IProject>(FrameCommon::IProject::ID);
+}
+
+ztk::auto_ptr<FrameCommon::IAppSettings> appSettings()
+{
+    return servedInterface<FrameCommon::IAppSettings>(FrameCommon::IAppSettings::ID);
+}
+
+IKV_ProjectPtr coreProject()
+{
+    try {
+        const ztk::auto_ptr<FrameCommon::IProject> project = shellProject();
+        return project ? project->getCoreProject() : nullptr;
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+ztk::auto_ptr<Mdx::IMdiShell> mdiShell()
+{
+    if (!g_componentManager)
+        return {};
+    return servedInterface<Mdx::IMdiShell>(Mdx::IMdiShell::ID);
+}
+
+CCmdTarget& commandTarget()
+{
+    return g_commandTarget;
+}
+
+} // namespace RegisterDocument
