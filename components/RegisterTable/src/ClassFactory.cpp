@@ -121,7 +121,7 @@ void ImpClassFactory::ImpIMenuHandler::getToolBarList(Zfw::Mfc::ToolBarList& too
 }
 
 ImpClassFactory::IComponentCommandHandler::DatabaseRegistersCommandDescriptor::DatabaseRegistersCommandDescriptor(
-    const ztk::string& name, const ztk::string& caption, IUnknown* target, HICON icon)
+    const ztk::string& name, const ztk::string& caption, const IKV_ElectronicComponentPtr& target, HICON icon)
     : m_name(name), m_caption(caption), m_target(target), m_icon(icon)
 {
 }

@@ -5,6 +5,7 @@
 
 #include <afxwin.h>
 
+#include "CKavrel7Pointers.h"
 #include "FrameCommon/Commands.h"
 #include "FrameCommon/Event.h"
 #include "Zcm/CompMgrImp.h"
@@ -81,20 +82,22 @@ public:
 class ImpClassFactory::IComponentCommandHandler::DatabaseRegistersCommandDescriptor
     : public FrameCommon::CommandDescriptor {
 public:
-    DatabaseRegistersCommandDescriptor(const ztk::string& name, const ztk::string& caption, IUnknown* target,
-                                       HICON icon);
+    // Keeps the component itself: the task panel lists and runs commands on the GUI thread, and a
+    // proxy taken from the Global Interface Table cannot be registered there again under Wine.
+    DatabaseRegistersCommandDescriptor(const ztk::string& name, const ztk::string& caption,
+                                       const IKV_ElectronicComponentPtr& target, HICON icon);
 
     ztk::string getId() const override { return m_name; }
     int getKind() const override { return KindView; }
     ztk::string getText() const override { return m_caption; }
     HICON getIcon() const override { return m_icon; }
 
-    const kcl::GIT_Ptr<IUnknown>& getTarget() const { return m_target; }
+    const IKV_ElectronicComponentPtr& getTarget() const { return m_target; }
 
 private:
     ztk::string m_name;
     ztk::string m_caption;
-    kcl::GIT_Ptr<IUnknown> m_target;
+    IKV_ElectronicComponentPtr m_target;
     // A shared image: never destroyed.
     HICON m_icon;
 };

@@ -111,9 +111,10 @@ void storeColumns(const IKV_SettingsPtr& settings, const ColumnHeaders& headers)
     check(require(settings)->RemoveValuesWithPrefix(_bstr_t(kHeadersPrefix)), settings);
     std::string order;
     for (const auto& header : headers) {
-        const std::string name = headersPrefix() + header->name;
+        const std::string column(header->name.c_str());
+        const std::string name = headersPrefix() + column;
         check(settings->SetValue(_bstr_t(name.c_str()), _bstr_t(std::to_string(header->width).c_str())), settings);
-        order += (order.empty() ? "" : "|") + header->name;
+        order += (order.empty() ? "" : "|") + column;
     }
     check(settings->SetValue(_bstr_t(kColumnOrderName), _bstr_t(order.c_str())), settings);
 }

@@ -64,11 +64,10 @@ void setListingTitle(Zfw::Mfc::Worksheet& worksheet, const IKV_PropertiesPtr& pr
 
 } // namespace
 
-Zfw::Mfc::Worksheet* openListing(const kcl::GIT_Ptr<IUnknown>& component)
+Zfw::Mfc::Worksheet* openListing(const IKV_ElectronicComponentPtr& target)
 {
     const CWaitCursor wait;
     const ztk::auto_ptr<Mdx::IMdiShell> shell = requireShell();
-    const IKV_ElectronicComponentPtr target(FrameCommon::UnknownPtr(component.get(), false));
     if (!target)
         _com_issue_error(E_NOINTERFACE);
     const IKV_PropertiesPtr properties(target);

@@ -2,9 +2,7 @@
 // open one, found by "OBJECT_INSTANCE_ID"), and a listing of the registers selected in another.
 #pragma once
 
-#include "kcl/GIT_Ptr.h"
-
-#include <unknwn.h>
+#include <CKavrel7Pointers.h>
 
 namespace Zfw::Mfc {
 class Worksheet;
@@ -16,7 +14,7 @@ class RegistersCtrl;
 
 // The component's listing worksheet, made or brought to the front. Failures of the object model
 // raise _com_error; without the MDI shell ztk::memory_exception.
-Zfw::Mfc::Worksheet* openListing(const kcl::GIT_Ptr<IUnknown>& component);
+Zfw::Mfc::Worksheet* openListing(const IKV_ElectronicComponentPtr& component);
 
 // A listing of the control's selected registers (the rows of selected groups included).
 void openFromSelection(RegistersCtrl& control);
