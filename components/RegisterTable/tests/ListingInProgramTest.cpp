@@ -4,7 +4,8 @@
 // whose chip gets a "Registers" collection and one register block in the fixture database. The
 // help bar docks on the left, "&View" -> "Help Bar" hides and shows it; the task panel's
 // "Registers" opens the chip's listing and a second click activates it; selecting the register
-// shows its page in the bar. Screenshots under build/artifacts/registertable/.
+// shows its page in the bar; a register filter typed narrows the listing. Screenshots under
+// build/artifacts/registertable/.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -247,4 +248,17 @@ TEST(ListingInProgram, RegistersOpensTheChipsListingOnceAndTheHelpBarShowsTheSel
         << "the help bar shows no page";
     kvtest::takeScreenshot(app.frame, "registertable/help_bar_in_program");
     kvtest::takeScreenshot(listing, "registertable/listing_in_program");
+
+    // A category search typed, then a register filter: the filter's timer puts the category
+    // search box back to its prompt (with one block the category boxes are disabled for the user).
+    auto boxText = [&](UINT id) {
+        char text[64] = {};
+        SendMessageA(GetDlgItem(form, id), WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
+        return std::string(text);
+    };
+    SendMessageA(GetDlgItem(form, 18010), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("Sta"));
+    SendMessageA(GetDlgItem(form, 18002), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("STATUS"));
+    EXPECT_TRUE(waitFor([&] { return boxText(18010) == "Search"; }, 20)) << boxText(18010);
+    EXPECT_EQ("STATUS", boxText(18002));
+    kvtest::takeScreenshot(listing, "registertable/filtered_listing_in_program");
 }
