@@ -53,6 +53,16 @@ long ObjectCounter::value() const
     return InterlockedCompareExchange(const_cast<volatile long*>(&m_value), 0, 0);
 }
 
+long ObjectCounter::sinceReset() const
+{
+    return value() - InterlockedCompareExchange(const_cast<volatile long*>(&m_baseline), 0, 0);
+}
+
+void ObjectCounter::reset()
+{
+    InterlockedExchange(&m_baseline, value());
+}
+
 namespace counters {
 
 ObjectCounter& memoryMappedFiles()
@@ -88,8 +98,16 @@ void PrintCounters(cmn::CounterCallback callback, void* context)
     {
         std::lock_guard<std::mutex> guard(list.lock);
         for (const cmn::ObjectCounter* counter : list.counters)
-            values.emplace_back(counter->name(), counter->value());
+            values.emplace_back(counter->name(), counter->sinceReset());
     }
     for (const auto& [name, count] : values)
         callback(context, name, count);
+}
+
+void ResetCounters()
+{
+    CounterList& list = counterList();
+    std::lock_guard<std::mutex> guard(list.lock);
+    for (cmn::ObjectCounter* counter : list.counters)
+        counter->reset();
 }

@@ -17,10 +17,14 @@ public:
     void decrement();
     long value() const;
     const char* name() const { return m_name; }
+    // The count less the count at the last reset: what was made since then and still lives.
+    long sinceReset() const;
+    void reset();
 
 private:
     const char* m_name;
     volatile long m_value = 0;
+    volatile long m_baseline = 0;
 };
 
 // A member that counts its owner: one more while it lives.
@@ -47,5 +51,8 @@ ObjectCounter& threads();
 } // namespace cmn
 
 // Calls the callback once per listed counter, in the order the counters were made, with the
-// context as given.
+// context as given: the count since the last ResetCounters (the live count before any).
 void PrintCounters(cmn::CounterCallback callback, void* context);
+
+// Starts a new count period for every listed counter: what lives now is no longer reported.
+void ResetCounters();

@@ -29,7 +29,9 @@ void MemoryMappedFile::open(const std::string& path, unsigned mode, size_t size)
         if (mode == ReadOnly)
             openForReading(size);
         else if (mode == GrowableWrite)
-            openForWriting(size);
+            openForWriting(size, OPEN_ALWAYS);
+        else if (mode == CreateTruncate)
+            openForWriting(size, CREATE_ALWAYS);
         else
             throw SystemError("unknown mapping mode " + std::to_string(mode), ERROR_INVALID_PARAMETER);
     } catch (...) {
@@ -57,10 +59,10 @@ void MemoryMappedFile::openForReading(size_t size)
         map(bytes);
 }
 
-void MemoryMappedFile::openForWriting(size_t size)
+void MemoryMappedFile::openForWriting(size_t size, DWORD disposition)
 {
     m_file = CreateFileA(m_path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                         OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+                         disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (m_file == INVALID_HANDLE_VALUE)
         throwLastError("cannot open '" + m_path + "' for writing");
     m_writable = true;
@@ -79,6 +81,7 @@ void MemoryMappedFile::close()
     if (m_file != INVALID_HANDLE_VALUE)
         CloseHandle(m_file);
     m_file = INVALID_HANDLE_VALUE;
+    m_path.clear();
     m_pos = 0;
     m_writable = false;
     m_guard.reset();

@@ -25,7 +25,8 @@ class MemoryMappedFile {
 public:
     enum Mode : unsigned {
         ReadOnly = 0,       // the file must exist; maps `size` bytes, or the whole file for 0
-        GrowableWrite = 11  // creates the file when missing; the write position starts at 0
+        GrowableWrite = 11, // creates the file when missing; the write position starts at 0
+        CreateTruncate = 27 // creates the file or cuts an existing one, then gives it `size` bytes
     };
 
     MemoryMappedFile() = default;
@@ -39,6 +40,7 @@ public:
     void close();
 
     bool is_open() const { return m_file != INVALID_HANDLE_VALUE; }
+    // Empty while the file is not open.
     const std::string& path() const { return m_path; }
 
     // The first mapped byte (null while nothing is mapped, as for an empty file) and the number
@@ -47,9 +49,14 @@ public:
     uint8_t* data() { return m_view; }
     size_t size() const { return m_mapped; }
 
-    // Writing (GrowableWrite). Every store goes through a fault guard; a failure throws
-    // MappedFileError.
+    // Writing (GrowableWrite, CreateTruncate). Every store goes through a fault guard; a failure
+    // throws MappedFileError.
     void write_mem(const void* bytes, size_t count);
+    void write(const void* bytes, size_t count)
+    {
+        if (count != 0)
+            write_mem(bytes, count);
+    }
     void fill_mem(uint8_t value, size_t count);
     size_t get_pos() const { return m_pos; }
     void set_pos(size_t pos) { m_pos = pos; }
@@ -58,7 +65,7 @@ public:
 
 private:
     void openForReading(size_t size);
-    void openForWriting(size_t size);
+    void openForWriting(size_t size, DWORD disposition);
     // Makes room for `count` bytes at the write position, growing the file when `grow` is set.
     void my_advance(size_t count, bool grow);
     void map(uint64_t bytes);

@@ -69,6 +69,21 @@ TEST(Counters, ACounterIsReportedWithItsContextWhileItLives)
     PrintCounters(nullptr, nullptr); // no callback: nothing happens
 }
 
+TEST(Counters, AResetReportsOnlyWhatIsMadeAfterIt)
+{
+    cmn::ObjectCounter counter("test::Gadget");
+    counter.increment();
+    counter.increment();
+    ResetCounters();
+    EXPECT_EQ(0, reported()["test::Gadget"]);
+    EXPECT_EQ(2, counter.value());
+    counter.increment();
+    EXPECT_EQ(1, reported()["test::Gadget"]);
+    counter.decrement();
+    counter.decrement();
+    EXPECT_EQ(-1, reported()["test::Gadget"]); // one of those made before the reset has gone
+}
+
 TEST(Log, LinesAreAppendedInUtf8WithTimeAndProcess)
 {
     cmn::testing::TempFolder temp;

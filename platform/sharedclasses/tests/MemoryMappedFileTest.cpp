@@ -126,3 +126,23 @@ TEST(MemoryMappedFile, FaultWhileStoringThrows)
     file.write_mem(block.data(), 8);
     EXPECT_EQ(0x5A, file.data()[7]);
 }
+
+TEST(MemoryMappedFile, CreateTruncateGivesTheFileExactlyItsSizeAndForgetsThePathWhenClosed)
+{
+    cmn::testing::TempFolder temp;
+    const std::string path = temp.file("page.html");
+    MemoryMappedFile file;
+    EXPECT_TRUE(file.path().empty());
+    for (const std::string text : {std::string("a longer first page"), std::string("short"), std::string()}) {
+        file.open(path, MemoryMappedFile::CreateTruncate, text.size());
+        EXPECT_EQ(path, file.path());
+        file.set_pos(0);
+        file.write(text.data(), text.size());
+        file.close();
+        EXPECT_TRUE(file.path().empty());
+        const std::vector<uint8_t> bytes = readWholeFile(path);
+        EXPECT_EQ(text, std::string(bytes.begin(), bytes.end()));
+    }
+    EXPECT_THROW(file.open(temp.file("missing\\page.html"), MemoryMappedFile::CreateTruncate, 4), cmn::SystemError);
+    EXPECT_TRUE(file.path().empty());
+}

@@ -1,0 +1,74 @@
+#include "ModuleState.h"
+
+#include "HelpBar.h"
+
+#include "Zfw/Msg.h"
+#include "ztk/exception.h"
+
+namespace RegisterHint {
+
+const unsigned int MID_ENABLE_HELP_BAR = Zfw::Msg::requestWindowMessage("MID_ENABLE_HELP_BAR");
+
+namespace {
+
+ztk::auto_ptr<Zcm::CompMgrImp> g_componentManager;
+ztk::auto_ptr<Zfw::Mfc::IBarManager> g_barManager;
+
+template <class Wanted>
+ztk::auto_ptr<Wanted> served(unsigned long id)
+{
+    const ztk::auto_ptr<Zcm::Interface> found = g_componentManager->createInterface(id);
+    return ztk::auto_ptr<Wanted>(dynamic_cast<Wanted*>(found.get()));
+}
+
+} // namespace
+
+const ztk::auto_ptr<Zcm::CompMgrImp>& componentManager()
+{
+    return g_componentManager;
+}
+
+void setComponentManager(const ztk::auto_ptr<Zcm::CompMgrImp>& manager)
+{
+    g_componentManager = manager;
+    g_barManager.reset();
+}
+
+ztk::auto_ptr<Zfw::Mfc::IBarManager> barManager()
+{
+    if (!g_barManager)
+        g_barManager = served<Zfw::Mfc::IBarManager>(Zfw::Mfc::IBarManager::ID);
+    if (!g_barManager)
+        throw ztk::memory_exception(ztk::memory_exception::null_pointer, "auto_ptr::operator->");
+    return g_barManager;
+}
+
+ztk::auto_ptr<Zfw::Mfc::ControlBar> helpBarRecord()
+{
+    try {
+        return barManager()->getBar(kHelpBarId);
+    } catch (const ztk::memory_exception&) {
+        return {}; // no bar manager, so no bar
+    }
+}
+
+HelpBar* findHelpBar()
+{
+    const ztk::auto_ptr<Zfw::Mfc::ControlBar> record = helpBarRecord();
+    return record ? dynamic_cast<HelpBar*>(record->getBar()) : nullptr;
+}
+
+ztk::auto_ptr<FrameCommon::IAppSettings> appSettings()
+{
+    if (!g_componentManager)
+        return {};
+    return served<FrameCommon::IAppSettings>(FrameCommon::IAppSettings::ID);
+}
+
+void releaseModuleState()
+{
+    g_barManager.reset();
+    g_componentManager.reset();
+}
+
+} // namespace RegisterHint

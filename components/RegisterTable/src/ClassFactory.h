@@ -1,0 +1,114 @@
+// The listing module's class factory and the interfaces it serves: component information (3),
+// the menu handler (101), the component command handler (0x4301A721) and the shell's events
+// (0xAC05BA77). Every request makes a new interface object; any other id gives none.
+#pragma once
+
+#include <afxwin.h>
+
+#include "CKavrel7Pointers.h"
+#include "FrameCommon/Commands.h"
+#include "FrameCommon/Event.h"
+#include "Zcm/CompMgrImp.h"
+#include "Zcm/Interfaces.h"
+#include "Zfw/Mfc/Interfaces.h"
+#include "kcl/GIT_Ptr.h"
+
+namespace RegisterTable {
+
+class ImpClassFactory : public Zcm::ClassFactory {
+public:
+    class ImpIComponentInfo;
+    class ImpIMenuHandler;
+    class IComponentCommandHandler;
+    class ImpIEventHandler;
+
+    // Builds the module's popup and bitmaps the first time.
+    ImpClassFactory();
+    ~ImpClassFactory() override;
+
+    ztk::auto_ptr<Zcm::Interface> createInterface(unsigned long id) override;
+};
+
+class ImpClassFactory::ImpIComponentInfo : public Zcm::IComponentInfo {
+public:
+    // The name and description from the module's strings 1 and 2.
+    ImpIComponentInfo();
+
+    const char* getName() override { return m_name.c_str(); }
+    const char* getDescription() override { return m_description.c_str(); }
+    Zcm::Version getVersion() override { return Zcm::Version(7, 4, 0, 0); }
+    unsigned long getId() override { return 0x90019001; }
+    // The module stores none.
+    unsigned long getModuleValue() override { return 0; }
+    bool initialize() override { return true; }
+    bool shutdown() override { return true; }
+    bool queryClose() override { return true; }
+
+private:
+    ztk::string m_name;
+    ztk::string m_description;
+};
+
+class ImpClassFactory::ImpIMenuHandler : public Zfw::Mfc::IMenuHandler {
+public:
+    unsigned long getMenuButtonNumber() override;
+    ztk::auto_ptr<Zfw::Mfc::MenuItem> getMenuButton(unsigned long index) override;
+    unsigned long getBitmapsNumber() override;
+    ztk::auto_ptr<Zfw::Mfc::ToolBar::Bitmap> getBitmap(unsigned long index) override;
+    // The register entries come from the active listing's frame.
+    void getMenuItemList(Zfw::Mfc::MenuItemList&, const ztk::string&) override {}
+    // Takes File Save and Save As, disabled, while a listing is the active worksheet. Without a
+    // component manager it throws ztk::memory_exception "auto_ptr::operator->".
+    bool onCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handlerInfo) override;
+    void getStatusBarItemList(Zfw::Mfc::StatusBarItem::ItemSet&) override {}
+    // Appends the module's one toolbar (the same object on every call).
+    void getToolBarList(Zfw::Mfc::ToolBarList& toolBars) override;
+};
+
+class ImpClassFactory::IComponentCommandHandler : public FrameCommon::IComponentCommandHandler {
+public:
+    class DatabaseRegistersCommandDescriptor;
+
+    static constexpr const char* kViewDatabaseRegisters = "ViewDatabaseRegisters";
+
+    // One "ViewDatabaseRegisters" for a component whose chip has a "Registers" collection;
+    // nothing otherwise. Never throws.
+    void listCommands(ztk::auto_ptr<FrameCommon::CommandTarget> target,
+                      FrameCommon::CommandDescriptors& commands) override;
+    // Opens the component's listing for this module's descriptor; false for any other.
+    bool executeCommand(ztk::auto_ptr<FrameCommon::CommandDescriptor> descriptor) override;
+};
+
+class ImpClassFactory::IComponentCommandHandler::DatabaseRegistersCommandDescriptor
+    : public FrameCommon::CommandDescriptor {
+public:
+    // Keeps the component itself: the task panel lists and runs commands on the GUI thread, and a
+    // proxy taken from the Global Interface Table cannot be registered there again under Wine.
+    DatabaseRegistersCommandDescriptor(const ztk::string& name, const ztk::string& caption,
+                                       const IKV_ElectronicComponentPtr& target, HICON icon);
+
+    ztk::string getId() const override { return m_name; }
+    int getKind() const override { return KindView; }
+    ztk::string getText() const override { return m_caption; }
+    HICON getIcon() const override { return m_icon; }
+
+    const IKV_ElectronicComponentPtr& getTarget() const { return m_target; }
+
+private:
+    ztk::string m_name;
+    ztk::string m_caption;
+    IKV_ElectronicComponentPtr m_target;
+    // A shared image: never destroyed.
+    HICON m_icon;
+};
+
+class ImpClassFactory::ImpIEventHandler : public FrameCommon::IEventHandler {
+public:
+    // Passes the event to every live listing control.
+    void onEvent(ztk::auto_ptr<FrameCommon::Event> event) override;
+};
+
+// What CreateComponentInstance does: keeps the manager and returns a new factory.
+ztk::auto_ptr<Zcm::ClassFactory> createComponentInstance(const ztk::auto_ptr<Zcm::CompMgrImp>& componentManager);
+
+} // namespace RegisterTable

@@ -1,0 +1,264 @@
+// The listing and the help bar in the real program: AppKavrel.exe with the test frame (it serves
+// the bar manager and logs menus, bars and the task panel), the Dump tests' stand-in of the MDI
+// shell's worksheets, RegisterHint.zcm and RegisterTable.zcm, CKavrel.exe and the simulated board,
+// whose chip gets a "Registers" collection and one register block in the fixture database. The
+// help bar docks on the left, "&View" -> "Help Bar" hides and shows it; the task panel's
+// "Registers" opens the chip's listing and a second click activates it; selecting the register
+// shows its page in the bar; a register filter typed narrows the listing. Screenshots under
+// build/artifacts/registertable/.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ProgramHarness.h"
+#include "Screenshot.h"
+#include "kcl/ScopedCoInitialize.h"
+
+using namespace appkavreltest;
+
+namespace {
+
+constexpr UINT kHelpViewId = 0xE900;
+constexpr UINT kPageListId = 1;
+
+// The fixture chip's own register and a block of two registers with bit fields.
+void addRegistersToChipDatabase(const std::string& appData)
+{
+    const std::string path = appData + "\\Repository\\kvsim.xml";
+    std::string xml = contentOf(path);
+    const std::string chip = R"(<object uid="kvsim-chip"><property name="ObjectType">ElectronicComponent</property>)";
+    xml.replace(xml.find(chip), chip.size(),
+                chip + R"(<collection name="Registers"><object_ref uid="kvsim-ctrl"/></collection>)");
+    xml.replace(xml.find("</database>"), 11, R"(
+  <object uid="kvsim-block"><property name="ObjectType">RegisterBlock</property><property name="Name">Control</property>
+    <property name="Parent">kvsim-chip</property>
+    <collection name="Registers"><object_ref uid="kvsim-ctrl"/><object_ref uid="kvsim-status"/></collection></object>
+  <object uid="kvsim-ctrl"><property name="ObjectType">Register</property><property name="Name">CTRL</property>
+    <property name="Address">0x1234</property><property name="BitSize">16</property><property name="AccessMode">RW</property>
+    <property name="Description">Main control, &lt;b&gt;bold&lt;/b&gt; &lt;script&gt;x()&lt;/script&gt;</property>
+    <object_ref name="ParentElectronicComponent" uid="kvsim-chip"/>
+    <collection name="Bitfields"><object_ref uid="kvsim-mode"/></collection></object>
+  <object uid="kvsim-mode"><property name="ObjectType">Bitfield</property><property name="Name">MODE</property>
+    <property name="StartBit">4</property><property name="EndBit">7</property><property name="Ordinal">0</property>
+    <object_ref name="Register" uid="kvsim-ctrl"/></object>
+  <object uid="kvsim-status"><property name="ObjectType">Register</property><property name="Name">STATUS</property>
+    <property name="Address">0x20</property><property name="BitSize">8</property></object>
+</database>
+)");
+    std::ofstream(path, std::ios::binary) << xml;
+}
+
+struct PanelItem {
+    std::string caption;
+    POINT centre{};
+};
+
+// AppKavrel.exe on the fixture board with the listing's and the help bar's modules.
+class ListingProgram {
+public:
+    ListingProgram()
+        : folders({testFrame(), {"dumptest_shell.zcm", "DumpTestShell"}, {"RegisterHint.zcm", "RegisterHint"},
+                   {"RegisterTable.zcm", "RegisterTable"}})
+    {
+        waitForServerToLeave();
+        _putenv_s("KAVREL_APPDATA_FOLDER", folders.data().c_str());
+        writeChipDatabase(folders.data(), board.dataPort());
+        addRegistersToChipDatabase(folders.data());
+        CreateDirectoryA((folders.data() + "\\KavrelApp").c_str(), nullptr);
+        {
+            const kcl::ScopedCoInitialize com(COINIT_APARTMENTTHREADED);
+            writeSettingsFile(folders.defaultSettingsFile());
+        }
+        std::ofstream(folders.settingsFile(), std::ios::binary)
+            << R"(<settings FormatVersion="1"><property name="DontShowNews" value="true"/></settings>)";
+        program = std::make_unique<Program>(folders);
+    }
+    ~ListingProgram()
+    {
+        if (program->running() && frame) {
+            PostMessageA(frame, WM_CLOSE, 0, 0);
+            EXPECT_EQ(program->exitCode(), 0u);
+        }
+        program.reset();
+        EXPECT_TRUE(serverLeft(60)) << "CKavrel.exe did not leave";
+    }
+
+    bool connected()
+    {
+        return waitFor([&] { return (frame = program->window(nullptr, kFrameTitle)) != nullptr; }) &&
+               waitFor([&] {
+                   const Lines lines = linesOf(folders.log());
+                   return std::find(lines.begin(), lines.end(), "event 4") != lines.end();
+               }, 120);
+    }
+
+    std::vector<PanelItem> panelItems()
+    {
+        static const char request[] = "panel";
+        COPYDATASTRUCT data{0, sizeof request - 1, const_cast<char*>(request)};
+        DWORD_PTR answer = 0;
+        SendMessageTimeoutA(frame, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data), SMTO_ABORTIFHUNG, 20000, &answer);
+        const Lines lines = linesOf(folders.log());
+        const auto begin = std::find(lines.rbegin(), lines.rend(), "panel begin").base();
+        std::vector<PanelItem> items;
+        for (auto line = begin; line != lines.end() && *line != "panel end"; ++line) {
+            if (line->rfind("item ", 0) != 0)
+                continue;
+            std::vector<std::string> parts;
+            std::stringstream fields(line->substr(5));
+            for (std::string part; std::getline(fields, part, '|');)
+                parts.push_back(part);
+            if (parts.size() >= 4)
+                items.push_back({parts[1], {std::stol(parts[3]), std::stol(parts[3].substr(parts[3].find(',') + 1))}});
+        }
+        return items;
+    }
+
+    // The program's visible top-level windows whose title ends with the text.
+    std::vector<HWND> windowsEndingWith(const std::string& suffix) const
+    {
+        struct Search {
+            DWORD process;
+            std::string suffix;
+            std::vector<HWND> found;
+        } search{program->id(), suffix, {}};
+        EnumWindows(
+            [](HWND window, LPARAM parameter) {
+                auto& s = *reinterpret_cast<Search*>(parameter);
+                DWORD owner = 0;
+                GetWindowThreadProcessId(window, &owner);
+                char title[256] = {};
+                GetWindowTextA(window, title, sizeof title);
+                const std::string text(title);
+                if (owner == s.process && IsWindowVisible(window) && text.size() >= s.suffix.size() &&
+                    text.compare(text.size() - s.suffix.size(), s.suffix.size(), s.suffix) == 0)
+                    s.found.push_back(window);
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&search));
+        return search.found;
+    }
+
+    SimulatedBoard board;
+    ProgramFolders folders;
+    std::unique_ptr<Program> program;
+    HWND frame = nullptr;
+};
+
+HWND descendantWithId(HWND parent, UINT id)
+{
+    struct Search {
+        UINT id;
+        HWND found;
+    } search{id, nullptr};
+    EnumChildWindows(
+        parent,
+        [](HWND window, LPARAM parameter) {
+            auto& s = *reinterpret_cast<Search*>(parameter);
+            if (static_cast<UINT>(GetDlgCtrlID(window)) != s.id)
+                return TRUE;
+            s.found = window;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+void click(HWND window, POINT at)
+{
+    const LPARAM where = MAKELPARAM(at.x, at.y);
+    PostMessageA(window, WM_MOUSEMOVE, 0, where);
+    PostMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, where);
+    PostMessageA(window, WM_LBUTTONUP, 0, where);
+}
+
+} // namespace
+
+TEST(ListingInProgram, RegistersOpensTheChipsListingOnceAndTheHelpBarShowsTheSelectedRegister)
+{
+    ListingProgram app;
+    ASSERT_TRUE(app.connected());
+
+    // The help bar docked on the left with its sizes, and its "&View" entry.
+    const Lines log = linesOf(app.folders.log());
+    EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const std::string& line) {
+        return line.find("HelpBar dock 1 share 0.50 height 300") != std::string::npos;
+    }));
+    const unsigned toggle = menuCommand(log, "&View|Help Bar");
+    ASSERT_NE(toggle, 0u);
+    HWND helpView = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (helpView = descendantWithId(app.frame, kHelpViewId)) != nullptr; }));
+    EXPECT_TRUE(IsWindowVisible(helpView));
+    PostMessageA(app.frame, WM_COMMAND, toggle, 0);
+    EXPECT_TRUE(waitFor([&] { return !IsWindowVisible(helpView); }, 20));
+    PostMessageA(app.frame, WM_COMMAND, toggle, 0);
+    EXPECT_TRUE(waitFor([&] { return IsWindowVisible(helpView) != FALSE; }, 20));
+
+    // "Registers" for the chip opens its listing; a second click brings the same one back.
+    HWND panel = descendantWithId(app.frame, 1234);
+    ASSERT_TRUE(panel);
+    PanelItem registers;
+    ASSERT_TRUE(waitFor([&] {
+        for (const PanelItem& item : app.panelItems())
+            if (item.caption == "Registers")
+                registers = item;
+        return !registers.caption.empty();
+    }, 30));
+    click(panel, registers.centre);
+    std::vector<HWND> listings;
+    ASSERT_TRUE(waitFor([&] { return !(listings = app.windowsEndingWith(" Registers")).empty(); }, 30))
+        << "windows: " << [&] {
+               std::string titles;
+               for (HWND window : app.windowsEndingWith("")) {
+                   char title[256] = {};
+                   GetWindowTextA(window, title, sizeof title);
+                   titles += std::string("[") + title + "] " + textsOf(window) + "; ";
+               }
+               return titles + "\nshared log:\n" + contentOf(app.folders.sharedLog());
+           }();
+    click(panel, registers.centre);
+    EXPECT_FALSE(waitFor([&] { return app.windowsEndingWith(" Registers").size() > 1; }, 3)) << "a second listing";
+
+    // The block's group, opened, and its first register selected: the help bar shows its page.
+    HWND listing = listings[0];
+    HWND form = descendantWithId(listing, 18001);
+    ASSERT_TRUE(form);
+    HWND grid = nullptr;
+    for (HWND child = GetWindow(form, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        const int id = GetDlgCtrlID(child);
+        if (id < 18000 || id > 18011)
+            grid = child;
+    }
+    ASSERT_TRUE(grid);
+    HWND pageList = descendantWithId(helpView, kPageListId);
+    ASSERT_TRUE(pageList);
+    const LRESULT blankLines = SendMessageA(pageList, LB_GETCOUNT, 0, 0);
+    // The first row (the block) below the header: selected, opened, then the row below it.
+    click(grid, {60, 28});
+    PostMessageA(grid, WM_KEYDOWN, VK_RIGHT, 0);
+    PostMessageA(grid, WM_KEYDOWN, VK_DOWN, 0);
+    EXPECT_TRUE(waitFor([&] { return SendMessageA(pageList, LB_GETCOUNT, 0, 0) > blankLines; }, 20))
+        << "the help bar shows no page";
+    kvtest::takeScreenshot(app.frame, "registertable/help_bar_in_program");
+    kvtest::takeScreenshot(listing, "registertable/listing_in_program");
+
+    // A category search typed, then a register filter: the filter's timer puts the category
+    // search box back to its prompt (with one block the category boxes are disabled for the user).
+    auto boxText = [&](UINT id) {
+        char text[64] = {};
+        SendMessageA(GetDlgItem(form, id), WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
+        return std::string(text);
+    };
+    SendMessageA(GetDlgItem(form, 18010), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("Sta"));
+    SendMessageA(GetDlgItem(form, 18002), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("STATUS"));
+    EXPECT_TRUE(waitFor([&] { return boxText(18010) == "Search"; }, 20)) << boxText(18010);
+    EXPECT_EQ("STATUS", boxText(18002));
+    kvtest::takeScreenshot(listing, "registertable/filtered_listing_in_program");
+}
