@@ -15,6 +15,7 @@
 #include "model/RegisterEntryCollection.h"
 
 #include <CKavrel7Pointers.h>
+#include <ZXml/Node.h>
 #include <ztk/crit_sect.h>
 
 #include <map>
@@ -184,6 +185,29 @@ public:
     void on_edit_filter(ztk::string text, bool expandedOnly);
     void on_edit_filter_cat(ztk::string text);
 
+    // Clipboard: registers travel as references ("Register" elements of uids and chip names) and
+    // are rebuilt against the target's project.
+    ZXml::NodePtr registerToXmlNode(const ztk::auto_ptr<Register>& reg) const;
+    // Empty when the register cannot be rebuilt in the component; never throws.
+    ztk::auto_ptr<Register> registerFromXmlNode(const ZXml::NodePtr& element, IKV_ElectronicComponentPtr component,
+                                                IKV_ProjectPtr project);
+    // Rebuilds the element's registers against the host's project and inserts them at the point
+    // ((-1,-1): none); an entry that cannot be rebuilt is left out. Never throws; the number of
+    // registers added.
+    size_t pasteRegisters(const ZXml::NodePtr& registers, CPoint point);
+    void OnEditCopy();
+    void OnEditCut();
+    void OnEditPaste();
+    void OnDelete();
+    void OnUpdateEditCopy(CCmdUI* command);
+    void OnUpdateEditCut(CCmdUI* command);
+    void OnUpdateEditPaste(CCmdUI* command);
+    void OnUpdateDelete(CCmdUI* command);
+    bool CanEditCopy();
+    bool CanEditCut();
+    bool CanEditPaste();
+    bool CanDelete();
+
     // Asks for a file and writes every group, register and bit field with its value into it.
     void OnRegisterDump(ztk::string header);
     // The dump's text: the header line, then the groups with their rows, TAB-separated, CRLF.
@@ -275,6 +299,9 @@ private:
     void stepSelection(long long delta);
     void showHeaderMenu(CPoint point);
     void showRegisterMenu(CPoint point);
+    // The selection's registers as the clipboard's XML; false when nothing was put there.
+    bool copySelectionToClipboard();
+    Components chipMapOf(const ZXml::NodePtr& registers, const IKV_ProjectPtr& project);
 
     Object m_lastClicked;
     CImageList m_images;
