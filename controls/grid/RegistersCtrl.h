@@ -8,6 +8,7 @@
 #include "ControlsApi.h"
 #include "grid/ColumnHeader.h"
 #include "grid/RegisterGridState.h"
+#include "grid/RegistersCtrlDropTarget.h"
 #include "grid/RegisterTaskGroup.h"
 #include "grid/TreeCtrlBase.h"
 
@@ -208,6 +209,20 @@ public:
     bool CanEditPaste();
     bool CanDelete();
 
+    // Drag and drop: a drag of register rows or of group rows (not both) runs the OLE drag loop
+    // here; drops inside the grid move, drops from elsewhere paste.
+    void beginDrag(Zfw::Ctrl::ENUMButton button) override;
+    void moveRegisters(const Registers& registers, CPoint point);
+    void moveGroups(const Groups& groups, CPoint point);
+    // The objects that the "Pointer" children of the element name among this grid's current
+    // drag, still shown here, in document order; unknown or malformed tokens are skipped.
+    Registers draggedRegisters(const ZXml::NodePtr& pointers) const;
+    Groups draggedGroups(const ZXml::NodePtr& pointers) const;
+    // The effect the last drag loop of this grid ended with; (DROPEFFECT)-1 when the last
+    // attempt started none.
+    DROPEFFECT getLastDragEffect() const { return m_lastDragEffect; }
+    RegistersCtrlDropTarget& dropTarget() { return m_dropTarget; }
+
     // Asks for a file and writes every group, register and bit field with its value into it.
     void OnRegisterDump(ztk::string header);
     // The dump's text: the header line, then the groups with their rows, TAB-separated, CRLF.
@@ -318,6 +333,10 @@ private:
     WNDPROC m_previousProc = nullptr;
     bool m_customInlineEditActive = false;
     SyncData m_syncData;
+    // The dragged objects by token while this grid's drag loop runs.
+    std::map<unsigned long, Object> m_dragTokens;
+    DROPEFFECT m_lastDragEffect = static_cast<DROPEFFECT>(-1);
+    RegistersCtrlDropTarget m_dropTarget;
     // Last: stopped first, before anything its tasks use goes.
     RegisterTaskGroup m_taskGroup;
 };
