@@ -38,6 +38,7 @@ public:
     using Components = std::map<std::string, IKV_ElectronicComponentPtr>;
     using ComboItems = std::vector<std::pair<ztk::string, int>>;
     using Names = std::vector<ztk::string>;
+    using ColumnCandidates = KavrelCtrls::ColumnCandidates;
 
     // The rows a worker asked to be redrawn, taken by the GUI thread all at once.
     class KAVRELCTRLS_API SyncData {
@@ -222,6 +223,16 @@ public:
     // attempt started none.
     DROPEFFECT getLastDragEffect() const { return m_lastDragEffect; }
     RegistersCtrlDropTarget& dropTarget() { return m_dropTarget; }
+
+    // Column arrangement: the current columns (checked), the chips' declared "Columns" (else the
+    // registers' property names, timed) and the computed ones; the dialog's choice keeps the
+    // shown columns' order and appends new ones by name.
+    void OnArrangeColumns();
+    void OnUpdateArrangeColumns(CCmdUI* command);
+    // Throws the COM error of a chip, or boost::escaped_list_error of a malformed declaration.
+    ColumnCandidates columnCandidates();
+    void applyColumnChoice(const ColumnCandidates& chosen);
+    static const char* const timingReportName;
 
     // Asks for a file and writes every group, register and bit field with its value into it.
     void OnRegisterDump(ztk::string header);
