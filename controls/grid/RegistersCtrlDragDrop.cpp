@@ -110,44 +110,42 @@ void RegistersCtrl::beginDrag(Zfw::Ctrl::ENUMButton)
     m_dragTokens.clear();
 }
 
-RegistersCtrl::Registers RegistersCtrl::draggedRegisters(const ZXml::NodePtr& pointers) const
+namespace {
+
+// The candidates that the pointers' tokens name among the drag's objects, in document order.
+template <class Item>
+std::vector<ztk::auto_ptr<Item>> namedByTokens(const ZXml::NodePtr& pointers,
+                                               const std::map<unsigned long, Zfw::Ctrl::Object>& tokens,
+                                               const std::vector<ztk::auto_ptr<Item>>& candidates)
 {
-    Registers shown;
-    getCollection().getRegisters(shown);
-    Registers found;
+    std::vector<ztk::auto_ptr<Item>> found;
     for (const ZXml::NodePtr& pointer : clipxml::elementChildren(pointers)) {
         unsigned long token = 0;
         if (!tokenOf(pointer, token))
             continue;
-        const auto entry = m_dragTokens.find(token);
-        if (entry == m_dragTokens.end())
+        const auto entry = tokens.find(token);
+        if (entry == tokens.end())
             continue;
-        const auto match = std::find_if(shown.begin(), shown.end(),
-                                        [&](const ztk::auto_ptr<Register>& reg) { return reg.get() == entry->second.get(); });
-        if (match != shown.end())
+        const auto match = std::find_if(candidates.begin(), candidates.end(),
+                                        [&](const ztk::auto_ptr<Item>& item) { return item.get() == entry->second.get(); });
+        if (match != candidates.end())
             found.push_back(*match);
     }
     return found;
 }
 
+} // namespace
+
+RegistersCtrl::Registers RegistersCtrl::draggedRegisters(const ZXml::NodePtr& pointers) const
+{
+    Registers shown;
+    getCollection().getRegisters(shown);
+    return namedByTokens(pointers, m_dragTokens, shown);
+}
+
 RegistersCtrl::Groups RegistersCtrl::draggedGroups(const ZXml::NodePtr& pointers) const
 {
-    const Groups& own = getCollection().getGroups();
-    Groups found;
-    for (const ZXml::NodePtr& pointer : clipxml::elementChildren(pointers)) {
-        unsigned long token = 0;
-        if (!tokenOf(pointer, token))
-            continue;
-        const auto entry = m_dragTokens.find(token);
-        if (entry == m_dragTokens.end())
-            continue;
-        const auto match = std::find_if(own.begin(), own.end(), [&](const ztk::auto_ptr<RegisterEntryGroup>& group) {
-            return group.get() == entry->second.get();
-        });
-        if (match != own.end())
-            found.push_back(*match);
-    }
-    return found;
+    return namedByTokens(pointers, m_dragTokens, getCollection().getGroups());
 }
 
 void RegistersCtrl::moveRegisters(const Registers& registers, CPoint point)

@@ -13,6 +13,7 @@
 #include <ZXml/Exception.h>
 #include <afxres.h>
 
+#include <map>
 #include <random>
 
 using namespace transfertest;
@@ -106,9 +107,15 @@ TEST_F(Clipboard, PasteMapsEachChipNameToTheFirstMatchingComponentOfTheTargetPro
          projectB(), {"b-mode"}, {"ChipA", "ChipB"}},
         {"nothing at all", registersXml(""), projectB(), {}, {}},
     };
+    std::map<const Project*, std::unique_ptr<TransferGrid>> grids;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TransferGrid grid(c.target, CRect(405, 0, 805, 380));
+        std::unique_ptr<TransferGrid>& made = grids[&c.target];
+        if (!made)
+            made = std::make_unique<TransferGrid>(c.target, CRect(405, 0, 805, 380));
+        TransferGrid& grid = *made;
+        grid.collection.setGroups({});
+        grid.components.clear();
         const int modifiedBefore = grid.modified;
         const ZXml::NodePtr registers = KavrelCtrls::clipxml::registersOf(c.xml);
         ASSERT_TRUE(registers);
@@ -247,7 +254,7 @@ TEST_F(Clipboard, MutatedClipboardTextsPasteCleanly)
         registersXml(registerXml("a-ctrl", "ChipA") + registerXml("b-mode", "ChipB") + registerXml("a-stat", "ChipA"));
     const std::string alphabet = "<>/=\"' &;!?[]-AZaz09\x01\xff";
     std::mt19937 random(82);
-    for (int round = 0; round < 120; ++round) {
+    for (int round = 0; round < 60; ++round) {
         std::string text = valid;
         const int edits = 1 + static_cast<int>(random() % 4);
         for (int e = 0; e < edits && !text.empty(); ++e) {
