@@ -1,4 +1,5 @@
 #include "TransferFixture.h"
+#include "RegisterFeatures.h"
 
 #include "boardsim/ServerChip.h"
 
@@ -14,6 +15,8 @@
 namespace transfertest {
 
 namespace {
+
+using gridtest::registerFeatures;
 
 using serverchip::entry;
 
@@ -36,16 +39,6 @@ const char* const kChipDatabase = R"(<?xml version="1.0" encoding="utf-8"?>
     <property name="Address">0x30</property><property name="BitSize">8</property></object>
 </database>
 )";
-
-std::vector<IKV_DatabaseObjectPtr> registerFeatures()
-{
-    return {entry(L"registerreadbydbo", L"RegisterReadByDBO",
-                  {{L"Name", L"RegisterReadByDBO"}, {L"FeatureType", L"Command"}, {L"WorkingMode", L"16bit"}}),
-            entry(L"registerwritebydbo", L"RegisterWriteByDBO",
-                  {{L"Name", L"RegisterWriteByDBO"}, {L"FeatureType", L"Command"}, {L"WorkingMode", L"16bit"}}),
-            entry(L"accessor", L"RegisterAccessor",
-                  {{L"FeatureType", L"RegisterAccessor"}, {L"Read", L"RegisterReadByDBO"}, {L"Write", L"RegisterWriteByDBO"}})};
-}
 
 // A chip component whose "UID" and "Name" are those of the chip's database object.
 IKV_ElectronicComponentPtr addChip(const IKV_ProjectPtr& project, const wchar_t* uid, const wchar_t* name)
