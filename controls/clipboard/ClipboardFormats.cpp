@@ -6,19 +6,19 @@ namespace KavrelCtrls {
 
 unsigned int registersCopyFormat()
 {
-    static const unsigned int format = RegisterClipboardFormatA("Registers.xml-copy&paste.kavrelclip");
+    static const unsigned int format = RegisterClipboardFormatA(registersCopyFormatName);
     return format;
 }
 
 unsigned int registersDragFormat()
 {
-    static const unsigned int format = RegisterClipboardFormatA("Registers.xml.-drag&drop.kavrelclip");
+    static const unsigned int format = RegisterClipboardFormatA(registersDragFormatName);
     return format;
 }
 
 unsigned int registerGroupsDragFormat()
 {
-    static const unsigned int format = RegisterClipboardFormatA("RegisterGroups.xml.-drag&drop.kavrelclip");
+    static const unsigned int format = RegisterClipboardFormatA(registerGroupsDragFormatName);
     return format;
 }
 

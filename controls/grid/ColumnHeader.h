@@ -2,8 +2,12 @@
 // the tree control names the column by.
 #pragma once
 
+#include <ztk/auto_ptr.h>
 #include <ztk/ref_obj.h>
 #include <ztk/string.h>
+
+#include <utility>
+#include <vector>
 
 namespace KavrelCtrls {
 
@@ -18,6 +22,9 @@ public:
     int width = 0;
     int columnId = 0;
 };
+
+// Columns offered to the user, each with whether it is to be shown.
+using ColumnCandidates = std::vector<std::pair<ztk::auto_ptr<ColumnHeader>, bool>>;
 
 // The in-place editor of a column.
 enum EditorType : unsigned long {

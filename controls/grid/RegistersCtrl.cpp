@@ -80,6 +80,9 @@ bool RegistersCtrl::create(CWnd* parent)
     m_previousProc = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&RegistersCtrl::windowProc)));
     initialize();
+    // Without OLE in this thread the window takes no drops.
+    if (m_dropTarget.Register(tree.getWnd()))
+        m_dropTarget.setOwner(this);
     tree.setHierarchyLines(false);
     tree.setCheckBoxes(false);
     tree.setGlobalCheckBox(false);

@@ -8,6 +8,7 @@
 #include "ControlsApi.h"
 #include "grid/ColumnHeader.h"
 #include "grid/RegisterGridState.h"
+#include "grid/RegistersCtrlDropTarget.h"
 #include "grid/RegisterTaskGroup.h"
 #include "grid/TreeCtrlBase.h"
 
@@ -15,6 +16,7 @@
 #include "model/RegisterEntryCollection.h"
 
 #include <CKavrel7Pointers.h>
+#include <ZXml/Node.h>
 #include <ztk/crit_sect.h>
 
 #include <map>
@@ -36,6 +38,7 @@ public:
     using Components = std::map<std::string, IKV_ElectronicComponentPtr>;
     using ComboItems = std::vector<std::pair<ztk::string, int>>;
     using Names = std::vector<ztk::string>;
+    using ColumnCandidates = KavrelCtrls::ColumnCandidates;
 
     // The rows a worker asked to be redrawn, taken by the GUI thread all at once.
     class KAVRELCTRLS_API SyncData {
@@ -184,6 +187,53 @@ public:
     void on_edit_filter(ztk::string text, bool expandedOnly);
     void on_edit_filter_cat(ztk::string text);
 
+    // Clipboard: registers travel as references ("Register" elements of uids and chip names) and
+    // are rebuilt against the target's project.
+    ZXml::NodePtr registerToXmlNode(const ztk::auto_ptr<Register>& reg) const;
+    // Empty when the register cannot be rebuilt in the component; never throws.
+    ztk::auto_ptr<Register> registerFromXmlNode(const ZXml::NodePtr& element, IKV_ElectronicComponentPtr component,
+                                                IKV_ProjectPtr project);
+    // Rebuilds the element's registers against the host's project and inserts them at the point
+    // ((-1,-1): none); an entry that cannot be rebuilt is left out. Never throws; the number of
+    // registers added.
+    size_t pasteRegisters(const ZXml::NodePtr& registers, CPoint point);
+    void OnEditCopy();
+    void OnEditCut();
+    void OnEditPaste();
+    void OnDelete();
+    void OnUpdateEditCopy(CCmdUI* command);
+    void OnUpdateEditCut(CCmdUI* command);
+    void OnUpdateEditPaste(CCmdUI* command);
+    void OnUpdateDelete(CCmdUI* command);
+    bool CanEditCopy();
+    bool CanEditCut();
+    bool CanEditPaste();
+    bool CanDelete();
+
+    // Drag and drop: a drag of register rows or of group rows (not both) runs the OLE drag loop
+    // here; drops inside the grid move, drops from elsewhere paste.
+    void beginDrag(Zfw::Ctrl::ENUMButton button) override;
+    void moveRegisters(const Registers& registers, CPoint point);
+    void moveGroups(const Groups& groups, CPoint point);
+    // The objects that the "Pointer" children of the element name among this grid's current
+    // drag, still shown here, in document order; unknown or malformed tokens are skipped.
+    Registers draggedRegisters(const ZXml::NodePtr& pointers) const;
+    Groups draggedGroups(const ZXml::NodePtr& pointers) const;
+    // The effect the last drag loop of this grid ended with; (DROPEFFECT)-1 when the last
+    // attempt started none.
+    DROPEFFECT getLastDragEffect() const { return m_lastDragEffect; }
+    RegistersCtrlDropTarget& dropTarget() { return m_dropTarget; }
+
+    // Column arrangement: the current columns (checked), the chips' declared "Columns" (else the
+    // registers' property names, timed) and the computed ones; the dialog's choice keeps the
+    // shown columns' order and appends new ones by name.
+    void OnArrangeColumns();
+    void OnUpdateArrangeColumns(CCmdUI* command);
+    // Throws the COM error of a chip, or boost::escaped_list_error of a malformed declaration.
+    ColumnCandidates columnCandidates();
+    void applyColumnChoice(const ColumnCandidates& chosen);
+    static const char* const timingReportName;
+
     // Asks for a file and writes every group, register and bit field with its value into it.
     void OnRegisterDump(ztk::string header);
     // The dump's text: the header line, then the groups with their rows, TAB-separated, CRLF.
@@ -275,6 +325,9 @@ private:
     void stepSelection(long long delta);
     void showHeaderMenu(CPoint point);
     void showRegisterMenu(CPoint point);
+    // The selection's registers as the clipboard's XML; false when nothing was put there.
+    bool copySelectionToClipboard();
+    Components chipMapOf(const ZXml::NodePtr& registers, const IKV_ProjectPtr& project);
 
     Object m_lastClicked;
     CImageList m_images;
@@ -291,6 +344,10 @@ private:
     WNDPROC m_previousProc = nullptr;
     bool m_customInlineEditActive = false;
     SyncData m_syncData;
+    // The dragged objects by token while this grid's drag loop runs.
+    std::map<unsigned long, Object> m_dragTokens;
+    DROPEFFECT m_lastDragEffect = static_cast<DROPEFFECT>(-1);
+    RegistersCtrlDropTarget m_dropTarget;
     // Last: stopped first, before anything its tasks use goes.
     RegisterTaskGroup m_taskGroup;
 };

@@ -6,6 +6,8 @@
 #include "ControlsIds.h"
 #include "Messages.h"
 
+#include <afxres.h>
+
 #include <kcl/Exception.h>
 
 #include <exception>
@@ -59,6 +61,18 @@ BEGIN_MESSAGE_MAP(RegistersCtrl, TreeCtrlBase)
     ON_UPDATE_COMMAND_UI(MID_ACTIVE_TASK_CANCEL_CANCEL, OnUpdateActiveTaskCancel)
     ON_COMMAND(MID_SHOW_REGISTERS_IN_CATEGORY, OnShowAllRegistersInCategory)
     ON_UPDATE_COMMAND_UI(MID_SHOW_REGISTERS_IN_CATEGORY, OnUpdateShowAllRegistersInCategory)
+    ON_COMMAND(MID_REGISTER_ARRANGE_COLUMNS, OnArrangeColumns)
+    ON_UPDATE_COMMAND_UI(MID_REGISTER_ARRANGE_COLUMNS, OnUpdateArrangeColumns)
+    ON_COMMAND(MID_ARRANGE_COLUMNS, OnArrangeColumns)
+    ON_UPDATE_COMMAND_UI(MID_ARRANGE_COLUMNS, OnUpdateArrangeColumns)
+    ON_COMMAND(ID_EDIT_COPY, OnEditCopy)
+    ON_UPDATE_COMMAND_UI(ID_EDIT_COPY, OnUpdateEditCopy)
+    ON_COMMAND(ID_EDIT_CUT, OnEditCut)
+    ON_UPDATE_COMMAND_UI(ID_EDIT_CUT, OnUpdateEditCut)
+    ON_COMMAND(ID_EDIT_PASTE, OnEditPaste)
+    ON_UPDATE_COMMAND_UI(ID_EDIT_PASTE, OnUpdateEditPaste)
+    ON_COMMAND(MID_REGISTER_DELETE, OnDelete)
+    ON_UPDATE_COMMAND_UI(MID_REGISTER_DELETE, OnUpdateDelete)
 END_MESSAGE_MAP()
 
 // ---- predicates ----

@@ -227,8 +227,7 @@ void RegistersCtrl::showRegisterMenu(CPoint point)
     }
     appendItem(menu, ID_EDIT_CUT, menuText(cutString), writable && selected);
     appendItem(menu, ID_EDIT_COPY, menuText(copyString), selected);
-    // Pasting is not built yet: the item stays disabled.
-    appendItem(menu, ID_EDIT_PASTE, menuText(pasteString), false);
+    appendItem(menu, ID_EDIT_PASTE, menuText(pasteString), CanEditPaste());
     menu.AppendMenu(MF_SEPARATOR);
     appendItem(menu, MID_REGISTER_DELETE, menuText(deleteString), writable && selected);
     menu.AppendMenu(MF_SEPARATOR);

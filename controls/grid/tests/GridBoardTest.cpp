@@ -4,6 +4,7 @@
 // in batches, a value typed into a cell and written, failures, the disconnected project and
 // Cancel, each waited on by the rows' states.
 #include "GridTestHost.h"
+#include "RegisterFeatures.h"
 
 #include "ControlsIds.h"
 
@@ -37,6 +38,8 @@ using gridtest::Object;
 using serverchip::entry;
 
 namespace {
+
+using gridtest::registerFeatures;
 
 constexpr int kRegisters = 120;
 constexpr unsigned kFirstAddress = 0x100;
@@ -87,16 +90,6 @@ std::string chipDatabase()
         xml += text;
     }
     return xml + "</database>\n";
-}
-
-std::vector<IKV_DatabaseObjectPtr> registerFeatures()
-{
-    return {entry(L"registerreadbydbo", L"RegisterReadByDBO",
-                  {{L"Name", L"RegisterReadByDBO"}, {L"FeatureType", L"Command"}, {L"WorkingMode", L"16bit"}}),
-            entry(L"registerwritebydbo", L"RegisterWriteByDBO",
-                  {{L"Name", L"RegisterWriteByDBO"}, {L"FeatureType", L"Command"}, {L"WorkingMode", L"16bit"}}),
-            entry(L"accessor", L"RegisterAccessor",
-                  {{L"FeatureType", L"RegisterAccessor"}, {L"Read", L"RegisterReadByDBO"}, {L"Write", L"RegisterWriteByDBO"}})};
 }
 
 IKV_DatabaseObjectPtr databaseObject(const wchar_t* uid)
