@@ -15,7 +15,8 @@ enum Probe : unsigned int {
     ProbeUnmodify,                 // "t modified 0"
     ProbeAnswerYes,                // "t armed yes": the next prompt's text logged ("t prompt ..."), then Yes
     ProbeSaveAll,                  // "t posted save all": the command "MID_FILE_SAVE_ALL" posted to the frame
-    ProbeLast = ProbeSaveAll,
+    ProbeProject,                  // "t project <file name>" of the open project, "t project none"
+    ProbeLast = ProbeProject,
 };
 
 } // namespace DocKeeperTest
