@@ -4,19 +4,10 @@
 #include "DocumentManager.h"
 #include "NewPaths.h"
 #include "Settings.h"
+#include "SheetPage.h"
 #include "Zfw/Mfc/SelectFolderDlg.h"
 
 namespace DocKeeper {
-
-namespace {
-
-ztk::auto_ptr<Zfw::ITemplateContainer> templateContainer(Zcm::CompMgrImp& components)
-{
-    const ztk::auto_ptr<Zcm::Interface> found = components.createInterface(Zfw::ITemplateContainer::ID);
-    return ztk::auto_ptr<Zfw::ITemplateContainer>(dynamic_cast<Zfw::ITemplateContainer*>(found.get()));
-}
-
-} // namespace
 
 NewFilePage::NewFilePage(const ztk::auto_ptr<Zcm::CompMgrImp>& componentManager,
                          const ztk::auto_ptr<DocumentManager>& manager, bool addToProject)
@@ -76,7 +67,7 @@ HTREEITEM NewFilePage::appendItem(const ztk::string& text, HICON icon, ztk::ref_
 
 void NewFilePage::fillTree()
 {
-    const ztk::auto_ptr<Zfw::ITemplateContainer> container = templateContainer(*componentManager);
+    const ztk::auto_ptr<Zfw::ITemplateContainer> container = SheetPage::templateContainer(*componentManager);
     if (!container)
         return;
     for (unsigned long index = 0; index < container->getDocTemplatesNumber(); ++index) {
@@ -104,9 +95,7 @@ void NewFilePage::fillTree()
 void NewFilePage::updateOkButton()
 {
     const bool ready = !location.IsEmpty() && !fileName.IsEmpty() && types.GetSelectedItem() != nullptr;
-    if (CWnd* sheet = GetParent())
-        if (CWnd* ok = sheet->GetDlgItem(IDOK))
-            ok->EnableWindow(ready ? TRUE : FALSE);
+    SheetPage::enableOk(*this, ready);
 }
 
 void NewFilePage::OnTextChange()
@@ -142,11 +131,10 @@ BOOL NewFilePage::OnSetActive()
 
 BOOL NewFilePage::OnApply()
 {
-    auto* sheet = dynamic_cast<CPropertySheet*>(GetParent());
-    if (!sheet || sheet->GetActivePage() != this)
+    if (!SheetPage::isActive(*this))
         return CPropertyPage::OnApply();
     UpdateData(TRUE);
-    const ztk::auto_ptr<Zfw::ITemplateContainer> container = templateContainer(*componentManager);
+    const ztk::auto_ptr<Zfw::ITemplateContainer> container = SheetPage::templateContainer(*componentManager);
     HTREEITEM selected = types.GetSelectedItem();
     if (!container || !selected)
         return FALSE;

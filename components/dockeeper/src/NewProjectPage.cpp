@@ -4,18 +4,13 @@
 #include "DocumentManager.h"
 #include "NewPaths.h"
 #include "Settings.h"
+#include "SheetPage.h"
 #include "Zfw/Mfc/FileOpenSaveDlgEx.h"
 #include "Zfw/Mfc/SelectFolderDlg.h"
 
 namespace DocKeeper {
 
 namespace {
-
-ztk::auto_ptr<Zfw::ITemplateContainer> templateContainer(Zcm::CompMgrImp& components)
-{
-    const ztk::auto_ptr<Zcm::Interface> found = components.createInterface(Zfw::ITemplateContainer::ID);
-    return ztk::auto_ptr<Zfw::ITemplateContainer>(dynamic_cast<Zfw::ITemplateContainer*>(found.get()));
-}
 
 ztk::string textOf(CWnd* page, int id)
 {
@@ -87,7 +82,7 @@ void NewProjectPage::makeImages()
 void NewProjectPage::fillList()
 {
     profileNames.clear();
-    const ztk::auto_ptr<Zfw::ITemplateContainer> container = templateContainer(*componentManager);
+    const ztk::auto_ptr<Zfw::ITemplateContainer> container = SheetPage::templateContainer(*componentManager);
     if (!container)
         return;
     for (unsigned long index = 0; index < container->getProjectTemplatesNumber(); ++index) {
@@ -116,9 +111,14 @@ void NewProjectPage::fillList()
     }
 }
 
+int NewProjectPage::selectionMark() const
+{
+    return static_cast<int>(::SendMessageA(types.m_hWnd, LVM_GETSELECTIONMARK, 0, 0));
+}
+
 Zfw::ProjectTemplate* NewProjectPage::selectedTemplate() const
 {
-    const int row = static_cast<int>(::SendMessageA(types.m_hWnd, LVM_GETSELECTIONMARK, 0, 0));
+    const int row = selectionMark();
     return row < 0 ? nullptr : reinterpret_cast<Zfw::ProjectTemplate*>(types.GetItemData(row));
 }
 
@@ -128,9 +128,7 @@ void NewProjectPage::updateControls()
     const bool selected = types.GetSelectedCount() > 0;
     const bool ready = !textOf(this, IDC_PROJECT_LOCATION).empty() && !textOf(this, IDC_PROJECT_NAME).empty() &&
                        selected && (!importChecked || !textOf(this, IDC_IMPORT_PATH).empty());
-    if (CWnd* sheet = GetParent())
-        if (CWnd* ok = sheet->GetDlgItem(IDOK))
-            ok->EnableWindow(ready ? TRUE : FALSE);
+    SheetPage::enableOk(*this, ready);
     GetDlgItem(IDC_IMPORT_PATH)->EnableWindow(importChecked ? TRUE : FALSE);
     GetDlgItem(IDC_BROWSE_IMPORT)->EnableWindow(importChecked ? TRUE : FALSE);
     const Zfw::ProjectTemplate* chosen = selectedTemplate();
@@ -196,9 +194,9 @@ BOOL NewProjectPage::OnSetActive()
 
 BOOL NewProjectPage::OnApply()
 {
-    auto* sheet = dynamic_cast<CPropertySheet*>(GetParent());
-    if (!sheet || sheet->GetActivePage() != this)
+    if (!SheetPage::isActive(*this))
         return CPropertyPage::OnApply();
+    CWnd* sheet = GetParent();
     Zfw::ProjectTemplate* chosen = selectedTemplate();
     if (!chosen)
         return FALSE;
@@ -215,7 +213,7 @@ BOOL NewProjectPage::OnApply()
     CRect placed;
     sheet->GetWindowRect(&placed);
     sheet->SetWindowPos(nullptr, placed.left, placed.top + 10000, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    const int row = static_cast<int>(::SendMessageA(types.m_hWnd, LVM_GETSELECTIONMARK, 0, 0));
+    const int row = selectionMark();
     const ztk::string profileName = row >= 0 && row < static_cast<int>(profileNames.size()) ? profileNames[row] : "";
     if (!manager->createProject(file.c_str(), importPath.c_str(), profileName.c_str())) {
         sheet->SetWindowPos(nullptr, placed.left, placed.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);

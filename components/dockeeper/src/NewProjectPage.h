@@ -41,6 +41,8 @@ private:
     void makeImages();
     void fillList();
     void updateControls();
+    // -1 without one.
+    int selectionMark() const;
     // The template of the row at the selection mark; null without one.
     Zfw::ProjectTemplate* selectedTemplate() const;
     static ztk::string existingOrCurrent(const ztk::string& stored);

@@ -6,7 +6,9 @@
 
 #include <windows.h>
 
-#include "FileExtensionManager.h"
+#include <memory>
+
+#include "FileExtensionManagerPage.h"
 #include "ManagerFixture.h"
 #include "ztk/win32/registry_key.h"
 
@@ -350,4 +352,14 @@ TEST_F(AssociationsTest, TheCheckAtStartShowsTheSheetOnlyWhenOnAndAnExtensionIsN
     associations->checkAssociationsAtStart();
     EXPECT_EQ(1, ui->associationSheets);
     EXPECT_TRUE(ui->messages.empty());
+}
+
+TEST_F(AssociationsTest, TheOptionsDialogGetsTheAssociationsPage)
+{
+    startWith({".kva"});
+    const ztk::auto_ptr<Zfw::Mfc::IComponentConf> options = as<Zfw::Mfc::IComponentConf>(factory->createInterface(581));
+    ASSERT_TRUE(options);
+    EXPECT_EQ(1ul, options->getPagesNumber());
+    const std::unique_ptr<CPropertyPage> first(options->createPage(0));
+    EXPECT_TRUE(dynamic_cast<FileExtensionManagerPage*>(first.get()));
 }

@@ -278,7 +278,7 @@ TEST(DocKeeperMainFrame, FileNewCreatesAProjectAndADocumentAndTheAssociationsAre
 {
     // A folder of the scratch folder's that an earlier run may have left.
     const std::string folder = scratchFolder() + "\\new";
-    for (const char* file : {"\\Alpha\\Alpha.tprj", "\\Alpha\\note.txt"})
+    for (const char* file : {"\\Alpha\\Alpha.tprj", "\\Alpha\\note.txt", "\\Alpha\\added.txt"})
         DeleteFileA((folder + file).c_str());
     RemoveDirectoryA((folder + "\\Alpha").c_str());
     RemoveDirectoryA(folder.c_str());
@@ -327,6 +327,19 @@ TEST(DocKeeperMainFrame, FileNewCreatesAProjectAndADocumentAndTheAssociationsAre
         ASSERT_TRUE(waitFor([&] { return program.ask(ProbeDocuments, "t documents") == "t documents 1 note.txt:1"; }, 30))
             << program.ask(ProbeDocuments, "t documents");
         EXPECT_EQ(folder + "\\Alpha", userValue(kDocKeeperKey, "DefFileLocation"));
+
+        // Add To Project > New: the File page alone, its box checked.
+        ASSERT_EQ("t posted add new", program.ask(ProbeAddNew, "t posted"));
+        sheet = programWindow(frame, "New");
+        ASSERT_NE(sheet, nullptr);
+        page = currentPage(sheet);
+        EXPECT_EQ(1, SendMessageA(reinterpret_cast<HWND>(SendMessageA(sheet, PSM_GETTABCONTROL, 0, 0)), TCM_GETITEMCOUNT, 0, 0));
+        EXPECT_EQ(BST_CHECKED, SendMessageA(GetDlgItem(page, 24006), BM_GETCHECK, 0, 0));
+        setItemText(page, 24013, "added");
+        const size_t beforeAdd = program.mark();
+        ASSERT_TRUE(pressOk(sheet));
+        ASSERT_TRUE(waitFor([&] { return !program.after(beforeAdd, "t project add").empty(); }, 30));
+        EXPECT_EQ(Lines{"t project add added.txt"}, program.after(beforeAdd, "t project add"));
         ASSERT_EQ("t modified 0", program.ask(ProbeUnmodify, "t modified"));
         EXPECT_EQ(0u, program.closeAndWait());
     }

@@ -101,7 +101,11 @@ public:
     ActionResult onLoad() override { return success; }
     ActionResult onSave() override { return success; }
     bool containsFile(const char*) override { return false; }
-    bool addFile(const char*) override { return true; }
+    bool addFile(const char* path) override
+    {
+        log(std::string("t project add ") + ztk::path(path).find_filename());
+        return true;
+    }
 };
 
 class TestProjectTemplate : public Zfw::ProjectTemplate {
@@ -255,6 +259,10 @@ public:
         case DocKeeperTest::ProbeSaveAll:
             AfxGetMainWnd()->PostMessage(WM_COMMAND, Zfw::Msg::requestExistingWindowMessage("MID_FILE_SAVE_ALL"), 0);
             log("t posted save all");
+            break;
+        case DocKeeperTest::ProbeAddNew:
+            AfxGetMainWnd()->PostMessage(WM_COMMAND, Zfw::Msg::requestExistingWindowMessage("MID_ADD_TO_PROJECT_NEW"), 0);
+            log("t posted add new");
             break;
         case DocKeeperTest::ProbeProject:
             logProject();

@@ -1,6 +1,7 @@
 #pragma once
 
-// The documents log their loads and saves as "t load <file name>", "t save <file name>".
+// The documents log their loads and saves as "t load <file name>", "t save <file name>"; the
+// projects their creation ("t project create <file name>") and added files ("t project add <file name>").
 // Probe commands of the document manager's test module, posted to the main frame.
 namespace DocKeeperTest {
 
@@ -16,7 +17,8 @@ enum Probe : unsigned int {
     ProbeAnswerYes,                // "t armed yes": the next prompt's text logged ("t prompt ..."), then Yes
     ProbeSaveAll,                  // "t posted save all": the command "MID_FILE_SAVE_ALL" posted to the frame
     ProbeProject,                  // "t project <file name>" of the open project, "t project none"
-    ProbeLast = ProbeProject,
+    ProbeAddNew,                   // "t posted add new": the command "MID_ADD_TO_PROJECT_NEW" posted to the frame
+    ProbeLast = ProbeAddNew,
 };
 
 } // namespace DocKeeperTest
