@@ -3,6 +3,7 @@
 #include "../res/DocKeeperResources.h"
 #include "DocumentManager.h"
 #include "NewPaths.h"
+#include "NewSheetTypes.h"
 #include "Settings.h"
 #include "SheetPage.h"
 #include "Zfw/Mfc/SelectFolderDlg.h"
@@ -57,38 +58,18 @@ ztk::string NewFilePage::initialLocation() const
     return ztk::path(ztk::path::current_folder).c_str();
 }
 
-HTREEITEM NewFilePage::appendItem(const ztk::string& text, HICON icon, ztk::ref_obj* data, HTREEITEM parent)
-{
-    const int image = icon ? images.Add(icon) : -1;
-    HTREEITEM item = types.InsertItem(text.c_str(), image, image, parent, TVI_LAST);
-    types.SetItemData(item, reinterpret_cast<DWORD_PTR>(data));
-    return item;
-}
-
 void NewFilePage::fillTree()
 {
     const ztk::auto_ptr<Zfw::ITemplateContainer> container = SheetPage::templateContainer(*componentManager);
     if (!container)
         return;
-    for (unsigned long index = 0; index < container->getDocTemplatesNumber(); ++index) {
-        const ztk::auto_ptr<Zfw::DocumentTemplate> docTemplate = container->getDocTemplate(index);
-        const unsigned long profiles = docTemplate->getNumberOfProfiles();
-        if (profiles < 2) {
-            const ztk::auto_ptr<Zfw::TemplateObject::Profile> only = docTemplate->getProfile(0);
-            if (profiles == 1 && !only->getDocName().empty())
-                appendItem(docTemplate->getDefaultProfile()->getFileNewName(), only->getIcon(), docTemplate.get(), TVI_ROOT);
-            continue;
-        }
-        HTREEITEM group = TVI_ROOT;
-        const ztk::string typeName = docTemplate->getCommonDocTypeName();
-        if (!typeName.empty())
-            group = appendItem(typeName + "(" + docTemplate->getDefaultProfile()->getFileNewName() + ")",
-                               docTemplate->getCommonDocIcon(), docTemplate.get(), TVI_ROOT);
-        for (unsigned long number = 0; number < profiles; ++number) {
-            const ztk::auto_ptr<Zfw::TemplateObject::Profile> profile = docTemplate->getProfile(number);
-            if (!profile->getDocName().empty())
-                appendItem(profile->getFileNewName(), profile->getIcon(), profile.get(), group);
-        }
+    std::vector<HTREEITEM> items;
+    for (const NewSheetTypes::FileType& type : NewSheetTypes::fileTypes(*container)) {
+        const int image = type.icon ? images.Add(type.icon) : -1;
+        HTREEITEM parent = type.parent < 0 ? TVI_ROOT : items[type.parent];
+        HTREEITEM item = types.InsertItem(type.text.c_str(), image, image, parent, TVI_LAST);
+        types.SetItemData(item, reinterpret_cast<DWORD_PTR>(type.item));
+        items.push_back(item);
     }
 }
 

@@ -32,7 +32,6 @@ protected:
 
 private:
     void fillTree();
-    HTREEITEM appendItem(const ztk::string& text, HICON icon, ztk::ref_obj* data, HTREEITEM parent);
     ztk::string initialLocation() const;
     void updateOkButton();
 

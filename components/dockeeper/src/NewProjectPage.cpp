@@ -3,6 +3,7 @@
 #include "../res/DocKeeperResources.h"
 #include "DocumentManager.h"
 #include "NewPaths.h"
+#include "NewSheetTypes.h"
 #include "Settings.h"
 #include "SheetPage.h"
 #include "Zfw/Mfc/FileOpenSaveDlgEx.h"
@@ -17,18 +18,6 @@ ztk::string textOf(CWnd* page, int id)
     CString text;
     page->GetDlgItemText(id, text);
     return static_cast<const char*>(text);
-}
-
-ztk::string rowText(const Zfw::ProjectTemplate& projectTemplate, unsigned long profile)
-{
-    ztk::string screenName = projectTemplate.getProfileScreenName(profile);
-    if (screenName.empty())
-        screenName = projectTemplate.getProfileName(profile);
-    ztk::string text = projectTemplate.getDocString(2) + " - " + screenName;
-    const ztk::string description = projectTemplate.getProfileDesc(profile);
-    if (!description.empty())
-        text += " (" + description + ")";
-    return text;
 }
 
 } // namespace
@@ -85,29 +74,24 @@ void NewProjectPage::fillList()
     const ztk::auto_ptr<Zfw::ITemplateContainer> container = SheetPage::templateContainer(*componentManager);
     if (!container)
         return;
-    for (unsigned long index = 0; index < container->getProjectTemplatesNumber(); ++index) {
-        const ztk::auto_ptr<Zfw::ProjectTemplate> projectTemplate = container->getProjectTemplate(index);
-        if (regularOnly && !projectTemplate->isRegularProject())
-            continue;
-        const HICON icon = projectTemplate->getIcon();
-        const int image = icon ? images.Add(icon) : -1;
-        auto appendRow = [&](const ztk::string& text, const ztk::string& profileName) {
-            const int row = types.InsertItem(types.GetItemCount(), text.c_str(), -1);
-            types.SetItemData(row, reinterpret_cast<DWORD_PTR>(projectTemplate.get()));
-            if (image >= 0) {
-                LVITEMA item{};
-                item.mask = LVIF_IMAGE;
-                item.iItem = row;
-                item.iImage = image;
-                types.SetItem(&item);
-            }
-            profileNames.push_back(profileName);
-        };
-        const unsigned long profiles = projectTemplate->getNumberOfProfiles();
-        if (profiles == 0)
-            appendRow(projectTemplate->getDocString(2), "");
-        for (unsigned long profile = 0; profile < profiles; ++profile)
-            appendRow(rowText(*projectTemplate, profile), projectTemplate->getProfileName(profile));
+    const Zfw::ProjectTemplate* imaged = nullptr;
+    int image = -1;
+    for (const NewSheetTypes::ProjectType& type : NewSheetTypes::projectTypes(*container, regularOnly != 0)) {
+        if (type.projectTemplate != imaged) {  // one image for a template's rows
+            imaged = type.projectTemplate;
+            const HICON icon = imaged->getIcon();
+            image = icon ? images.Add(icon) : -1;
+        }
+        const int row = types.InsertItem(types.GetItemCount(), type.text.c_str(), -1);
+        types.SetItemData(row, reinterpret_cast<DWORD_PTR>(type.projectTemplate));
+        if (image >= 0) {
+            LVITEMA item{};
+            item.mask = LVIF_IMAGE;
+            item.iItem = row;
+            item.iImage = image;
+            types.SetItem(&item);
+        }
+        profileNames.push_back(type.profileName);
     }
 }
 

@@ -67,6 +67,17 @@ public:
     ztk::string getImportExtension(unsigned long index) const override { return imports.at(index).c_str(); }
     bool checkImportPath(const char* path) override;
     ztk::string getModuleName() const override { return "dockeeper-projects"; }
+    // Its profiles: name, screen name, description.
+    struct ProfileTexts {
+        std::string name, screenName, description;
+    };
+    std::vector<ProfileTexts> profiles;
+    bool regular = true;
+    unsigned long getNumberOfProfiles() const override { return static_cast<unsigned long>(profiles.size()); }
+    ztk::string getProfileName(unsigned long index) const override { return profiles.at(index).name.c_str(); }
+    ztk::string getProfileScreenName(unsigned long index) const override { return profiles.at(index).screenName.c_str(); }
+    ztk::string getProfileDesc(unsigned long index) const override { return profiles.at(index).description.c_str(); }
+    bool isRegularProject() const override { return regular; }
     // What the next project it makes answers.
     Zfw::Project::ActionResult createResult = Zfw::Project::success;
     Zfw::Project::ActionResult loadResult = Zfw::Project::success;

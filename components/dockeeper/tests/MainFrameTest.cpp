@@ -66,6 +66,14 @@ void setCheckAtStart(DWORD check)
     RegCloseKey(key);
 }
 
+DWORD checkAtStart()
+{
+    DWORD check = 7;
+    DWORD size = sizeof check;
+    RegGetValueA(HKEY_CURRENT_USER, kDocKeeperKey, "CheckAssociationsAtStart", RRF_RT_REG_DWORD, nullptr, &check, &size);
+    return check;
+}
+
 // A string value of HKEY_CURRENT_USER; "<none>" when it cannot be read.
 std::string userValue(const std::string& key, const char* name)
 {
@@ -368,6 +376,9 @@ TEST(DocKeeperMainFrame, FileNewCreatesAProjectAndADocumentAndTheAssociationsAre
         ASSERT_GE(box.x, 0);
         EXPECT_EQ("Other.Text", userValue(kClasses + ".txt", nullptr));  // nothing written yet
         click(list, box.x, box.y);
+        // The verification switched off is written at once.
+        SendMessageA(GetDlgItem(currentPage(sheet), 24009), BM_CLICK, 0, 0);
+        EXPECT_EQ(0u, checkAtStart());
         ASSERT_TRUE(pressOk(sheet));
         EXPECT_EQ("ShellBench.txt", userValue(kClasses + ".txt", nullptr));
         EXPECT_EQ("\"" + shelltest::binFolder() + "\\mdishell_app.exe\"   -Document \"%1\" ",

@@ -1,12 +1,13 @@
-// The paths the New sheet's pages build: a document's file from the location, the name and
-// the chosen type; the project's location kept in step with its name, its folders and file;
-// the import file's check.
+// What the New sheet's pages offer and the paths they build: the document types' tree and the
+// project types' rows; a document's file from the location, the name and the chosen type; the
+// project's location kept in step with its name, its folders and file; the import file's check.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
 #include "ManagerFixture.h"
 #include "NewPaths.h"
+#include "NewSheetTypes.h"
 
 using namespace dockeepertest;
 using DocKeeper::NewPaths::documentFile;
@@ -143,4 +144,47 @@ TEST_F(NewPathsTest, TheProjectsFoldersAreMadeAndTheImportFileIsChecked)
             EXPECT_EQ(old, std::string(imported.c_str()));
         }
     }
+}
+
+TEST_F(NewPathsTest, TheFilePageOffersNamedTypesAndGroupsOnlyTemplatesOfSeveral)
+{
+    const auto text = addText(".csv");
+    const auto unnamed = addText(".u");
+    unnamed->removeAllProfiles();
+    unnamed->appendProfile(new Zfw::TemplateObject::Profile("\n\nUnnamed\nUnnamed (*.u)\n.u", nullptr, nullptr, nullptr, "x"));
+    const auto grouped = addText(".one");
+    grouped->setName("Pair");
+    grouped->appendProfile(new Zfw::TemplateObject::Profile("\nTwo\nTwo\nTwo (*.two)\n.two", nullptr, nullptr, nullptr, "x"));
+    // Several profiles, the default one without a document name: no group, the rest at the root.
+    const auto loose = addText(".l");
+    loose->removeAllProfiles();
+    loose->appendProfile(new Zfw::TemplateObject::Profile("\n\nHidden\nHidden (*.h)\n.h", nullptr, nullptr, nullptr, "x"));
+    loose->appendProfile(new Zfw::TemplateObject::Profile("\nLoose\nLoose\nLoose (*.l)\n.l", nullptr, nullptr, nullptr, "x"));
+    start();
+    Lines offered;
+    for (const auto& type : DocKeeper::NewSheetTypes::fileTypes(*container())) {
+        std::string data = type.item == text.get() ? "text" : type.item == grouped.get() ? "pair" : "profile";
+        offered.push_back(std::to_string(type.parent) + " " + type.text.c_str() + " " + data);
+    }
+    EXPECT_EQ((Lines{"-1 Text text", "-1 Pair(Text) pair", "1 Text profile", "1 Two profile", "-1 Loose profile"}), offered);
+}
+
+TEST_F(NewPathsTest, TheProjectPageListsATemplateOrEachOfItsProfilesAndCanHideTheIrregular)
+{
+    addProjects(".kvp", "Bench");
+    const auto profiled = addProjects(".kvq", "Board");
+    profiled->profiles = {{"small", "Small board", ""}, {"big", "", "two chips"}};
+    const auto irregular = addProjects(".kvr", "Scratch");
+    irregular->regular = false;
+    start();
+    auto rows = [&](bool regularOnly) {
+        Lines listed;
+        for (const auto& type : DocKeeper::NewSheetTypes::projectTypes(*container(), regularOnly))
+            listed.push_back(std::string(type.text.c_str()) + "|" + type.profileName.c_str() + "|" +
+                             type.projectTemplate->getDocString(4).c_str());
+        return listed;
+    };
+    EXPECT_EQ((Lines{"Bench||.kvp", "Board - Small board|small|.kvq", "Board - big (two chips)|big|.kvq"}), rows(true));
+    EXPECT_EQ((Lines{"Bench||.kvp", "Board - Small board|small|.kvq", "Board - big (two chips)|big|.kvq", "Scratch||.kvr"}),
+              rows(false));
 }
