@@ -1,6 +1,8 @@
 #include "DocManClassFactory.h"
 
+#include "FileExtensionManagerPage.h"
 #include "ModuleState.h"
+#include "Zfw/Mfc/ResSwitcher.h"
 
 namespace DocKeeper {
 
@@ -24,6 +26,14 @@ ztk::auto_ptr<Zcm::Interface> DocManClassFactory::createInterface(unsigned long 
     default:
         return {};
     }
+}
+
+CPropertyPage* DocManClassFactory::ImpIComponentConf::createPage(unsigned long)
+{
+    const Zfw::Mfc::ResSwitcher resources;
+    const ztk::auto_ptr<FileAssociationManager::FileExtensionManager> manager(
+        new FileAssociationManager::FileExtensionManager);
+    return new FileAssociationManager::FileExtensionManagerPage(manager);
 }
 
 ztk::auto_ptr<Zcm::ClassFactory> createComponentInstance(const ztk::auto_ptr<Zcm::CompMgrImp>& componentManager)

@@ -21,11 +21,11 @@ public:
     ztk::auto_ptr<Zcm::Interface> createInterface(unsigned long id) override;
 };
 
-// The component's options page: the file associations, which this module does not offer yet.
+// The component's options page: the file associations over a manager of their own.
 class DocManClassFactory::ImpIComponentConf : public Zfw::Mfc::IComponentConf {
 public:
-    unsigned long getPagesNumber() override { return 0; }
-    CPropertyPage* createPage(unsigned long) override { return nullptr; }
+    unsigned long getPagesNumber() override { return 1; }
+    CPropertyPage* createPage(unsigned long) override;
 };
 
 class ImpIComponentInfo : public Zcm::IComponentInfo {

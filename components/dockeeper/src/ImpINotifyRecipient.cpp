@@ -1,5 +1,6 @@
 #include "DocManClassFactory.h"
 #include "DocumentManager.h"
+#include "FileExtensionManager.h"
 #include "ModuleState.h"
 #include "Zfw/Exception.h"
 
@@ -51,7 +52,12 @@ bool ImpINotifyRecipient::notify(unsigned long code, const char* argument)
             manager->installMDIInitializer();
         return false;
     case NOTIFY_MAIN_FRAME_SHOWN:
-        return false;  // the association check at start comes with the association pages
+        if (manager) {
+            const ztk::auto_ptr<FileAssociationManager::FileExtensionManager> associations(
+                new FileAssociationManager::FileExtensionManager);
+            associations->checkAssociationsAtStart();
+        }
+        return false;
     case NOTIFY_TITLE_REBUILD:
         if (manager)
             manager->addProjectTitlePart();

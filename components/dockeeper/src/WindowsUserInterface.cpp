@@ -3,7 +3,10 @@
 #include <cstdio>
 #include <vector>
 
+#include "DocumentManager.h"
+#include "FileExtensionManagerPage.h"
 #include "ModuleState.h"
+#include "NewDocumentSheet.h"
 #include "UserInterface.h"
 #include "Zfw/Mfc/ResSwitcher.h"
 
@@ -48,14 +51,19 @@ class WindowsUserInterface : public UserInterface {
 public:
     Box::MessageBoxResult prompt(unsigned int stringId, const ztk::string& argument, unsigned long flags) override
     {
-        const Zfw::Mfc::ResSwitcher resources;
         const ztk::string format = moduleString(stringId);
         std::vector<char> text(format.size() + argument.size() + 1);
         std::snprintf(text.data(), text.size(), format.c_str(), argument.c_str());
+        return message(text.data(), flags);
+    }
+
+    Box::MessageBoxResult message(const ztk::string& text, unsigned long flags) override
+    {
+        const Zfw::Mfc::ResSwitcher resources;
         CString caption;
         if (CWinApp* app = AfxGetApp(); app && app->m_pszAppName)
             caption = app->m_pszAppName;
-        return Box::messageBox(text.data(), static_cast<const char*>(caption), flags);
+        return Box::messageBox(text, static_cast<const char*>(caption), flags);
     }
 
     ztk::auto_ptr<FileDialog> openDialog(unsigned long flags, const ztk::string& initialPath) override
@@ -63,8 +71,19 @@ public:
         return ztk::auto_ptr<FileDialog>(new OpenFileDialog(flags, initialPath));
     }
 
-    // The New sheet is not part of this module yet: nothing is shown.
-    void showNewSheet(NewSheetMode) override {}
+    void showNewSheet(NewSheetMode mode) override
+    {
+        const Zfw::Mfc::ResSwitcher resources;
+        NewDocumentSheet sheet(componentManager(), documentManager(), mode == addNewToProject, AfxGetMainWnd());
+        sheet.run();
+    }
+
+    void showAssociationsSheet(const ztk::auto_ptr<FileAssociationManager::FileExtensionManager>& manager) override
+    {
+        const Zfw::Mfc::ResSwitcher resources;
+        FileAssociationManager::FileExtensionManagerSheet sheet(manager, nullptr);
+        sheet.DoModal();
+    }
 };
 
 ztk::auto_ptr<UserInterface>& kept()

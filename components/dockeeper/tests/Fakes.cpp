@@ -31,6 +31,20 @@ private:
     Application& owner;
 };
 
+class Logo : public Zfw::IAppLogo {
+public:
+    explicit Logo(const std::string& name) : name(name) {}
+    ztk::string getAppName() override { return name.c_str(); }
+    ztk::string getCompanyName() override { return ""; }
+    HICON getIcon() override { return nullptr; }
+    HBITMAP getLogo() override { return nullptr; }
+    ztk::string getWebLink() override { return ""; }
+    Zcm::Version getVersion() override { return Zcm::Version(1, 0, 0, 0); }
+
+private:
+    std::string name;
+};
+
 template <class Base, class Template>
 class Templates : public Base {
 public:
@@ -78,6 +92,14 @@ bool FakeProject::addFile(const char* path)
 ProjectTemplate::ProjectTemplate(const std::string& extension, const std::string& name) : Zfw::ProjectTemplate(nullptr, false)
 {
     setDocString(docString(name, extension));
+}
+
+bool ProjectTemplate::checkImportPath(const char* path)
+{
+    for (const std::string& extension : imports)
+        if (Zfw::extensionMatches(path, extension.c_str()))
+            return true;
+    return false;
 }
 
 ztk::auto_ptr<Zfw::Project> ProjectTemplate::createProjectInstance()
@@ -146,6 +168,8 @@ ztk::auto_ptr<Zcm::Interface> Application::createInterface(unsigned long id)
         return ztk::auto_ptr<Zcm::Interface>(new Templates<Zfw::IProjectComponent, Zfw::ProjectTemplate>(projectTemplates));
     case Mdx::IMdiShell::ID:
         return ztk::auto_ptr<Zcm::Interface>(new FakeShell);
+    case Zfw::IAppLogo::ID:
+        return appName.empty() ? ztk::auto_ptr<Zcm::Interface>() : ztk::auto_ptr<Zcm::Interface>(new Logo(appName));
     default:
         return {};
     }

@@ -61,6 +61,23 @@ class ProjectTemplate : public Zfw::ProjectTemplate {
 public:
     // Projects of the extension (".kvp"), named name in dialogs.
     ProjectTemplate(const std::string& extension, const std::string& name);
+    // Project files of other formats it imports (".old"), by extension.
+    std::vector<std::string> imports;
+    unsigned long getNumberOfImportExtensions() const override { return static_cast<unsigned long>(imports.size()); }
+    ztk::string getImportExtension(unsigned long index) const override { return imports.at(index).c_str(); }
+    bool checkImportPath(const char* path) override;
+    ztk::string getModuleName() const override { return "dockeeper-projects"; }
+    // Its profiles: name, screen name, description.
+    struct ProfileTexts {
+        std::string name, screenName, description;
+    };
+    std::vector<ProfileTexts> profiles;
+    bool regular = true;
+    unsigned long getNumberOfProfiles() const override { return static_cast<unsigned long>(profiles.size()); }
+    ztk::string getProfileName(unsigned long index) const override { return profiles.at(index).name.c_str(); }
+    ztk::string getProfileScreenName(unsigned long index) const override { return profiles.at(index).screenName.c_str(); }
+    ztk::string getProfileDesc(unsigned long index) const override { return profiles.at(index).description.c_str(); }
+    bool isRegularProject() const override { return regular; }
     // What the next project it makes answers.
     Zfw::Project::ActionResult createResult = Zfw::Project::success;
     Zfw::Project::ActionResult loadResult = Zfw::Project::success;
@@ -84,9 +101,22 @@ public:
     std::vector<std::pair<std::string, std::string>> filters;
     std::vector<std::string> openAsChoices;
 
+    // Plain messages, recorded as "message <text>".
+    std::vector<std::string> messages;
+    int associationSheets = 0;
+
     DocKeeper::Box::MessageBoxResult prompt(unsigned int stringId, const ztk::string& argument, unsigned long flags) override;
+    DocKeeper::Box::MessageBoxResult message(const ztk::string& text, unsigned long) override
+    {
+        messages.push_back(std::string("message ") + text.c_str());
+        return DocKeeper::Box::eOK;
+    }
     ztk::auto_ptr<DocKeeper::FileDialog> openDialog(unsigned long flags, const ztk::string& initialPath) override;
     void showNewSheet(NewSheetMode) override {}
+    void showAssociationsSheet(const ztk::auto_ptr<DocKeeper::FileAssociationManager::FileExtensionManager>&) override
+    {
+        ++associationSheets;
+    }
 };
 
 // The MDI shell's title: the parts added since the last rebuild.
@@ -117,6 +147,8 @@ public:
     ztk::auto_ptr<Zfw::ThreadContainer> threads{new Zfw::ThreadContainer};
     std::vector<ztk::auto_ptr<Zfw::DocumentTemplate>> docTemplates;
     std::vector<ztk::auto_ptr<Zfw::ProjectTemplate>> projectTemplates;
+    // The application's name (interface 309); "" serves no logo.
+    std::string appName = "Kavrel Bench";
 };
 
 std::string tempFolder();

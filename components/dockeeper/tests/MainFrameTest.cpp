@@ -2,9 +2,13 @@
 // DocKeeper.zcm and the text module), driven by posted commands: documents opened through the
 // File Open dialog and from the command line, a file changed on disk reloaded after its prompt,
 // Save All, the close refused by an unsaved document and then done, the window placement kept
-// across two starts, the recent files kept with it.
+// across two starts, the recent files kept with it; File > New creating a project and then a
+// document from the New sheet's pages; the File Associations sheet at start, a row cycled by
+// clicks on its check box and written by OK.
 // Screenshots under build/artifacts/dockeeper.
 #include <windows.h>
+#include <commctrl.h>
+#include <prsht.h>
 
 #include <gtest/gtest.h>
 
@@ -26,7 +30,10 @@ namespace {
 const char* const kTitle = "Shell Bench";
 const char* const kSettingsKey = "Software\\Orvane\\Shell Bench 1.0\\MDI-Settings";
 const char* const kAppKey = "Software\\Orvane\\Shell Bench 1.0";
+const char* const kDocKeeperKey = "Software\\Orvane\\Shell Bench 1.0\\DocKeeper";
+const std::string kClasses = "Software\\Classes\\";
 constexpr UINT kFileOpen = 57601;
+constexpr UINT kFileNew = 57600;
 
 std::string scratchFolder()
 {
@@ -49,6 +56,116 @@ std::string storedWindowPos()
     if (RegGetValueA(HKEY_CURRENT_USER, kSettingsKey, "WindowPos", RRF_RT_REG_SZ, nullptr, text, &size) != ERROR_SUCCESS)
         return "";
     return text;
+}
+
+void setCheckAtStart(DWORD check)
+{
+    HKEY key = nullptr;
+    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_CURRENT_USER, kDocKeeperKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr));
+    RegSetValueExA(key, "CheckAssociationsAtStart", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&check), sizeof check);
+    RegCloseKey(key);
+}
+
+DWORD checkAtStart()
+{
+    DWORD check = 7;
+    DWORD size = sizeof check;
+    RegGetValueA(HKEY_CURRENT_USER, kDocKeeperKey, "CheckAssociationsAtStart", RRF_RT_REG_DWORD, nullptr, &check, &size);
+    return check;
+}
+
+// A string value of HKEY_CURRENT_USER; "<none>" when it cannot be read.
+std::string userValue(const std::string& key, const char* name)
+{
+    char text[512] = {};
+    DWORD size = sizeof text;
+    if (RegGetValueA(HKEY_CURRENT_USER, key.c_str(), name, RRF_RT_REG_SZ, nullptr, text, &size) != ERROR_SUCCESS)
+        return "<none>";
+    return text;
+}
+
+void removeAssociations()
+{
+    for (const char* name : {".txt", ".tprj", "ShellBench.txt", "ShellBench.tprj"})
+        RegDeleteTreeA(HKEY_CURRENT_USER, (kClasses + name).c_str());
+}
+
+// The program's visible top-level window of that title.
+HWND programWindow(HWND frame, const char* title)
+{
+    HWND found = nullptr;
+    waitFor([&] {
+        DWORD program = 0;
+        GetWindowThreadProcessId(frame, &program);
+        for (HWND window = FindWindowExA(nullptr, nullptr, nullptr, title); window;
+             window = FindWindowExA(nullptr, window, nullptr, title)) {
+            DWORD owner = 0;
+            GetWindowThreadProcessId(window, &owner);
+            if (owner == program && IsWindowVisible(window))
+                return (found = window) != nullptr;
+        }
+        return false;
+    });
+    return found;
+}
+
+HWND currentPage(HWND sheet)
+{
+    return reinterpret_cast<HWND>(SendMessageA(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+}
+
+std::string itemText(HWND page, int id)
+{
+    char text[512] = {};
+    SendMessageA(GetDlgItem(page, id), WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
+    return text;
+}
+
+void setItemText(HWND page, int id, const std::string& text)
+{
+    SendMessageA(GetDlgItem(page, id), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
+// OK pressed; true once the sheet is gone.
+bool pressOk(HWND sheet)
+{
+    PostMessageA(sheet, PSM_PRESSBUTTON, PSBTN_OK, 0);
+    return waitFor([&] { return !IsWindow(sheet); }, 30);
+}
+
+// The page's child that is none of its dialog items: the tree-list.
+HWND treeList(HWND page)
+{
+    HWND found = nullptr;
+    waitFor([&] {
+        for (HWND child = GetWindow(page, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+            const int id = GetDlgCtrlID(child);
+            if (id != 24009 && id != 24011 && id != 0xFFFF && id != -1 && IsWindowVisible(child))
+                return (found = child) != nullptr;
+        }
+        return false;
+    });
+    return found;
+}
+
+void click(HWND window, int x, int y)
+{
+    SendMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+    SendMessageA(window, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+}
+
+// Clicks down the list's left edge until the sheet's Apply button wakes: that is the first
+// row's check box; the point found.
+POINT findFirstCheckBox(HWND sheet, HWND list)
+{
+    HWND apply = GetDlgItem(sheet, 0x3021);
+    for (int y = 1; y < 80; y += 2)
+        for (int x = 1; x < 48; x += 3) {
+            click(list, x, y);
+            if (IsWindowEnabled(apply))
+                return POINT{x, y};
+        }
+    return POINT{-1, -1};
 }
 
 // The program in the scratch folder, its documents' folder.
@@ -85,6 +202,7 @@ TEST(DocKeeperMainFrame, OpensDocumentsRefusesAnUnsavedCloseAndKeepsPlacementAnd
     writeFile(folder + "\\c.txt", "third");
     // What a program closed before saved: placement, layout, workbook mode, recent lists.
     RegDeleteTreeA(HKEY_CURRENT_USER, kAppKey);
+    setCheckAtStart(0);
     const RECT placed = {40, 30, 840, 630};
     {
         Program program;
@@ -162,4 +280,111 @@ TEST(DocKeeperMainFrame, OpensDocumentsRefusesAnUnsavedCloseAndKeepsPlacementAnd
         PostMessageA(frame, WM_CLOSE, 0, 0);
         EXPECT_EQ(0u, program.waitForExit());
     }
+}
+
+TEST(DocKeeperMainFrame, FileNewCreatesAProjectAndADocumentAndTheAssociationsAreCheckedAtStart)
+{
+    // A folder of the scratch folder's that an earlier run may have left.
+    const std::string folder = scratchFolder() + "\\new";
+    for (const char* file : {"\\Alpha\\Alpha.tprj", "\\Alpha\\note.txt", "\\Alpha\\added.txt"})
+        DeleteFileA((folder + file).c_str());
+    RemoveDirectoryA((folder + "\\Alpha").c_str());
+    RemoveDirectoryA(folder.c_str());
+    RegDeleteTreeA(HKEY_CURRENT_USER, kAppKey);
+    removeAssociations();
+    setCheckAtStart(0);
+    {
+        Program program;
+        HWND frame = program.waitForFrame(kTitle);
+        ASSERT_NE(frame, nullptr);
+
+        // No project open and a project type: the sheet opens on the Project page.
+        PostMessageA(frame, WM_COMMAND, kFileNew, 0);
+        HWND sheet = programWindow(frame, "New");
+        ASSERT_NE(sheet, nullptr);
+        HWND page = currentPage(sheet);
+        ASSERT_NE(GetDlgItem(page, 24016), nullptr);
+        EXPECT_EQ(1, SendMessageA(GetDlgItem(page, 24016), LVM_GETITEMCOUNT, 0, 0));
+        setItemText(page, 24014, folder);
+        setItemText(page, 24017, "Alpha");
+        ASSERT_TRUE(waitFor([&] { return itemText(page, 24014) == folder + "\\Alpha"; }, 10)) << itemText(page, 24014);
+        EXPECT_TRUE(IsWindowEnabled(GetDlgItem(sheet, IDOK)));
+        EXPECT_FALSE(IsWindowVisible(GetDlgItem(page, 24000)));  // nothing to import
+        settle(sheet);
+        EXPECT_FALSE(kvtest::takeScreenshot(sheet, "dockeeper/new-project-page").empty());
+        ASSERT_TRUE(pressOk(sheet));
+        EXPECT_EQ("t project Alpha.tprj", program.ask(ProbeProject, "t project"));
+        EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesA((folder + "\\Alpha\\Alpha.tprj").c_str()));
+        EXPECT_EQ(folder, userValue(kDocKeeperKey, "DefProjectLocation"));
+        EXPECT_EQ("", userValue(kDocKeeperKey, "DefImportLocation"));
+
+        // With the project open: the File page, at the project's folder, with the box to add.
+        PostMessageA(frame, WM_COMMAND, kFileNew, 0);
+        sheet = programWindow(frame, "New");
+        ASSERT_NE(sheet, nullptr);
+        page = currentPage(sheet);
+        ASSERT_NE(GetDlgItem(page, 24001), nullptr);
+        EXPECT_EQ(folder + "\\Alpha", itemText(page, 24018));
+        EXPECT_TRUE(IsWindowVisible(GetDlgItem(page, 24006)));
+        EXPECT_FALSE(IsWindowEnabled(GetDlgItem(sheet, IDOK)));  // no name yet
+        setItemText(page, 24013, "note");
+        ASSERT_TRUE(waitFor([&] { return IsWindowEnabled(GetDlgItem(sheet, IDOK)) != FALSE; }, 10));
+        settle(sheet);
+        EXPECT_FALSE(kvtest::takeScreenshot(sheet, "dockeeper/new-file-page").empty());
+        ASSERT_TRUE(pressOk(sheet));
+        ASSERT_TRUE(waitFor([&] { return program.ask(ProbeDocuments, "t documents") == "t documents 1 note.txt:1"; }, 30))
+            << program.ask(ProbeDocuments, "t documents");
+        EXPECT_EQ(folder + "\\Alpha", userValue(kDocKeeperKey, "DefFileLocation"));
+
+        // Add To Project > New: the File page alone, its box checked.
+        ASSERT_EQ("t posted add new", program.ask(ProbeAddNew, "t posted"));
+        sheet = programWindow(frame, "New");
+        ASSERT_NE(sheet, nullptr);
+        page = currentPage(sheet);
+        EXPECT_EQ(1, SendMessageA(reinterpret_cast<HWND>(SendMessageA(sheet, PSM_GETTABCONTROL, 0, 0)), TCM_GETITEMCOUNT, 0, 0));
+        EXPECT_EQ(BST_CHECKED, SendMessageA(GetDlgItem(page, 24006), BM_GETCHECK, 0, 0));
+        setItemText(page, 24013, "added");
+        const size_t beforeAdd = program.mark();
+        ASSERT_TRUE(pressOk(sheet));
+        ASSERT_TRUE(waitFor([&] { return !program.after(beforeAdd, "t project add").empty(); }, 30));
+        EXPECT_EQ(Lines{"t project add added.txt"}, program.after(beforeAdd, "t project add"));
+        ASSERT_EQ("t modified 0", program.ask(ProbeUnmodify, "t modified"));
+        EXPECT_EQ(0u, program.closeAndWait());
+    }
+
+    // At start, verification on and ".txt" another program's: the File Associations sheet.
+    HKEY text = nullptr;
+    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_CURRENT_USER, (kClasses + ".txt").c_str(), 0, nullptr, 0, KEY_WRITE,
+                                             nullptr, &text, nullptr));
+    RegSetValueExA(text, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>("Other.Text"), 11);
+    RegCloseKey(text);
+    setCheckAtStart(1);
+    {
+        Program program;
+        HWND frame = program.waitForFrame(kTitle);
+        ASSERT_NE(frame, nullptr);
+        HWND sheet = programWindow(frame, "Settings");
+        ASSERT_NE(sheet, nullptr);
+        HWND list = treeList(currentPage(sheet));
+        ASSERT_NE(list, nullptr);
+        settle(sheet);
+        EXPECT_FALSE(kvtest::takeScreenshot(sheet, "dockeeper/file-associations-page").empty());
+
+        // The first row (".txt"): foreign, a click makes it none, a second one own.
+        EXPECT_FALSE(IsWindowEnabled(GetDlgItem(sheet, 0x3021)));
+        const POINT box = findFirstCheckBox(sheet, list);
+        ASSERT_GE(box.x, 0);
+        EXPECT_EQ("Other.Text", userValue(kClasses + ".txt", nullptr));  // nothing written yet
+        click(list, box.x, box.y);
+        // The verification switched off is written at once.
+        SendMessageA(GetDlgItem(currentPage(sheet), 24009), BM_CLICK, 0, 0);
+        EXPECT_EQ(0u, checkAtStart());
+        ASSERT_TRUE(pressOk(sheet));
+        EXPECT_EQ("ShellBench.txt", userValue(kClasses + ".txt", nullptr));
+        EXPECT_EQ("\"" + shelltest::binFolder() + "\\mdishell_app.exe\"   -Document \"%1\" ",
+                  userValue(kClasses + "ShellBench.txt\\shell\\open\\command", nullptr));
+        EXPECT_EQ("<none>", userValue(kClasses + ".tprj", nullptr));
+        EXPECT_EQ(0u, program.closeAndWait());
+    }
+    removeAssociations();
 }

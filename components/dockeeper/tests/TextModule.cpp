@@ -1,5 +1,5 @@
 // A component module for the main-frame program: one text template (".txt" files in
-// worksheets) and probe commands posted to the main frame, answered with lines in the program's
+// worksheets), one project template (".tprj" files, written when created) and probe commands posted to the main frame, answered with lines in the program's
 // log: the documents open, the document manager's recent files, a dialog answerer armed for the
 // next modal dialog, documents marked modified.
 #include <afxwin.h>
@@ -18,6 +18,7 @@
 #include "Zfw/Mfc/DocumentFrame.h"
 #include "Zfw/Mfc/DocumentTemplate.h"
 #include "Zfw/Msg.h"
+#include "Zfw/Project.h"
 
 namespace {
 
@@ -84,6 +85,50 @@ ztk::auto_ptr<TextTemplate>& theTemplate()
     return made;
 }
 
+// A project logs its creation as "t project create <file name>" and writes its file.
+class TestProject : public Zfw::Project {
+public:
+    using Zfw::Project::Project;
+    ActionResult onCreate(const char*, const char*, bool) override
+    {
+        log(std::string("t project create ") + getPath().find_filename());
+        std::FILE* file = std::fopen(getPath().c_str(), "wb");
+        if (!file)
+            return failure;
+        std::fclose(file);
+        return success;
+    }
+    ActionResult onLoad() override { return success; }
+    ActionResult onSave() override { return success; }
+    bool containsFile(const char*) override { return false; }
+    bool addFile(const char* path) override
+    {
+        log(std::string("t project add ") + ztk::path(path).find_filename());
+        return true;
+    }
+};
+
+class TestProjectTemplate : public Zfw::ProjectTemplate {
+public:
+    TestProjectTemplate() : Zfw::ProjectTemplate(nullptr, false)
+    {
+        setDocString("\nTest Project\nTest Project\nTest Projects (*.tprj)\n.tprj\nTest.Project\nTest Project");
+    }
+
+protected:
+    ztk::auto_ptr<Zfw::Project> createProjectInstance() override { return new TestProject(*this); }
+};
+
+class Projects : public Zfw::IProjectComponent {
+public:
+    unsigned long getTemplatesNumber() override { return 1; }
+    ztk::auto_ptr<Zfw::ProjectTemplate> getTemplate(unsigned long index) override
+    {
+        static ztk::auto_ptr<TestProjectTemplate> made(new TestProjectTemplate);
+        return index == 0 ? ztk::auto_ptr<Zfw::ProjectTemplate>(made) : ztk::auto_ptr<Zfw::ProjectTemplate>();
+    }
+};
+
 class Documents : public Zfw::IDocumentComponent {
 public:
     unsigned long getTemplatesNumber() override { return 1; }
@@ -147,6 +192,14 @@ void logRecentFiles()
     log(line);
 }
 
+void logProject()
+{
+    const ztk::auto_ptr<Zcm::Interface> found = g_components->createInterface(Zfw::IDocManager::ID);
+    auto* documents = dynamic_cast<Zfw::IDocManager*>(found.get());
+    const ztk::auto_ptr<Zfw::Project> project = documents ? documents->getProject() : ztk::auto_ptr<Zfw::Project>();
+    log(std::string("t project ") + (project ? project->getPath().find_filename() : "none"));
+}
+
 void markModified(bool modified)
 {
     for (unsigned long index = 0; index < theTemplate()->getDocumentsNumber(); ++index)
@@ -207,6 +260,13 @@ public:
             AfxGetMainWnd()->PostMessage(WM_COMMAND, Zfw::Msg::requestExistingWindowMessage("MID_FILE_SAVE_ALL"), 0);
             log("t posted save all");
             break;
+        case DocKeeperTest::ProbeAddNew:
+            AfxGetMainWnd()->PostMessage(WM_COMMAND, Zfw::Msg::requestExistingWindowMessage("MID_ADD_TO_PROJECT_NEW"), 0);
+            log("t posted add new");
+            break;
+        case DocKeeperTest::ProbeProject:
+            logProject();
+            break;
         case DocKeeperTest::ProbeDocuments:
             logDocuments();
             break;
@@ -237,6 +297,8 @@ public:
             return new Recipient;
         case Zfw::IDocumentComponent::ID:
             return new Documents;
+        case Zfw::IProjectComponent::ID:
+            return new Projects;
         case Zfw::Mfc::IMenuHandler::ID:
             return new Probes;
         default:

@@ -1,6 +1,7 @@
 #pragma once
 
-// The documents log their loads and saves as "t load <file name>", "t save <file name>".
+// The documents log their loads and saves as "t load <file name>", "t save <file name>"; the
+// projects their creation ("t project create <file name>") and added files ("t project add <file name>").
 // Probe commands of the document manager's test module, posted to the main frame.
 namespace DocKeeperTest {
 
@@ -15,7 +16,9 @@ enum Probe : unsigned int {
     ProbeUnmodify,                 // "t modified 0"
     ProbeAnswerYes,                // "t armed yes": the next prompt's text logged ("t prompt ..."), then Yes
     ProbeSaveAll,                  // "t posted save all": the command "MID_FILE_SAVE_ALL" posted to the frame
-    ProbeLast = ProbeSaveAll,
+    ProbeProject,                  // "t project <file name>" of the open project, "t project none"
+    ProbeAddNew,                   // "t posted add new": the command "MID_ADD_TO_PROJECT_NEW" posted to the frame
+    ProbeLast = ProbeAddNew,
 };
 
 } // namespace DocKeeperTest

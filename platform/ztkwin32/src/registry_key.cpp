@@ -165,5 +165,33 @@ void registry_key::deleteKeyRecursive(const string& name)
         fail(result, "Cannot delete registry key", m_path + "\\" + name);
 }
 
+void registry_key::deleteValue(const string& name)
+{
+    const LONG result = RegDeleteValueA(m_key, name.c_str());
+    if (result != ERROR_SUCCESS)
+        fail(result, "Cannot delete registry value", m_path + "\\" + name);
+}
+
+bool registry_key::deleteKeyIfEmpty(const string& name)
+{
+    if (name.empty())
+        fail(ERROR_INVALID_PARAMETER, "Cannot delete registry key", m_path + "\\");
+    {
+        const registry_key subkey(*this, name, false);
+        DWORD subkeys = 0;
+        DWORD values = 0;
+        const LONG result = RegQueryInfoKeyA(subkey.m_key, nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr,
+                                             &values, nullptr, nullptr, nullptr, nullptr);
+        if (result != ERROR_SUCCESS)
+            fail(result, "Cannot read registry key", subkey.m_path);
+        if (subkeys || values)
+            return false;
+    }
+    const LONG result = RegDeleteKeyA(m_key, name.c_str());
+    if (result != ERROR_SUCCESS)
+        fail(result, "Cannot delete registry key", m_path + "\\" + name);
+    return true;
+}
+
 } // namespace win32
 } // namespace ztk

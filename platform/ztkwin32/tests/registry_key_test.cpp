@@ -142,4 +142,36 @@ TEST_F(RegistryKeyTest, DeleteKeyRecursiveRemovesThreeLevelsAndNothingBeside)
     EXPECT_EQ(ERROR_FILE_NOT_FOUND, errorOf([&] { root.deleteKeyRecursive("Tree"); }));
 }
 
+TEST_F(RegistryKeyTest, DeleteValueAndDeleteKeyIfEmptyTouchOnlyWhatTheyName)
+{
+    registry_key root(HKEY_CURRENT_USER, path(), true);
+    {
+        registry_key full(root, "Full", true);
+        full.setStringValue("", "default");
+        full.setStringValue("Mine", "1");
+        full.setStringValue("Theirs", "2");
+        registry_key withChild(root, "WithChild", true);
+        registry_key child(withChild, "Child", true);
+        registry_key empty(root, "Empty", true);
+    }
+    registry_key full(root, "Full", false);
+    full.deleteValue("Mine");
+    full.deleteValue("");
+    EXPECT_EQ(ERROR_FILE_NOT_FOUND, errorOf([&] { full.queryStringValue("Mine"); }));
+    EXPECT_EQ(ERROR_FILE_NOT_FOUND, errorOf([&] { full.queryStringValue(""); }));
+    EXPECT_EQ(full.queryStringValue("Theirs"), "2");
+    EXPECT_EQ(ERROR_FILE_NOT_FOUND, errorOf([&] { full.deleteValue("Mine"); }));
+
+    // A key with a value or a subkey stays; an empty one goes.
+    EXPECT_FALSE(root.deleteKeyIfEmpty("Full"));
+    EXPECT_FALSE(root.deleteKeyIfEmpty("WithChild"));
+    EXPECT_EQ(registry_key(root, "WithChild\\Child", false).get_path(), path() + "\\WithChild\\Child");
+    EXPECT_TRUE(root.deleteKeyIfEmpty("Empty"));
+    EXPECT_EQ(ERROR_FILE_NOT_FOUND, errorOf([&] { registry_key(root, "Empty", false); }));
+    EXPECT_EQ(ERROR_FILE_NOT_FOUND, errorOf([&] { root.deleteKeyIfEmpty("Empty"); }));
+    EXPECT_EQ(ERROR_INVALID_PARAMETER, errorOf([&] { root.deleteKeyIfEmpty(""); }));
+    full.deleteValue("Theirs");
+    EXPECT_TRUE(root.deleteKeyIfEmpty("Full"));
+}
+
 } // namespace

@@ -44,6 +44,11 @@ public:
     // Deletes the subkey name with everything below it; an empty name is refused (it would
     // empty this key itself).
     void deleteKeyRecursive(const string& name);
+    // Deletes the value name (empty: the default value); a missing value throws.
+    void deleteValue(const string& name);
+    // Deletes the subkey name when it holds no value and no subkey and answers true; a subkey
+    // with content is kept and answers false. A missing subkey throws.
+    bool deleteKeyIfEmpty(const string& name);
 
     HKEY get_handle() const { return m_key; }
     const string& get_path() const { return m_path; }
