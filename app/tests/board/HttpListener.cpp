@@ -1,3 +1,5 @@
+#include <winsock2.h>
+
 #include "HttpListener.h"
 
 namespace appkavreltest {
@@ -7,20 +9,21 @@ HttpListener::HttpListener(std::string path, std::string body) : path(std::move(
     WSADATA data;
     WSAStartup(MAKEWORD(2, 2), &data);
     listening = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    const SOCKET server = listening;
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(listening, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    bind(server, reinterpret_cast<sockaddr*>(&address), sizeof address);
     int length = sizeof address;
-    getsockname(listening, reinterpret_cast<sockaddr*>(&address), &length);
+    getsockname(server, reinterpret_cast<sockaddr*>(&address), &length);
     port = ntohs(address.sin_port);
-    listen(listening, 8);
+    listen(server, 8);
     thread = std::thread([this] { serve(); });
 }
 
 HttpListener::~HttpListener()
 {
-    closesocket(listening);
+    closesocket(static_cast<SOCKET>(listening));
     thread.join();
     WSACleanup();
 }
@@ -28,7 +31,7 @@ HttpListener::~HttpListener()
 void HttpListener::serve()
 {
     for (;;) {
-        SOCKET client = accept(listening, nullptr, nullptr);
+        SOCKET client = accept(static_cast<SOCKET>(listening), nullptr, nullptr);
         if (client == INVALID_SOCKET)
             return;
         std::string request;

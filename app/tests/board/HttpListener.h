@@ -2,9 +2,8 @@
 // answers its body with 200, anything else 404. Ends with the object.
 #pragma once
 
-#include <winsock2.h>
-
 #include <atomic>
+#include <cstdint>
 #include <string>
 #include <thread>
 
@@ -26,7 +25,7 @@ private:
 
     std::string path;
     std::string body;
-    SOCKET listening = INVALID_SOCKET;
+    uintptr_t listening;  // the SOCKET
     int port = 0;
     std::atomic<int> served{0};
     std::thread thread;

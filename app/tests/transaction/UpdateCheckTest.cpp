@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "HttpListener.h"
+#include "ProgramHarness.h"
 #include "HyperLink.h"
 #include "ShellServices.h"
 #include "TestApp.h"
@@ -18,18 +18,8 @@
 
 namespace {
 
-std::string contentOf(const std::string& path)
-{
-    std::ifstream stream(path, std::ios::binary);
-    std::ostringstream text;
-    text << stream.rdbuf();
-    return text.str();
-}
-
-bool exists(const std::string& path)
-{
-    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
+using appkavreltest::contentOf;
+using appkavreltest::exists;
 
 std::string comparedText(const std::string& a, const std::string& b)
 {
