@@ -72,7 +72,19 @@ def page(x, y, n):
     return (0x60, 0x60, 0x60, 255) if edge or line else WHITE + (255,)
 
 
+def stop_sign(x, y, n):
+    # A red octagon with a white bar: the stop icon of the transaction list.
+    c = (n - 1) / 2.0
+    u, v = abs(x - c) / (n / 2.0), abs(y - c) / (n / 2.0)
+    if u > 0.95 or v > 0.95 or u + v > 1.35:
+        return (0, 0, 0, 0)
+    if u < 0.62 and v < 0.16:
+        return WHITE + (255,)
+    return (0xD0, 0x10, 0x10, 255)
+
+
 write_icon("kavrel.ico", icon_pixel)
+write_icon("stop133.ico", stop_sign)
 # The task panel's icons, named after their resource ids.
 for resource, pixel in ((135, disc((0x20, 0x90, 0x40))), (136, disc((0xC0, 0x90, 0x10))),
                         (137, disc((0xC0, 0x20, 0x20))), (138, disc((0x20, 0xB0, 0x30))),

@@ -13,6 +13,7 @@
 #include "MenuHandler.h"
 #include "ProjectImp.h"
 #include "ShellServices.h"
+#include "TransactionPanes.h"
 #include "UpdateCheck.h"
 #include "cmn/ApplicationFolders.h"
 #include "kcl/Heap.h"
@@ -64,9 +65,10 @@ BOOL AppKavrelApp::InitInstance()
     cmn::clearKavrelApplicationTempFolder();
 
     const BOOL started = WinApp::InitInstance();
-    if (started)
+    if (started) {
         disableBusyDialogs();
-    updateThread = std::make_unique<std::thread>(&UpdateCheck::run, version);
+        updateThread = std::make_unique<std::thread>(&UpdateCheck::run, version);
+    }
     return started;
 }
 
@@ -130,6 +132,8 @@ int AppKavrelApp::ExitInstance()
 {
     CounterLog::write();
     const int code = WinApp::ExitInstance();
+    // The frame let its panes go with its window: the monitor thread ends here.
+    TransactionPanes::release();
     // The update check may still use the settings and the temporary folder: it ends first.
     joinUpdateThread();
     cmn::clearKavrelApplicationTempFolder();

@@ -4,6 +4,7 @@
 
 #include "AppTaskBar.h"
 #include "ShellServices.h"
+#include "TransactionPanes.h"
 
 void ImpIEventNotifier::fireEvent(ztk::auto_ptr<FrameCommon::Event> event)
 {
@@ -26,6 +27,9 @@ void ImpIEventNotifier::fireEvent(ztk::auto_ptr<FrameCommon::Event> event)
 
 void ImpIEventHandler::onEvent(ztk::auto_ptr<FrameCommon::Event> event)
 {
+    if (event && (event->getType() == FrameCommon::Event::ProjectLoaded ||
+                  event->getType() == FrameCommon::Event::ProjectReleased))
+        TransactionPanes::followProject();
     if (AppTaskBar* panel = ShellServices::workspaceBar())
         panel->onEvent(event);
 }

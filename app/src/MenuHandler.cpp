@@ -4,6 +4,7 @@
 #include "CommandTarget.h"
 #include "Resource.h"
 #include "ShellServices.h"
+#include "TransactionPanes.h"
 
 using Zfw::Mfc::MenuItem;
 using Zfw::Mfc::ToolBar;
@@ -118,7 +119,10 @@ bool ImpIMenuHandler::onCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINF
     return CommandTarget::instance().OnCmdMsg(id, code, extra, handlerInfo) != FALSE;
 }
 
-void ImpIMenuHandler::getStatusBarItemList(Zfw::Mfc::StatusBarItem::ItemSet&) {}
+void ImpIMenuHandler::getStatusBarItemList(Zfw::Mfc::StatusBarItem::ItemSet& items)
+{
+    TransactionPanes::addTo(items);
+}
 
 void ImpIMenuHandler::getToolBarList(Zfw::Mfc::ToolBarList& toolBars)
 {

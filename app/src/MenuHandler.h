@@ -29,7 +29,7 @@ public:
     ztk::auto_ptr<Zfw::Mfc::ToolBar::Bitmap> getBitmap(unsigned long index) override;
     void getMenuItemList(Zfw::Mfc::MenuItemList& list, const ztk::string& popupName) override;
     bool onCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handlerInfo) override;
-    // The shell has no panes of its own yet.
+    // The transaction pane and its count, the same two at every request.
     void getStatusBarItemList(Zfw::Mfc::StatusBarItem::ItemSet& items) override;
     void getToolBarList(Zfw::Mfc::ToolBarList& toolBars) override;
 };

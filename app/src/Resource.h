@@ -36,3 +36,16 @@
 // The About box.
 #define IDD_ABOUT 28004
 #define IDC_ABOUT_VERSION 1000
+
+// The stop icon of the transaction list.
+#define IDI_TRANSACTION_STOP 133
+
+// The update check's dialogs.
+#define IDD_UPDATE 145
+#define IDD_UPDATE_DB 147
+#define IDC_UPDATE_DONT_SHOW 1000
+#define IDC_UPDATE_INSTALLED 1001
+#define IDC_UPDATE_LINK 1002
+#define IDC_UPDATE_PUBLISHED 1003
+#define IDC_UPDATE_DB_TEXT 1004
+#define IDC_UPDATE_DB_LINK 1008

@@ -20,6 +20,7 @@
 #include "LogoClassFactory.h"
 #include "MenuHandler.h"
 #include "ShellServices.h"
+#include "TransactionPanes.h"
 #include "TestApp.h"
 #include "WorkspaceBar.h"
 #include "Zcm/Interfaces.h"
@@ -318,15 +319,20 @@ TEST(ShellComponent, MenuHandlerGivesThePopupTheToolbarAndItsBitmaps)
     menu->getToolBarList(toolBars);
     ASSERT_EQ(1u, toolBars.size());
 
-    // Commands go on to the shell's command target; others are not claimed. The shell has no
-    // status panes of its own yet.
+    // Commands go on to the shell's command target; others are not claimed. The shell's status
+    // panes are the transaction pane and its count.
     CCmdUI cancel;
     cancel.m_nID = ShellIds::MID_CANCEL;
     EXPECT_TRUE(menu->onCmdMsg(ShellIds::MID_CANCEL, CN_UPDATE_COMMAND_UI, &cancel, nullptr));
     EXPECT_FALSE(menu->onCmdMsg(0xE7FF, CN_COMMAND, nullptr, nullptr));
     Zfw::Mfc::StatusBarItem::ItemSet panes;
     menu->getStatusBarItemList(panes);
-    EXPECT_TRUE(panes.empty());
+    std::vector<unsigned long> ids;
+    for (const auto& pane : panes)
+        ids.push_back(pane->getID());
+    EXPECT_EQ(ids, (std::vector<unsigned long>{1500, 1600}));
+    panes.clear();
+    TransactionPanes::release();
 }
 
 TEST(ShellComponent, EventsReachTheModulesInReverseLoadOrderThenTheShellAlsoPastAFailure)

@@ -203,6 +203,16 @@ Loop
 Check seen = "ok 0", "the simulator sees the TCP connection end: " & seen
 WScript.Echo "disconnected (simulator: " & seen & ")"
 
+' Kept for the GUI when KAVREL_GUI_SETTINGS names a file: its default connection settings.
+Dim guiSettings
+guiSettings = Env("KAVREL_GUI_SETTINGS")
+If guiSettings <> "" And guiSettings <> "%KAVREL_GUI_SETTINGS%" Then
+    On Error Resume Next
+    CreateObject("CKavrelHelper7.ProjectSettings").SaveConnectionSettings 0, project, guiSettings, True
+    Check Err.Number = 0, "the project saved for the GUI: " & Hex(Err.Number) & " " & Err.Description
+    On Error GoTo 0
+End If
+
 Set transaction = Nothing
 Set tcpIn = Nothing
 Set ddc2bi = Nothing

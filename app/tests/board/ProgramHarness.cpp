@@ -174,14 +174,16 @@ ProgramFolders::ProgramFolders(const std::vector<Module>& modules)
     }
 }
 
-Program::Program(const ProgramFolders& folders)
+Program::Program(const ProgramFolders& folders) : Program(folders, folders.program()) {}
+
+Program::Program(const ProgramFolders& folders, const std::string& programFolder)
 {
     std::string environment = programEnvironment(folders);
-    std::string command = "\"" + folders.program() + "\\AppKavrel.exe\"";
+    std::string command = "\"" + programFolder + "\\AppKavrel.exe\"";
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     EXPECT_TRUE(CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, environment.data(),
-                               folders.program().c_str(), &startup, &info))
+                               programFolder.c_str(), &startup, &info))
         << command;
 }
 
@@ -222,20 +224,18 @@ HWND Program::window(const char* className, const char* title) const
     return nullptr;
 }
 
-BoardProgram::BoardProgram(const std::vector<Module>& modules,
-                           const std::vector<std::pair<std::string, std::string>>& settings)
-    : simulator(std::make_unique<SimulatedBoard>()), scratch(std::make_unique<ProgramFolders>(modules))
+void prepareBoardData(const ProgramFolders& folders, const SimulatedBoard& board, const Settings& settings)
 {
     // CKavrel.exe takes the data folder of the process that starts it: this one's, for the
     // settings file, and the program's after it, the same folder.
     waitForServerToLeave();
-    _putenv_s("KAVREL_APPDATA_FOLDER", scratch->data().c_str());
-    writeChipDatabase(scratch->data(), simulator->dataPort());
-    CreateDirectoryA((scratch->data() + "\\KavrelApp").c_str(), nullptr);
+    _putenv_s("KAVREL_APPDATA_FOLDER", folders.data().c_str());
+    writeChipDatabase(folders.data(), board.dataPort());
+    CreateDirectoryA((folders.data() + "\\KavrelApp").c_str(), nullptr);
     {
         const ComThread com;
         try {
-            writeSettingsFile(scratch->defaultSettingsFile());
+            writeSettingsFile(folders.defaultSettingsFile());
         } catch (const std::exception& error) {
             ADD_FAILURE() << "the default settings file: " << error.what();
         }
@@ -244,8 +244,14 @@ BoardProgram::BoardProgram(const std::vector<Module>& modules,
         std::string xml = "<settings FormatVersion=\"1\">";
         for (const auto& [name, value] : settings)
             xml += "<property name=\"" + name + "\" value=\"" + value + "\"/>";
-        std::ofstream(scratch->settingsFile(), std::ios::binary) << xml << "</settings>";
+        std::ofstream(folders.settingsFile(), std::ios::binary) << xml << "</settings>";
     }
+}
+
+BoardProgram::BoardProgram(const std::vector<Module>& modules, const Settings& settings)
+    : simulator(std::make_unique<SimulatedBoard>()), scratch(std::make_unique<ProgramFolders>(modules))
+{
+    prepareBoardData(*scratch, *simulator, settings);
     running = std::make_unique<Program>(*scratch);
     if (!waitFor([&] { return (frame = running->window(nullptr, kFrameTitle)) != nullptr; }))
         ADD_FAILURE() << "no main window";

@@ -67,6 +67,9 @@ private:
 class Program {
 public:
     explicit Program(const ProgramFolders& folders);
+    // The program of another folder (the bin folder, with its shipped start-up profile) on the
+    // folders' data and temporary folders.
+    Program(const ProgramFolders& folders, const std::string& programFolder);
     ~Program();
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
@@ -82,6 +85,14 @@ private:
     PROCESS_INFORMATION info{};
 };
 
+// (name, value) pairs of the application settings.
+using Settings = std::vector<std::pair<std::string, std::string>>;
+
+// The board's data in the folders: the chip database, the default connection settings file of
+// the board's chip (made by CKavrel.exe started with that data folder) and Settings.xml with the
+// settings; KAVREL_APPDATA_FOLDER of this process names the data folder afterwards.
+void prepareBoardData(const ProgramFolders& folders, const SimulatedBoard& board, const Settings& settings);
+
 // The window of the test main frame.
 inline constexpr const char* kFrameTitle = "Kavrel test shell";
 
@@ -94,8 +105,7 @@ inline constexpr const char* kFrameTitle = "Kavrel test shell";
 class BoardProgram {
 public:
     // settings: (name, value) pairs the program finds in its Settings.xml at start.
-    explicit BoardProgram(const std::vector<Module>& modules = {testFrame()},
-                          const std::vector<std::pair<std::string, std::string>>& settings = {});
+    explicit BoardProgram(const std::vector<Module>& modules = {testFrame()}, const Settings& settings = {});
     ~BoardProgram();
     BoardProgram(const BoardProgram&) = delete;
     BoardProgram& operator=(const BoardProgram&) = delete;

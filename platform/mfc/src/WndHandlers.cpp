@@ -48,6 +48,7 @@ void CWnd::OnSysChar(UINT, UINT, UINT) { Default(); }
 void CWnd::OnDeadChar(UINT, UINT, UINT) { Default(); }
 void CWnd::OnSysDeadChar(UINT, UINT, UINT) { Default(); }
 void CWnd::OnMouseMove(UINT, CPoint) { Default(); }
+void CWnd::OnMouseLeave() { Default(); }
 void CWnd::OnLButtonDown(UINT, CPoint) { Default(); }
 void CWnd::OnLButtonUp(UINT, CPoint) { Default(); }
 void CWnd::OnLButtonDblClk(UINT, CPoint) { Default(); }

@@ -519,3 +519,37 @@ TEST(MfcWindow, EnterIdleReachesTheOwnersMapWithItsReasonAndWindow)
     child.DestroyWindow();
     owner.DestroyWindow();
 }
+
+namespace {
+
+// The leave notification that TrackMouseEvent asks for reaches its map entry; a window
+// without the entry gets the default handling.
+class LeaveWnd : public CWnd
+{
+public:
+    int leaves = 0;
+
+protected:
+    afx_msg void OnMouseLeave() { ++leaves; }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(LeaveWnd, CWnd)
+    ON_WM_MOUSELEAVE()
+END_MESSAGE_MAP()
+
+} // namespace
+
+TEST(MfcWindow, MouseLeaveReachesTheMap)
+{
+    LeaveWnd wnd;
+    ASSERT_TRUE(wnd.CreateEx(0, nullptr, "leave", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr));
+    wnd.SendMessage(WM_MOUSELEAVE);
+    wnd.SendMessage(WM_MOUSELEAVE);
+    EXPECT_EQ(wnd.leaves, 2);
+    CWnd plain;
+    ASSERT_TRUE(plain.CreateEx(0, nullptr, "plain", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr));
+    EXPECT_EQ(plain.SendMessage(WM_MOUSELEAVE), 0);
+    plain.DestroyWindow();
+    wnd.DestroyWindow();
+}

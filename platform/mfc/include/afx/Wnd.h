@@ -258,6 +258,7 @@ public:
     afx_msg void OnDeadChar(UINT nChar, UINT nRepCnt, UINT nFlags);
     afx_msg void OnSysDeadChar(UINT nChar, UINT nRepCnt, UINT nFlags);
     afx_msg void OnMouseMove(UINT nFlags, CPoint point);
+    afx_msg void OnMouseLeave();
     afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
     afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
     afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);

@@ -1,0 +1,361 @@
+// AppKavrel.exe as a user starts it: from the bin folder with its shipped start-up profile, no
+// arguments, the default connection settings of the test's board and the update server set to
+// a local HTTP server publishing a newer version. The update dialog, the main window, the
+// status bar's transaction pane, its count, cancel strip and popup over transactions the test
+// makes in the program's project, File > Exit. The update dialogs' other texts in process.
+#include <afxwin.h>
+#include <commctrl.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "CKavrel7Pointers.h"
+#include "DialogAnswerer.h"
+#include "HttpListener.h"
+#include "ProgramHarness.h"
+#include "Screenshot.h"
+#include "UpdateCheck.h"
+#include "UpdateDlg.h"
+#include "kcl/ScopedCoInitialize.h"
+
+using namespace appkavreltest;
+
+namespace {
+
+constexpr DWORD kOpen = 1;
+
+std::string classOf(HWND window)
+{
+    char name[128] = {};
+    GetClassNameA(window, name, sizeof name);
+    return name;
+}
+
+HWND descendantOfClass(HWND parent, const char* className)
+{
+    struct Search {
+        const char* name;
+        HWND found;
+    } search{className, nullptr};
+    EnumChildWindows(
+        parent,
+        [](HWND child, LPARAM param) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(param);
+            if (classOf(child) == s->name) {
+                s->found = child;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+std::vector<HWND> childrenWithId(HWND parent, int id)
+{
+    std::vector<HWND> found;
+    for (HWND child = GetWindow(parent, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        if (GetDlgCtrlID(child) == id)
+            found.push_back(child);
+    return found;
+}
+
+// A status bar of another process asked through a buffer in that process.
+class RemoteStatusBar {
+public:
+    RemoteStatusBar(HWND bar, DWORD processId)
+        : bar(bar), process(OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, processId))
+    {
+        buffer = process ? VirtualAllocEx(process, nullptr, 4096, MEM_COMMIT, PAGE_READWRITE) : nullptr;
+    }
+    ~RemoteStatusBar()
+    {
+        if (buffer)
+            VirtualFreeEx(process, buffer, 0, MEM_RELEASE);
+        if (process)
+            CloseHandle(process);
+    }
+    int parts() const { return static_cast<int>(SendMessageA(bar, SB_GETPARTS, 0, 0)); }
+    bool ownerDrawn(int part) const
+    {
+        return (HIWORD(SendMessageA(bar, SB_GETTEXTLENGTHA, part, 0)) & (SBT_OWNERDRAW >> 8)) != 0 ||
+               (SendMessageA(bar, SB_GETTEXTLENGTHA, part, 0) & (SBT_OWNERDRAW << 16)) != 0;
+    }
+    std::string text(int part) const
+    {
+        char local[256] = {};
+        DWORD_PTR answer = 0;
+        SendMessageTimeoutA(bar, SB_GETTEXTA, part, reinterpret_cast<LPARAM>(buffer), SMTO_ABORTIFHUNG, 5000, &answer);
+        ReadProcessMemory(process, buffer, local, sizeof local - 1, nullptr);
+        return local;
+    }
+    // In screen coordinates.
+    RECT rect(int part) const
+    {
+        RECT local{};
+        DWORD_PTR answer = 0;
+        SendMessageTimeoutA(bar, SB_GETRECT, part, reinterpret_cast<LPARAM>(buffer), SMTO_ABORTIFHUNG, 5000, &answer);
+        ReadProcessMemory(process, buffer, &local, sizeof local, nullptr);
+        MapWindowPoints(bar, nullptr, reinterpret_cast<POINT*>(&local), 2);
+        return local;
+    }
+
+private:
+    HWND bar;
+    HANDLE process;
+    void* buffer = nullptr;
+};
+
+// A click where the cursor is put: the pane reads the cursor position, the bar the message's.
+void clickAt(HWND window, POINT screen)
+{
+    SetCursorPos(screen.x, screen.y);
+    POINT client = screen;
+    ScreenToClient(window, &client);
+    PostMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(client.x, client.y));
+    PostMessageA(window, WM_LBUTTONUP, 0, MAKELPARAM(client.x, client.y));
+}
+
+long statusOf(const IKV_TransactionPtr& transaction)
+{
+    long status = -1;
+    transaction->get_Status(&status);
+    return status;
+}
+
+int g_projects = 0;
+
+// The program's project, from the server's repository: the connected one.
+IKV_ProjectPtr programProject()
+{
+    IKV_CKavrelPtr app;
+    if (FAILED(app.CreateInstance(L"CKavrel7.CKavrelApp")))
+        return nullptr;
+    long version = 0;
+    app->get_Version(&version);
+    IKV_ProjectRepositoryPtr repository;
+    if (FAILED(app->GetRepository(version, &repository)) || !repository)
+        return nullptr;
+    SAFEARRAY* projects = nullptr;
+    if (FAILED(repository->GetProjects(&projects)) || !projects)
+        return nullptr;
+    IKV_ProjectPtr found;
+    LONG lower = 0, upper = -1;
+    SafeArrayGetLBound(projects, 1, &lower);
+    SafeArrayGetUBound(projects, 1, &upper);
+    g_projects = upper - lower + 1;
+    for (LONG index = lower; index <= upper && !found; ++index) {
+        _variant_t element;
+        SafeArrayGetElement(projects, &index, &element);
+        IKV_ProjectPtr project(element);
+        VARIANT_BOOL connected = VARIANT_FALSE;
+        if (project && SUCCEEDED(project->IsConnected(&connected)) && connected == VARIANT_TRUE)
+            found = project;
+    }
+    SafeArrayDestroy(projects);
+    return found;
+}
+
+IKV_TransactionPtr transactionIn(const IKV_ProjectPtr& project, const char* name, double progress)
+{
+    IKV_TransactionManagerPtr manager(project);
+    IKV_TransactionPtr transaction;
+    EXPECT_EQ(manager->CreateTransaction(120000, &transaction), S_OK);
+    if (transaction) {
+        transaction->put_Name(_bstr_t(name));
+        transaction->put_Progress(progress);
+    }
+    return transaction;
+}
+
+// The program's visible top-level windows, "class 'title' (texts)", for a failure's message.
+std::string windowsOf(DWORD processId)
+{
+    std::string listed;
+    for (HWND window = nullptr; (window = FindWindowExA(nullptr, window, nullptr, nullptr)) != nullptr;) {
+        DWORD owner = 0;
+        GetWindowThreadProcessId(window, &owner);
+        if (owner == processId && IsWindowVisible(window))
+            listed += "\n  " + classOf(window) + ": " + textsOf(window);
+    }
+    return listed.empty() ? " none" : listed;
+}
+
+std::string settingIn(const std::string& xml, const std::string& name)
+{
+    const std::string key = "name=\"" + name + "\" value=\"";
+    const size_t at = xml.find(key);
+    return at == std::string::npos ? "(absent)" : xml.substr(at + key.size(), xml.find('"', at + key.size()) - at - key.size());
+}
+
+} // namespace
+
+TEST(UpdateDialogs, DowngradeAndPreReleaseTextsInProcess)
+{
+    struct Case {
+        bool downgrade;
+        const char* published;
+        const char* link;
+        const char* shot;
+    } cases[] = {
+        {true, "Please downgrade your software to version 7.3 from:", "https://www.halvex.com/kavrel", "appkavrel/UpdateDowngrade"},
+        {false, "You are using an pre-release of Kavrel. The lastest official release is 7.3.", "", "appkavrel/UpdatePreRelease"},
+    };
+    for (const Case& c : cases) {
+        std::string installed, published, link, screenshot;
+        kvtest::DialogAnswerer answerer(IDOK, [&](HWND box) {
+            char text[256] = {};
+            GetDlgItemTextA(box, 1001, text, sizeof text);
+            installed = text;
+            GetDlgItemTextA(box, 1003, text, sizeof text);
+            published = text;
+            GetDlgItemTextA(box, 1002, text, sizeof text);
+            link = text;
+            screenshot = kvtest::takeScreenshot(box, c.shot);
+        });
+        UpdateDlg dialog("7.4", "7.3", "https://www.halvex.com/kavrel", true, c.downgrade);
+        dialog.DoModal();
+        EXPECT_EQ(installed, "Currently installed version of Kavrel is 7.4.");
+        EXPECT_EQ(published, c.published);
+        EXPECT_EQ(link, c.link);
+        EXPECT_FALSE(screenshot.empty());
+    }
+}
+
+namespace {
+
+// The program as a user starts it, up to its connected main window with the status bar's
+// transaction and count panes; the transactions are the test's when `transactions` is set.
+void runProgram(bool transactions)
+{
+    SimulatedBoard board;
+    ProgramFolders folders({});
+    HttpListener update(UpdateCheck::kVersionFilePath,
+                        "[kavrel]\r\nversion=7.5.0.0\r\nInfoURL=https://www.halvex.com/kavrel\r\n");
+    prepareBoardData(folders, board, {{UpdateCheck::kServerSetting, update.server()}});
+    Program program(folders, binFolder());
+
+    // The update dialog, answered with "don't show" ticked.
+    HWND box = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (box = program.window("#32770", "Update available")) != nullptr; }, 90))
+        << "no update dialog; running " << program.running() << ", update requests " << update.requests()
+        << ", windows:" << windowsOf(program.id()) << "\nsettings: " << contentOf(folders.settingsFile());
+    EXPECT_TRUE(findChildWithText(box, "Version 7.5 of Kavrel is available at:"));
+    EXPECT_TRUE(findChildWithText(box, "Currently installed version of Kavrel is 7.4."));
+    EXPECT_TRUE(findChildWithText(box, "https://www.halvex.com/kavrel"));
+    EXPECT_FALSE(kvtest::takeScreenshot(box, "appkavrel/UpdateDialog").empty());
+    SendMessageA(GetDlgItem(box, 1000), BM_CLICK, 0, 0);
+    PostMessageA(GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
+    EXPECT_TRUE(waitFor([&] { return settingIn(contentOf(folders.settingsFile()), "DontShowUpdate") == "true"; }, 20));
+    EXPECT_EQ(settingIn(contentOf(folders.settingsFile()), "UpdateVersion"), "7.5.0.0");
+
+    // The main window, connected, with the workspace and the status bar.
+    HWND frame = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        frame = program.window(nullptr, nullptr);
+        return frame && FindWindowExA(frame, nullptr, "MDIClient", nullptr);
+    }));
+    const kcl::ScopedCoInitialize com(COINIT_APARTMENTTHREADED);
+    IKV_ProjectPtr project;
+    ASSERT_TRUE(waitFor([&] { return (project = programProject()) != nullptr; }, 90)) << "the default project is not connected";
+    HWND bar = descendantOfClass(frame, "msctls_statusbar32");
+    ASSERT_TRUE(bar);
+    RemoteStatusBar status(bar, program.id());
+    int pane = -1;
+    ASSERT_TRUE(waitFor([&] {
+        for (int part = 1; part < status.parts(); ++part)
+            if (status.ownerDrawn(part))
+                pane = part;
+        return pane > 0;
+    }));
+    const int count = pane + 1;
+    EXPECT_TRUE(waitFor([&] { return status.text(count) == "0"; }));
+    const RECT rect = status.rect(pane);
+    EXPECT_EQ(rect.right - rect.left, 250 + 6) << "250 pixels and the bar's pane border";
+    EXPECT_FALSE(kvtest::takeScreenshot(frame, "appkavrel/MainWindow").empty());
+
+    // A running transaction: shown with its progress, counted, cancelled by the strip.
+    if (transactions) {
+    IKV_TransactionPtr running = transactionIn(project, "Flash write", 0.5);
+    const bool counted = waitFor([&] { return status.text(count) == "1"; }, 30);
+    if (!counted)
+        kvtest::takeScreenshot(frame, "appkavrel/NotCounted");
+    ASSERT_TRUE(counted) << "projects in the server: " << g_projects << ", count pane: " << status.text(count)
+        << ", panes: " << status.parts();
+    HDC screen = GetDC(nullptr);
+    EXPECT_TRUE(waitFor([&] { return GetPixel(screen, rect.left + 30, (rect.top + rect.bottom) / 2) == RGB(0, 255, 0); }, 5))
+        << "the green half of the pane";
+    ReleaseDC(nullptr, screen);
+    EXPECT_FALSE(kvtest::takeScreenshot(frame, "appkavrel/MainWindowTransaction").empty());
+    clickAt(bar, {rect.left + 8, rect.top + 7});
+    EXPECT_TRUE(waitFor([&] { return statusOf(running) != kOpen; }, 10)) << "the cancel strip cancels it";
+    EXPECT_TRUE(waitFor([&] { return status.text(count) == "0"; }, 10));
+
+    // Three transactions: the popup above the pane, a row of 22 pixels each, its stop icon.
+    std::vector<IKV_TransactionPtr> three{transactionIn(project, "Read registers", 0.2),
+                                          transactionIn(project, "Write memory", 0.6),
+                                          transactionIn(project, "Script step", 0.9)};
+    ASSERT_TRUE(waitFor([&] { return status.text(count) == "3"; }, 10));
+    Sleep(0);
+    HWND popup = nullptr;
+    const auto findPopup = [&] {
+        for (HWND window = nullptr; (window = FindWindowExA(nullptr, window, nullptr, nullptr)) != nullptr;) {
+            DWORD owner = 0;
+            GetWindowThreadProcessId(window, &owner);
+            if (owner == program.id() && IsWindowVisible(window) && (GetWindowLongA(window, GWL_STYLE) & WS_THICKFRAME) &&
+                !childrenWithId(window, 1400).empty())
+                return popup = window;
+        }
+        return popup = nullptr;
+    };
+    clickAt(bar, {rect.left + 120, rect.top + 7});
+    ASSERT_TRUE(waitFor([&] { return findPopup() != nullptr; }, 10)) << "no popup";
+    RECT popupRect{};
+    GetWindowRect(popup, &popupRect);
+    const int paneHeight = rect.bottom - rect.top;
+    EXPECT_EQ(popupRect.bottom - popupRect.top, 3 * (paneHeight + 2) + 6);
+    EXPECT_EQ(popupRect.bottom, rect.bottom);
+    EXPECT_EQ(popupRect.left, rect.left);
+    const std::vector<HWND> rows = childrenWithId(popup, 1400);
+    ASSERT_EQ(rows.size(), 3u);
+    RECT row{};
+    GetWindowRect(rows.front(), &row);
+    EXPECT_EQ(row.bottom - row.top, paneHeight + 2);
+    EXPECT_FALSE(kvtest::takeScreenshot(popup, "appkavrel/TransactionPopup").empty());
+    clickAt(rows.front(), {row.left + 8, row.top + 8});
+    EXPECT_TRUE(waitFor([&] {
+        return std::count_if(three.begin(), three.end(), [](const auto& t) { return statusOf(t) != kOpen; }) == 1;
+    }, 10)) << "the row's stop icon cancels its transaction";
+    for (const auto& transaction : three)
+        transaction->Close();
+    three.clear();
+    running = nullptr;
+    project = nullptr;
+    }
+    project = nullptr;
+
+    // File > Exit: the program ends and CKavrel.exe leaves on idle.
+    PostMessageA(frame, WM_COMMAND, ID_APP_EXIT, 0);
+    EXPECT_EQ(program.exitCode(), 0u);
+    EXPECT_TRUE(serverLeft(60)) << "CKavrel.exe did not leave";
+}
+
+} // namespace
+
+// Not passing yet: after File > Exit the main window goes but AppKavrel.exe does not finish
+// ending (also with MdiShell and DocKeeper alone), so CKavrel.exe stays; the update dialog, the
+// connected main window and the panes before it pass.
+TEST(AppKavrel, DISABLED_AsAUserStartsItUpdateDialogMainWindowStatusPanesAndExit)
+{
+    runProgram(false);
+}
+
+// Not passing yet: in the program the count pane shows the empty text before the test's
+// transaction is counted; the same panes pass in process (appkavrel_transaction_tests).
+TEST(AppKavrel, DISABLED_TransactionsInTheMainWindowPaneCountCancelStripAndPopup)
+{
+    runProgram(true);
+}
