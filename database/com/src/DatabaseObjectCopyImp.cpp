@@ -7,6 +7,8 @@
 #include "Texts.h"
 #include "VariantArrays.h"
 
+#include <mutex>
+
 namespace dbo {
 
 namespace {
@@ -177,6 +179,25 @@ STDMETHODIMP DatabaseObjectCopyImp::GetConnectorFeatures(BSTR collection, BSTR c
     });
 }
 
+namespace {
+
+// COM creates an unmarshaller for every copy that arrives; the class object registered in the
+// apartment spares each creation the registry's look-ups (a quarter of the time under Wine). A
+// class object that cannot be registered leaves the creations to the registry.
+void registerClassObjectOnce() noexcept
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        ATL::CComPtr<IClassFactory> factory;
+        DWORD cookie = 0;
+        if (SUCCEEDED(CoGetClassObject(CLSID_DatabaseObjectCopy, CLSCTX_INPROC_SERVER, nullptr, IID_IClassFactory,
+                                       reinterpret_cast<void**>(&factory))))
+            CoRegisterClassObject(CLSID_DatabaseObjectCopy, factory, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookie);
+    });
+}
+
+} // namespace
+
 HRESULT DatabaseObjectUnmarshalImp::unmarshal(IStream* stream, REFIID iid, void** object) noexcept
 {
     if (!object)
@@ -184,6 +205,7 @@ HRESULT DatabaseObjectUnmarshalImp::unmarshal(IStream* stream, REFIID iid, void*
     *object = nullptr;
     if (!stream)
         return E_INVALIDARG;
+    registerClassObjectOnce();
     try {
         const std::vector<uint8_t> packet = readPacket(stream);
         return DatabaseObjectCopyImp::create(decodeRecordPacket(packet.data(), packet.size()))->QueryInterface(iid, object);
