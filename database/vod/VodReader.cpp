@@ -251,6 +251,20 @@ std::vector<TextPair> get_property_pairs(const uint8_t* base, Record record)
     return pairs;
 }
 
+std::vector<PropertyEntry> get_property_entries(const uint8_t* base, Record record)
+{
+    const RecordView view(record);
+    const auto textOrNull = [&](uint32_t reference) { return reference == kNone ? nullptr : text_at(base, reference); };
+    std::vector<PropertyEntry> entries;
+    const uint32_t count = view.propertyCount();
+    entries.reserve(count);
+    for (uint32_t i = 0; i < count; ++i) {
+        const RecordView::Property entry = view.property(i);
+        entries.push_back({text_at(base, entry.fullName), textOrNull(entry.name), textOrNull(entry.value)});
+    }
+    return entries;
+}
+
 const uint8_t* find_collection(const uint8_t* base, Record record, const char* name)
 {
     const uint32_t reference = find_string(base, name);

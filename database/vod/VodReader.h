@@ -44,6 +44,14 @@ const char* get_property_value(const uint8_t* base, Record record, const char* n
 bool has_property(const uint8_t* base, Record record, const char* name);
 // (full name, value) of every property, in record order.
 std::vector<TextPair> get_property_pairs(const uint8_t* base, Record record);
+// Every property entry as the look-ups above see it, in record order; a stripped name or value
+// the entry lacks is null.
+struct PropertyEntry {
+    const char* fullName;
+    const char* name;
+    const char* value;
+};
+std::vector<PropertyEntry> get_property_entries(const uint8_t* base, Record record);
 
 // The collection entry of that name; "not a collection name." when the record has none.
 const uint8_t* find_collection(const uint8_t* base, Record record, const char* name);

@@ -1,5 +1,6 @@
 // The chip database library's module, its named mutex and its entry points.
 #include "DatabaseImp.h"
+#include "DatabaseObjectCopyImp.h"
 #include "LibraryMutex.h"
 #include "MutableDatabaseObjectImp.h"
 
@@ -15,9 +16,11 @@ constexpr ATL::AppIdRegistration kAppIdRegistration{&kAppId, L"CKavrelDatabase7"
 constexpr wchar_t kSharedTypeLibResource[] = L"2";
 
 // DatabaseObject is made only inside the library: it has no class object and no registration.
+// The unmarshaller of its packets is created by COM in the process a copy arrives in.
 BEGIN_OBJECT_MAP(ObjectMap)
     OBJECT_ENTRY(CLSID_Database, DatabaseImp)
     OBJECT_ENTRY(CLSID_MutableDatabaseObject, MutableDatabaseObjectImp)
+    OBJECT_ENTRY(CLSID_DatabaseObjectCopy, DatabaseObjectUnmarshalImp)
 END_OBJECT_MAP()
 
 class CDatabaseModule : public ATL::CAtlDllModuleT<CDatabaseModule> {

@@ -45,6 +45,11 @@ SAFEARRAY* DatabaseObjectImp::createArray(const std::vector<vod::Record>& record
     return dispatchArray(elements);
 }
 
+RecordTexts DatabaseObjectImp::recordTexts() const
+{
+    return RecordTexts::of(getDatabase(), m_record);
+}
+
 template <class Read>
 HRESULT DatabaseObjectImp::read(Read&& body) noexcept
 {

@@ -1,9 +1,12 @@
 // DatabaseObject: a read-only view of one object record of the process's mapped database. It
-// holds nothing but the record's address, never changes and takes no lock.
+// holds nothing but the record's address, never changes and takes no lock. To another process
+// it travels by value (RecordMarshal).
 #pragma once
 
 #include "CKavrel7.h"
 #include "CKavrelDatabase7.h"
+#include "RecordMarshal.h"
+#include "RecordTexts.h"
 
 #include "vod/VodReader.h"
 
@@ -15,18 +18,23 @@ class ATL_NO_VTABLE DatabaseObjectImp
     : public ATL::CComObjectRootEx<ATL::CComMultiThreadModel>,
       public ATL::CComCoClass<DatabaseObjectImp, &CLSID_DatabaseObject>,
       public ATL::IDispatchImpl<IKV_DatabaseObject, &IID_IKV_DatabaseObject, &LIBID_CKavrel7>,
-      public ATL::ISupportErrorInfoImpl<&IID_IKV_DatabaseObject> {
+      public ATL::ISupportErrorInfoImpl<&IID_IKV_DatabaseObject>,
+      public RecordMarshal<DatabaseObjectImp> {
 public:
     BEGIN_COM_MAP(DatabaseObjectImp)
         COM_INTERFACE_ENTRY(IKV_DatabaseObject)
         COM_INTERFACE_ENTRY(IDispatch)
         COM_INTERFACE_ENTRY(ISupportErrorInfo)
+        COM_INTERFACE_ENTRY(IMarshal)
     END_COM_MAP()
 
     // A new object for a record of the mapped database.
     static ATL::CComPtr<IKV_DatabaseObject> create(vod::Record record);
     // A new object per record, as VT_DISPATCH elements of a new array.
     static SAFEARRAY* createArray(const std::vector<vod::Record>& records);
+
+    // What the object travels as.
+    RecordTexts recordTexts() const;
 
     STDMETHODIMP get_Uid(BSTR* uid) override;
     STDMETHODIMP GetProperty(BSTR name, BSTR* value) override;

@@ -4,10 +4,12 @@
 // ("SerialOneMessenger" on "TcpIn", the Ethernet plug-in) to boardsim.exe's chip, its floor a
 // plain socket on the same loopback port; and the DDC2Bi chain (DDC2BI3, DDCIn with waits 0,
 // ParPort) to the parallel-port board's DDC/CI chip, its floor ParPort.ckvp in this process.
+// The registers are the client's chip database objects, as the register grid passes them (they
+// travel by value), and the same registers as mutable entries (they stay in the client).
 //   tools/wine-exec <build>/bin/commands_readregisters_bench.exe [calls]
 #include "DDCBench.h"
 #include "PluginHostTestSupport.h"
-#include "SerialOneFrame.h"
+#include "RegisterBench.h"
 #include "VariableRegisterRequests.h"
 
 #include "boardsim/BoardSimProcess.h"
@@ -17,6 +19,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 namespace {
 
@@ -26,6 +29,7 @@ using ddcbench::timed;
 
 constexpr int kRegisters = 50;
 constexpr unsigned kFirstAddress = 0x40;
+constexpr registerbench::Registers kChipRegisters{"bench-chip", kRegisters, kFirstAddress, 8};
 constexpr char kBoard[] = "reset;port 378 absent;port 278 absent;port 3bc absent;port 2bc absent;port 378 board;"
                           "chip add 37";
 
@@ -66,13 +70,78 @@ double linkTime(int runs, const std::vector<CKavrel::RequestBytes>& requests)
     return perCall;
 }
 
-struct ServerFigures {
-    double call = 0;
+// One ReadRegisters of a list of registers, and the same call refused at once.
+struct ListFigures {
     double readRegisters = 0;
     double refused = 0;
+};
+
+struct ServerFigures {
+    double call = 0;
+    ListFigures databaseObjects;
+    ListFigures entries;
     long maxSend = 0;
     long maxReceive = 0;
 };
+
+using HeldArray = std::unique_ptr<SAFEARRAY, kcl::detail::SafeArrayDestroyer>;
+
+HeldArray registerList(const std::vector<IKV_DatabaseObjectPtr>& registers)
+{
+    kcl::detail::NewVariantArray list(static_cast<long>(registers.size()));
+    for (size_t i = 0; i < registers.size(); ++i) {
+        V_VT(&list.elements()[i]) = VT_DISPATCH;
+        V_DISPATCH(&list.elements()[i]) = IDispatchPtr(registers[i]).Detach();
+    }
+    return HeldArray(list.release());
+}
+
+// The registers as the client's chip database objects.
+HeldArray databaseObjectList()
+{
+    IKV_DatabasePtr database;
+    check(database.CreateInstance(L"CKavrelDatabase7.Database"), "CreateInstance(CKavrelDatabase7.Database)");
+    std::vector<IKV_DatabaseObjectPtr> registers;
+    for (int i = 0; i < kRegisters; ++i) {
+        IKV_DatabaseObjectPtr object;
+        check(database->GetObject(_bstr_t(("r" + std::to_string(i)).c_str()), &object), "GetObject");
+        registers.push_back(object);
+    }
+    return registerList(registers);
+}
+
+// The same registers as mutable entries of the client's own.
+HeldArray entryList()
+{
+    std::vector<IKV_DatabaseObjectPtr> registers;
+    for (int i = 0; i < kRegisters; ++i) {
+        const std::wstring uid = L"r" + std::to_wstring(i);
+        registers.push_back(entry(uid.c_str(), nullptr,
+                                  {{L"ObjectType", L"Register"}, {L"Address", std::to_wstring(kFirstAddress + i)},
+                                   {L"BitSize", L"8"}}));
+    }
+    return registerList(registers);
+}
+
+double readRegisters(int runs, const IKV_RegisterAccessorPtr& accessor, IKV_Transaction* transaction, SAFEARRAY* registers)
+{
+    return timed(runs, [&] {
+        SAFEARRAY* values = nullptr;
+        check(accessor->ReadRegisters(transaction, registers, &values), "ReadRegisters");
+        SafeArrayDestroy(values);
+    });
+}
+
+// The object references' marshalling alone: the disconnected accessor refuses before it asks
+// them anything.
+double refusedReads(int runs, const IKV_RegisterAccessorPtr& accessor, IKV_Transaction* transaction, SAFEARRAY* registers)
+{
+    return timed(runs, [&] {
+        SAFEARRAY* values = nullptr;
+        if (SUCCEEDED(accessor->ReadRegisters(transaction, registers, &values)))
+            SafeArrayDestroy(values);
+    });
+}
 
 ServerFigures serverTimes(int runs, const serverchip::ServerChip& chip, const wchar_t* messengerUid)
 {
@@ -86,35 +155,18 @@ ServerFigures serverTimes(int runs, const serverchip::ServerChip& chip, const wc
     check(IKV_TransactionManagerPtr(chip.project)->CreateTransaction(600000, &transaction), "CreateTransaction");
     check(IKV_ResourcePtr(accessor)->JoinTransaction(transaction), "JoinTransaction");
 
-    kcl::detail::NewVariantArray list(kRegisters);
-    for (int i = 0; i < kRegisters; ++i) {
-        const std::wstring uid = L"R" + std::to_wstring(i);
-        V_VT(&list.elements()[i]) = VT_DISPATCH;
-        V_DISPATCH(&list.elements()[i]) =
-            entry(uid.c_str(), nullptr, {{L"ObjectType", L"Register"}, {L"Address", std::to_wstring(kFirstAddress + i)},
-                                         {L"BitSize", L"8"}})
-                .Detach();
-    }
-    SAFEARRAY* registers = list.release();
-    figures.readRegisters = timed(runs, [&] {
-        SAFEARRAY* values = nullptr;
-        check(accessor->ReadRegisters(transaction, registers, &values), "ReadRegisters");
-        SafeArrayDestroy(values);
-    });
+    const HeldArray databaseObjects = databaseObjectList();
+    const HeldArray entries = entryList();
+    figures.databaseObjects.readRegisters = readRegisters(runs, accessor, transaction, databaseObjects.get());
+    figures.entries.readRegisters = readRegisters(runs, accessor, transaction, entries.get());
     figures.call = timed(runs, [&] {
         VARIANT_BOOL connected = VARIANT_FALSE;
         check(feature->IsConnected(&connected), "IsConnected");
     });
     transaction->Close();
     chip.project->Disconnect();
-    // The object references' marshalling alone: the disconnected accessor refuses before it
-    // asks them anything.
-    figures.refused = timed(runs, [&] {
-        SAFEARRAY* values = nullptr;
-        if (SUCCEEDED(accessor->ReadRegisters(transaction, registers, &values)))
-            SafeArrayDestroy(values);
-    });
-    SafeArrayDestroy(registers);
+    figures.databaseObjects.refused = refusedReads(runs, accessor, transaction, databaseObjects.get());
+    figures.entries.refused = refusedReads(runs, accessor, transaction, entries.get());
     return figures;
 }
 
@@ -130,55 +182,28 @@ serverchip::ServerChip serialOneChip(uint16_t port)
     return chip;
 }
 
-std::vector<unsigned char> serialOneFrame(const CKavrel::RequestBytes& payload)
-{
-    std::vector<unsigned char> frame{static_cast<unsigned char>(payload.size() + 2)};
-    frame.insert(frame.end(), payload.begin(), payload.end());
-    frame.push_back(CKavrel::serialone::checksum(frame.data(), frame.size()));
-    return frame;
-}
-
-// Reads exactly `count` bytes from the socket; ends the program when the link fails.
-void receiveExactly(const boardsim::Socket& socket, unsigned char* into, size_t count)
-{
-    while (count > 0) {
-        const int got = recv(socket.get(), reinterpret_cast<char*>(into), static_cast<int>(count), 0);
-        if (got <= 0) {
-            std::fprintf(stderr, "the simulator's byte pipe failed\n");
-            std::exit(1);
-        }
-        into += got;
-        count -= static_cast<size_t>(got);
-    }
-}
-
 // The same serial-one frames' round trips on a plain socket to the simulator's byte pipe.
 double serialOneLinkTime(int runs, uint16_t port, const std::vector<CKavrel::RequestBytes>& requests)
 {
-    const boardsim::Socket socket = boardsim::connectToLoopback(port);
-    const BOOL noDelay = TRUE;
-    setsockopt(socket.get(), IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&noDelay), sizeof noDelay);
-    std::vector<std::vector<unsigned char>> frames;
-    for (const CKavrel::RequestBytes& request : requests)
-        frames.push_back(serialOneFrame(request));
+    const registerbench::SerialOneSocket socket(port);
     return timed(runs, [&] {
-        for (const std::vector<unsigned char>& frame : frames) {
-            send(socket.get(), reinterpret_cast<const char*>(frame.data()), static_cast<int>(frame.size()), 0);
-            unsigned char reply[256];
-            receiveExactly(socket, reply, 1);
-            receiveExactly(socket, reply + 1, reply[0] > 1 ? reply[0] - 1u : 0u);
-        }
+        for (const CKavrel::RequestBytes& request : requests)
+            socket.exchange(std::vector<unsigned char>(request.begin(), request.end()));
     });
 }
 
 void printFigures(const char* road, const char* link, const ServerFigures& server, size_t requests, double linkTime)
 {
+    const double floor = server.call + linkTime;
     std::printf("  through CKavrel.exe (%s)\n", road);
-    std::printf("    ReadRegisters:                                 %10.1f\n", server.readRegisters);
+    std::printf("    ReadRegisters of chip database objects:        %10.1f\n", server.databaseObjects.readRegisters);
     std::printf("    empty cross-process call to CKavrel.exe:       %10.1f\n", server.call);
     std::printf("    the same %zu request(s) on the link (%s): %10.1f\n", requests, link, linkTime);
-    std::printf("    call / (empty call + link): %.2f (goal at most 2)\n", server.readRegisters / (server.call + linkTime));
-    std::printf("    the same call refused at once (the references' marshalling): %10.1f\n", server.refused);
+    std::printf("    call / (empty call + link): %.2f (goal at most 2)\n", server.databaseObjects.readRegisters / floor);
+    std::printf("    the same call refused at once (the objects' marshalling): %10.1f\n", server.databaseObjects.refused);
+    std::printf("    ReadRegisters of mutable entries (by reference): %8.1f, / (empty call + link) %.2f, refused at "
+                "once %.1f\n",
+                server.entries.readRegisters, server.entries.readRegisters / floor, server.entries.refused);
 }
 
 void serialOneRoad(int runs)
@@ -215,6 +240,7 @@ void ddcRoad(int runs)
 int main(int argc, char** argv)
 {
     const int runs = argc > 1 ? std::atoi(argv[1]) : 50;
+    const registerbench::ChipDatabaseFolder chipDatabase(kChipRegisters);
     comsupp::ScopedComInit com(COINIT_MULTITHREADED);
     std::printf("ReadRegisters of %d registers by database object (%d calls, microseconds each)\n", kRegisters, runs);
     // The DDC2Bi road first: its CKavrel.exe takes the parallel-port board from the environment.

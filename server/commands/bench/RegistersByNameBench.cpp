@@ -4,22 +4,22 @@
 // "RegisterAccessor" reads the register through "RegisterReadByDBO" (16-bit requests), which
 // asks the chip behind boardsim.exe's byte pipe over "SerialOneMessenger" on "TcpIn" (the
 // Ethernet plug-in). The floor, in the same run: an empty cross-process call to an object of
-// CKavrel.exe. The shorter roads below the figures show where a read's time goes.
+// CKavrel.exe plus the read's request and reply on a plain socket to the simulator. The shorter
+// roads below the figures show where a read's time goes.
 //   tools/wine-exec <build>/bin/commands_registersbyname_bench.exe [calls]
 #include "boardsim/BoardSimProcess.h"
 
 #include "DDCBench.h"
 #include "PluginHostTestSupport.h"
-#include "ServerTestSupport.h"
+#include "RegisterBench.h"
+#include "RegisterRequests.h"
 
-#include "cmn/testing/TempFolder.h"
-
+#include <kcl/ByteArray.h>
 #include <kcl/VariantArray.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,40 +35,15 @@ constexpr int kRegisters = 32;
 constexpr unsigned kFirstAddress = 0x100;
 constexpr char kChipUid[] = "bench-name-chip";
 constexpr double kGoal = 0.25;
+constexpr double kGoalFactor = 2;
 constexpr int kRounds = 10;
+constexpr registerbench::Registers kChipRegisters{kChipUid, kRegisters, kFirstAddress, 16};
 
-std::string registerName(int index)
-{
-    char name[16];
-    std::snprintf(name, sizeof name, "REG_%02d", index);
-    return name;
-}
+using registerbench::registerName;
 
 std::wstring wide(const std::string& text)
 {
     return std::wstring(text.begin(), text.end());
-}
-
-// The chip database of the server's repository: the chip and its registers, 16 bits each.
-void writeChipDatabase(const std::string& repository)
-{
-    std::string body = std::string("<object uid=\"") + kChipUid +
-                       "\"><property name=\"ObjectType\">ElectronicComponent</property>"
-                       "<property name=\"Name\">NameChip</property><collection name=\"Registers\">";
-    for (int i = 0; i < kRegisters; ++i)
-        body += "<object_ref uid=\"r" + std::to_string(i) + "\"/>";
-    body += "</collection></object>";
-    for (int i = 0; i < kRegisters; ++i) {
-        char address[16];
-        std::snprintf(address, sizeof address, "0x%X", kFirstAddress + i);
-        body += "<object uid=\"r" + std::to_string(i) + "\"><property name=\"ObjectType\">Register</property>"
-                "<property name=\"Name\">" + registerName(i) + "</property><property name=\"Address\">" + address +
-                "</property><property name=\"BitSize\">16</property></object>";
-    }
-    CreateDirectoryA(repository.c_str(), nullptr);
-    std::ofstream(repository + "\\registersbyname.xml", std::ios::binary)
-        << "<database uid=\"DbRegistersByName\" version=\"1\" file_version=\"2\" ckavrel_version=\"7\">" << body
-        << "</database>";
 }
 
 IKV_DatabaseObjectPtr commandEntry(const wchar_t* uid, const wchar_t* coClass, serverchip::Properties more = {})
@@ -159,6 +134,7 @@ struct Figures {
     double byDatabaseObject = 0;
     double accessor = 0;
     double byNumber = 0;
+    double socket = 0;
 };
 
 Figures measure(int runs, boardsim::BoardSimProcess& board)
@@ -199,8 +175,8 @@ Figures measure(int runs, boardsim::BoardSimProcess& board)
     }
     // A call that carries the client's reference to the server's transaction, as Execute does:
     // the join of a resource the transaction already owns.
-    figures.transactionCall =
-        timed(runs, [&] { check(IKV_ResourcePtr(byText)->JoinTransaction(transaction), "JoinTransaction"); });
+    const IKV_ResourcePtr resource(byText);
+    figures.transactionCall = timed(runs, [&] { check(resource->JoinTransaction(transaction), "JoinTransaction"); });
 
     // The registers' objects of the server's database, found once by the cache.
     const IKV_RegisterCachePtr cache(chip.feature(L"cache"));
@@ -232,16 +208,27 @@ Figures measure(int runs, boardsim::BoardSimProcess& board)
     return figures;
 }
 
+// The same reads' requests and replies on a plain socket to the simulator's byte pipe.
+double socketReads(int runs, uint16_t port)
+{
+    const registerbench::SerialOneSocket socket(port);
+    const CKavrel::BoardExchange exchange = [&](SAFEARRAY* request) {
+        const ztk::auto_ptr<ztk::buffer> bytes = kcl::toBuffer(request);
+        const unsigned char* first = reinterpret_cast<const unsigned char*>(bytes->data());
+        const std::vector<unsigned char> reply = socket.exchange({first, first + bytes->size()});
+        return kcl::toSafeArray(reply.data(), static_cast<int>(reply.size()));
+    };
+    unsigned next = 0;
+    return timed(runs, [&] { CKavrel::readFixed16(exchange, kFirstAddress + next++ % kRegisters); });
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     const int runs = argc > 1 ? std::atoi(argv[1]) : 500;
     // The server compiles the chip database of the folder it inherits; one already running has another.
-    const cmn::testing::TempFolder appData;
-    writeChipDatabase(appData.file("Repository"));
-    SetEnvironmentVariableA("KAVREL_APPDATA_FOLDER", appData.path().c_str());
-    servertest::waitUntilNoServerRuns();
+    const registerbench::ChipDatabaseFolder chipDatabase(kChipRegisters);
     Figures figures;
     {
         comsupp::ScopedComInit com(COINIT_MULTITHREADED);
@@ -252,6 +239,8 @@ int main(int argc, char** argv)
         std::snprintf(preset, sizeof preset, "chip set 37 %x 12 34", kFirstAddress + 1);
         board.query(preset);
         figures = measure(runs, board);
+        // The simulator serves one host connection at a time: the project has let go of it.
+        figures.socket = socketReads(runs, board.dataPort());
     }
     const double readsPerSecond = 1e6 / figures.byName;
     const double callsPerSecond = 1e6 / figures.call;
@@ -263,13 +252,14 @@ int main(int argc, char** argv)
                 figures.byName);
     std::printf("  empty cross-process calls to CKavrel.exe:   %8.0f /s (%7.1f us each)\n", callsPerSecond, figures.call);
     std::printf("  reads / calls: %.2f (goal at least %.2f)\n", readsPerSecond / callsPerSecond, kGoal);
+    std::printf("  the same request and reply on a plain socket to the simulator: %7.1f us\n", figures.socket);
+    std::printf("  read / (empty call + socket request): %.2f (goal at most %.0f)\n",
+                figures.byName / (figures.call + figures.socket), kGoalFactor);
     std::printf("  the component's RegisterReadByStr late-bound: %6.0f /s (%7.1f us each), reads / calls %.2f\n",
                 dispatchPerSecond, figures.byDispatch, dispatchPerSecond / callsPerSecond);
     std::printf("  parts (us each): a call carrying the transaction's reference %.1f; RegisterReadByDBO with the "
                 "server's object %.1f; the accessor's ReadRegister %.1f; RegisterReadByStr with a number (no cache, "
                 "no accessor) %.1f\n",
                 figures.transactionCall, figures.byDatabaseObject, figures.accessor, figures.byNumber);
-    // The folder goes once the server that maps its database has left.
-    servertest::waitUntilNoServerRuns();
     return 0;
 }

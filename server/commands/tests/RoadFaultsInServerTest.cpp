@@ -200,7 +200,8 @@ protected:
         // The server compiles the chip database of the folder it inherits; one already running has another.
         s_appData = new cmn::testing::TempFolder;
         writeChipDatabase(s_appData->file("Repository"));
-        SetEnvironmentVariableA("KAVREL_APPDATA_FOLDER", s_appData->path().c_str());
+        // The C runtime's copy too: this process reads the same chip database.
+        _putenv_s("KAVREL_APPDATA_FOLDER", s_appData->path().c_str());
         servertest::waitUntilNoServerRuns();
     }
     static void TearDownTestSuite()
@@ -464,6 +465,79 @@ TEST_P(RoadFaults, EveryReplyIsTheRequestsOwnThroughEachFault)
             std::printf(" %s x%d;", outcome.c_str(), count);
         std::printf("\n");
     }
+}
+
+// The chip database's objects cross between the processes by value: the server's cache hands out
+// objects that answer here as this process's own objects of the same uids do, and this
+// process's objects read in the server as the registers they describe.
+TEST_P(RoadFaults, DatabaseObjectsCrossByValueAndAnswerAsTheOriginals)
+{
+    IKV_DatabasePtr database;
+    ASSERT_EQ(database.CreateInstance(L"CKavrelDatabase7.Database"), S_OK);
+    const IKV_RegisterCachePtr cache(m_chip.feature(L"cache"));
+    const IKV_RegisterAccessorPtr accessor(m_chip.feature(L"accessor"));
+    IKV_TransactionPtr transaction;
+    ASSERT_EQ(IKV_TransactionManagerPtr(m_chip.project)->CreateTransaction(60000, &transaction), S_OK);
+    ASSERT_EQ(IKV_ResourcePtr(accessor)->JoinTransaction(transaction), S_OK);
+    const auto taken = [](BSTR text) {
+        const _bstr_t held(text, false);
+        return std::wstring(held.length() ? static_cast<const wchar_t*>(held) : L"");
+    };
+    const auto texts = [](SAFEARRAY* array) {
+        std::vector<std::wstring> all;
+        const kcl::detail::VariantArrayReader list(array);
+        for (long i = 0; i < list.count(); ++i)
+            all.push_back(static_cast<const wchar_t*>(_bstr_t(list.at(i))));
+        SafeArrayDestroy(array);
+        return all;
+    };
+    // Every answer of an object that the server reads or a script may ask.
+    const auto answers = [&](IKV_DatabaseObject* object) {
+        std::vector<std::wstring> all;
+        BSTR uid = nullptr;
+        EXPECT_EQ(object->get_Uid(&uid), S_OK);
+        all.push_back(taken(uid));
+        SAFEARRAY* array = nullptr;
+        EXPECT_EQ(object->GetProperties(&array), S_OK);
+        for (const std::wstring& text : texts(array))
+            all.push_back(text);
+        EXPECT_EQ(object->GetReferences(&array), S_OK);
+        for (const std::wstring& text : texts(array))
+            all.push_back(text);
+        EXPECT_EQ(object->GetCollectionNames(&array), S_OK);
+        for (const std::wstring& text : texts(array))
+            all.push_back(text);
+        for (const wchar_t* name : {L"Name", L"Address", L"BitSize", L"ObjectType", L"Missing"}) {
+            BSTR value = nullptr;
+            VARIANT_BOOL present = VARIANT_FALSE;
+            EXPECT_EQ(object->GetProperty(_bstr_t(name), &value), S_OK);
+            EXPECT_EQ(object->HasProperty(_bstr_t(name), &present), S_OK);
+            all.push_back(std::wstring(name) + L"=" + taken(value) + (present ? L" present" : L" absent"));
+        }
+        return all;
+    };
+    for (const ChipRegister& r : kRegisters) {
+        IKV_DatabaseObjectPtr own;
+        ASSERT_EQ(database->GetObject(_bstr_t(r.name), &own), S_OK);
+        SAFEARRAY* found = nullptr;
+        ASSERT_EQ(cache->RegisterDatabaseObjectsByName(_bstr_t(r.name), &found), S_OK);
+        const kcl::detail::VariantArrayReader list(found);
+        ASSERT_EQ(list.count(), 1);
+        const IKV_DatabaseObjectPtr arrived(V_DISPATCH(&list.at(0)));
+        SafeArrayDestroy(found);
+        ASSERT_TRUE(arrived);
+        // An in-process copy: no proxy of an object in CKavrel.exe.
+        IUnknown* multiQI = nullptr;
+        EXPECT_EQ(arrived->QueryInterface(IID_IMultiQI, reinterpret_cast<void**>(&multiQI)), E_NOINTERFACE);
+        EXPECT_EQ(answers(arrived), answers(own)) << narrow(r.name);
+
+        setTruth(r.address, (r.address * 7 + 0x5A) & 0xFFFF);
+        _variant_t value;
+        ASSERT_EQ(accessor->ReadRegister(transaction, own, &value), S_OK) << narrow(r.name);
+        ASSERT_EQ(VariantChangeType(&value, &value, 0, VT_UI4), S_OK);
+        EXPECT_EQ(V_UI4(&value), truth(r.address)) << narrow(r.name);
+    }
+    transaction->Close();
 }
 
 INSTANTIATE_TEST_SUITE_P(Chains, RoadFaults, ::testing::Values(false, true),
