@@ -6,6 +6,7 @@
 #include "RecordPacket.h"
 #include "Texts.h"
 #include "VariantArrays.h"
+#include "vod/VodError.h"
 
 #include <mutex>
 
@@ -34,6 +35,16 @@ std::string lookupName(BSTR name)
 vod::Record recordOf(const uint8_t* base, const std::string& uid)
 {
     return vod::object_of_uid(base, vod::find_string(base, uid.c_str()));
+}
+
+// This process's mapping, where the copy's uids name the objects they named where it came from;
+// a process that maps another database fails the call rather than answer with other objects.
+const uint8_t* databaseOf(const RecordTexts& texts)
+{
+    const uint8_t* base = getDatabase();
+    if (getDatabaseDigest() != texts.databaseDigest)
+        throw vod::Error("the chip database of this process is not the one the object came from");
+    return base;
 }
 
 template <class Body>
@@ -102,7 +113,7 @@ STDMETHODIMP DatabaseObjectCopyImp::GetReferencedObject(BSTR name, IKV_DatabaseO
     return answer([&] {
         requireResult(object);
         const std::string& target = m_texts.reference(lookupName(name)).target;
-        *object = DatabaseObjectImp::create(recordOf(getDatabase(), target)).Detach();
+        *object = DatabaseObjectImp::create(recordOf(databaseOf(m_texts), target)).Detach();
     });
 }
 
@@ -141,7 +152,7 @@ STDMETHODIMP DatabaseObjectCopyImp::GetCollectionObjects(BSTR name, SAFEARRAY** 
     return answer([&] {
         requireResult(objects);
         const RecordTexts::Collection& collection = m_texts.collection(lookupName(name));
-        const uint8_t* base = getDatabase();
+        const uint8_t* base = databaseOf(m_texts);
         std::vector<vod::Record> records;
         records.reserve(collection.members.size());
         for (const std::string& member : collection.members)
@@ -173,7 +184,7 @@ STDMETHODIMP DatabaseObjectCopyImp::GetConnectorFeatures(BSTR collection, BSTR c
 {
     return answer([&] {
         requireResult(features);
-        const uint8_t* base = getDatabase();
+        const uint8_t* base = databaseOf(m_texts);
         *features = DatabaseObjectImp::createArray(vod::get_connector_features(
             base, recordOf(base, m_texts.uid), ansi(collection).c_str(), ansi(connectorName).c_str()));
     });

@@ -47,7 +47,9 @@ SAFEARRAY* DatabaseObjectImp::createArray(const std::vector<vod::Record>& record
 
 RecordTexts DatabaseObjectImp::recordTexts() const
 {
-    return RecordTexts::of(getDatabase(), m_record);
+    RecordTexts texts = RecordTexts::of(getDatabase(), m_record);
+    texts.databaseDigest = getDatabaseDigest();
+    return texts;
 }
 
 template <class Read>

@@ -4,6 +4,7 @@
 #include "Repository.h"
 
 #include "cmn/MemoryMappedFile.h"
+#include "vod/ContentDigest.h"
 #include "vod/VodReader.h"
 #include "vod/OpeningCheck.h"
 
@@ -32,6 +33,13 @@ public:
         if (!m_base.load(std::memory_order_relaxed))
             open();
         return m_base.load(std::memory_order_relaxed);
+    }
+
+    uint64_t digest()
+    {
+        const uint8_t* mapped = base();
+        std::call_once(m_digested, [&] { m_digest = vod::content_digest(mapped, m_file.size()); });
+        return m_digest;
     }
 
 private:
@@ -72,6 +80,8 @@ private:
     std::mutex m_opening;
     cmn::MemoryMappedFile m_file;
     std::atomic<const uint8_t*> m_base{nullptr};
+    std::once_flag m_digested;
+    uint64_t m_digest = 0;
 };
 
 MappedDatabase& processDatabase()
@@ -85,6 +95,11 @@ MappedDatabase& processDatabase()
 const uint8_t* getDatabase()
 {
     return processDatabase().base();
+}
+
+uint64_t getDatabaseDigest()
+{
+    return processDatabase().digest();
 }
 
 } // namespace dbo

@@ -9,7 +9,7 @@ namespace dbo {
 namespace {
 
 constexpr uint32_t kMagic = 0x4F44564B; // "KVDO"
-constexpr uint32_t kVersion = 1;
+constexpr uint32_t kVersion = 2;
 
 enum Flags : uint8_t { kHasName = 1, kHasValue = 2 };
 
@@ -120,6 +120,8 @@ std::vector<uint8_t> encodeRecordPacket(const RecordTexts& texts)
     Writer out;
     out.word(kMagic);
     out.word(kVersion);
+    out.word(static_cast<uint32_t>(texts.databaseDigest));
+    out.word(static_cast<uint32_t>(texts.databaseDigest >> 32));
     out.text(texts.uid);
     out.word(static_cast<uint32_t>(texts.properties.size()));
     for (const RecordTexts::Property& property : texts.properties)
@@ -147,6 +149,8 @@ RecordTexts decodeRecordPacket(const uint8_t* bytes, size_t size)
     if (in.word() != kMagic || in.word() != kVersion)
         malformed();
     RecordTexts texts;
+    texts.databaseDigest = in.word();
+    texts.databaseDigest |= static_cast<uint64_t>(in.word()) << 32;
     texts.uid = in.text();
     for (uint32_t i = in.count(5); i > 0; --i)
         texts.properties.push_back(readProperty(in));

@@ -31,6 +31,8 @@ struct RecordTexts {
         bool operator==(const Collection&) const = default;
     };
 
+    // The digest of the database the record came from (getDatabaseDigest of its process).
+    uint64_t databaseDigest = 0;
     std::string uid;
     std::vector<Property> properties;
     std::vector<Reference> references;

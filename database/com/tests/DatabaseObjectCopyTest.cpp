@@ -5,6 +5,7 @@
 #include "DatabaseTestSupport.h"
 
 #include "DatabaseObjectCopyImp.h"
+#include "ProcessDatabase.h"
 #include "RecordPacket.h"
 #include "RecordTexts.h"
 #include "vod/VodError.h"
@@ -170,6 +171,39 @@ TEST_F(DatabaseObjectCopyTest, CopyForAnotherProcessAnswersAsTheOriginal)
         // A copy travels on as the original did.
         EXPECT_EQ(answers(travelled(copy, MSHCTX_LOCAL)), expected) << narrow(uid);
     }
+}
+
+// A copy from a process that maps another database keeps its own texts, and finds no objects by
+// uid in this process's database: those would be another database's objects.
+TEST_F(DatabaseObjectCopyTest, CopyFromAnotherDatabaseFindsNoObjectsHere)
+{
+    const uint8_t* base = dbo::getDatabase();
+    int referencesTried = 0;
+    for (const wchar_t* uid : kUids) {
+        dbo::RecordTexts texts = dbo::RecordTexts::of(base, vod::object_of_uid(base, vod::find_string(base, narrow(uid).c_str())));
+        texts.databaseDigest = dbo::getDatabaseDigest() + 1;
+        const ATL::CComPtr<IKV_DatabaseObject> copy = dbo::DatabaseObjectCopyImp::create(texts);
+        CComBSTR copiedUid;
+        ASSERT_HRESULT_SUCCEEDED(copy->get_Uid(&copiedUid));
+        EXPECT_STREQ(copiedUid, uid);
+        for (const dbo::RecordTexts::Reference& reference : texts.references) {
+            if (!reference.targetIsObject)
+                continue;
+            ATL::CComPtr<IKV_DatabaseObject> target;
+            EXPECT_HRESULT_FAILED(copy->GetReferencedObject(CComBSTR(reference.name.c_str()), &target)) << reference.name;
+            EXPECT_NE(takeErrorInfo().description.find(L"not the one the object came from"), std::wstring::npos) << reference.name;
+            EXPECT_FALSE(target);
+            ++referencesTried;
+        }
+        for (const dbo::RecordTexts::Collection& collection : texts.collections) {
+            if (!collection.membersAreObjects)
+                continue;
+            SAFEARRAY* objects = nullptr;
+            EXPECT_HRESULT_FAILED(copy->GetCollectionObjects(CComBSTR(collection.name.c_str()), &objects));
+            EXPECT_EQ(objects, nullptr);
+        }
+    }
+    EXPECT_GT(referencesTried, 0);
 }
 
 TEST_F(DatabaseObjectCopyTest, InProcessMarshallingStaysStandard)
