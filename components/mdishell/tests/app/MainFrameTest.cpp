@@ -54,10 +54,19 @@ public:
     }
 
 private:
-    // The frame's placement, layout and workbook mode that a program closed before saved.
+    // The frame's placement, layout and workbook mode that a program closed before saved; then
+    // what the GUI program's first start leaves: the document manager does not check the file
+    // associations at start (its sheet would take the activation from the frame).
     static const char* clearedSettings(const char* scenario)
     {
         RegDeleteTreeA(HKEY_CURRENT_USER, kSettingsKey);
+        HKEY key = nullptr;
+        if (RegCreateKeyExA(HKEY_CURRENT_USER, (std::string(kSettingsKey) + "\\DocKeeper").c_str(), 0, nullptr, 0,
+                            KEY_WRITE, nullptr, &key, nullptr) == ERROR_SUCCESS) {
+            const DWORD off = 0;
+            RegSetValueExA(key, "CheckAssociationsAtStart", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&off), sizeof off);
+            RegCloseKey(key);
+        }
         return scenario;
     }
 };
