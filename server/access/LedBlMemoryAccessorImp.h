@@ -3,10 +3,8 @@
 #pragma once
 
 #include "CKavrelExe7.h"
-#include "DbgRefCounter.h"
 #include "LedBlWindow.h"
-#include "MultiDispatch.h"
-#include "features/FeatureImp.h"
+#include "features/FeatureSkeleton.h"
 
 #include <atlcom.h>
 
@@ -14,30 +12,11 @@
 
 namespace CKavrel {
 
-class ATL_NO_VTABLE LedBlMemoryAccessorImp
-    : public ATL::CComObjectRootEx<ATL::CComMultiThreadModel>,
-      public CMultiDispatch<LedBlMemoryAccessorImp, IKV_MemoryAccessor, IKV_Resource, FeatureImp>,
-      public ATL::ISupportErrorInfoImpl<&IID_IKV_MemoryAccessor, &IID_IKV_Properties,
-                                        &IID_IKV_ElectronicComponentFeature, &IID_IKV_ProjectObject,
-                                        &IID_IKV_Resource, &IID_IKV_Disposable>,
-      public Debug::DbgRefCounter {
+class ATL_NO_VTABLE LedBlMemoryAccessorImp : public ResourceFeature<IKV_MemoryAccessor, IID_IKV_MemoryAccessor> {
 public:
-    BEGIN_COM_MAP(LedBlMemoryAccessorImp)
-        COM_INTERFACE_ENTRY(IKV_MemoryAccessor)
-        COM_INTERFACE_ENTRY(IKV_Resource)
-        FEATURE_COM_MAP_ENTRIES()
-    END_COM_MAP()
-
-    BEGIN_MULTI_DISPATCH_MAP(LedBlMemoryAccessorImp)
-        MULTI_DISPATCH_ENTRY(IKV_MemoryAccessor, IID_IKV_MemoryAccessor, LIBID_CKavrel7)
-        MULTI_DISPATCH_ENTRY(IKV_Resource, IID_IKV_Resource, LIBID_CKavrel7)
-        FEATURE_DISPATCH_ENTRIES()
-    END_MULTI_DISPATCH_MAP()
-
     STDMETHODIMP Connect() override;
     STDMETHODIMP Disconnect() override;
     STDMETHODIMP LoadFromProperties() override;
-    STDMETHODIMP SaveToProperties() override { return S_OK; }
 
     // E_POINTER before Connect.
     STDMETHODIMP JoinTransaction(IKV_Transaction* transaction) override;

@@ -3,10 +3,8 @@
 #pragma once
 
 #include "CKavrelExe7.h"
-#include "DbgRefCounter.h"
-#include "MultiDispatch.h"
 #include "ServerPointers.h"
-#include "features/FeatureImp.h"
+#include "features/FeatureSkeleton.h"
 
 #include <atlcom.h>
 
@@ -15,26 +13,8 @@
 
 namespace CKavrel {
 
-class ATL_NO_VTABLE MemoryAccessor2Imp
-    : public ATL::CComObjectRootEx<ATL::CComMultiThreadModel>,
-      public CMultiDispatch<MemoryAccessor2Imp, IKV_MemoryAccessor, IKV_Resource, FeatureImp>,
-      public ATL::ISupportErrorInfoImpl<&IID_IKV_MemoryAccessor, &IID_IKV_Properties,
-                                        &IID_IKV_ElectronicComponentFeature, &IID_IKV_ProjectObject,
-                                        &IID_IKV_Resource, &IID_IKV_Disposable>,
-      public Debug::DbgRefCounter {
+class ATL_NO_VTABLE MemoryAccessor2Imp : public ResourceFeature<IKV_MemoryAccessor, IID_IKV_MemoryAccessor> {
 public:
-    BEGIN_COM_MAP(MemoryAccessor2Imp)
-        COM_INTERFACE_ENTRY(IKV_MemoryAccessor)
-        COM_INTERFACE_ENTRY(IKV_Resource)
-        FEATURE_COM_MAP_ENTRIES()
-    END_COM_MAP()
-
-    BEGIN_MULTI_DISPATCH_MAP(MemoryAccessor2Imp)
-        MULTI_DISPATCH_ENTRY(IKV_MemoryAccessor, IID_IKV_MemoryAccessor, LIBID_CKavrel7)
-        MULTI_DISPATCH_ENTRY(IKV_Resource, IID_IKV_Resource, LIBID_CKavrel7)
-        FEATURE_DISPATCH_ENTRIES()
-    END_MULTI_DISPATCH_MAP()
-
     HRESULT FinalConstruct();
 
     STDMETHODIMP Connect() override;

@@ -5,33 +5,15 @@
 
 #include "AccessorCommonImp.h"
 #include "CKavrelExe7.h"
-#include "DbgRefCounter.h"
-#include "MultiDispatch.h"
+#include "features/FeatureSkeleton.h"
 
 #include <cstdint>
 
 namespace CKavrel {
 
 class ATL_NO_VTABLE MemoryAccessorImp
-    : public ATL::CComObjectRootEx<ATL::CComMultiThreadModel>,
-      public CMultiDispatch<MemoryAccessorImp, IKV_MemoryAccessor, AccessorCommonImp>,
-      public ATL::ISupportErrorInfoImpl<&IID_IKV_MemoryAccessor, &IID_IKV_Properties,
-                                        &IID_IKV_ElectronicComponentFeature, &IID_IKV_ProjectObject,
-                                        &IID_IKV_Resource, &IID_IKV_Disposable>,
-      public Debug::DbgRefCounter {
+    : public ResourceFeature<IKV_MemoryAccessor, IID_IKV_MemoryAccessor, IKV_MemoryAccessor, AccessorCommonImp> {
 public:
-    BEGIN_COM_MAP(MemoryAccessorImp)
-        COM_INTERFACE_ENTRY(IKV_MemoryAccessor)
-        COM_INTERFACE_ENTRY(IKV_Resource)
-        FEATURE_COM_MAP_ENTRIES()
-    END_COM_MAP()
-
-    BEGIN_MULTI_DISPATCH_MAP(MemoryAccessorImp)
-        MULTI_DISPATCH_ENTRY(IKV_MemoryAccessor, IID_IKV_MemoryAccessor, LIBID_CKavrel7)
-        MULTI_DISPATCH_ENTRY(IKV_Resource, IID_IKV_Resource, LIBID_CKavrel7)
-        FEATURE_DISPATCH_ENTRIES()
-    END_MULTI_DISPATCH_MAP()
-
     HRESULT FinalConstruct();
 
     STDMETHODIMP Connect() override;
