@@ -4,15 +4,15 @@
 
 #include "CKavrelExe7.h"
 #include "LedBlWindow.h"
+#include "MemoryWindowFeature.h"
 #include "features/FeatureSkeleton.h"
-
-#include <atlcom.h>
 
 #include <cstdint>
 
 namespace CKavrel {
 
-class ATL_NO_VTABLE LedBlMemoryAccessorImp : public ResourceFeature<IKV_MemoryAccessor, IID_IKV_MemoryAccessor> {
+class ATL_NO_VTABLE LedBlMemoryAccessorImp
+    : public MemoryWindowFeature<ResourceFeature<IKV_MemoryAccessor, IID_IKV_MemoryAccessor>, CLSID_LedBlMemoryAccessor> {
 public:
     STDMETHODIMP Connect() override;
     STDMETHODIMP Disconnect() override;
@@ -23,10 +23,6 @@ public:
 
     STDMETHODIMP Read(IKV_Transaction* transaction, long address, long count, SAFEARRAY** data) override;
     STDMETHODIMP Write(IKV_Transaction* transaction, long address, SAFEARRAY* data) override;
-    STDMETHODIMP get_StartMemory(long* address) override;
-    STDMETHODIMP put_StartMemory(long address) override;
-    STDMETHODIMP get_EndMemory(long* address) override;
-    STDMETHODIMP put_EndMemory(long address) override;
 
 private:
     void checkRange(std::uint32_t address, std::uint32_t count) const;
@@ -34,8 +30,6 @@ private:
     void writeWord(IKV_Transaction* transaction, std::uint32_t wordAddress, std::uint32_t word);
 
     LedBlWindow m_window;
-    std::uint32_t m_startMemory = 0;
-    std::uint32_t m_endMemory = 0;
 };
 
 } // namespace CKavrel

@@ -3,17 +3,16 @@
 #pragma once
 
 #include "CKavrelExe7.h"
+#include "MemoryWindowFeature.h"
 #include "ServerPointers.h"
 #include "features/FeatureSkeleton.h"
 
-#include <atlcom.h>
-
-#include <atomic>
 #include <cstdint>
 
 namespace CKavrel {
 
-class ATL_NO_VTABLE MemoryAccessor2Imp : public ResourceFeature<IKV_MemoryAccessor, IID_IKV_MemoryAccessor> {
+class ATL_NO_VTABLE MemoryAccessor2Imp
+    : public MemoryWindowFeature<ResourceFeature<IKV_MemoryAccessor, IID_IKV_MemoryAccessor>, CLSID_MemoryAccessor2> {
 public:
     HRESULT FinalConstruct();
 
@@ -26,20 +25,13 @@ public:
 
     STDMETHODIMP Read(IKV_Transaction* transaction, long address, long count, SAFEARRAY** data) override;
     STDMETHODIMP Write(IKV_Transaction* transaction, long address, SAFEARRAY* data) override;
-    STDMETHODIMP get_StartMemory(long* address) override;
-    STDMETHODIMP put_StartMemory(long address) override;
-    STDMETHODIMP get_EndMemory(long* address) override;
-    STDMETHODIMP put_EndMemory(long address) override;
 
 private:
     IKV_MemoryAccessorPtr inner();
     // EMemIn "Invalid address range" unless start <= address and address + count <= end.
     void checkRange(std::uint32_t address, std::uint32_t count) const;
-    void saveWindow();
 
     IKV_MemoryAccessorPtr m_inner; // guarded by the feature lock
-    std::atomic<std::uint32_t> m_startMemory{0};
-    std::atomic<std::uint32_t> m_endMemory{0};
 };
 
 } // namespace CKavrel

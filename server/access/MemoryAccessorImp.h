@@ -5,14 +5,18 @@
 
 #include "AccessorCommonImp.h"
 #include "CKavrelExe7.h"
+#include "MemoryWindowFeature.h"
 #include "features/FeatureSkeleton.h"
 
 #include <cstdint>
 
 namespace CKavrel {
 
+using MemoryAccessorSkeleton =
+    ResourceFeature<IKV_MemoryAccessor, IID_IKV_MemoryAccessor, IKV_MemoryAccessor, AccessorCommonImp>;
+
 class ATL_NO_VTABLE MemoryAccessorImp
-    : public ResourceFeature<IKV_MemoryAccessor, IID_IKV_MemoryAccessor, IKV_MemoryAccessor, AccessorCommonImp> {
+    : public MemoryWindowFeature<MemoryAccessorSkeleton, CLSID_MemoryAccessor, 0xFFFFFFFF> {
 public:
     HRESULT FinalConstruct();
 
@@ -23,22 +27,15 @@ public:
 
     STDMETHODIMP Read(IKV_Transaction* transaction, long address, long count, SAFEARRAY** data) override;
     STDMETHODIMP Write(IKV_Transaction* transaction, long address, SAFEARRAY* data) override;
-    STDMETHODIMP get_StartMemory(long* address) override;
-    STDMETHODIMP put_StartMemory(long address) override;
-    STDMETHODIMP get_EndMemory(long* address) override;
-    STDMETHODIMP put_EndMemory(long address) override;
 
 private:
     IKV_CommandPtr heldCommand(const IKV_CommandPtr& command);
     // The parameters of a request, led by the address-space byte when there is one.
     SAFEARRAY* request(std::initializer_list<VARIANT> parameters);
-    void saveWindow();
 
     // Guarded by the feature lock.
     bool m_hasAddressSpace = false;
     std::uint8_t m_addressSpace = 0;
-    std::uint32_t m_startMemory = 0;
-    std::uint32_t m_endMemory = 0xFFFFFFFF;
 };
 
 } // namespace CKavrel

@@ -8,8 +8,6 @@
 #include "RegisterObjects.h"
 #include "features/FeatureSkeleton.h"
 
-#include <atlcom.h>
-
 #include <cstdint>
 
 namespace CKavrel {

@@ -7,8 +7,6 @@
 #include "VariableRegisterRequests.h"
 #include "features/FeatureSkeleton.h"
 
-#include <atlcom.h>
-
 #include <vector>
 
 namespace CKavrel {
