@@ -52,18 +52,7 @@ ImpClassFactory::~ImpClassFactory()
 
 ztk::auto_ptr<Zcm::Interface> ImpClassFactory::createInterface(unsigned long id)
 {
-    switch (id) {
-    case Zcm::IComponentInfo::ID:
-        return ztk::auto_ptr<Zcm::Interface>(new ImpIComponentInfo);
-    case Zfw::Mfc::IMenuHandler::ID:
-        return ztk::auto_ptr<Zcm::Interface>(new ImpIMenuHandler);
-    case FrameCommon::IComponentCommandHandler::ID:
-        return ztk::auto_ptr<Zcm::Interface>(new IComponentCommandHandler);
-    case FrameCommon::IEventHandler::ID:
-        return ztk::auto_ptr<Zcm::Interface>(new ImpIEventHandler);
-    default:
-        return {};
-    }
+    return Zcm::newInterface<ImpIComponentInfo, ImpIMenuHandler, IComponentCommandHandler, ImpIEventHandler>(id);
 }
 
 ztk::auto_ptr<Zcm::ClassFactory> createComponentInstance(const ztk::auto_ptr<Zcm::CompMgrImp>& componentManager)
