@@ -198,6 +198,37 @@ TEST(CompMgrImpAloneTest, NotifyWithoutAnyRecipientThrowsComponentNotFound)
     EXPECT_EQ(app->asked, 1u);
 }
 
+// Two implementations of one interface and one of another, told apart by their answers.
+class LoudGreeter : public ZcmTest::IGreeter {
+public:
+    std::string greet() override { return "HELLO"; }
+};
+
+class QuietGreeter : public ZcmTest::IGreeter {
+public:
+    std::string greet() override { return "hello"; }
+};
+
+class NullLog : public ZcmTest::ILog {
+public:
+    void append(const std::string&) override {}
+};
+
+TEST(NewInterfaceTest, MakesANewObjectOfTheFirstClassServingTheId)
+{
+    using Factory = ztk::auto_ptr<Zcm::Interface> (*)(unsigned long);
+    const Factory loudFirst = &Zcm::newInterface<NullLog, LoudGreeter, QuietGreeter>;
+
+    const ztk::auto_ptr<Zcm::Interface> greeter = loudFirst(ZcmTest::IGreeter::ID);
+    ASSERT_NE(dynamic_cast<ZcmTest::IGreeter*>(greeter.get()), nullptr);
+    EXPECT_EQ(dynamic_cast<ZcmTest::IGreeter*>(greeter.get())->greet(), "HELLO");
+    EXPECT_NE(loudFirst(ZcmTest::IGreeter::ID).get(), greeter.get());
+    EXPECT_NE(dynamic_cast<NullLog*>(loudFirst(ZcmTest::ILog::ID).get()), nullptr);
+
+    EXPECT_EQ(loudFirst(3).get(), nullptr);
+    EXPECT_EQ(Zcm::newInterface<>(ZcmTest::IGreeter::ID).get(), nullptr);
+}
+
 TEST(VersionTest, PacksFourBytesMajorFirst)
 {
     const Zcm::Version version(7, 4, 0, 0);
