@@ -7,6 +7,7 @@
 #include "TerminalFrame.h"
 
 #include "Mdx/IMdiShell.h"
+#include "Zcm/NewInterface.h"
 #include "Zfw/Mfc/Ids.h"
 #include "Zfw/Mfc/ResSwitcher.h"
 

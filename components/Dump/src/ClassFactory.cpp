@@ -1,5 +1,7 @@
 #include "ClassFactory.h"
 
+#include "Zcm/NewInterface.h"
+
 #include "DumpResources.h"
 #include "ModuleState.h"
 

@@ -7,6 +7,7 @@
 #include "ModuleState.h"
 
 #include "Mdx/IMdiShell.h"
+#include "Zcm/NewInterface.h"
 #include "Zfw/Mfc/Ids.h"
 #include "Zfw/Mfc/ResSwitcher.h"
 #include "kcl/VariantArray.h"

@@ -4,6 +4,7 @@
 #include "ModuleState.h"
 #include "RegisterHintResources.h"
 
+#include "Zcm/NewInterface.h"
 #include "Zfw/Mfc/MenuItem.h"
 #include "Zfw/Mfc/ResSwitcher.h"
 

@@ -5,6 +5,7 @@
 #include "RegisterSheetResources.h"
 #include "RegisterSheetTempl.h"
 
+#include "Zcm/NewInterface.h"
 #include "Zfw/Mfc/MenuItem.h"
 #include "Zfw/Mfc/ResSwitcher.h"
 

@@ -6,6 +6,7 @@
 #include "OpenListing.h"
 #include "RegisterTableResources.h"
 
+#include "Zcm/NewInterface.h"
 #include "Zfw/Mfc/Ids.h"
 #include "Zfw/Mfc/ResSwitcher.h"
 

@@ -4,6 +4,8 @@
 #include "ScriptPadDocTempl.h"
 #include "ScriptPadResources.h"
 
+#include "Zcm/NewInterface.h"
+
 namespace ScriptPad {
 
 namespace {

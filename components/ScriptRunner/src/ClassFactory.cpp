@@ -7,6 +7,7 @@
 #include "ValidityCheck.h"
 
 #include "KavrelUtil/ObjectModel.h"
+#include "Zcm/NewInterface.h"
 
 #include <memory>
 

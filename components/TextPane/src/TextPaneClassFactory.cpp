@@ -3,6 +3,8 @@
 #include "ModuleData.h"
 #include "TextPaneResources.h"
 
+#include "Zcm/NewInterface.h"
+
 namespace TextPane {
 
 ztk::auto_ptr<Zcm::Interface> TextPaneClassFactory::createInterface(unsigned long id)

@@ -2,6 +2,7 @@
 
 #include "FileExtensionManagerPage.h"
 #include "ModuleState.h"
+#include "Zcm/NewInterface.h"
 #include "Zfw/Mfc/ResSwitcher.h"
 
 namespace DocKeeper {

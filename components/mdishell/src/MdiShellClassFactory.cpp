@@ -7,6 +7,8 @@
 #include "ImpIMenuHandler.h"
 #include "ImpINotifyRecipient.h"
 
+#include "Zcm/NewInterface.h"
+
 namespace Mdx {
 
 ztk::auto_ptr<Zcm::Interface> MdiShellClassFactory::createInterface(unsigned long id)

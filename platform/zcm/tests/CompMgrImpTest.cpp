@@ -1,5 +1,7 @@
 #include "Zcm/Zcm.h"
 
+#include "Zcm/NewInterface.h"
+
 #include <windows.h>
 
 #include <gtest/gtest.h>
