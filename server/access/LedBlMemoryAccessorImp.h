@@ -11,8 +11,10 @@
 
 namespace CKavrel {
 
+using LedBlMemoryAccessorSkeleton = ResourceFeature<IKV_MemoryAccessor, IID_IKV_MemoryAccessor>;
+
 class ATL_NO_VTABLE LedBlMemoryAccessorImp
-    : public MemoryWindowFeature<ResourceFeature<IKV_MemoryAccessor, IID_IKV_MemoryAccessor>, CLSID_LedBlMemoryAccessor> {
+    : public MemoryWindowFeature<LedBlMemoryAccessorSkeleton, CLSID_LedBlMemoryAccessor> {
 public:
     STDMETHODIMP Connect() override;
     STDMETHODIMP Disconnect() override;
