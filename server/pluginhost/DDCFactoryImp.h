@@ -12,8 +12,6 @@ class ATL_NO_VTABLE DDCFactoryImp
                              DualInterfaces<Dual<IKV_DeviceID, IID_IKV_DeviceID>, Dual<IKV_Resource, IID_IKV_Resource>>,
                              IKV_DeviceID, ActiveResourceImp<IKV_Resource>> {
 public:
-    STDMETHODIMP Connect() override;
-    STDMETHODIMP Disconnect() override;
     STDMETHODIMP Create(IKV_QueryProperty* source, IKV_DDC** ddc) override;
     STDMETHODIMP CreateFromCache(IKV_DDC** ddc) override;
     STDMETHODIMP ReadDeviceId(IKV_Transaction* transaction, long address, BSTR* id) override;

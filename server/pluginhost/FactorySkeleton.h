@@ -48,6 +48,9 @@ public:
          &::CKavrel::multiDispatchInterface<_MultiDispatchClass, typename More::Interface>}...,
     END_MULTI_DISPATCH_MAP()
 
+    // Only the feature's connected state (FactoryImp::connectFeature).
+    STDMETHODIMP Connect() override { return this->connectFeature(factoryIid, true); }
+    STDMETHODIMP Disconnect() override { return this->connectFeature(factoryIid, false); }
     STDMETHODIMP LoadFromProperties() override { return S_OK; }
     STDMETHODIMP SaveToProperties() override { return S_OK; }
 };

@@ -10,8 +10,6 @@ namespace CKavrel {
 class ATL_NO_VTABLE I2CFactoryImp
     : public FactorySkeleton<IKV_I2CFactory2, IID_IKV_I2CFactory2, IKV_I2CFactory, IID_IKV_I2CFactory> {
 public:
-    STDMETHODIMP Connect() override;
-    STDMETHODIMP Disconnect() override;
     STDMETHODIMP Create(IKV_QueryProperty* source, IKV_I2C** i2c) override;
     STDMETHODIMP CreateFromCache(IKV_I2C** i2c) override;
 };

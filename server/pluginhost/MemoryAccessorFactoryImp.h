@@ -11,8 +11,6 @@ class ATL_NO_VTABLE MemoryAccessorFactoryImp
     : public FactorySkeleton<IKV_MemoryAccessorFactory2, IID_IKV_MemoryAccessorFactory2, IKV_MemoryAccessorFactory,
                              IID_IKV_MemoryAccessorFactory> {
 public:
-    STDMETHODIMP Connect() override;
-    STDMETHODIMP Disconnect() override;
     STDMETHODIMP Create(IKV_QueryProperty* source, IKV_MemoryAccessor** accessor) override;
     STDMETHODIMP CreateFromCache(IKV_MemoryAccessor** accessor) override;
 };

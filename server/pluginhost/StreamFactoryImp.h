@@ -12,8 +12,6 @@ class ATL_NO_VTABLE StreamFactoryImp
                              DualInterfaces<Dual<IKV_DeviceID, IID_IKV_DeviceID>, Dual<IKV_Resource, IID_IKV_Resource>>,
                              IKV_DeviceID, ActiveResourceImp<IKV_Resource>> {
 public:
-    STDMETHODIMP Connect() override;
-    STDMETHODIMP Disconnect() override;
     STDMETHODIMP Create(IKV_QueryProperty* source, IKV_Stream** stream) override;
     STDMETHODIMP CreateFromCache(IKV_Stream** stream) override;
     // The caller joins the factory to the transaction first.
