@@ -5,6 +5,7 @@
 
 #include "CKavrel5Adapter.h"
 #include "CKavrel7.h"
+#include "HandleMessages.h"
 #include "boardsim/BoardSimProcess.h"
 #include "kcl/ScopedCoInitialize.h"
 
@@ -22,25 +23,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-// Serves what COM brings to this apartment (the print listener's calls) until `done` holds; false
-// when it does not within the limit.
-template <class Condition>
-bool pumpUntil(Condition done, DWORD limitMs = 10000)
-{
-    const DWORD start = GetTickCount();
-    while (!done()) {
-        if (GetTickCount() - start > limitMs)
-            return false;
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
-        MSG message;
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&message);
-            DispatchMessageW(&message);
-        }
-    }
-    return true;
-}
 
 class TerminalEndToEnd : public ::testing::Test {
 protected:
@@ -241,7 +223,7 @@ TEST_F(TerminalEndToEnd, BoardPrintsReachTheTerminalInOrderAndEachReadGetsItsOwn
                 seen.push_back(line);
         return seen;
     };
-    EXPECT_TRUE(pumpUntil([&] { return printsSoFar().size() >= boardPrints.size(); }));
+    EXPECT_TRUE(kvtest::handleMessagesUntil([&] { return printsSoFar().size() >= boardPrints.size(); }, 10000));
     EXPECT_EQ(printsSoFar(), boardPrints);
     const auto count = [&](const wchar_t* line) { return std::count(terminal.prints.begin(), terminal.prints.end(), line); };
     EXPECT_EQ(count(L"0x1234=0xABCD\r\n"), 1);
