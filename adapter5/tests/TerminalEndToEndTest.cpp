@@ -5,6 +5,7 @@
 
 #include "CKavrel5Adapter.h"
 #include "CKavrel7.h"
+#include "HandleMessages.h"
 #include "boardsim/BoardSimProcess.h"
 #include "kcl/ScopedCoInitialize.h"
 
@@ -13,9 +14,11 @@
 #include <atlbase.h>
 #include <comdef.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -88,10 +91,7 @@ protected:
     {
         terminal.prints.clear();
         const HRESULT hr = terminalEngine->Execute(_bstr_t(line.c_str()));
-        std::string text;
-        for (const std::wstring& print : terminal.prints)
-            text += static_cast<const char*>(_bstr_t(print.c_str()));
-        return {hr, text};
+        return {hr, shown()};
     }
 
     void connect()
@@ -100,6 +100,15 @@ protected:
                                     std::to_string(board.dataPort()) + ";ADDRESS=127.0.0.1");
         ASSERT_EQ(hr, S_OK) << text;
         ASSERT_EQ(text, "Connect: Command Successful.\r\n");
+    }
+
+    // Everything the terminal was given, for a failure's message.
+    std::string shown() const
+    {
+        std::string text;
+        for (const std::wstring& print : terminal.prints)
+            text += static_cast<const char*>(_bstr_t(print.c_str()));
+        return text;
     }
 
     fs::path write(const std::string& name, const std::string& text)
@@ -188,6 +197,38 @@ TEST_F(TerminalEndToEnd, FlashCrcAndFailingCommands)
     EXPECT_EQ(hr, E_FAIL);
     EXPECT_EQ(text, "first \r\nACK not received from the board\r\nError executing batch file at line 2.\r\n");
     EXPECT_EQ(run("test 2"), std::make_pair(S_OK, std::string("Test passed.\r\nTest passed.\r\n")));
+}
+
+TEST_F(TerminalEndToEnd, BoardPrintsReachTheTerminalInOrderAndEachReadGetsItsOwnReply)
+{
+    board.query("chip set 37 20 00 07");
+    ASSERT_NO_FATAL_FAILURE(connect());
+    // Connecting registers no print listener; setting the terminal does.
+    ASSERT_EQ(terminalEngine->put_Terminal(&terminal), S_OK);
+    terminal.prints.clear();
+
+    // Two prints the chip sends ahead of its reply, the second with an argument (0x1234); then one
+    // it sends between requests (a serial-one frame of "\x0Dhi"), which the next request reads off.
+    board.query("chip print 37 0d 6f 6b 00");
+    board.query("chip print 37 0d 54 3d 25 64 00 34 12");
+    EXPECT_EQ(terminalEngine->Execute(_bstr_t(L"regread 0x1234")), S_OK);
+    board.query("pipe send 06 0d 68 69 00 1c");
+    EXPECT_EQ(terminalEngine->Execute(_bstr_t(L"regread 0x20")), S_OK);
+
+    const std::vector<std::wstring> boardPrints{L"ok\r\n", L"T=4660\r\n", L"hi\r\n"};
+    const auto printsSoFar = [&] {
+        std::vector<std::wstring> seen;
+        for (const std::wstring& line : terminal.prints)
+            if (std::find(boardPrints.begin(), boardPrints.end(), line) != boardPrints.end())
+                seen.push_back(line);
+        return seen;
+    };
+    EXPECT_TRUE(kvtest::handleMessagesUntil([&] { return printsSoFar().size() >= boardPrints.size(); }, 10000));
+    EXPECT_EQ(printsSoFar(), boardPrints);
+    const auto count = [&](const wchar_t* line) { return std::count(terminal.prints.begin(), terminal.prints.end(), line); };
+    EXPECT_EQ(count(L"0x1234=0xABCD\r\n"), 1);
+    EXPECT_EQ(count(L"0x20=0x07\r\n"), 1) << shown();
+    EXPECT_EQ(terminal.prints.size(), boardPrints.size() + 2) << shown();
 }
 
 } // namespace

@@ -155,6 +155,18 @@ std::vector<std::vector<unsigned char>> DDC2BI3Imp::takeEarlyPrints()
     return prints;
 }
 
+void DDC2BI3Imp::replyGivenUp()
+{
+    ztk::single_lock lock(featureLock(), true);
+    replyLost();
+}
+
+void DDC2BI3Imp::replyLost()
+{
+    m_outOfStep = m_outOfStep || m_replyDue;
+    m_replyDue = false;
+}
+
 STDMETHODIMP DDC2BI3Imp::ReceiveMessage(IKV_Transaction* transaction, long timeout, SAFEARRAY** message)
 {
     return comOperation(CLSID_DDC2BI3, [&] {
@@ -167,8 +179,7 @@ STDMETHODIMP DDC2BI3Imp::ReceiveMessage(IKV_Transaction* transaction, long timeo
         try {
             payload.reset(receive(inner, transaction, timeout));
         } catch (...) {
-            m_outOfStep = m_outOfStep || m_replyDue;
-            m_replyDue = false;
+            replyLost();
             throw;
         }
         if (!isPrintPayload(payload.get()))

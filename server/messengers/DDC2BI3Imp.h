@@ -3,7 +3,8 @@
 // by "Dependency") every polling time until a reply arrives or the time-out runs out (a
 // time-out of 0 asks once). After a receive that failed while its reply was due, the next
 // request first reads off what the chip still holds, so that it cannot take that for its reply;
-// print messages among it wait for the print filter over the link (IEarlyPrints).
+// print messages among it wait for the print filter over the link, which tells the link of a
+// reply it gave up on (IEarlyPrints).
 #pragma once
 
 #include "DumpDispatcherImp.h"
@@ -45,8 +46,11 @@ public:
     STDMETHODIMP MaxReceiveSize(long* size) override;
 
     std::vector<std::vector<unsigned char>> takeEarlyPrints() override;
+    void replyGivenUp() override;
 
 private:
+    // Under the feature lock: the due reply did not come up, so the next request reads off first.
+    void replyLost();
     void savePollingTime();
     long innerSize(HRESULT (STDMETHODCALLTYPE IKV_Messenger::*query)(long*));
     // Asks the inner link until it has nothing more (a few times at most), dropping what comes.

@@ -20,12 +20,17 @@ struct IWaitingBytes : IUnknown {
 // {291BBA08-CF21-4718-BDB9-83F7C5DEABD1}
 inline constexpr IID IID_IWaitingBytes = {0x291BBA08, 0xCF21, 0x4718, {0xBD, 0xB9, 0x83, 0xF7, 0xC5, 0xDE, 0xAB, 0xD1}};
 
-// A framing link that read print messages off its line before a request: the print filter over
-// it takes them for its listeners after the send; what it does not take the link drops at its
-// next receive.
+// A framing link under a print filter. The prints it read off its line before a request: the
+// filter takes them for its listeners after the send; what it does not take the link drops at
+// its next receive. And a reply the filter gave up on after taking prints out of the line (its
+// time-out ran out, or it failed): the link then holds that reply for late, as after a receive
+// that timed out, so that no later request takes it for its own.
 struct IEarlyPrints : IUnknown {
     // The print messages (first byte 0x0D) in the order they came; the link keeps none of them.
     virtual std::vector<std::vector<unsigned char>> takeEarlyPrints() = 0;
+    // The receive over the link ended without the reply of the last request; nothing changes
+    // when none was due.
+    virtual void replyGivenUp() = 0;
 };
 
 // {CD9BC614-91E3-479E-AE5B-5D2A72E9BE13}

@@ -92,27 +92,40 @@ STDMETHODIMP PrintFilterMessengerImp::ReceiveMessage(IKV_Transaction* transactio
         const ATL::CComPtr<IKV_Messenger> inner = requireInnerMessenger();
         const double start = kcl::getPreciseTime();
         long innerTimeout = timeout;
-        for (;;) {
-            SAFEARRAY* received = nullptr;
-            chain::check(inner->ReceiveMessage(transaction, innerTimeout, &received), inner, IID_IKV_Messenger);
-            Array held(received);
-            if (!isPrint(held.get())) {
-                chain::dump(static_cast<IKV_Messenger*>(this), kDumpReceived, held.get());
-                *message = held.release();
-                return;
+        try {
+            for (;;) {
+                SAFEARRAY* received = nullptr;
+                chain::check(inner->ReceiveMessage(transaction, innerTimeout, &received), inner, IID_IKV_Messenger);
+                Array held(received);
+                if (!isPrint(held.get())) {
+                    chain::dump(static_cast<IKV_Messenger*>(this), kDumpReceived, held.get());
+                    *message = held.release();
+                    return;
+                }
+                broadcast(_bstr_t(print::formatPrint(held.get()).c_str()));
+                const double now = kcl::getPreciseTime();
+                if (timeout != 0) {
+                    const auto elapsed = static_cast<long>(static_cast<double>(static_cast<long long>(now * 1000.0)) - start * 1000.0);
+                    innerTimeout = timeout - elapsed;
+                    if (innerTimeout < 0)
+                        throw EPrintFilter(errors::printFilterTimeOut);
+                } else if (now - start > kTooSlowSeconds) {
+                    throw EPrintFilter(errors::printFilterTooSlow);
+                }
             }
-            broadcast(_bstr_t(print::formatPrint(held.get()).c_str()));
-            const double now = kcl::getPreciseTime();
-            if (timeout != 0) {
-                const auto elapsed = static_cast<long>(static_cast<double>(static_cast<long long>(now * 1000.0)) - start * 1000.0);
-                innerTimeout = timeout - elapsed;
-                if (innerTimeout < 0)
-                    throw EPrintFilter(errors::printFilterTimeOut);
-            } else if (now - start > kTooSlowSeconds) {
-                throw EPrintFilter(errors::printFilterTooSlow);
-            }
+        } catch (...) {
+            // The reply may still come; the link must not hand it to the next request.
+            giveUpReply(inner);
+            throw;
         }
     });
+}
+
+void PrintFilterMessengerImp::giveUpReply(IKV_Messenger* inner) noexcept
+{
+    ATL::CComPtr<IEarlyPrints> early;
+    if (SUCCEEDED(inner->QueryInterface(IID_IEarlyPrints, reinterpret_cast<void**>(&early))) && early)
+        early->replyGivenUp();
 }
 
 STDMETHODIMP PrintFilterMessengerImp::MaxSendSize(long* size)

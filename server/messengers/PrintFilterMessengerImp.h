@@ -2,7 +2,8 @@
 // "Dependency") and, while receiving, takes every print message (first byte 0x0D) out of the
 // replies, formats it into a line and hands the line to every print listener, each on its own
 // delivery thread; the first message that is no print is the reply. Prints that a framing link
-// under it read off before a request reach the listeners after that request's send.
+// under it read off before a request reach the listeners after that request's send; a receive
+// that fails after prints tells that link, which then holds the reply for late.
 #pragma once
 
 #include "DeliveryThread.h"
@@ -56,6 +57,8 @@ private:
     void broadcast(const _bstr_t& line);
     // The print messages the inner link read off before the request went out (IEarlyPrints).
     void broadcastEarlyPrints(IKV_Messenger* inner) noexcept;
+    // Tells the inner link that a receive ended without its reply (IEarlyPrints).
+    static void giveUpReply(IKV_Messenger* inner) noexcept;
 
     ListenerThreads<IKV_PrintListener, PrintThread> m_listeners;
 };

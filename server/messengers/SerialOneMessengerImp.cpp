@@ -217,6 +217,12 @@ std::vector<std::vector<unsigned char>> SerialOneMessengerImp::takeEarlyPrints()
     return m_line.takePrints();
 }
 
+void SerialOneMessengerImp::replyGivenUp()
+{
+    ztk::single_lock lock(featureLock(), true);
+    m_line.receiveFailed(true);
+}
+
 STDMETHODIMP SerialOneMessengerImp::JoinTransaction(IKV_Transaction* transaction)
 {
     return comOperation(CLSID_SerialOneMessenger, [&] {

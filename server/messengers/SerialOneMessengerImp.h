@@ -2,7 +2,8 @@
 // "Dependency" (a serial or TCP stream-in link), and takes each reply frame off that stream,
 // recovering from noise, split and broken frames. What came before a request is read off first
 // and never taken for its reply (SerialOneLine.h); print messages among it wait for the print
-// filter over the link (IEarlyPrints). Reports no dumps.
+// filter over the link, which tells the link of a reply it gave up on (IEarlyPrints). Reports no
+// dumps.
 #pragma once
 
 #include "EarlyInput.h"
@@ -36,6 +37,7 @@ public:
     STDMETHODIMP JoinTransaction(IKV_Transaction* transaction) override;
 
     std::vector<std::vector<unsigned char>> takeEarlyPrints() override;
+    void replyGivenUp() override;
 
 private:
     // The inner stream, connected; EEC "Feature is not connected" otherwise.

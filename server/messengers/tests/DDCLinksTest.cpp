@@ -190,6 +190,23 @@ TEST_F(DDCLinksTest, DDC2BiReadsOffWhatTheChipHoldsBeforeTheRequestAfterAFailedR
     chip.inner->take();
     ASSERT_EQ(messenger->SendMessage(transaction, 100, request.get()), S_OK);
     EXPECT_EQ(chip.inner->take(), sent);
+
+    // The print filter over the link gave up on the reply after a print: the next request reads
+    // off first. Given up with no reply due, nothing changes.
+    chip.inner->replies = {{0, 0, 0, 0, 0x0D, 'q', 0}};
+    ASSERT_EQ(messenger->ReceiveMessage(transaction, 100, &received), S_OK);
+    Array(received).reset();
+    early->replyGivenUp();
+    chip.inner->take();
+    chip.inner->replies = {{0, 0, 0, 0, 0x06, 0x12, 0x34, 0x33, 0x33}, {}};
+    ASSERT_EQ(messenger->SendMessage(transaction, 100, request.get()), S_OK);
+    EXPECT_EQ(chip.inner->take(), L"Receive\nReceive\n" + sent);
+    chip.inner->replies = {{0, 0, 0, 0, 0x06, 0x12, 0x34, 0x44, 0x44}};
+    ASSERT_EQ(messenger->ReceiveMessage(transaction, 100, &received), S_OK);
+    EXPECT_EQ(bytesOf(Array(received).get()), (std::vector<unsigned char>{0x06, 0x12, 0x34, 0x44, 0x44}));
+    early->replyGivenUp();
+    ASSERT_EQ(messenger->SendMessage(transaction, 100, request.get()), S_OK);
+    EXPECT_EQ(chip.inner->take(), L"Receive\n" + sent);
 }
 
 TEST_F(DDCLinksTest, DDC2BiOverAFeatureThatIsNoMessenger)

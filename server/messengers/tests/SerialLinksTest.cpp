@@ -465,31 +465,72 @@ TEST_F(SerialLinksTest, MessengerWaitsForALateReplyBeforeItsNextRequest)
     }
 }
 
+// A LineChip with "PrintFilterMessenger" over its link, connected, a recording listener on it.
+struct FilteredLineChip : LineChip {
+    FilteredLineChip()
+    {
+        filter = IKV_ElectronicComponentFeaturePtr(CKavrel::createByCreationString(_bstr_t(L"PrintFilterMessenger")));
+        filter->put_Uid(_bstr_t(L"filter"));
+        IKV_PropertiesPtr(filter)->SetProperty(_bstr_t(L"Dependency"), _bstr_t(L"link"));
+        ATL::CComPtr<IKV_ElectronicComponentAccessor> accessor;
+        component->QueryInterface(IID_IKV_ElectronicComponentAccessor, reinterpret_cast<void**>(&accessor));
+        EXPECT_EQ(accessor->AddFeature(filter), S_OK);
+        EXPECT_EQ(link->Connect(), S_OK);
+        EXPECT_EQ(filter->Connect(), S_OK) << narrow(lastErrorText());
+        EXPECT_EQ(IKV_PrintFilterPtr(filter)->AddListener(listener), S_OK);
+    }
+    ~FilteredLineChip()
+    {
+        EXPECT_EQ(IKV_PrintFilterPtr(filter)->RemoveListener(listener), S_OK);
+        filter->Disconnect();
+    }
+    IKV_MessengerPtr filtered() const { return IKV_MessengerPtr(filter); }
+    std::vector<std::wstring> waitForPrints(size_t count) const
+    {
+        return inboxtest::PrintRecorder::of(listener).waitFor(count);
+    }
+
+    IKV_ElectronicComponentFeaturePtr filter;
+    const ATL::CComPtr<IKV_PrintListener> listener = inboxtest::PrintRecorder::create();
+};
+
 TEST_F(SerialLinksTest, PrintsReadOffBeforeARequestReachThePrintFilterOverTheLink)
 {
-    LineChip chip;
-    const IKV_ElectronicComponentFeaturePtr filter(CKavrel::createByCreationString(_bstr_t(L"PrintFilterMessenger")));
-    filter->put_Uid(_bstr_t(L"filter"));
-    setProperty(filter, L"Dependency", L"link");
-    ATL::CComPtr<IKV_ElectronicComponentAccessor> accessor;
-    chip.component->QueryInterface(IID_IKV_ElectronicComponentAccessor, reinterpret_cast<void**>(&accessor));
-    ASSERT_EQ(accessor->AddFeature(filter), S_OK);
-    ASSERT_EQ(chip.link->Connect(), S_OK);
-    ASSERT_EQ(filter->Connect(), S_OK) << narrow(lastErrorText());
-    const ATL::CComPtr<IKV_PrintListener> listener = inboxtest::PrintRecorder::create();
-    ASSERT_EQ(IKV_PrintFilterPtr(filter)->AddListener(listener), S_OK);
-
+    FilteredLineChip chip;
     chip.line->feed(joined({frameOf(inboxtest::printMessage("early %d", {0x07, 0x00})), frameOf({0x0C})}));
-    const IKV_MessengerPtr messenger(filter);
+    const IKV_MessengerPtr messenger = chip.filtered();
     const Array message(byteArray({0x06, 0x12, 0x34}));
     ASSERT_EQ(messenger->SendMessage(nullptr, 1000, message.get()), S_OK) << narrow(lastErrorText());
-    EXPECT_EQ(inboxtest::PrintRecorder::of(listener).waitFor(1), std::vector<std::wstring>{L"early 7\r\n"});
+    EXPECT_EQ(chip.waitForPrints(1), std::vector<std::wstring>{L"early 7\r\n"});
     chip.line->feed(frameOf({0x06, 0x12, 0x34, 0xBE, 0xEF}));
     SAFEARRAY* reply = nullptr;
     ASSERT_EQ(messenger->ReceiveMessage(nullptr, 1000, &reply), S_OK) << narrow(lastErrorText());
     EXPECT_EQ(bytesOf(Array(reply).get()), (Bytes{0x06, 0x12, 0x34, 0xBE, 0xEF}));
-    EXPECT_EQ(IKV_PrintFilterPtr(filter)->RemoveListener(listener), S_OK);
-    filter->Disconnect();
+}
+
+TEST_F(SerialLinksTest, AReplyThePrintFilterGaveUpOnIsNeverALaterRequestsReply)
+{
+    FilteredLineChip chip;
+    const IKV_MessengerPtr messenger = chip.filtered();
+    const Array request(byteArray({0x06, 0x12, 0x34}));
+
+    // A print starts within the request's time-out and ends after it (the link's recovery
+    // completes it), so the filter gives up while the reply is still on its way.
+    const Bytes print = frameOf(inboxtest::printMessage("late %d", {0x05, 0x00}));
+    chip.line->feed(Bytes(print.begin(), print.begin() + 1), 50);
+    chip.line->feed(Bytes(print.begin() + 1, print.end()), 150);
+    chip.line->feed(frameOf({0x06, 0x12, 0x34, 0x11, 0x11}), 700);
+    ASSERT_EQ(messenger->SendMessage(nullptr, 100, request.get()), S_OK);
+    SAFEARRAY* reply = nullptr;
+    EXPECT_EQ(messenger->ReceiveMessage(nullptr, 100, &reply), kTimeOut);
+    EXPECT_EQ(chip.waitForPrints(1), std::vector<std::wstring>{L"late 5\r\n"});
+
+    // The same request again: the late reply (0x1111) is not its answer.
+    ASSERT_EQ(messenger->SendMessage(nullptr, 1000, request.get()), S_OK);
+    chip.line->feed(frameOf({0x06, 0x12, 0x34, 0x22, 0x22}));
+    ASSERT_EQ(messenger->ReceiveMessage(nullptr, 1000, &reply), S_OK) << narrow(lastErrorText());
+    EXPECT_EQ(bytesOf(Array(reply).get()), (Bytes{0x06, 0x12, 0x34, 0x22, 0x22}));
+    EXPECT_EQ(chip.line->pending(), 0u);
 }
 
 // A chip component with "SerialOnePassThrough" on "conn"; the connector finds the partner's
