@@ -1,23 +1,39 @@
 // The COM support runtime that MinGW's comdef.h/comutil.h declare but no library defines.
+#include "CodePageText.h"
+
 #include <windows.h>
 #include <comdef.h>
 
+#include <cstring>
 #include <new>
+#include <stdexcept>
+#include <string>
 
 namespace {
 
-// Converts between UTF-16 and the ANSI code page; null stays null.
+// The conversion's result; its failures as the _com_error of the runtime.
+template <class Convert>
+auto converted(Convert convert) -> decltype(convert())
+{
+    try {
+        return convert();
+    } catch (const std::bad_alloc&) {
+        _com_issue_error(E_OUTOFMEMORY);
+    } catch (const std::length_error&) {
+        _com_issue_error(E_INVALIDARG);
+    }
+    return {};
+}
+
+// Converts between UTF-16 and the ANSI code page (best fit allowed); null stays null.
 BSTR ansiToBstr(const char* source)
 {
     if (!source)
         return nullptr;
-    const int chars = MultiByteToWideChar(CP_ACP, 0, source, -1, nullptr, 0);
-    if (chars <= 0)
-        _com_issue_error(HRESULT_FROM_WIN32(GetLastError()));
-    BSTR result = SysAllocStringLen(nullptr, chars - 1);
+    const std::wstring wide = converted([&] { return comsupp::fromAnsi(source); });
+    BSTR result = SysAllocStringLen(wide.data(), static_cast<UINT>(wide.size()));
     if (!result)
         _com_issue_error(E_OUTOFMEMORY);
-    MultiByteToWideChar(CP_ACP, 0, source, -1, result, chars);
     return result;
 }
 
@@ -25,15 +41,14 @@ char* bstrToAnsi(BSTR source)
 {
     if (!source)
         return nullptr;
-    const int length = static_cast<int>(SysStringLen(source));
-    const int bytes = WideCharToMultiByte(CP_ACP, 0, source, length, nullptr, 0, nullptr, nullptr);
-    if (bytes < 0)
-        _com_issue_error(HRESULT_FROM_WIN32(GetLastError()));
-    char* result = new (std::nothrow) char[bytes + 1];
+    const std::string ansi = converted([&] {
+        return comsupp::toAnsi(std::wstring_view(source, SysStringLen(source)), comsupp::BestFit::allowed);
+    });
+    char* result = new (std::nothrow) char[ansi.size() + 1];
     if (!result)
         _com_issue_error(E_OUTOFMEMORY);
-    WideCharToMultiByte(CP_ACP, 0, source, length, result, bytes, nullptr, nullptr);
-    result[bytes] = '\0';
+    std::memcpy(result, ansi.data(), ansi.size());
+    result[ansi.size()] = '\0';
     return result;
 }
 

@@ -17,6 +17,7 @@ class AuxMemInImp;
 using AuxMemInDispatch = CMultiDispatch<AuxMemInImp, IKV_MemoryAccessor, HolderResourceImp<AuxMemInImp, IKV_Resource>,
                                        DumpDispatcherImp, FeatureImp>;
 
+// Maps of its own, not the feature skeleton's: its error information leaves out IKV_Disposable.
 class ATL_NO_VTABLE AuxMemInImp
     : public ATL::CComObjectRootEx<ATL::CComMultiThreadModel>,
       public MemoryInFeature<AuxMemInImp, AuxMemInDispatch, IKV_MemoryAccessorPtr, CLSID_AuxMemIn>,

@@ -14,6 +14,8 @@ namespace CKavrel {
 class BatchMemoryInImp;
 using BatchMemoryInDispatch = CMultiDispatch<BatchMemoryInImp, DumpDispatcherImp, FeatureImp, IKV_BatchMemoryAccessor, IKV_Resource>;
 
+// Maps of its own, not the feature skeleton's: QueryInterface and the error information answer
+// IKV_MemoryAccessor too, which the IDispatch serves through the batch interface.
 class ATL_NO_VTABLE BatchMemoryInImp
     : public ATL::CComObjectRootEx<ATL::CComMultiThreadModel>,
       public MemoryInFeature<BatchMemoryInImp, BatchMemoryInDispatch, IKV_BatchMemoryAccessorPtr, CLSID_BatchMemoryIn>,

@@ -14,6 +14,8 @@
 
 namespace CKavrel {
 
+// Maps of its own, not the feature skeleton's: its interface is in the server's own type library
+// and has no error information.
 class ATL_NO_VTABLE LedBlCacheImp
     : public ATL::CComObjectRootEx<ATL::CComMultiThreadModel>,
       public CMultiDispatch<LedBlCacheImp, IKV_LedBlCache, FeatureImp>,

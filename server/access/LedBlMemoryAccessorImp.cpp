@@ -177,32 +177,4 @@ STDMETHODIMP LedBlMemoryAccessorImp::Write(IKV_Transaction* transaction, long ad
     });
 }
 
-STDMETHODIMP LedBlMemoryAccessorImp::get_StartMemory(long* address)
-{
-    return comOperation(kSource, [&] {
-        requireArgument(address);
-        *address = static_cast<long>(m_startMemory);
-    });
-}
-
-STDMETHODIMP LedBlMemoryAccessorImp::put_StartMemory(long address)
-{
-    m_startMemory = static_cast<std::uint32_t>(address);
-    return S_OK;
-}
-
-STDMETHODIMP LedBlMemoryAccessorImp::get_EndMemory(long* address)
-{
-    return comOperation(kSource, [&] {
-        requireArgument(address);
-        *address = static_cast<long>(m_endMemory);
-    });
-}
-
-STDMETHODIMP LedBlMemoryAccessorImp::put_EndMemory(long address)
-{
-    m_endMemory = static_cast<std::uint32_t>(address);
-    return S_OK;
-}
-
 } // namespace CKavrel

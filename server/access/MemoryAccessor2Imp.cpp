@@ -3,7 +3,6 @@
 #include "AccessErrors.h"
 #include "ChainLinks.h"
 #include "ComOperation.h"
-#include "MemoryWindowText.h"
 #include "NumberText.h"
 
 #include <ztk/single_lock.h>
@@ -18,12 +17,6 @@ const GUID& kSource = CLSID_MemoryAccessor2;
 HRESULT MemoryAccessor2Imp::FinalConstruct()
 {
     return comOperation(kSource, [&] { saveWindow(); });
-}
-
-void MemoryAccessor2Imp::saveWindow()
-{
-    chain::setPropertyText(this, L"StartMemory", memorywindow::hexText(m_startMemory).c_str());
-    chain::setPropertyText(this, L"EndMemory", memorywindow::hexText(m_endMemory).c_str());
 }
 
 STDMETHODIMP MemoryAccessor2Imp::Connect()
@@ -115,34 +108,6 @@ STDMETHODIMP MemoryAccessor2Imp::Write(IKV_Transaction* transaction, long addres
         checkRange(static_cast<std::uint32_t>(address), static_cast<std::uint32_t>(count));
         chain::check(accessor->Write(transaction, address, data), accessor, IID_IKV_MemoryAccessor);
     });
-}
-
-STDMETHODIMP MemoryAccessor2Imp::get_StartMemory(long* address)
-{
-    return comOperation(kSource, [&] {
-        requireArgument(address);
-        *address = static_cast<long>(m_startMemory.load());
-    });
-}
-
-STDMETHODIMP MemoryAccessor2Imp::put_StartMemory(long address)
-{
-    m_startMemory = static_cast<std::uint32_t>(address);
-    return S_OK;
-}
-
-STDMETHODIMP MemoryAccessor2Imp::get_EndMemory(long* address)
-{
-    return comOperation(kSource, [&] {
-        requireArgument(address);
-        *address = static_cast<long>(m_endMemory.load());
-    });
-}
-
-STDMETHODIMP MemoryAccessor2Imp::put_EndMemory(long address)
-{
-    m_endMemory = static_cast<std::uint32_t>(address);
-    return S_OK;
 }
 
 } // namespace CKavrel

@@ -3,38 +3,17 @@
 #pragma once
 
 #include "CKavrelExe7.h"
-#include "DbgRefCounter.h"
-#include "MultiDispatch.h"
+#include "MemoryWindowFeature.h"
 #include "ServerPointers.h"
-#include "features/FeatureImp.h"
+#include "features/FeatureSkeleton.h"
 
-#include <atlcom.h>
-
-#include <atomic>
 #include <cstdint>
 
 namespace CKavrel {
 
 class ATL_NO_VTABLE MemoryAccessor2Imp
-    : public ATL::CComObjectRootEx<ATL::CComMultiThreadModel>,
-      public CMultiDispatch<MemoryAccessor2Imp, IKV_MemoryAccessor, IKV_Resource, FeatureImp>,
-      public ATL::ISupportErrorInfoImpl<&IID_IKV_MemoryAccessor, &IID_IKV_Properties,
-                                        &IID_IKV_ElectronicComponentFeature, &IID_IKV_ProjectObject,
-                                        &IID_IKV_Resource, &IID_IKV_Disposable>,
-      public Debug::DbgRefCounter {
+    : public MemoryWindowFeature<ResourceFeature<IKV_MemoryAccessor, IID_IKV_MemoryAccessor>, CLSID_MemoryAccessor2> {
 public:
-    BEGIN_COM_MAP(MemoryAccessor2Imp)
-        COM_INTERFACE_ENTRY(IKV_MemoryAccessor)
-        COM_INTERFACE_ENTRY(IKV_Resource)
-        FEATURE_COM_MAP_ENTRIES()
-    END_COM_MAP()
-
-    BEGIN_MULTI_DISPATCH_MAP(MemoryAccessor2Imp)
-        MULTI_DISPATCH_ENTRY(IKV_MemoryAccessor, IID_IKV_MemoryAccessor, LIBID_CKavrel7)
-        MULTI_DISPATCH_ENTRY(IKV_Resource, IID_IKV_Resource, LIBID_CKavrel7)
-        FEATURE_DISPATCH_ENTRIES()
-    END_MULTI_DISPATCH_MAP()
-
     HRESULT FinalConstruct();
 
     STDMETHODIMP Connect() override;
@@ -46,20 +25,13 @@ public:
 
     STDMETHODIMP Read(IKV_Transaction* transaction, long address, long count, SAFEARRAY** data) override;
     STDMETHODIMP Write(IKV_Transaction* transaction, long address, SAFEARRAY* data) override;
-    STDMETHODIMP get_StartMemory(long* address) override;
-    STDMETHODIMP put_StartMemory(long address) override;
-    STDMETHODIMP get_EndMemory(long* address) override;
-    STDMETHODIMP put_EndMemory(long address) override;
 
 private:
     IKV_MemoryAccessorPtr inner();
     // EMemIn "Invalid address range" unless start <= address and address + count <= end.
     void checkRange(std::uint32_t address, std::uint32_t count) const;
-    void saveWindow();
 
     IKV_MemoryAccessorPtr m_inner; // guarded by the feature lock
-    std::atomic<std::uint32_t> m_startMemory{0};
-    std::atomic<std::uint32_t> m_endMemory{0};
 };
 
 } // namespace CKavrel

@@ -46,12 +46,6 @@ HRESULT MemoryAccessorImp::FinalConstruct()
     return comOperation(kSource, [&] { saveWindow(); });
 }
 
-void MemoryAccessorImp::saveWindow()
-{
-    chain::setPropertyText(this, L"StartMemory", memorywindow::hexText(m_startMemory).c_str());
-    chain::setPropertyText(this, L"EndMemory", memorywindow::hexText(m_endMemory).c_str());
-}
-
 STDMETHODIMP MemoryAccessorImp::Connect()
 {
     return comOperation(kSource, [&] {
@@ -170,38 +164,6 @@ STDMETHODIMP MemoryAccessorImp::Write(IKV_Transaction* transaction, long address
         if (registerobjects::countOf(results) != 0)
             throw EAccessor(errors::accessorInvalidReturn);
     });
-}
-
-STDMETHODIMP MemoryAccessorImp::get_StartMemory(long* address)
-{
-    return comOperation(kSource, [&] {
-        requireArgument(address);
-        ztk::single_lock lock(featureLock(), true);
-        *address = static_cast<long>(m_startMemory);
-    });
-}
-
-STDMETHODIMP MemoryAccessorImp::put_StartMemory(long address)
-{
-    ztk::single_lock lock(featureLock(), true);
-    m_startMemory = static_cast<std::uint32_t>(address);
-    return S_OK;
-}
-
-STDMETHODIMP MemoryAccessorImp::get_EndMemory(long* address)
-{
-    return comOperation(kSource, [&] {
-        requireArgument(address);
-        ztk::single_lock lock(featureLock(), true);
-        *address = static_cast<long>(m_endMemory);
-    });
-}
-
-STDMETHODIMP MemoryAccessorImp::put_EndMemory(long address)
-{
-    ztk::single_lock lock(featureLock(), true);
-    m_endMemory = static_cast<std::uint32_t>(address);
-    return S_OK;
 }
 
 } // namespace CKavrel

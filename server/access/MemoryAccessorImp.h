@@ -5,33 +5,19 @@
 
 #include "AccessorCommonImp.h"
 #include "CKavrelExe7.h"
-#include "DbgRefCounter.h"
-#include "MultiDispatch.h"
+#include "MemoryWindowFeature.h"
+#include "features/FeatureSkeleton.h"
 
 #include <cstdint>
 
 namespace CKavrel {
 
+using MemoryAccessorSkeleton =
+    ResourceFeature<IKV_MemoryAccessor, IID_IKV_MemoryAccessor, IKV_MemoryAccessor, AccessorCommonImp>;
+
 class ATL_NO_VTABLE MemoryAccessorImp
-    : public ATL::CComObjectRootEx<ATL::CComMultiThreadModel>,
-      public CMultiDispatch<MemoryAccessorImp, IKV_MemoryAccessor, AccessorCommonImp>,
-      public ATL::ISupportErrorInfoImpl<&IID_IKV_MemoryAccessor, &IID_IKV_Properties,
-                                        &IID_IKV_ElectronicComponentFeature, &IID_IKV_ProjectObject,
-                                        &IID_IKV_Resource, &IID_IKV_Disposable>,
-      public Debug::DbgRefCounter {
+    : public MemoryWindowFeature<MemoryAccessorSkeleton, CLSID_MemoryAccessor, 0xFFFFFFFF> {
 public:
-    BEGIN_COM_MAP(MemoryAccessorImp)
-        COM_INTERFACE_ENTRY(IKV_MemoryAccessor)
-        COM_INTERFACE_ENTRY(IKV_Resource)
-        FEATURE_COM_MAP_ENTRIES()
-    END_COM_MAP()
-
-    BEGIN_MULTI_DISPATCH_MAP(MemoryAccessorImp)
-        MULTI_DISPATCH_ENTRY(IKV_MemoryAccessor, IID_IKV_MemoryAccessor, LIBID_CKavrel7)
-        MULTI_DISPATCH_ENTRY(IKV_Resource, IID_IKV_Resource, LIBID_CKavrel7)
-        FEATURE_DISPATCH_ENTRIES()
-    END_MULTI_DISPATCH_MAP()
-
     HRESULT FinalConstruct();
 
     STDMETHODIMP Connect() override;
@@ -41,22 +27,15 @@ public:
 
     STDMETHODIMP Read(IKV_Transaction* transaction, long address, long count, SAFEARRAY** data) override;
     STDMETHODIMP Write(IKV_Transaction* transaction, long address, SAFEARRAY* data) override;
-    STDMETHODIMP get_StartMemory(long* address) override;
-    STDMETHODIMP put_StartMemory(long address) override;
-    STDMETHODIMP get_EndMemory(long* address) override;
-    STDMETHODIMP put_EndMemory(long address) override;
 
 private:
     IKV_CommandPtr heldCommand(const IKV_CommandPtr& command);
     // The parameters of a request, led by the address-space byte when there is one.
     SAFEARRAY* request(std::initializer_list<VARIANT> parameters);
-    void saveWindow();
 
     // Guarded by the feature lock.
     bool m_hasAddressSpace = false;
     std::uint8_t m_addressSpace = 0;
-    std::uint32_t m_startMemory = 0;
-    std::uint32_t m_endMemory = 0xFFFFFFFF;
 };
 
 } // namespace CKavrel

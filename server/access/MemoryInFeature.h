@@ -10,8 +10,8 @@
 
 namespace CKavrel {
 
-// Dispatch: the feature's CMultiDispatch base, which declares the interfaces'
-// methods.
+// Dispatch: the feature's FeatureSkeleton, or the CMultiDispatch base of a feature
+// with maps of its own; it declares the interfaces' methods.
 template <class Derived, class Dispatch, class Inner, const GUID& Source>
 class ATL_NO_VTABLE MemoryInFeature : public Dispatch {
 public:

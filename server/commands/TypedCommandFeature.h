@@ -17,9 +17,7 @@
 #include "ChainLinks.h"
 #include "CommandErrors.h"
 #include "ComOperation.h"
-#include "DbgRefCounter.h"
-#include "MultiDispatch.h"
-#include "features/FeatureImp.h"
+#include "features/FeatureSkeleton.h"
 #include "resources/LockedInner.h"
 #include "resources/ResourceTemplates.h"
 #include "typed/TypedOperationFrame.h"
@@ -41,25 +39,8 @@ struct TypedSettings {
 };
 
 template <class T, class Typed, const IID& typedIid, TypedSettings settings = TypedSettings{}>
-class ATL_NO_VTABLE TypedCommandFeature
-    : public ATL::CComObjectRootEx<ATL::CComMultiThreadModel>,
-      public CMultiDispatch<T, Typed, IKV_Resource, FeatureImp>,
-      public ATL::ISupportErrorInfoImpl<&typedIid, &IID_IKV_Resource, &IID_IKV_ElectronicComponentFeature,
-                                        &IID_IKV_ProjectObject, &IID_IKV_Properties, &IID_IKV_Disposable>,
-      public Debug::DbgRefCounter {
+class ATL_NO_VTABLE TypedCommandFeature : public ResourceFeature<Typed, typedIid> {
 public:
-    BEGIN_COM_MAP(TypedCommandFeature)
-        COM_INTERFACE_ENTRY_IID(typedIid, Typed)
-        COM_INTERFACE_ENTRY(IKV_Resource)
-        FEATURE_COM_MAP_ENTRIES()
-    END_COM_MAP()
-
-    BEGIN_MULTI_DISPATCH_MAP(T)
-        MULTI_DISPATCH_ENTRY(Typed, typedIid, LIBID_CKavrel7)
-        MULTI_DISPATCH_ENTRY(IKV_Resource, IID_IKV_Resource, LIBID_CKavrel7)
-        FEATURE_DISPATCH_ENTRIES()
-    END_MULTI_DISPATCH_MAP()
-
     TypedCommandFeature()
     {
         this->withProperties([&](kcl::PropertyHelper& bag) {
@@ -90,8 +71,6 @@ public:
     {
         return comOperation(IID_IKV_ElectronicComponentFeature, [&] { loadTimeouts(); });
     }
-    STDMETHODIMP SaveToProperties() override { return S_OK; }
-
     STDMETHODIMP JoinTransaction(IKV_Transaction* transaction) override
     {
         return comOperation(IID_IKV_Resource, [&] {

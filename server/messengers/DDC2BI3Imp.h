@@ -7,11 +7,9 @@
 // reply it gave up on (IEarlyPrints).
 #pragma once
 
-#include "DbgRefCounter.h"
 #include "DumpDispatcherImp.h"
 #include "EarlyInput.h"
-#include "MultiDispatch.h"
-#include "features/FeatureImp.h"
+#include "features/FeatureSkeleton.h"
 #include "resources/ChainableMessengerImp.h"
 
 #include <atomic>
@@ -20,30 +18,20 @@ namespace CKavrel {
 
 inline constexpr GUID CLSID_DDC2BI3 = {0xCA440305, 0xB3CB, 0x48A0, {0x8B, 0xAC, 0x0B, 0xAB, 0x72, 0xE6, 0x8A, 0x9C}};
 
-class ATL_NO_VTABLE DDC2BI3Imp
-    : public ATL::CComObjectRootEx<ATL::CComMultiThreadModel>,
-      public CMultiDispatch<DDC2BI3Imp, FeatureImp, DumpDispatcherImp, IKV_Messenger,
-                            ChainableMessengerImp<PassThroughResourceImp<DDC2BI3Imp, IKV_Resource>>>,
-      public ATL::ISupportErrorInfoImpl<&IID_IKV_Messenger, &IID_IKV_Resource, &IID_IKV_ElectronicComponentFeature,
-                                        &IID_IKV_ProjectObject, &IID_IKV_Properties, &IID_IKV_Disposable,
-                                        &IID_IKV_DumpDispatcher>,
-      public IEarlyPrints,
-      public Debug::DbgRefCounter {
+class DDC2BI3Imp;
+using DDC2BI3Skeleton = FeatureSkeleton<
+    DualInterfaces<Dual<IKV_Messenger, IID_IKV_Messenger>, Dual<IKV_Resource, IID_IKV_Resource>,
+                   Dual<IKV_DumpDispatcher, IID_IKV_DumpDispatcher>>,
+    FeatureImp, DumpDispatcherImp, IKV_Messenger,
+    ChainableMessengerImp<PassThroughResourceImp<DDC2BI3Imp, IKV_Resource>>>;
+
+class ATL_NO_VTABLE DDC2BI3Imp : public DDC2BI3Skeleton, public IEarlyPrints {
 public:
     BEGIN_COM_MAP(DDC2BI3Imp)
         COM_INTERFACE_ENTRY(IKV_Messenger)
-        COM_INTERFACE_ENTRY(IKV_Resource)
-        COM_INTERFACE_ENTRY(IKV_DumpDispatcher)
         COM_INTERFACE_ENTRY_IID(IID_IEarlyPrints, IEarlyPrints)
-        FEATURE_COM_MAP_ENTRIES()
+        COM_INTERFACE_ENTRY_CHAIN(DDC2BI3Skeleton)
     END_COM_MAP()
-
-    BEGIN_MULTI_DISPATCH_MAP(DDC2BI3Imp)
-        MULTI_DISPATCH_ENTRY(IKV_Messenger, IID_IKV_Messenger, LIBID_CKavrel7)
-        MULTI_DISPATCH_ENTRY(IKV_Resource, IID_IKV_Resource, LIBID_CKavrel7)
-        MULTI_DISPATCH_ENTRY(IKV_DumpDispatcher, IID_IKV_DumpDispatcher, LIBID_CKavrel7)
-        FEATURE_DISPATCH_ENTRIES()
-    END_MULTI_DISPATCH_MAP()
 
     HRESULT FinalConstruct();
 

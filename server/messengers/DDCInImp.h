@@ -5,43 +5,23 @@
 #pragma once
 
 #include "CommonDDC2BIImp.h"
-#include "DbgRefCounter.h"
 #include "DumpDispatcherImp.h"
-#include "MultiDispatch.h"
-#include "features/FeatureImp.h"
+#include "features/FeatureSkeleton.h"
 #include "resources/ChainableMessengerImp.h"
 
 namespace CKavrel {
 
 inline constexpr GUID CLSID_DDCIn = {0xC0D6E8C9, 0x315F, 0x450D, {0xBE, 0x76, 0x58, 0x47, 0x31, 0xF4, 0xEC, 0x88}};
 
-class ATL_NO_VTABLE DDCInImp
-    : public ATL::CComObjectRootEx<ATL::CComMultiThreadModel>,
-      public CMultiDispatch<DDCInImp, IKV_Messenger, IKV_DDCSettings,
-                            ChainableMessengerImp<HolderResourceImp<DDCInImp, IKV_Resource>>, FeatureImp,
-                            DumpDispatcherImp>,
-      public CommonDDC2BIImp,
-      public ATL::ISupportErrorInfoImpl<&IID_IKV_Messenger, &IID_IKV_DDCSettings, &IID_IKV_Resource,
-                                        &IID_IKV_ElectronicComponentFeature, &IID_IKV_ProjectObject,
-                                        &IID_IKV_Properties, &IID_IKV_Disposable, &IID_IKV_DumpDispatcher>,
-      public Debug::DbgRefCounter {
+class DDCInImp;
+using DDCInSkeleton = FeatureSkeleton<
+    DualInterfaces<Dual<IKV_Messenger, IID_IKV_Messenger>, Dual<IKV_DDCSettings, IID_IKV_DDCSettings>,
+                   Dual<IKV_Resource, IID_IKV_Resource>, Dual<IKV_DumpDispatcher, IID_IKV_DumpDispatcher>>,
+    IKV_Messenger, IKV_DDCSettings, ChainableMessengerImp<HolderResourceImp<DDCInImp, IKV_Resource>>, FeatureImp,
+    DumpDispatcherImp>;
+
+class ATL_NO_VTABLE DDCInImp : public DDCInSkeleton, public CommonDDC2BIImp {
 public:
-    BEGIN_COM_MAP(DDCInImp)
-        COM_INTERFACE_ENTRY(IKV_Messenger)
-        COM_INTERFACE_ENTRY(IKV_DDCSettings)
-        COM_INTERFACE_ENTRY(IKV_Resource)
-        COM_INTERFACE_ENTRY(IKV_DumpDispatcher)
-        FEATURE_COM_MAP_ENTRIES()
-    END_COM_MAP()
-
-    BEGIN_MULTI_DISPATCH_MAP(DDCInImp)
-        MULTI_DISPATCH_ENTRY(IKV_Messenger, IID_IKV_Messenger, LIBID_CKavrel7)
-        MULTI_DISPATCH_ENTRY(IKV_DDCSettings, IID_IKV_DDCSettings, LIBID_CKavrel7)
-        MULTI_DISPATCH_ENTRY(IKV_Resource, IID_IKV_Resource, LIBID_CKavrel7)
-        MULTI_DISPATCH_ENTRY(IKV_DumpDispatcher, IID_IKV_DumpDispatcher, LIBID_CKavrel7)
-        FEATURE_DISPATCH_ENTRIES()
-    END_MULTI_DISPATCH_MAP()
-
     DDCInImp();
     HRESULT FinalConstruct();
 

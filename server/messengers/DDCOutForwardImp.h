@@ -5,10 +5,8 @@
 #pragma once
 
 #include "CommonDDC2BIImp.h"
-#include "DbgRefCounter.h"
 #include "DumpDispatcherImp.h"
-#include "MultiDispatch.h"
-#include "features/FeatureImp.h"
+#include "features/FeatureSkeleton.h"
 #include "resources/LockedInner.h"
 
 #include <kcl/SmtClient.h>
@@ -17,29 +15,13 @@ namespace CKavrel {
 
 inline constexpr GUID CLSID_DDCOutForward = {0xBBCB0760, 0x0954, 0x48FB, {0x83, 0x60, 0xDE, 0xAC, 0x06, 0xA8, 0xCF, 0xDB}};
 
-class ATL_NO_VTABLE DDCOutForwardImp
-    : public ATL::CComObjectRootEx<ATL::CComMultiThreadModel>,
-      public CMultiDispatch<DDCOutForwardImp, IKV_Resource, IKV_Messenger, FeatureImp, DumpDispatcherImp>,
-      public CommonDDC2BIImp,
-      public ATL::ISupportErrorInfoImpl<&IID_IKV_Messenger, &IID_IKV_Resource, &IID_IKV_ElectronicComponentFeature,
-                                        &IID_IKV_ProjectObject, &IID_IKV_Properties, &IID_IKV_Disposable,
-                                        &IID_IKV_DumpDispatcher>,
-      public Debug::DbgRefCounter {
+using DDCOutForwardSkeleton = FeatureSkeleton<
+    DualInterfaces<Dual<IKV_Resource, IID_IKV_Resource>, Dual<IKV_Messenger, IID_IKV_Messenger>,
+                   Dual<IKV_DumpDispatcher, IID_IKV_DumpDispatcher>>,
+    IKV_Resource, IKV_Messenger, FeatureImp, DumpDispatcherImp>;
+
+class ATL_NO_VTABLE DDCOutForwardImp : public DDCOutForwardSkeleton, public CommonDDC2BIImp {
 public:
-    BEGIN_COM_MAP(DDCOutForwardImp)
-        COM_INTERFACE_ENTRY(IKV_Resource)
-        COM_INTERFACE_ENTRY(IKV_Messenger)
-        COM_INTERFACE_ENTRY(IKV_DumpDispatcher)
-        FEATURE_COM_MAP_ENTRIES()
-    END_COM_MAP()
-
-    BEGIN_MULTI_DISPATCH_MAP(DDCOutForwardImp)
-        MULTI_DISPATCH_ENTRY(IKV_Resource, IID_IKV_Resource, LIBID_CKavrel7)
-        MULTI_DISPATCH_ENTRY(IKV_Messenger, IID_IKV_Messenger, LIBID_CKavrel7)
-        MULTI_DISPATCH_ENTRY(IKV_DumpDispatcher, IID_IKV_DumpDispatcher, LIBID_CKavrel7)
-        FEATURE_DISPATCH_ENTRIES()
-    END_MULTI_DISPATCH_MAP()
-
     HRESULT FinalConstruct();
 
     STDMETHODIMP Connect() override;

@@ -3,10 +3,8 @@
 // "PhysicalConnector"'s bus. Held by one transaction at a time; reports every transfer.
 #pragma once
 
-#include "DbgRefCounter.h"
 #include "DumpDispatcherImp.h"
-#include "MultiDispatch.h"
-#include "features/FeatureImp.h"
+#include "features/FeatureSkeleton.h"
 #include "resources/LockedInner.h"
 #include "resources/ResourceTemplates.h"
 
@@ -14,28 +12,14 @@ namespace CKavrel {
 
 inline constexpr GUID CLSID_I2CIn = {0x536C856A, 0xCB8C, 0x4889, {0xB7, 0xF9, 0x05, 0xF2, 0xCC, 0x51, 0x25, 0xEA}};
 
-class ATL_NO_VTABLE I2CInImp
-    : public ATL::CComObjectRootEx<ATL::CComMultiThreadModel>,
-      public CMultiDispatch<I2CInImp, FeatureImp, DumpDispatcherImp, HolderResourceImp<I2CInImp, IKV_Resource>, IKV_I2C>,
-      public ATL::ISupportErrorInfoImpl<&IID_IKV_I2C, &IID_IKV_Resource, &IID_IKV_ElectronicComponentFeature,
-                                        &IID_IKV_ProjectObject, &IID_IKV_Properties, &IID_IKV_Disposable,
-                                        &IID_IKV_DumpDispatcher>,
-      public Debug::DbgRefCounter {
+class I2CInImp;
+using I2CInSkeleton = FeatureSkeleton<
+    DualInterfaces<Dual<IKV_I2C, IID_IKV_I2C>, Dual<IKV_Resource, IID_IKV_Resource>,
+                   Dual<IKV_DumpDispatcher, IID_IKV_DumpDispatcher>>,
+    FeatureImp, DumpDispatcherImp, HolderResourceImp<I2CInImp, IKV_Resource>, IKV_I2C>;
+
+class ATL_NO_VTABLE I2CInImp : public I2CInSkeleton {
 public:
-    BEGIN_COM_MAP(I2CInImp)
-        COM_INTERFACE_ENTRY(IKV_I2C)
-        COM_INTERFACE_ENTRY(IKV_Resource)
-        COM_INTERFACE_ENTRY(IKV_DumpDispatcher)
-        FEATURE_COM_MAP_ENTRIES()
-    END_COM_MAP()
-
-    BEGIN_MULTI_DISPATCH_MAP(I2CInImp)
-        MULTI_DISPATCH_ENTRY(IKV_I2C, IID_IKV_I2C, LIBID_CKavrel7)
-        MULTI_DISPATCH_ENTRY(IKV_Resource, IID_IKV_Resource, LIBID_CKavrel7)
-        MULTI_DISPATCH_ENTRY(IKV_DumpDispatcher, IID_IKV_DumpDispatcher, LIBID_CKavrel7)
-        FEATURE_DISPATCH_ENTRIES()
-    END_MULTI_DISPATCH_MAP()
-
     HRESULT FinalConstruct();
 
     STDMETHODIMP Connect() override;

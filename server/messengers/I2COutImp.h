@@ -3,38 +3,18 @@
 // connection object only when they differ from the last values set there.
 #pragma once
 
-#include "DbgRefCounter.h"
-#include "MultiDispatch.h"
-#include "features/FeatureImp.h"
+#include "features/FeatureSkeleton.h"
 #include "resources/ResourceTemplates.h"
 
 namespace CKavrel {
 
 inline constexpr GUID CLSID_I2COut = {0xA618990B, 0x849D, 0x4BD7, {0xA7, 0xA0, 0x77, 0x85, 0xF2, 0x34, 0x79, 0xCA}};
 
-class ATL_NO_VTABLE I2COutImp
-    : public ATL::CComObjectRootEx<ATL::CComMultiThreadModel>,
-      public CMultiDispatch<I2COutImp, FeatureImp, HolderResourceImp<I2COutImp, IKV_Resource>, IKV_I2COut>,
-      public ATL::ISupportErrorInfoImpl<&IID_IKV_I2COut, &IID_IKV_Resource, &IID_IKV_ElectronicComponentFeature,
-                                        &IID_IKV_ProjectObject, &IID_IKV_Properties, &IID_IKV_Disposable>,
-      public Debug::DbgRefCounter {
+class ATL_NO_VTABLE I2COutImp : public ResourceFeature<IKV_I2COut, IID_IKV_I2COut, FeatureImp,
+                                                      HolderResourceImp<I2COutImp, IKV_Resource>, IKV_I2COut> {
 public:
-    BEGIN_COM_MAP(I2COutImp)
-        COM_INTERFACE_ENTRY(IKV_I2COut)
-        COM_INTERFACE_ENTRY(IKV_Resource)
-        FEATURE_COM_MAP_ENTRIES()
-    END_COM_MAP()
-
-    BEGIN_MULTI_DISPATCH_MAP(I2COutImp)
-        MULTI_DISPATCH_ENTRY(IKV_I2COut, IID_IKV_I2COut, LIBID_CKavrel7)
-        MULTI_DISPATCH_ENTRY(IKV_Resource, IID_IKV_Resource, LIBID_CKavrel7)
-        FEATURE_DISPATCH_ENTRIES()
-    END_MULTI_DISPATCH_MAP()
-
     STDMETHODIMP Connect() override;
     STDMETHODIMP Disconnect() override;
-    STDMETHODIMP LoadFromProperties() override { return S_OK; }
-    STDMETHODIMP SaveToProperties() override { return S_OK; }
 
     STDMETHODIMP Read(IKV_Transaction* transaction, long address, long frequency, long count, SAFEARRAY** data) override;
     STDMETHODIMP Write(IKV_Transaction* transaction, long address, long frequency, SAFEARRAY* data) override;

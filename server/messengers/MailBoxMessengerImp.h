@@ -4,8 +4,8 @@
 // block every 50 ms until the chip sets the state word to 3.
 #pragma once
 
-#include "MessengerFeature.h"
 #include "ServerErrors.h"
+#include "features/FeatureSkeleton.h"
 #include "resources/LockedInner.h"
 
 #include <vector>
@@ -25,7 +25,7 @@ inline constexpr MailBoxError::Text mailBoxInnerNotConnected{code(0x800455F5), L
 inline constexpr MailBoxError::Text mailBoxNotConnected{code(0x80045F33), L"Feature is not connected"};
 } // namespace errors
 
-class ATL_NO_VTABLE MailBoxMessengerImp : public MessengerFeature {
+class ATL_NO_VTABLE MailBoxMessengerImp : public ResourceFeature<IKV_Messenger, IID_IKV_Messenger> {
 public:
     // Message sizes: a 4-byte header and up to 64 payload bytes.
     static constexpr long kHeaderSize = 4;

@@ -4,10 +4,8 @@
 // arrives goes to the link's dump listeners as received bytes.
 #pragma once
 
-#include "DbgRefCounter.h"
 #include "DumpDispatcherImp.h"
-#include "MultiDispatch.h"
-#include "features/FeatureImp.h"
+#include "features/FeatureSkeleton.h"
 #include "resources/ChainableMessengerImp.h"
 
 #include <atomic>
@@ -31,32 +29,15 @@ inline constexpr EPollerThread::Text pollerCannotStartThread{code(0x800456C1), L
 
 class PollerThread;
 
-class ATL_NO_VTABLE PollerMessengerImp
-    : public ATL::CComObjectRootEx<ATL::CComMultiThreadModel>,
-      public CMultiDispatch<PollerMessengerImp, IKV_Messenger, IKV_Poller,
-                            ChainableMessengerImp<PassThroughResourceImp<PollerMessengerImp, IKV_Resource>>,
-                            FeatureImp, DumpDispatcherImp>,
-      public ATL::ISupportErrorInfoImpl<&IID_IKV_Messenger, &IID_IKV_Poller, &IID_IKV_Resource,
-                                        &IID_IKV_ElectronicComponentFeature, &IID_IKV_ProjectObject,
-                                        &IID_IKV_Properties, &IID_IKV_Disposable, &IID_IKV_DumpDispatcher>,
-      public Debug::DbgRefCounter {
+class PollerMessengerImp;
+using PollerMessengerSkeleton = FeatureSkeleton<
+    DualInterfaces<Dual<IKV_Messenger, IID_IKV_Messenger>, Dual<IKV_Poller, IID_IKV_Poller>,
+                   Dual<IKV_Resource, IID_IKV_Resource>, Dual<IKV_DumpDispatcher, IID_IKV_DumpDispatcher>>,
+    IKV_Messenger, IKV_Poller, ChainableMessengerImp<PassThroughResourceImp<PollerMessengerImp, IKV_Resource>>,
+    FeatureImp, DumpDispatcherImp>;
+
+class ATL_NO_VTABLE PollerMessengerImp : public PollerMessengerSkeleton {
 public:
-    BEGIN_COM_MAP(PollerMessengerImp)
-        COM_INTERFACE_ENTRY(IKV_Messenger)
-        COM_INTERFACE_ENTRY(IKV_Poller)
-        COM_INTERFACE_ENTRY(IKV_Resource)
-        COM_INTERFACE_ENTRY(IKV_DumpDispatcher)
-        FEATURE_COM_MAP_ENTRIES()
-    END_COM_MAP()
-
-    BEGIN_MULTI_DISPATCH_MAP(PollerMessengerImp)
-        MULTI_DISPATCH_ENTRY(IKV_Messenger, IID_IKV_Messenger, LIBID_CKavrel7)
-        MULTI_DISPATCH_ENTRY(IKV_Poller, IID_IKV_Poller, LIBID_CKavrel7)
-        MULTI_DISPATCH_ENTRY(IKV_Resource, IID_IKV_Resource, LIBID_CKavrel7)
-        MULTI_DISPATCH_ENTRY(IKV_DumpDispatcher, IID_IKV_DumpDispatcher, LIBID_CKavrel7)
-        FEATURE_DISPATCH_ENTRIES()
-    END_MULTI_DISPATCH_MAP()
-
     PollerMessengerImp();
     ~PollerMessengerImp() override;
 

@@ -6,12 +6,10 @@
 // that fails after prints tells that link, which then holds the reply for late.
 #pragma once
 
-#include "DbgRefCounter.h"
 #include "DeliveryThread.h"
 #include "DumpDispatcherImp.h"
 #include "ListenerThreads.h"
-#include "MultiDispatch.h"
-#include "features/FeatureImp.h"
+#include "features/FeatureSkeleton.h"
 #include "resources/ChainableMessengerImp.h"
 
 namespace CKavrel {
@@ -29,36 +27,18 @@ inline constexpr EPrintFilter::Text printFilterListenerUnknown{code(0x80045651),
 inline constexpr EPrintFilter::Text printFilterInnerNotConnected{code(0x800455F5), L"Inner feature is not connected"};
 } // namespace errors
 
-class ATL_NO_VTABLE PrintFilterMessengerImp
-    : public ATL::CComObjectRootEx<ATL::CComMultiThreadModel>,
-      public CMultiDispatch<PrintFilterMessengerImp, IKV_Messenger, IKV_PrintFilter,
-                            ChainableMessengerImp<PassThroughResourceImp<PrintFilterMessengerImp, IKV_Resource>>,
-                            FeatureImp, DumpDispatcherImp>,
-      public ATL::ISupportErrorInfoImpl<&IID_IKV_Messenger, &IID_IKV_PrintFilter, &IID_IKV_Resource,
-                                        &IID_IKV_ElectronicComponentFeature, &IID_IKV_ProjectObject,
-                                        &IID_IKV_Properties, &IID_IKV_Disposable, &IID_IKV_DumpDispatcher>,
-      public Debug::DbgRefCounter {
+class PrintFilterMessengerImp;
+using PrintFilterMessengerSkeleton = FeatureSkeleton<
+    DualInterfaces<Dual<IKV_Messenger, IID_IKV_Messenger>, Dual<IKV_PrintFilter, IID_IKV_PrintFilter>,
+                   Dual<IKV_Resource, IID_IKV_Resource>, Dual<IKV_DumpDispatcher, IID_IKV_DumpDispatcher>>,
+    IKV_Messenger, IKV_PrintFilter,
+    ChainableMessengerImp<PassThroughResourceImp<PrintFilterMessengerImp, IKV_Resource>>, FeatureImp,
+    DumpDispatcherImp>;
+
+class ATL_NO_VTABLE PrintFilterMessengerImp : public PrintFilterMessengerSkeleton {
 public:
-    BEGIN_COM_MAP(PrintFilterMessengerImp)
-        COM_INTERFACE_ENTRY(IKV_Messenger)
-        COM_INTERFACE_ENTRY(IKV_PrintFilter)
-        COM_INTERFACE_ENTRY(IKV_Resource)
-        COM_INTERFACE_ENTRY(IKV_DumpDispatcher)
-        FEATURE_COM_MAP_ENTRIES()
-    END_COM_MAP()
-
-    BEGIN_MULTI_DISPATCH_MAP(PrintFilterMessengerImp)
-        MULTI_DISPATCH_ENTRY(IKV_Messenger, IID_IKV_Messenger, LIBID_CKavrel7)
-        MULTI_DISPATCH_ENTRY(IKV_PrintFilter, IID_IKV_PrintFilter, LIBID_CKavrel7)
-        MULTI_DISPATCH_ENTRY(IKV_Resource, IID_IKV_Resource, LIBID_CKavrel7)
-        MULTI_DISPATCH_ENTRY(IKV_DumpDispatcher, IID_IKV_DumpDispatcher, LIBID_CKavrel7)
-        FEATURE_DISPATCH_ENTRIES()
-    END_MULTI_DISPATCH_MAP()
-
     STDMETHODIMP Connect() override;
     STDMETHODIMP Disconnect() override;
-    STDMETHODIMP LoadFromProperties() override { return S_OK; }
-    STDMETHODIMP SaveToProperties() override { return S_OK; }
 
     STDMETHODIMP SendMessage(IKV_Transaction* transaction, long timeout, SAFEARRAY* message) override;
     STDMETHODIMP ReceiveMessage(IKV_Transaction* transaction, long timeout, SAFEARRAY** message) override;

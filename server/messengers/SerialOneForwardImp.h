@@ -3,7 +3,7 @@
 // the bridge's reply frame and hands its payload out on the next receive.
 #pragma once
 
-#include "MessengerFeature.h"
+#include "features/FeatureSkeleton.h"
 
 #include <kcl/SmtClient.h>
 
@@ -13,7 +13,7 @@ namespace CKavrel {
 
 inline constexpr GUID CLSID_SerialOneForward = {0x0FD91A07, 0x6E25, 0x4F7C, {0x97, 0x8E, 0xFA, 0xD3, 0xFF, 0xCA, 0x72, 0xF0}};
 
-class ATL_NO_VTABLE SerialOneForwardImp : public MessengerFeature {
+class ATL_NO_VTABLE SerialOneForwardImp : public ResourceFeature<IKV_Messenger, IID_IKV_Messenger> {
 public:
     STDMETHODIMP Connect() override;
     STDMETHODIMP Disconnect() override;

@@ -6,42 +6,28 @@
 // dumps.
 #pragma once
 
-#include "DbgRefCounter.h"
 #include "EarlyInput.h"
-#include "MultiDispatch.h"
 #include "SerialOneLine.h"
-#include "features/FeatureImp.h"
+#include "features/FeatureSkeleton.h"
 #include "resources/LockedInner.h"
 
 namespace CKavrel {
 
 inline constexpr GUID CLSID_SerialOneMessenger = {0x877280DE, 0xA25F, 0x4FCC, {0xB7, 0x4A, 0x27, 0xE7, 0xAE, 0x2B, 0xF1, 0x3C}};
 
-class ATL_NO_VTABLE SerialOneMessengerImp
-    : public ATL::CComObjectRootEx<ATL::CComMultiThreadModel>,
-      public CMultiDispatch<SerialOneMessengerImp, FeatureImp, IKV_Messenger, IKV_Resource>,
-      public ATL::ISupportErrorInfoImpl<&IID_IKV_Messenger, &IID_IKV_Resource, &IID_IKV_ElectronicComponentFeature,
-                                        &IID_IKV_ProjectObject, &IID_IKV_Properties, &IID_IKV_Disposable>,
-      public IEarlyPrints,
-      public Debug::DbgRefCounter {
+class ATL_NO_VTABLE SerialOneMessengerImp : public ResourceFeature<IKV_Messenger, IID_IKV_Messenger>,
+                                            public IEarlyPrints {
+    using Skeleton = ResourceFeature<IKV_Messenger, IID_IKV_Messenger>;
+
 public:
     BEGIN_COM_MAP(SerialOneMessengerImp)
         COM_INTERFACE_ENTRY(IKV_Messenger)
-        COM_INTERFACE_ENTRY(IKV_Resource)
         COM_INTERFACE_ENTRY_IID(IID_IEarlyPrints, IEarlyPrints)
-        FEATURE_COM_MAP_ENTRIES()
+        COM_INTERFACE_ENTRY_CHAIN(Skeleton)
     END_COM_MAP()
-
-    BEGIN_MULTI_DISPATCH_MAP(SerialOneMessengerImp)
-        MULTI_DISPATCH_ENTRY(IKV_Messenger, IID_IKV_Messenger, LIBID_CKavrel7)
-        MULTI_DISPATCH_ENTRY(IKV_Resource, IID_IKV_Resource, LIBID_CKavrel7)
-        FEATURE_DISPATCH_ENTRIES()
-    END_MULTI_DISPATCH_MAP()
 
     STDMETHODIMP Connect() override;
     STDMETHODIMP Disconnect() override;
-    STDMETHODIMP LoadFromProperties() override { return S_OK; }
-    STDMETHODIMP SaveToProperties() override { return S_OK; }
 
     STDMETHODIMP SendMessage(IKV_Transaction* transaction, long timeout, SAFEARRAY* message) override;
     STDMETHODIMP ReceiveMessage(IKV_Transaction* transaction, long timeout, SAFEARRAY** message) override;

@@ -3,14 +3,14 @@
 // side of the connector; its sizes are serial-one's 253 bytes.
 #pragma once
 
-#include "MessengerFeature.h"
+#include "features/FeatureSkeleton.h"
 #include "resources/LockedInner.h"
 
 namespace CKavrel {
 
 inline constexpr GUID CLSID_SerialOnePassThrough = {0xCF7BED94, 0x93C9, 0x4BCA, {0xA7, 0xD1, 0xFD, 0x49, 0xD1, 0x32, 0x16, 0x40}};
 
-class ATL_NO_VTABLE SerialOnePassThroughImp : public MessengerFeature {
+class ATL_NO_VTABLE SerialOnePassThroughImp : public ResourceFeature<IKV_Messenger, IID_IKV_Messenger> {
 public:
     STDMETHODIMP Connect() override;
     STDMETHODIMP Disconnect() override;

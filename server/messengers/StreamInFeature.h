@@ -8,11 +8,13 @@
 
 #include <ztk/single_lock.h>
 
+#include <atlcom.h>
+
 namespace CKavrel {
 
-// Dispatch: the feature's CMultiDispatch base, which declares the interfaces' methods.
-template <class Derived, class Dispatch, const GUID& Source, const wchar_t* Protocol>
-class ATL_NO_VTABLE StreamInFeature : public Dispatch {
+// Skeleton: the feature's FeatureSkeleton, which declares the interfaces' methods.
+template <class Derived, class Skeleton, const GUID& Source, const wchar_t* Protocol>
+class ATL_NO_VTABLE StreamInFeature : public Skeleton {
 public:
     STDMETHODIMP Connect() override
     {

@@ -4,12 +4,10 @@
 // transfer.
 #pragma once
 
-#include "DbgRefCounter.h"
-#include "EarlyInput.h"
 #include "DumpDispatcherImp.h"
-#include "MultiDispatch.h"
-#include "features/FeatureImp.h"
+#include "EarlyInput.h"
 #include "StreamInFeature.h"
+#include "features/FeatureSkeleton.h"
 
 #include <string>
 
@@ -17,32 +15,20 @@ namespace CKavrel {
 
 inline constexpr GUID CLSID_TcpIn = {0x1E29C0AA, 0x2150, 0x43C6, {0xB3, 0x57, 0xF9, 0x0B, 0x56, 0x60, 0x83, 0x1F}};
 
-class TcpStreamInImp;
-using TcpStreamInDispatch = CMultiDispatch<TcpStreamInImp, FeatureImp, DumpDispatcherImp, IKV_Resource, IKV_Stream>;
+using TcpStreamInSkeleton = FeatureSkeleton<
+    DualInterfaces<Dual<IKV_Stream, IID_IKV_Stream>, Dual<IKV_Resource, IID_IKV_Resource>,
+                   Dual<IKV_DumpDispatcher, IID_IKV_DumpDispatcher>>,
+    FeatureImp, DumpDispatcherImp, IKV_Resource, IKV_Stream>;
 
 class ATL_NO_VTABLE TcpStreamInImp
-    : public ATL::CComObjectRootEx<ATL::CComMultiThreadModel>,
-      public StreamInFeature<TcpStreamInImp, TcpStreamInDispatch, CLSID_TcpIn, chain::kTcpProtocol>,
-      public ATL::ISupportErrorInfoImpl<&IID_IKV_Stream, &IID_IKV_Resource, &IID_IKV_ElectronicComponentFeature,
-                                        &IID_IKV_ProjectObject, &IID_IKV_Properties, &IID_IKV_Disposable,
-                                        &IID_IKV_DumpDispatcher>,
-      public IWaitingBytes,
-      public Debug::DbgRefCounter {
+    : public StreamInFeature<TcpStreamInImp, TcpStreamInSkeleton, CLSID_TcpIn, chain::kTcpProtocol>,
+      public IWaitingBytes {
 public:
     BEGIN_COM_MAP(TcpStreamInImp)
         COM_INTERFACE_ENTRY(IKV_Stream)
         COM_INTERFACE_ENTRY_IID(IID_IWaitingBytes, IWaitingBytes)
-        COM_INTERFACE_ENTRY(IKV_Resource)
-        COM_INTERFACE_ENTRY(IKV_DumpDispatcher)
-        FEATURE_COM_MAP_ENTRIES()
+        COM_INTERFACE_ENTRY_CHAIN(TcpStreamInSkeleton)
     END_COM_MAP()
-
-    BEGIN_MULTI_DISPATCH_MAP(TcpStreamInImp)
-        MULTI_DISPATCH_ENTRY(IKV_Stream, IID_IKV_Stream, LIBID_CKavrel7)
-        MULTI_DISPATCH_ENTRY(IKV_Resource, IID_IKV_Resource, LIBID_CKavrel7)
-        MULTI_DISPATCH_ENTRY(IKV_DumpDispatcher, IID_IKV_DumpDispatcher, LIBID_CKavrel7)
-        FEATURE_DISPATCH_ENTRIES()
-    END_MULTI_DISPATCH_MAP()
 
     HRESULT FinalConstruct();
 

@@ -17,16 +17,6 @@ constexpr double kDeviceIdWaitMs = 200.0;
 
 } // namespace
 
-STDMETHODIMP DDCFactoryImp::Connect()
-{
-    return connectFeature(IID_IKV_DDCFactory, true);
-}
-
-STDMETHODIMP DDCFactoryImp::Disconnect()
-{
-    return connectFeature(IID_IKV_DDCFactory, false);
-}
-
 STDMETHODIMP DDCFactoryImp::Create(IKV_QueryProperty* source, IKV_DDC** ddc)
 {
     return comOperation(IID_IKV_DDCFactory, [&] {

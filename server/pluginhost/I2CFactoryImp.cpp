@@ -4,16 +4,6 @@
 
 namespace CKavrel {
 
-STDMETHODIMP I2CFactoryImp::Connect()
-{
-    return connectFeature(IID_IKV_I2CFactory, true);
-}
-
-STDMETHODIMP I2CFactoryImp::Disconnect()
-{
-    return connectFeature(IID_IKV_I2CFactory, false);
-}
-
 STDMETHODIMP I2CFactoryImp::Create(IKV_QueryProperty* source, IKV_I2C** i2c)
 {
     return comOperation(IID_IKV_I2CFactory, [&] {

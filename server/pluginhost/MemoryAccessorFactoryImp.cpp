@@ -9,16 +9,6 @@ constexpr wchar_t kCreationFailure[] = L"Could not create a plugin memory access
 
 } // namespace
 
-STDMETHODIMP MemoryAccessorFactoryImp::Connect()
-{
-    return connectFeature(IID_IKV_MemoryAccessorFactory, true);
-}
-
-STDMETHODIMP MemoryAccessorFactoryImp::Disconnect()
-{
-    return connectFeature(IID_IKV_MemoryAccessorFactory, false);
-}
-
 STDMETHODIMP MemoryAccessorFactoryImp::Create(IKV_QueryProperty* source, IKV_MemoryAccessor** accessor)
 {
     return comOperation(IID_IKV_MemoryAccessorFactory, [&] {

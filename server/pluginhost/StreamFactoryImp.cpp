@@ -24,16 +24,6 @@ std::vector<unsigned char> readBytes(IKV_Stream* stream, IKV_Transaction* transa
 
 } // namespace
 
-STDMETHODIMP StreamFactoryImp::Connect()
-{
-    return connectFeature(IID_IKV_StreamFactory, true);
-}
-
-STDMETHODIMP StreamFactoryImp::Disconnect()
-{
-    return connectFeature(IID_IKV_StreamFactory, false);
-}
-
 STDMETHODIMP StreamFactoryImp::Create(IKV_QueryProperty* source, IKV_Stream** stream)
 {
     return comOperation(IID_IKV_StreamFactory, [&] {

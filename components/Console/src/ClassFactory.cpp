@@ -7,6 +7,7 @@
 #include "TerminalFrame.h"
 
 #include "Mdx/IMdiShell.h"
+#include "Zcm/NewInterface.h"
 #include "Zfw/Mfc/Ids.h"
 #include "Zfw/Mfc/ResSwitcher.h"
 
@@ -58,18 +59,8 @@ ImpClassFactory::~ImpClassFactory() = default;
 
 ztk::auto_ptr<Zcm::Interface> ImpClassFactory::createInterface(unsigned long id)
 {
-    switch (id) {
-    case Zcm::IComponentInfo::ID:
-        return ztk::auto_ptr<Zcm::Interface>(new ImpIComponentInfo);
-    case Zcm::INotifyRecipient::ID:
-        return ztk::auto_ptr<Zcm::Interface>(new ImpINotifyRecipient);
-    case Zfw::Mfc::IMenuHandler::ID:
-        return ztk::auto_ptr<Zcm::Interface>(new ImpIMenuHandler);
-    case FrameCommon::IComponentCommandHandler::ID:
-        return ztk::auto_ptr<Zcm::Interface>(new ImpIComponentCommandHandler);
-    default:
-        return {};
-    }
+    return Zcm::newInterface<
+        ImpIComponentInfo, ImpINotifyRecipient, ImpIMenuHandler, ImpIComponentCommandHandler>(id);
 }
 
 ztk::auto_ptr<Zcm::ClassFactory> createComponentInstance(const ztk::auto_ptr<Zcm::CompMgrImp>& componentManager)

@@ -1,5 +1,7 @@
 #include "ClassFactory.h"
 
+#include "Zcm/NewInterface.h"
+
 #include "DumpResources.h"
 #include "ModuleState.h"
 
@@ -30,18 +32,8 @@ ImpClassFactory::~ImpClassFactory() = default;
 
 ztk::auto_ptr<Zcm::Interface> ImpClassFactory::createInterface(unsigned long id)
 {
-    switch (id) {
-    case Zcm::IComponentInfo::ID:
-        return ztk::auto_ptr<Zcm::Interface>(new ImpIComponentInfo);
-    case Zcm::INotifyRecipient::ID:
-        return ztk::auto_ptr<Zcm::Interface>(new ImpINotifyRecipient);
-    case Zfw::Mfc::IMenuHandler::ID:
-        return ztk::auto_ptr<Zcm::Interface>(new ImpIMenuHandler);
-    case FrameCommon::IComponentCommandHandler::ID:
-        return ztk::auto_ptr<Zcm::Interface>(new ImpIComponentCommandHandler);
-    default:
-        return {};
-    }
+    return Zcm::newInterface<
+        ImpIComponentInfo, ImpINotifyRecipient, ImpIMenuHandler, ImpIComponentCommandHandler>(id);
 }
 
 ztk::auto_ptr<Zcm::ClassFactory> createComponentInstance(const ztk::auto_ptr<Zcm::CompMgrImp>& componentManager)

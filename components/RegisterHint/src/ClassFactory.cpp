@@ -4,6 +4,7 @@
 #include "ModuleState.h"
 #include "RegisterHintResources.h"
 
+#include "Zcm/NewInterface.h"
 #include "Zfw/Mfc/MenuItem.h"
 #include "Zfw/Mfc/ResSwitcher.h"
 
@@ -63,20 +64,8 @@ CommandTarget g_commandTarget;
 
 ztk::auto_ptr<Zcm::Interface> ImpClassFactory::createInterface(unsigned long id)
 {
-    switch (id) {
-    case Zcm::IComponentInfo::ID:
-        return ztk::auto_ptr<Zcm::Interface>(new ImpIComponentInfo);
-    case Zcm::INotifyRecipient::ID:
-        return ztk::auto_ptr<Zcm::Interface>(new ImpINotifyRecipient);
-    case Zfw::Mfc::IMenuHandler::ID:
-        return ztk::auto_ptr<Zcm::Interface>(new ImpIMenuHandler);
-    case FrameCommon::IKavrelHelp::ID:
-        return ztk::auto_ptr<Zcm::Interface>(new ImpIKavrelHelp);
-    case FrameCommon::IEventHandler::ID:
-        return ztk::auto_ptr<Zcm::Interface>(new ImpIEventHandler);
-    default:
-        return {};
-    }
+    return Zcm::newInterface<
+        ImpIComponentInfo, ImpINotifyRecipient, ImpIMenuHandler, ImpIKavrelHelp, ImpIEventHandler>(id);
 }
 
 ztk::auto_ptr<Zcm::ClassFactory> createComponentInstance(const ztk::auto_ptr<Zcm::CompMgrImp>& componentManager)

@@ -5,6 +5,7 @@
 #include "RegisterSheetResources.h"
 #include "RegisterSheetTempl.h"
 
+#include "Zcm/NewInterface.h"
 #include "Zfw/Mfc/MenuItem.h"
 #include "Zfw/Mfc/ResSwitcher.h"
 
@@ -33,20 +34,10 @@ ImpClassFactory::~ImpClassFactory() = default;
 
 ztk::auto_ptr<Zcm::Interface> ImpClassFactory::createInterface(unsigned long id)
 {
-    switch (id) {
-    case Zcm::IComponentInfo::ID:
-        return ztk::auto_ptr<Zcm::Interface>(new ImpIComponentInfo);
-    case Zfw::IDocumentComponent::ID:
-        return ztk::auto_ptr<Zcm::Interface>(new ImpIDocumentComponent);
-    case Zfw::Mfc::IMenuHandler::ID:
-        return ztk::auto_ptr<Zcm::Interface>(new ImpIMenuHandler);
-    case FrameCommon::IComponentCommandHandler::ID:
-        return ztk::auto_ptr<Zcm::Interface>(new ImpIComponentCommandHandler);
-    case FrameCommon::IEventHandler::ID:
+    if (id == ImpIEventHandler::ID)
         return ztk::auto_ptr<Zcm::Interface>(new ImpIEventHandler(*this));
-    default:
-        return {};
-    }
+    return Zcm::newInterface<
+        ImpIComponentInfo, ImpIDocumentComponent, ImpIMenuHandler, ImpIComponentCommandHandler>(id);
 }
 
 ztk::auto_ptr<Zcm::ClassFactory> createComponentInstance(const ztk::auto_ptr<Zcm::CompMgrImp>& componentManager)

@@ -6,6 +6,7 @@
 #include "OpenListing.h"
 #include "RegisterTableResources.h"
 
+#include "Zcm/NewInterface.h"
 #include "Zfw/Mfc/Ids.h"
 #include "Zfw/Mfc/ResSwitcher.h"
 
@@ -52,18 +53,7 @@ ImpClassFactory::~ImpClassFactory()
 
 ztk::auto_ptr<Zcm::Interface> ImpClassFactory::createInterface(unsigned long id)
 {
-    switch (id) {
-    case Zcm::IComponentInfo::ID:
-        return ztk::auto_ptr<Zcm::Interface>(new ImpIComponentInfo);
-    case Zfw::Mfc::IMenuHandler::ID:
-        return ztk::auto_ptr<Zcm::Interface>(new ImpIMenuHandler);
-    case FrameCommon::IComponentCommandHandler::ID:
-        return ztk::auto_ptr<Zcm::Interface>(new IComponentCommandHandler);
-    case FrameCommon::IEventHandler::ID:
-        return ztk::auto_ptr<Zcm::Interface>(new ImpIEventHandler);
-    default:
-        return {};
-    }
+    return Zcm::newInterface<ImpIComponentInfo, ImpIMenuHandler, IComponentCommandHandler, ImpIEventHandler>(id);
 }
 
 ztk::auto_ptr<Zcm::ClassFactory> createComponentInstance(const ztk::auto_ptr<Zcm::CompMgrImp>& componentManager)

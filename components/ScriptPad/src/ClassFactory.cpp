@@ -4,6 +4,8 @@
 #include "ScriptPadDocTempl.h"
 #include "ScriptPadResources.h"
 
+#include "Zcm/NewInterface.h"
+
 namespace ScriptPad {
 
 namespace {
@@ -20,16 +22,7 @@ ztk::auto_ptr<Item> itemAt(const List& list, unsigned long index)
 
 ztk::auto_ptr<Zcm::Interface> ImpClassFactory::createInterface(unsigned long id)
 {
-    switch (id) {
-    case Zcm::IComponentInfo::ID:
-        return ztk::auto_ptr<Zcm::Interface>(new ImpIComponentInfo);
-    case Zfw::IDocumentComponent::ID:
-        return ztk::auto_ptr<Zcm::Interface>(new ImpIDocumentComponent);
-    case Zfw::Mfc::IMenuHandler::ID:
-        return ztk::auto_ptr<Zcm::Interface>(new ImpIMenuHandler);
-    default:
-        return {};
-    }
+    return Zcm::newInterface<ImpIComponentInfo, ImpIDocumentComponent, ImpIMenuHandler>(id);
 }
 
 ztk::auto_ptr<Zcm::ClassFactory> createComponentInstance(const ztk::auto_ptr<Zcm::CompMgrImp>& componentManager)

@@ -7,6 +7,7 @@
 #include "ValidityCheck.h"
 
 #include "KavrelUtil/ObjectModel.h"
+#include "Zcm/NewInterface.h"
 
 #include <memory>
 
@@ -53,14 +54,7 @@ std::wstring uidOf(IKV_DatabaseObject* script)
 
 ztk::auto_ptr<Zcm::Interface> ImpClassFactory::createInterface(unsigned long id)
 {
-    switch (id) {
-    case Zcm::IComponentInfo::ID:
-        return ztk::auto_ptr<Zcm::Interface>(new ImpIComponentInfo);
-    case FrameCommon::IComponentCommandHandler::ID:
-        return ztk::auto_ptr<Zcm::Interface>(new ImpIComponentCommandHandler);
-    default:
-        return {};
-    }
+    return Zcm::newInterface<ImpIComponentInfo, ImpIComponentCommandHandler>(id);
 }
 
 ztk::auto_ptr<Zcm::ClassFactory> createComponentInstance(const ztk::auto_ptr<Zcm::CompMgrImp>& componentManager)

@@ -3,20 +3,13 @@
 #include "ModuleData.h"
 #include "TextPaneResources.h"
 
+#include "Zcm/NewInterface.h"
+
 namespace TextPane {
 
 ztk::auto_ptr<Zcm::Interface> TextPaneClassFactory::createInterface(unsigned long id)
 {
-    switch (id) {
-    case Zcm::IComponentInfo::ID:
-        return ztk::auto_ptr<Zcm::Interface>(new ImpIComponentInfo);
-    case Zfw::IDocumentComponent::ID:
-        return ztk::auto_ptr<Zcm::Interface>(new ImpIDocumentComponent);
-    case Zfw::Mfc::IMenuHandler::ID:
-        return ztk::auto_ptr<Zcm::Interface>(new ImpIMenuHandler);
-    default:
-        return {};
-    }
+    return Zcm::newInterface<ImpIComponentInfo, ImpIDocumentComponent, ImpIMenuHandler>(id);
 }
 
 ztk::auto_ptr<Zcm::ClassFactory> createComponentInstance(const ztk::auto_ptr<Zcm::CompMgrImp>& componentManager)

@@ -2,30 +2,16 @@
 
 #include "FileExtensionManagerPage.h"
 #include "ModuleState.h"
+#include "Zcm/NewInterface.h"
 #include "Zfw/Mfc/ResSwitcher.h"
 
 namespace DocKeeper {
 
 ztk::auto_ptr<Zcm::Interface> DocManClassFactory::createInterface(unsigned long id)
 {
-    switch (id) {
-    case Zcm::IComponentInfo::ID:
-        return ztk::auto_ptr<Zcm::Interface>(new ImpIComponentInfo);
-    case Zcm::INotifyRecipient::ID:
-        return ztk::auto_ptr<Zcm::Interface>(new ImpINotifyRecipient);
-    case Zfw::Mfc::IMenuHandler::ID:
-        return ztk::auto_ptr<Zcm::Interface>(new ImpIMenuHandler);
-    case Zfw::Mfc::IComponentConf::ID:
-        return ztk::auto_ptr<Zcm::Interface>(new ImpIComponentConf);
-    case Zfw::IDocManager::ID:
-        return ztk::auto_ptr<Zcm::Interface>(new ImpIDocManager);
-    case Zfw::ITemplateContainer::ID:
-        return ztk::auto_ptr<Zcm::Interface>(new ImpITemplateContainer);
-    case Zfw::Mfc::IMessagePretranslator::ID:
-        return ztk::auto_ptr<Zcm::Interface>(new ImpIMessagePretranslator);
-    default:
-        return {};
-    }
+    return Zcm::newInterface<
+        ImpIComponentInfo, ImpINotifyRecipient, ImpIMenuHandler, ImpIComponentConf, ImpIDocManager,
+        ImpITemplateContainer, ImpIMessagePretranslator>(id);
 }
 
 CPropertyPage* DocManClassFactory::ImpIComponentConf::createPage(unsigned long)

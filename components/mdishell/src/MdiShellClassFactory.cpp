@@ -7,26 +7,14 @@
 #include "ImpIMenuHandler.h"
 #include "ImpINotifyRecipient.h"
 
+#include "Zcm/NewInterface.h"
+
 namespace Mdx {
 
 ztk::auto_ptr<Zcm::Interface> MdiShellClassFactory::createInterface(unsigned long id)
 {
-    switch (id) {
-    case Zcm::IComponentInfo::ID:
-        return new ImpIComponentInfo;
-    case Zcm::INotifyRecipient::ID:
-        return new ImpINotifyRecipient;
-    case Zfw::Mfc::IAppWnd::ID:
-        return new ImpIAppWnd;
-    case Zfw::Mfc::IMenuHandler::ID:
-        return new ImpIMenuHandler;
-    case Zfw::Mfc::IBarManager::ID:
-        return new ImpIBarManager;
-    case IMdiShell::ID:
-        return new ImpIMdiShell;
-    default:
-        return ztk::auto_ptr<Zcm::Interface>();
-    }
+    return Zcm::newInterface<
+        ImpIComponentInfo, ImpINotifyRecipient, ImpIAppWnd, ImpIMenuHandler, ImpIBarManager, ImpIMdiShell>(id);
 }
 
 } // namespace Mdx

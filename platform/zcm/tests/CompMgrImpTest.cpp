@@ -1,5 +1,7 @@
 #include "Zcm/Zcm.h"
 
+#include "Zcm/NewInterface.h"
+
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -196,6 +198,37 @@ TEST(CompMgrImpAloneTest, NotifyWithoutAnyRecipientThrowsComponentNotFound)
         EXPECT_NE(e.get_message().find("component not found"), std::string::npos) << e.get_message();
     }
     EXPECT_EQ(app->asked, 1u);
+}
+
+// Two implementations of one interface and one of another, told apart by their answers.
+class LoudGreeter : public ZcmTest::IGreeter {
+public:
+    std::string greet() override { return "HELLO"; }
+};
+
+class QuietGreeter : public ZcmTest::IGreeter {
+public:
+    std::string greet() override { return "hello"; }
+};
+
+class NullLog : public ZcmTest::ILog {
+public:
+    void append(const std::string&) override {}
+};
+
+TEST(NewInterfaceTest, MakesANewObjectOfTheFirstClassServingTheId)
+{
+    using Factory = ztk::auto_ptr<Zcm::Interface> (*)(unsigned long);
+    const Factory loudFirst = &Zcm::newInterface<NullLog, LoudGreeter, QuietGreeter>;
+
+    const ztk::auto_ptr<Zcm::Interface> greeter = loudFirst(ZcmTest::IGreeter::ID);
+    ASSERT_NE(dynamic_cast<ZcmTest::IGreeter*>(greeter.get()), nullptr);
+    EXPECT_EQ(dynamic_cast<ZcmTest::IGreeter*>(greeter.get())->greet(), "HELLO");
+    EXPECT_NE(loudFirst(ZcmTest::IGreeter::ID).get(), greeter.get());
+    EXPECT_NE(dynamic_cast<NullLog*>(loudFirst(ZcmTest::ILog::ID).get()), nullptr);
+
+    EXPECT_EQ(loudFirst(3).get(), nullptr);
+    EXPECT_EQ(Zcm::newInterface<>(ZcmTest::IGreeter::ID).get(), nullptr);
 }
 
 TEST(VersionTest, PacksFourBytesMajorFirst)

@@ -3,6 +3,8 @@
 #include "ZXml/Exception.h"
 #include "Syntax.h"
 
+#include <CodePageText.h>
+
 #include <windows.h>
 
 #include <cctype>
@@ -12,14 +14,9 @@ namespace ZXml {
 
 namespace {
 
-std::string wideToAnsi(const wchar_t* text, int length)
+std::string wideToAnsi(std::wstring_view wide)
 {
-    if (length == 0)
-        return std::string();
-    const int size = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text, length, nullptr, 0, "?", nullptr);
-    std::string ansi(static_cast<std::size_t>(size), '\0');
-    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text, length, ansi.data(), size, "?", nullptr);
-    return ansi;
+    return comsupp::toAnsi(wide, comsupp::BestFit::refused);
 }
 
 bool utf8ToWide(std::string_view bytes, std::wstring& wide)
@@ -45,7 +42,7 @@ std::string utf16ToAnsi(std::string_view bytes, bool bigEndian)
         const unsigned char second = static_cast<unsigned char>(bytes[2 * i + 1]);
         wide[i] = static_cast<wchar_t>(bigEndian ? (first << 8) | second : (second << 8) | first);
     }
-    return wideToAnsi(wide.data(), static_cast<int>(wide.size()));
+    return wideToAnsi(wide);
 }
 
 std::string utf8ToAnsi(std::string_view bytes)
@@ -53,7 +50,7 @@ std::string utf8ToAnsi(std::string_view bytes)
     std::wstring wide;
     if (!utf8ToWide(bytes, wide))
         throw Exception("the text is not valid UTF-8");
-    return wideToAnsi(wide.data(), static_cast<int>(wide.size()));
+    return wideToAnsi(wide);
 }
 
 bool startsWith(std::string_view text, std::string_view prefix)
@@ -112,7 +109,7 @@ std::string toAnsi(const char* bytes, std::size_t count)
         throw Exception("the text is declared as " + encoding + " but is 8-bit");
     std::wstring wide;
     if (encoding.empty() && utf8ToWide(text, wide))
-        return wideToAnsi(wide.data(), static_cast<int>(wide.size()));
+        return wideToAnsi(wide);
     return std::string(text);
 }
 
@@ -136,7 +133,7 @@ std::string codePointToAnsi(unsigned long codePoint)
     } else {
         units[0] = static_cast<wchar_t>(codePoint);
     }
-    return wideToAnsi(units, length);
+    return wideToAnsi(std::wstring_view(units, static_cast<std::size_t>(length)));
 }
 
 } // namespace ZXml

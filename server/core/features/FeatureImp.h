@@ -1,7 +1,8 @@
 // The base of every feature of an electronic component: a project object with properties, an
 // identity (uid) inside its component, the owning component, the connected state and disposal.
-// A feature class adds Connect, Disconnect, LoadFromProperties and SaveToProperties and lists
-// the base's interfaces in its maps:
+// A feature class adds Connect, Disconnect, LoadFromProperties and SaveToProperties; its COM
+// skeleton (FeatureSkeleton.h) lists the base's interfaces in its maps. A class with maps of its
+// own lists them so:
 //
 //   class ATL_NO_VTABLE CThing : public CComObjectRootEx<CComMultiThreadModel>,
 //                                public CMultiDispatch<CThing, FeatureImp>,

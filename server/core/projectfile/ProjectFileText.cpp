@@ -1,34 +1,21 @@
 #include "ProjectFileText.h"
 
+#include <CodePageText.h>
 #include <kcl/PropertyHelper.h>
-
-#include <windows.h>
 
 #include <algorithm>
 
 namespace CKavrel::projectfile {
 
+// No best fit: a character outside the code page is stored as "?", never as a look-alike.
 ztk::string toAnsi(const std::wstring& text)
 {
-    if (text.empty())
-        return ztk::string();
-    const int length = static_cast<int>(text.size());
-    // No best fit: a character outside the code page is stored as "?", never as a look-alike.
-    const int size = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.data(), length, nullptr, 0, "?", nullptr);
-    std::string bytes(static_cast<std::size_t>(size), '\0');
-    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.data(), length, bytes.data(), size, "?", nullptr);
-    return ztk::string(std::move(bytes));
+    return ztk::string(comsupp::toAnsi(text, comsupp::BestFit::refused));
 }
 
 std::wstring fromAnsi(const ztk::string& text)
 {
-    if (text.empty())
-        return std::wstring();
-    const int length = static_cast<int>(text.size());
-    const int size = MultiByteToWideChar(CP_ACP, 0, text.data(), length, nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(size), L'\0');
-    MultiByteToWideChar(CP_ACP, 0, text.data(), length, wide.data(), size);
-    return wide;
+    return comsupp::fromAnsi(text);
 }
 
 std::wstring flaggedName(const std::wstring& name, std::vector<std::wstring> flags)
