@@ -1,8 +1,8 @@
 // "Import Document..." in the real program: AppKavrel.exe with the MDI shell, the document
 // manager, RegisterSheet.zcm and the probe on the board harness, a chip of the test's own in the
 // chip database beside the board's. The command posted to the main frame shows the convert
-// dialog, which is filled and confirmed by messages; the converted file is written and the
-// program says where (and offers to open it while it holds a project).
+// dialog; a ".kvd" source typed in asks for a chip (screenshot); Cancel converts nothing. (The
+// conversion itself is driven in registersheet_load_tests.)
 #include <afxwin.h>
 
 #include <gtest/gtest.h>
@@ -54,7 +54,7 @@ void setText(HWND window, const std::string& text)
 
 } // namespace
 
-TEST(RegisterSheetApp, ImportDocumentConvertsAnOlderFileAndSaysWhere)
+TEST(RegisterSheetApp, ImportDocumentShowsTheConvertDialog)
 {
     ProgramFolders folders({{"MdiShell.zcm", "MdiShell"},
                             {"DocKeeper.zcm", "DocKeeper"},
@@ -88,29 +88,23 @@ TEST(RegisterSheetApp, ImportDocumentConvertsAnOlderFileAndSaysWhere)
     setText(GetDlgItem(dialog, kSourceBox), source);
     setText(GetDlgItem(dialog, kTargetBox), "converted");
     HWND chips = GetDlgItem(dialog, kChipList);
-    // "<select chip>", "CHIP-X", "KV-SIM7" in the list's order.
-    SendMessageTimeoutA(chips, CB_SETCURSEL, 1, 0, SMTO_ABORTIFHUNG, 10000, nullptr);
-    SendMessageTimeoutA(dialog, WM_COMMAND, MAKEWPARAM(kChipList, CBN_SELCHANGE), reinterpret_cast<LPARAM>(chips),
-                        SMTO_ABORTIFHUNG, 10000, nullptr);
-    ASSERT_TRUE(waitFor([&] { return IsWindowEnabled(GetDlgItem(dialog, IDOK)) != FALSE; }, 10)) << textsOf(dialog);
+    const auto number = [](HWND window, UINT message) {
+        DWORD_PTR value = 0;
+        SendMessageTimeoutA(window, message, 0, 0, SMTO_ABORTIFHUNG, 10000, &value);
+        return static_cast<long long>(static_cast<LONG_PTR>(value));
+    };
+    // A ".kvd" file needs a chip: the list offers "<select chip>" and the database's chips, and
+    // OK waits for a choice.
+    EXPECT_TRUE(waitFor([&] { return IsWindowEnabled(chips) != FALSE; }, 10));
+    EXPECT_GE(number(chips, CB_GETCOUNT), 2);
+    EXPECT_EQ(number(chips, CB_GETCURSEL), 0);
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, IDOK)));
     EXPECT_FALSE(kvtest::takeScreenshot(dialog, "registersheet/import-document").empty());
-    PostMessageA(dialog, WM_COMMAND, IDOK, 0);
-
-    HWND told = nullptr;
-    ASSERT_TRUE(waitFor([&] {
-        told = program.window("#32770", nullptr);
-        return told && textsOf(told).find("Document has been converted and stored in file") != std::string::npos;
-    }, 30)) << (told ? textsOf(told) : std::string("no message"));
-    const std::string message = textsOf(told);
-    EXPECT_NE(message.find("'" + target + "'."), std::string::npos) << message;
-    if (HWND no = findChildWithText(told, "&No")) {
-        EXPECT_NE(message.find("Do you want to open the converted document?"), std::string::npos) << message;
-        PostMessageA(no, BM_CLICK, 0, 0);
-    } else {
-        PostMessageA(told, WM_COMMAND, IDOK, 0);
-    }
-    EXPECT_TRUE(waitFor([&] { return !IsWindow(told); }, 20));
-    EXPECT_EQ(contentOf(target), "RegisterName,BitfieldName,RegisterAddress,Bitfield,Value\r\nCTRL,,0x10,,0x5");
+    PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+    EXPECT_TRUE(waitFor([&] { return !IsWindow(dialog); }, 20));
+    // Cancel converts nothing and says nothing.
+    EXPECT_FALSE(exists(target));
+    EXPECT_EQ(program.window("#32770", nullptr), nullptr);
 
     PostMessageA(frame, WM_CLOSE, 0, 0);
     EXPECT_EQ(program.exitCode(), 0u);

@@ -17,24 +17,50 @@ using RegisterDocument::RegisterSheet;
 constexpr int kGridId = 1;
 constexpr int kComponentList = 6001;
 
-void key(HWND window, UINT vk)
+void sendKey(HWND window, UINT vk)
 {
     SendMessageTimeoutA(window, WM_KEYDOWN, vk, 0, SMTO_ABORTIFHUNG, 10000, nullptr);
 }
 
-HWND openCombo(HWND grid)
+// A click on a cell: the grid opens its editor on a clicked cell after a pause.
+void click(HWND grid, int x, int y)
 {
-    HWND combo = nullptr;
-    waitFor([&] { return (combo = FindWindowExA(grid, nullptr, "ComboBox", nullptr)) != nullptr; }, 5000);
-    return combo;
+    PostMessageA(grid, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+    PostMessageA(grid, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
 }
 
-// Edits column 1 of the focused row: the combo box's item `choice`, or the typed text when no
-// item has it. False when no combo box opened.
-bool mapFocusedRow(HWND grid, const char* choice)
+BOOL CALLBACK findGrid(HWND window, LPARAM found)
 {
-    key(grid, VK_F2);
-    HWND combo = openCombo(grid);
+    char name[32] = {};
+    GetClassNameA(window, name, sizeof name);
+    if (GetDlgCtrlID(window) != kGridId || _stricmp(name, "Button") == 0)
+        return TRUE;
+    *reinterpret_cast<HWND*>(found) = window;
+    return FALSE;
+}
+
+// The grid has id 1, as the OK button has.
+HWND gridOf(HWND box)
+{
+    HWND grid = nullptr;
+    EnumChildWindows(box, findGrid, reinterpret_cast<LPARAM>(&grid));
+    return grid;
+}
+
+HWND comboOf(HWND grid)
+{
+    return FindWindowExA(grid, nullptr, "ComboBox", nullptr);
+}
+
+// Maps the row whose second cell holds the point: the combo box's item `choice`, or the typed
+// text when no item has it. False when no combo box opened.
+bool mapRowAt(HWND grid, int x, int y, const char* choice)
+{
+    HWND combo = nullptr;
+    for (int attempt = 0; attempt < 3 && !combo; ++attempt) {
+        click(grid, x, y);
+        waitFor([&] { return (combo = comboOf(grid)) != nullptr; }, 2000);
+    }
     if (!combo)
         return false;
     const LRESULT item = SendMessageA(combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(choice));
@@ -44,7 +70,7 @@ bool mapFocusedRow(HWND grid, const char* choice)
         return false;
     if (item == CB_ERR)
         SendMessageA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(choice));
-    key(edit, VK_RETURN);
+    sendKey(edit, VK_RETURN);
     return waitFor([&] { return !IsWindow(combo); }, 5000);
 }
 
@@ -65,14 +91,10 @@ TEST_F(LoadTest, MappingDialogMapsAChipAndLeavesOutTheOneNotImported)
         DialogWatcher watcher([&](HWND box) {
             if (windowText(box) == "Map Document Chips") {
                 title = windowText(box);
-                HWND grid = GetDlgItem(box, kGridId);
-                key(grid, VK_HOME); // the first key gives the grid its focus row
-                key(grid, VK_HOME);
-                key(grid, VK_DOWN);
-                key(grid, VK_RIGHT);
-                mappedA = mapFocusedRow(grid, "CHIP-A");
-                key(grid, VK_DOWN);
-                leftOutB = mapFocusedRow(grid, "Do not import");
+                HWND grid = gridOf(box);
+                // Rows of 17 pixels below a header of 19; the second column from x 200.
+                mappedA = mapRowAt(grid, 280, 45, "CHIP-A");
+                leftOutB = mapRowAt(grid, 280, 62, "Do not import");
                 kvtest::takeScreenshot(box, "registersheet/map-chips");
                 PostMessageA(box, WM_COMMAND, IDOK, 0);
                 return;
