@@ -1,13 +1,22 @@
 #include "DocumentTasks.h"
 
 #include "DocumentFile.h"
+#include "DocumentLoad.h"
 
 namespace RegisterDocument {
 
-// A document without a file has nothing to read.
 void RegisterSheet::LoadTask::run()
 {
-    m_succeeded = m_document.getPath().empty();
+    if (m_document.getPath().empty()) {
+        m_succeeded = true;
+        return;
+    }
+    try {
+        const IKV_ProjectPtr project(m_project.get(), false);
+        m_succeeded = loadCsv(m_document, project, m_dialogs);
+    } catch (...) {
+        m_succeeded = false;
+    }
 }
 
 void RegisterSheet::SaveTask::run()

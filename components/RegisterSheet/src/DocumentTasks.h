@@ -3,16 +3,28 @@
 
 #include "RegisterSheet.h"
 
+#include "CKavrel7Pointers.h"
+#include "kcl/GIT_Ptr.h"
+
 namespace RegisterDocument {
 
+class LoadDialogs;
+
+// Reads the CSV file over the chips of the project (taken on the worker from the table), asking
+// the user through the dialogs. A document without a file has nothing to read and loads.
 class RegisterSheet::LoadTask : public kcl::Task {
 public:
-    explicit LoadTask(RegisterSheet& document) : m_document(document) {}
+    LoadTask(RegisterSheet& document, const kcl::GIT_Ptr<IKV_Project>& project, LoadDialogs& dialogs)
+        : m_document(document), m_project(project), m_dialogs(dialogs)
+    {
+    }
     void run() override;
     bool succeeded() const { return m_succeeded; }
 
 private:
     RegisterSheet& m_document;
+    kcl::GIT_Ptr<IKV_Project> m_project;
+    LoadDialogs& m_dialogs;
     bool m_succeeded = false;
 };
 

@@ -1,6 +1,8 @@
 #include "ModuleState.h"
 
 #include "ClassFactory.h"
+#include "ImportCommand.h"
+#include "RegisterSheetIds.h"
 
 #include "Mdx/IMdiShell.h"
 
@@ -9,10 +11,13 @@ namespace RegisterDocument {
 namespace {
 
 class CommandTarget : public CCmdTarget {
+public:
+    void OnImportDocument() { importDocument(); }
     DECLARE_MESSAGE_MAP()
 };
 
 BEGIN_MESSAGE_MAP(CommandTarget, CCmdTarget)
+    ON_COMMAND(MID_REGISTER_IMPORT_DOCUMENT, OnImportDocument)
 END_MESSAGE_MAP()
 
 ztk::auto_ptr<Zcm::CompMgrImp> g_componentManager;
@@ -83,6 +88,11 @@ ztk::auto_ptr<Mdx::IMdiShell> mdiShell()
     if (!g_componentManager)
         return {};
     return servedInterface<Mdx::IMdiShell>(Mdx::IMdiShell::ID);
+}
+
+ztk::auto_ptr<Zfw::IDocManager> docManager()
+{
+    return servedInterface<Zfw::IDocManager>(Zfw::IDocManager::ID);
 }
 
 CCmdTarget& commandTarget()

@@ -11,6 +11,7 @@
 #include "FrameCommon/Project.h"
 #include "Mdx/IMdiShell.h"
 #include "Zcm/CompMgrImp.h"
+#include "Zfw/Interfaces.h"
 #include "ztk/auto_ptr.h"
 
 namespace RegisterDocument {
@@ -36,6 +37,9 @@ ztk::auto_ptr<FrameCommon::IAppSettings> appSettings();
 IKV_ProjectPtr coreProject();
 // The MDI shell (interface 0xA00015); empty when not served or without a manager.
 ztk::auto_ptr<Mdx::IMdiShell> mdiShell();
+// The document manager (interface 1397); empty when not served. Without a component manager it
+// throws ztk::memory_exception "auto_ptr::operator->".
+ztk::auto_ptr<Zfw::IDocManager> docManager();
 
 // The command target of the menu handler: the import command.
 CCmdTarget& commandTarget();

@@ -2,7 +2,6 @@
 
 #include "kcl/VariantArray.h"
 
-#include <algorithm>
 #include <memory>
 
 namespace RegisterDocument {
@@ -11,9 +10,17 @@ namespace {
 
 using ArrayHolder = std::unique_ptr<SAFEARRAY, kcl::detail::SafeArrayDestroyer>;
 
-bool nameOf(IUnknown* object, std::string& name)
+IKV_ElectronicComponentPtr componentOf(const VARIANT& element)
 {
-    const IKV_PropertiesPtr properties(object);
+    IKV_ElectronicComponentPtr component;
+    if ((V_VT(&element) == VT_DISPATCH || V_VT(&element) == VT_UNKNOWN) && V_UNKNOWN(&element))
+        V_UNKNOWN(&element)->QueryInterface(IID_IKV_ElectronicComponent, reinterpret_cast<void**>(&component));
+    return component;
+}
+
+bool nameOf(const IKV_ElectronicComponentPtr& component, std::string& name)
+{
+    const IKV_PropertiesPtr properties(component);
     BSTR text = nullptr;
     if (!properties || FAILED(properties->GetProperty(_bstr_t(L"Name"), &text)))
         return false;
@@ -24,35 +31,74 @@ bool nameOf(IUnknown* object, std::string& name)
 
 } // namespace
 
-bool appendComponentNames(const IKV_ProjectPtr& project, std::vector<std::string>& names)
+bool appendComponents(const IKV_ProjectPtr& project, Components& components)
 {
     if (!project)
         return false;
-    const ArrayHolder filter(kcl::detail::NewVariantArray(0).release());
-    SAFEARRAY* found = nullptr;
-    if (FAILED(project->FindElectronicComponents(filter.get(), &found)) || !found)
+    try {
+        const ArrayHolder filter(kcl::detail::NewVariantArray(0).release());
+        SAFEARRAY* found = nullptr;
+        if (FAILED(project->FindElectronicComponents(filter.get(), &found)) || !found)
+            return false;
+        const ArrayHolder held(found);
+        const kcl::detail::VariantArrayReader listed(found);
+        for (long i = 0; i < listed.count(); ++i) {
+            const IKV_ElectronicComponentPtr component = componentOf(listed.at(i));
+            if (!component)
+                return false;
+            components.push_back(component);
+        }
+        return true;
+    } catch (const _com_error&) {
         return false;
-    const ArrayHolder held(found);
-    const kcl::detail::VariantArrayReader components(found);
-    for (long i = 0; i < components.count(); ++i) {
-        const VARIANT& element = components.at(i);
+    }
+}
+
+bool appendComponentNames(const IKV_ProjectPtr& project, std::vector<std::string>& names)
+{
+    Components components;
+    const bool complete = appendComponents(project, components);
+    for (const IKV_ElectronicComponentPtr& component : components) {
         std::string name;
-        if ((V_VT(&element) != VT_DISPATCH && V_VT(&element) != VT_UNKNOWN) || !nameOf(V_UNKNOWN(&element), name))
+        if (!nameOf(component, name))
             return false;
         names.push_back(name);
     }
-    return true;
+    return complete;
 }
 
-std::vector<std::string> listProjectChips(const IKV_ProjectPtr& project)
+std::string componentName(const IKV_ElectronicComponentPtr& component)
 {
-    std::vector<std::string> chips;
-    VARIANT_BOOL connected = VARIANT_FALSE;
-    if (!project || FAILED(project->IsConnected(&connected)) || connected == VARIANT_FALSE)
-        return chips;
-    appendComponentNames(project, chips);
-    chips.erase(std::remove(chips.begin(), chips.end(), "PC"), chips.end());
+    const IKV_PropertiesPtr properties(component);
+    if (!properties)
+        _com_issue_error(E_POINTER);
+    BSTR text = nullptr;
+    const HRESULT result = properties->GetProperty(_bstr_t(L"Name"), &text);
+    if (FAILED(result))
+        _com_issue_errorex(result, properties, IID_IKV_Properties);
+    const _bstr_t held(text, false);
+    return held.length() ? static_cast<const char*>(held) : "";
+}
+
+Components listProjectChips(const IKV_ProjectPtr& project)
+{
+    Components components;
+    appendComponents(project, components);
+    Components chips;
+    for (const IKV_ElectronicComponentPtr& component : components) {
+        std::string name;
+        if (!nameOf(component, name) || name != "PC")
+            chips.push_back(component);
+    }
     return chips;
+}
+
+std::vector<std::string> listChipNames(const Components& components)
+{
+    std::vector<std::string> names;
+    for (const IKV_ElectronicComponentPtr& component : components)
+        names.push_back(componentName(component));
+    return names;
 }
 
 } // namespace RegisterDocument

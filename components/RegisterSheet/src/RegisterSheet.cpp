@@ -1,5 +1,6 @@
 #include "RegisterSheet.h"
 
+#include "DocumentLoad.h"
 #include "DocumentTasks.h"
 #include "ModuleState.h"
 #include "ProjectChips.h"
@@ -30,9 +31,14 @@ bool RegisterSheet::addToRecentDocuments(bool moveToFront)
 
 bool RegisterSheet::onLoad(bool)
 {
-    const ztk::auto_ptr<LoadTask> task(new LoadTask(*this));
+    return loadFrom(coreProject(), windowLoadDialogs());
+}
+
+bool RegisterSheet::loadFrom(const IKV_ProjectPtr& project, LoadDialogs& dialogs)
+{
+    const ztk::auto_ptr<LoadTask> task(new LoadTask(*this, kcl::GIT_Ptr<IKV_Project>(project.GetInterfacePtr()), dialogs));
     runOnWorker(ztk::auto_ptr<kcl::Task>(task.get()));
-    return task->succeeded() && addToRecentDocuments(true);
+    return task->succeeded() && (getPath().empty() || addToRecentDocuments(true));
 }
 
 bool RegisterSheet::onSave()

@@ -3,6 +3,7 @@
 // that runs the document's load and save tasks while the caller waits.
 #pragma once
 
+#include "CKavrel7Pointers.h"
 #include "Zfw/Mfc/Document.h"
 #include "grid/ColumnHeader.h"
 #include "kcl/Task.h"
@@ -13,10 +14,13 @@
 
 namespace RegisterDocument {
 
+class LoadDialogs;
+
 class RegisterSheet : public Zfw::Mfc::Document {
 public:
     class LoadTask;
     class SaveTask;
+    class RegisterLookup;
     using Headers = std::vector<ztk::auto_ptr<KavrelCtrls::ColumnHeader>>;
 
     RegisterSheet(Zfw::DocumentTemplate& owner, const ztk::auto_ptr<Zfw::TemplateObject::Profile>& profile);
@@ -27,6 +31,8 @@ public:
     bool onCreate() override { return true; }
     // The load task on the worker; a loaded file goes to the front of the recent documents.
     bool onLoad(bool silent) override;
+    // The same with the project and the user's side given.
+    bool loadFrom(const IKV_ProjectPtr& project, LoadDialogs& dialogs);
     // The save task on the worker; a saved file joins the recent documents where it is.
     bool onSave() override;
     // True when the framework opened it and the document has a frame.

@@ -1,5 +1,6 @@
 #include "RegistersCtrlView.h"
 
+#include "DocumentExport.h"
 #include "RegisterSheetIds.h"
 #include "RegisterSheetResources.h"
 
@@ -13,6 +14,8 @@ BEGIN_MESSAGE_MAP(RegistersCtrlView, CFormView)
     ON_WM_MOUSEACTIVATE()
     ON_EN_CHANGE(IDC_REGISTERSHEET_SEARCH, OnSearchChanged)
     ON_EN_CHANGE(IDC_REGISTERSHEET_FILTER, OnFilterChanged)
+    ON_COMMAND(MID_REGISTER_EXPORT_DOCUMENT, OnExportDocument)
+    ON_UPDATE_COMMAND_UI(MID_REGISTER_EXPORT_DOCUMENT, OnUpdateExportDocument)
 END_MESSAGE_MAP()
 
 RegistersCtrlView::RegistersCtrlView() : CFormView(IDD_REGISTERSHEET_VIEW) {}
@@ -207,6 +210,23 @@ int RegistersCtrlView::OnMouseActivate(CWnd* desktop, UINT hitTest, UINT message
     if (m_control && m_control->isInlineEditorActive())
         return MA_NOACTIVATE;
     return CView::OnMouseActivate(desktop, hitTest, message);
+}
+
+} // namespace RegisterDocument
+
+namespace RegisterDocument {
+
+// ---- export ----
+
+void RegistersCtrlView::OnExportDocument()
+{
+    if (m_control)
+        exportDocument(this, m_control->getCollection());
+}
+
+void RegistersCtrlView::OnUpdateExportDocument(CCmdUI* command)
+{
+    command->Enable(m_control != nullptr);
 }
 
 } // namespace RegisterDocument

@@ -52,6 +52,8 @@ protected:
     afx_msg void OnSearchChanged();
     afx_msg void OnFilterChanged();
     afx_msg int OnMouseActivate(CWnd* desktop, UINT hitTest, UINT message);
+    afx_msg void OnExportDocument();
+    afx_msg void OnUpdateExportDocument(CCmdUI* command);
     DECLARE_MESSAGE_MAP()
 
 private:

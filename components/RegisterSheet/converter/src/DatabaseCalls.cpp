@@ -1,4 +1,4 @@
-#include "DatabaseCalls.h"
+#include "RegisterSheet/DatabaseCalls.h"
 
 #include <KavrelUtil/ObjectModel.h>
 #include <kcl/VariantArray.h>

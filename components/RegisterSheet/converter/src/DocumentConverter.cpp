@@ -1,7 +1,7 @@
 #include "RegisterSheet/DocumentConverter.h"
 
 #include "ConverterTexts.h"
-#include "DatabaseCalls.h"
+#include "RegisterSheet/DatabaseCalls.h"
 #include "RegisterSheet/ReplacingFile.h"
 
 #include <boost/format.hpp>

@@ -1,4 +1,4 @@
-#include "DatabaseCalls.h"
+#include "RegisterSheet/DatabaseCalls.h"
 #include "RegisterSheet/DocumentConverter.h"
 
 #include <kcl/Conversions.h>

@@ -1,6 +1,6 @@
 #include "RegisterSheet/RegisterLookup.h"
 
-#include "DatabaseCalls.h"
+#include "RegisterSheet/DatabaseCalls.h"
 
 #include <kcl/Conversions.h>
 #include <kcl/Exception.h>

@@ -1,7 +1,7 @@
 // The ".kvd" text format: one register per line, "DUMMY 000 <name> <address> RW [Marked:] <value>",
 // numbers in hexadecimal without prefix.
 #include "ConverterTexts.h"
-#include "DatabaseCalls.h"
+#include "RegisterSheet/DatabaseCalls.h"
 #include "RegisterSheet/RegisterLookup.h"
 #include "RegisterSheet/ReplacingFile.h"
 

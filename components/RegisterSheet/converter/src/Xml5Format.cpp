@@ -1,7 +1,7 @@
 // The ".Kavrel" XML format: root "KavrelDocument", one "register" element per entry with the
 // children name, address, saved_value, bit_start, bit_end, bit_size, word_size and type.
 #include "ConverterTexts.h"
-#include "DatabaseCalls.h"
+#include "RegisterSheet/DatabaseCalls.h"
 #include "RegisterSheet/RegisterLookup.h"
 #include "RegisterSheet/ReplacingFile.h"
 

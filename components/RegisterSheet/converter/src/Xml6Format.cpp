@@ -2,7 +2,7 @@
 // one element per register with the attribute "Register_UID" and "Property" children, the
 // one named "Value" holding the saved value. The registers name their chip themselves.
 #include "ConverterTexts.h"
-#include "DatabaseCalls.h"
+#include "RegisterSheet/DatabaseCalls.h"
 #include "RegisterSheet/DocumentConverter.h"
 
 #include <ZXml/ZXml.h>
