@@ -9,9 +9,14 @@ using namespace vod::testing;
 
 namespace {
 
-std::wstring text(const SharedString& string)
+std::wstring text(const xmlStringData* string)
 {
     return std::wstring(string->text);
+}
+
+std::wstring text(const SharedString& string)
+{
+    return text(string.get());
 }
 
 class LoadedFixture {

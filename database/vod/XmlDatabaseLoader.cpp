@@ -96,8 +96,8 @@ void xmlDatabaseLoader::addProperty(xmlObject& object, std::wstring_view name,
                                     const SharedString& value)
 {
     auto property = m_arena.make<xmlProperty>();
-    property->fullName = property->name = intern(name);
-    property->value = value;
+    property->fullName = property->name = intern(name).get();
+    property->value = value.get();
     object.properties.push_back(std::move(property));
 }
 
@@ -193,9 +193,9 @@ void xmlDatabaseLoader::objectAttribute(std::wstring_view name, std::wstring_vie
 void xmlDatabaseLoader::propertyName(xmlProperty& property, std::wstring_view name)
 {
     const PropertyName parsed = parsePropertyName(name);
-    property.fullName = intern(name);
+    property.fullName = intern(name).get();
     // Most names have no flags: the stripped name is the same text.
-    property.name = parsed.stripped.size() == name.size() ? property.fullName : intern(parsed.stripped);
+    property.name = parsed.stripped.size() == name.size() ? property.fullName : intern(parsed.stripped).get();
     property.caseInsensitive = parsed.caseInsensitive;
 }
 
@@ -259,7 +259,7 @@ void xmlDatabaseLoader::onText(std::wstring_view value)
         return;
     auto& property = top<xmlProperty>();
     // Of several text nodes (text split by a comment) the last one counts.
-    property.value = intern(value);
+    property.value = intern(value).get();
     if (property.name->text == L"ObjectType") {
         if (value == L"ElectronicComponent")
             m_componentSeen = true;
@@ -276,7 +276,7 @@ void xmlDatabaseLoader::onElementEnd()
     case State::Property: {
         auto& property = static_cast<xmlProperty&>(*frame.node);
         if (!property.value)
-            property.value = intern(L"");
+            property.value = intern(L"").get();
         break;
     }
     case State::Object:
@@ -303,7 +303,7 @@ void xmlDatabaseLoader::objectEnd(const std::shared_ptr<xmlObject>& object)
     object->uid->owner = object.get();
     if (m_registerSeen) {
         for (const auto& property : object->properties)
-            noteColumn(property->name.get());
+            noteColumn(property->name);
         m_registerSeen = false;
     }
     addObject(object);

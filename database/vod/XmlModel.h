@@ -84,9 +84,11 @@ struct xmlStringData {
 
 using SharedString = std::shared_ptr<xmlStringData>;
 
+// The base of the model's nodes; never destroyed, so nothing virtual (no table pointer in
+// millions of nodes).
 class xmlObjectBase {
-public:
-    virtual ~xmlObjectBase() = default;
+protected:
+    ~xmlObjectBase() = default;
 };
 
 class xmlReference : public xmlObjectBase {
@@ -100,11 +102,12 @@ public:
     SharedString name;
 };
 
+// The most numerous node: its texts by plain pointer, which their strings in the arena outlive.
 class xmlProperty : public xmlObjectBase {
 public:
-    SharedString fullName;  // as written, with its bracketed flags
-    SharedString name;      // without the flags
-    SharedString value;
+    xmlStringData* fullName = nullptr;  // as written, with its bracketed flags
+    xmlStringData* name = nullptr;      // without the flags
+    xmlStringData* value = nullptr;
     bool caseInsensitive = false;
 };
 
