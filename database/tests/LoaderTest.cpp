@@ -9,9 +9,14 @@ using namespace vod::testing;
 
 namespace {
 
-std::wstring text(const SharedString& string)
+std::wstring text(const xmlStringData* string)
 {
     return std::wstring(string->text);
+}
+
+std::wstring text(const SharedString& string)
+{
+    return text(string.get());
 }
 
 class LoadedFixture {
@@ -177,7 +182,7 @@ TEST(Loader, DatabaseInfoFollowsTheDatabaseObjects)
     ASSERT_EQ(3u, objects.size());
     EXPECT_EQ(L"o", text(objects[0]->uid));
     EXPECT_EQ(L"D1", text(objects[1]->uid));
-    EXPECT_EQ(objects[1], objects[1]->uid->owner.lock());
+    EXPECT_EQ(objects[1].get(), objects[1]->uid->owner);
 
     std::vector<std::pair<std::wstring, std::wstring>> properties;
     for (const auto& property : objects[1]->properties) {

@@ -194,6 +194,50 @@ TEST_F(Reader, CaseInsensitivePropertiesMatchInAnyCase)
     EXPECT_EQ(Strings{}, found({component, {"Name", "SCALER"}}));
 }
 
+// An indexed set is searched through its records by the value of the first unindexed pair: the
+// answers must be those of checking every record of the set.
+TEST(ReaderSearch, IndexedSetsByValueAnswerAsCheckingEveryRecord)
+{
+    const CompiledFixture fixture({database("DV", R"(
+        <object uid="c1"><property name="ObjectType">ElectronicComponent</property>
+          <property name="Name">Same</property><property name="Alias">one</property>
+          <property name="Kind">a</property></object>
+        <object uid="c2"><property name="ObjectType">ElectronicComponent</property>
+          <property name="[readonly]Name">Same</property><property name="Alias">two</property>
+          <property name="Kind">b</property><property name="Name">Other</property></object>
+        <object uid="c3"><property name="ObjectType">ElectronicComponent</property>
+          <property name="[caseinsensitive]Alias">Three</property><property name="Name"/></object>
+        <object uid="c4"><property name="ObjectType">ElectronicComponent</property>
+          <property name="Name">Same</property><property name="Kind">a</property></object>
+        <object uid="r"><property name="Name">Same</property></object>)")});
+    const MappedDatabase db(fixture.output());
+    const std::pair<std::string, std::string> component = {"ObjectType", "ElectronicComponent"};
+    using Strings = std::vector<std::string>;
+    const struct {
+        TextFilter filter;
+        Strings uids;
+    } cases[] = {
+        {{component, {"Name", "Same"}}, {"c1", "c2", "c4"}},
+        {{{"Name", "Same"}, component}, {"c1", "c2", "c4"}},
+        {{component, {"[readonly]Name", "Same"}}, {"c2"}},
+        {{component, {"Name", "Other"}}, {}},  // only the first property of a name counts
+        {{component, {"Name", "Same"}, {"Kind", "a"}}, {"c1", "c4"}},
+        {{component, {"Kind", "a"}, {"Name", "Same"}}, {"c1", "c4"}},
+        {{component, {"Name", "same"}}, {}},
+        {{component, {"Name", "absent"}}, {}},
+        {{component, {"Name", ""}}, {"c3"}},
+        // A case-insensitive property of that name among the set's records: every record checked.
+        {{component, {"Alias", "THREE"}}, {"c3"}},
+        {{component, {"Alias", "two"}}, {"c2"}},
+        {{component, {"Alias", "TWO"}}, {}},
+    };
+    for (int round = 0; round < 2; ++round) {  // building the tables, then from the cache
+        for (const auto& c : cases)
+            EXPECT_EQ(c.uids, db.uids(find_objects(db.base(), c.filter)))
+                << c.filter.back().first << " = " << c.filter.back().second;
+    }
+}
+
 TEST_F(Reader, GroupObjectsAreThoseWhoseUidsTheGroupHolds)
 {
     const uint32_t groups = word_at(base(), word_at(base(), 32));

@@ -13,26 +13,38 @@ namespace {
 // Smaller blocks are filled before a thread would have started.
 constexpr size_t kFaultedFrom = 8u << 20;
 constexpr size_t kStep = 4u << 20;
+constexpr size_t kPage = 4096;
+// Threads per block, each taking every second step: one is slower than the loader fills.
+constexpr unsigned kFaultingThreads = 2;
 
-// Locking a range makes its pages present; unlocked at once, they stay so. Where the process may
-// not lock that much, the pages are left to their first touch.
-void faultIn(char* memory, size_t bytes)
+// Locking a range makes its pages present, unlocked at once they stay so; where the process may
+// not lock that much, the touch below does it. On a virtual machine the first access of each page
+// from user mode costs several microseconds more, whichever thread makes it: each page is touched
+// here too, by an interlocked add of 0, which leaves a store the loader made meanwhile as it is.
+void faultIn(char* memory, size_t bytes, size_t firstStep, size_t everyStep)
 {
-    for (size_t at = 0; at < bytes; at += kStep) {
+    for (size_t at = firstStep * kStep; at < bytes; at += everyStep * kStep) {
         const size_t step = std::min(kStep, bytes - at);
-        if (!VirtualLock(memory + at, step))
-            return;
-        VirtualUnlock(memory + at, step);
+        if (VirtualLock(memory + at, step))
+            VirtualUnlock(memory + at, step);
+        for (size_t page = 0; page < step; page += kPage)
+            InterlockedExchangeAdd(reinterpret_cast<volatile LONG*>(memory + at + page), 0);
     }
 }
 
 } // namespace
 
+void PrefaultedMemory::joinFaulting(Block& block)
+{
+    for (std::thread& thread : block.faulting)
+        thread.join();
+    block.faulting.clear();
+}
+
 PrefaultedMemory::~PrefaultedMemory()
 {
     for (Block& block : m_blocks) {
-        if (block.faulting.joinable())
-            block.faulting.join();
+        joinFaulting(block);
         VirtualFree(block.memory, 0, MEM_RELEASE);
     }
 }
@@ -52,7 +64,8 @@ void* PrefaultedMemory::do_allocate(size_t bytes, size_t alignment)
     }
     if (bytes >= kFaultedFrom) {
         try {
-            m_blocks.back().faulting = std::thread(faultIn, static_cast<char*>(memory), bytes);
+            for (unsigned i = 0; i < kFaultingThreads; ++i)
+                m_blocks.back().faulting.emplace_back(faultIn, static_cast<char*>(memory), bytes, i, kFaultingThreads);
         } catch (const std::system_error&) {
             // no thread to be had: the pages come at their first touch
         }
@@ -66,8 +79,7 @@ void PrefaultedMemory::do_deallocate(void* memory, size_t, size_t)
                                     [&](const Block& b) { return b.memory == memory; });
     if (block == m_blocks.end())
         return;
-    if (block->faulting.joinable())
-        block->faulting.join();
+    joinFaulting(*block);
     VirtualFree(memory, 0, MEM_RELEASE);
     m_blocks.erase(block);
 }

@@ -20,8 +20,9 @@ public:
 private:
     struct Block {
         void* memory;
-        std::thread faulting;  // not joinable for a small block
+        std::vector<std::thread> faulting;  // none for a small block
     };
+    static void joinFaulting(Block& block);
 
     void* do_allocate(size_t bytes, size_t alignment) override;
     void do_deallocate(void* memory, size_t bytes, size_t alignment) override;

@@ -23,17 +23,17 @@ std::map<const uint8_t*, std::shared_ptr<ReaderCache>>& cachesByBase()
 }
 
 template <typename Map, typename Key>
-ReaderCache::Records lookUp(const Map& cache, const Key& key)
+typename Map::mapped_type lookUp(const Map& cache, const Key& key)
 {
     std::lock_guard<std::mutex> hold(cacheLock());
     const auto found = cache.find(key);
     return found == cache.end() ? nullptr : found->second;
 }
 
-template <typename Map, typename Key>
-ReaderCache::Records store(Map& cache, const Key& key, std::vector<Record> records)
+template <typename Map, typename Key, typename Value>
+typename Map::mapped_type store(Map& cache, const Key& key, Value value)
 {
-    auto made = std::make_shared<const std::vector<Record>>(std::move(records));
+    auto made = std::make_shared<const Value>(std::move(value));
     std::lock_guard<std::mutex> hold(cacheLock());
     const auto found = cache.find(key);
     if (found != cache.end())
@@ -115,20 +115,33 @@ void ReaderCache::release(const uint8_t* base)
     cachesByBase().erase(base);
 }
 
-ReaderCache::Records ReaderCache::indexed(std::string_view key) const
-{
-    return lookUp(m_index, key);
-}
-
-size_t ReaderCache::indexedCount() const
+ReaderCache::Records ReaderCache::indexed(std::string_view key, bool& complete) const
 {
     std::lock_guard<std::mutex> hold(cacheLock());
-    return m_index.size();
+    complete = m_indexComplete;
+    const auto found = m_index.find(key);
+    return found == m_index.end() ? nullptr : found->second;
 }
 
 ReaderCache::Records ReaderCache::storeIndexed(std::string_view key, std::vector<Record> records)
 {
     return store(m_index, key, std::move(records));
+}
+
+void ReaderCache::completeIndex()
+{
+    std::lock_guard<std::mutex> hold(cacheLock());
+    m_indexComplete = true;
+}
+
+ReaderCache::Values ReaderCache::values(const Records& records, uint32_t name) const
+{
+    return lookUp(m_values, std::make_pair(records.get(), name));
+}
+
+ReaderCache::Values ReaderCache::storeValues(const Records& records, uint32_t name, ValueTable table)
+{
+    return store(m_values, std::make_pair(records.get(), name), std::move(table));
 }
 
 ReaderCache::Records ReaderCache::group(uint32_t group) const

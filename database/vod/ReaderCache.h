@@ -1,5 +1,5 @@
-// The search caches of a mapping: record sets of index keys, object lists of string groups and
-// the hash table of its texts.
+// The search caches of a mapping: record sets of index keys, the records of such a set by the
+// value of one property, object lists of string groups and the hash table of its texts.
 //
 // Shared by every thread; one process-wide lock guards every look-up and insertion, and a set
 // once stored never changes.
@@ -12,13 +12,24 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace vod {
 
+// The records of a set by the value of their first property of one name (full or stripped), each
+// list in the set's order. A record whose property lacks a value is in no list; one whose
+// property is case-insensitive makes the whole table unusable, as its value matches in any case.
+struct ValueTable {
+    bool usable = true;
+    std::unordered_map<uint32_t, std::vector<Record>> byValue;  // by value text reference
+};
+
 class ReaderCache {
 public:
     using Records = std::shared_ptr<const std::vector<Record>>;
+    using Values = std::shared_ptr<const ValueTable>;
 
     // The caches of the mapping at `base`, created empty on first use.
     static std::shared_ptr<ReaderCache> of(const uint8_t* base);
@@ -36,17 +47,26 @@ public:
     static const TextIndex* textsOf(const uint8_t* base);
     static constexpr uint32_t kSearchesBeforeTexts = 16384;
 
-    // Null when not cached yet.
-    Records indexed(std::string_view key) const;
-    size_t indexedCount() const;
+    // Null when not cached yet; `complete` tells whether every set of the index table is.
+    Records indexed(std::string_view key, bool& complete) const;
     // Stores the set unless another thread stored one first; returns the stored set.
     Records storeIndexed(std::string_view key, std::vector<Record> records);
+    // Every set of the index table is stored.
+    void completeIndex();
+
+    // The table of the stored set `records` by the property reference `name`; null when not
+    // cached yet.
+    Values values(const Records& records, uint32_t name) const;
+    Values storeValues(const Records& records, uint32_t name, ValueTable table);
 
     Records group(uint32_t group) const;
     Records storeGroup(uint32_t group, std::vector<Record> records);
 
 private:
     std::map<std::string, Records, std::less<>> m_index;
+    bool m_indexComplete = false;
+    // Keyed by the stored set, which lives as long as the cache.
+    std::map<std::pair<const std::vector<Record>*, uint32_t>, Values> m_values;
     std::map<uint32_t, Records> m_groups;
     std::shared_ptr<const TextIndex> m_texts;
     uint32_t m_searchesWithoutTexts = 0;

@@ -64,7 +64,7 @@ void sort_registers(const xmlObject& block, xmlCollection& registers)
     keyed.reserve(registers.members.size());
     for (auto& member : registers.members) {
         Keyed entry{member, false, 0};
-        const auto target = member->uid->owner.lock();
+        const xmlObject* target = member->uid->owner;
         if (const xmlProperty* address = target ? firstProperty(*target, L"Address") : nullptr) {
             const auto number = parse_register_address(address->value->text);
             if (!number)

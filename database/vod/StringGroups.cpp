@@ -150,9 +150,17 @@ std::vector<StringGroups::SortedGroup> StringGroups::sorted() const
         sortedGroup.strings.push_back(group->empty().get());
         result.push_back(std::move(sortedGroup));
     }
+    // Texts come in runs of one group: its position is looked up once a run.
+    const StringGroup* runGroup = nullptr;
+    std::vector<xmlStringData*>* run = nullptr;
     m_texts.forEach([&](std::wstring_view text, const SharedString& string) {
-        if (text.data() == string->text.data())  // not one of its other UTF-16 forms
-            result[position.at(string->group)].strings.push_back(string.get());
+        if (text.data() != string->text.data())  // one of its other UTF-16 forms
+            return;
+        if (string->group != runGroup) {
+            runGroup = string->group;
+            run = &result[position.at(runGroup)].strings;
+        }
+        run->push_back(string.get());
     });
     sortEach(result);
     return result;

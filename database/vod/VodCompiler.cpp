@@ -10,26 +10,13 @@
 
 namespace vod {
 
-// Both keys in one pass over the objects, which is most of the work: each object is listed
-// once under each key that one of its ObjectType properties names.
+// The loader noted both lists as each object ended, while the object was at hand.
 void build_index(xmlDatabaseLoader& loader)
 {
     auto& components = loader.index()["ObjectType:ElectronicComponent"];
     auto& connectors = loader.index()["ObjectType:Connector"];
-    for (const auto& object : loader.objects()) {
-        bool component = false;
-        bool connector = false;
-        for (const auto& property : object->properties) {
-            if (property->name->ansi != "ObjectType")
-                continue;
-            component = component || property->value->ansi == "ElectronicComponent";
-            connector = connector || property->value->ansi == "Connector";
-        }
-        if (component)
-            components.push_back(object);
-        if (connector)
-            connectors.push_back(object);
-    }
+    components.insert(components.end(), loader.components().begin(), loader.components().end());
+    connectors.insert(connectors.end(), loader.connectors().begin(), loader.connectors().end());
 }
 
 void xml_to_vod(const std::vector<std::string>& files, const std::string& outputPath)

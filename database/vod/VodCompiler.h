@@ -16,8 +16,8 @@ class xmlDatabaseLoader;
 void xml_to_vod(const std::vector<std::string>& files, const std::string& outputPath);
 
 // Writes the loaded, indexed model at `outputPath`. The size word is written last: a failure
-// leaves the file with 0 there, so it never passes the opening check. A failure of the mapping
-// while writing throws vod::Error "write memory failed".
+// leaves the file with 0 there, so it never passes the opening check. A failure of the file while
+// writing throws vod::Error "write memory failed".
 void save_vod(xmlDatabaseLoader& loader, const std::string& outputPath);
 
 // The two index entries that every compiled file has: "ObjectType:Connector" and

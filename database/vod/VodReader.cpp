@@ -132,32 +132,65 @@ bool pairMatches(const uint8_t* base, const RecordView& view, const ResolvedPair
            caseInsensitiveEqual(text_at(base, entry.value), pair.valueText);
 }
 
-// The index table's record set of `key`, from the cache or read from the table once.
+double scoreOf(const uint8_t* base, Record record, const ResolvedPair* pairs, size_t count)
+{
+    if (count == 0)
+        return 1.0;
+    const RecordView view(record);
+    for (size_t i = 0; i < count; ++i)
+        if (!pairMatches(base, view, pairs[i]))
+            return 0.0;
+    return static_cast<double>(count) / view.propertyCount();
+}
+
+// The index table's record set of `key`, or null when the table has none. The first search
+// stores every set of the table, so that a key the table lacks is told at once afterwards.
 ReaderCache::Records indexedRecords(const uint8_t* base, ReaderCache& cache, std::string_view key)
 {
-    if (auto cached = cache.indexed(key))
+    bool complete = false;
+    if (auto cached = cache.indexed(key, complete); cached || complete)
         return cached;
     const uint32_t table = word_at(base, header::kIndexTableOffset);
     const uint32_t count = word_at(base, table);
-    if (cache.indexedCount() >= count)
-        return nullptr;
     uint32_t entry = table + 4;
     for (uint32_t i = 0; i < count; ++i) {
         const char* stored = text_at(base, entry);
         const uint32_t objects = word_at(base, entry + kIndexKeySize);
-        if (key.size() <= kIndexKeySize && strnlen(stored, kIndexKeySize) == key.size() &&
-            std::memcmp(stored, key.data(), key.size()) == 0) {
-            std::vector<Record> records;
-            records.reserve(objects);
-            for (uint32_t j = 0; j < objects; ++j)
-                records.push_back(object_of_uid(base, word_at(base, entry + kIndexKeySize + 4 + 4 * j)));
-            std::sort(records.begin(), records.end());
-            records.erase(std::unique(records.begin(), records.end()), records.end());
-            return cache.storeIndexed(key, std::move(records));
-        }
+        std::vector<Record> records;
+        records.reserve(objects);
+        for (uint32_t j = 0; j < objects; ++j)
+            records.push_back(object_of_uid(base, word_at(base, entry + kIndexKeySize + 4 + 4 * j)));
+        std::sort(records.begin(), records.end());
+        records.erase(std::unique(records.begin(), records.end()), records.end());
+        // An earlier entry of the same key counts.
+        cache.storeIndexed(std::string_view(stored, strnlen(stored, kIndexKeySize)), std::move(records));
         entry += kIndexKeySize + 4 + 4 * objects;
     }
-    return nullptr;
+    cache.completeIndex();
+    return cache.indexed(key, complete);
+}
+
+// The records of `set` by the value of their property `name`, from the cache or made once.
+ReaderCache::Values valueTable(ReaderCache& cache, const ReaderCache::Records& set, uint32_t name)
+{
+    if (auto cached = cache.values(set, name))
+        return cached;
+    ValueTable table;
+    for (Record record : *set) {
+        const RecordView view(record);
+        const int64_t index = view.findProperty(name);
+        if (index < 0)
+            continue;
+        const RecordView::Property entry = view.property(static_cast<uint32_t>(index));
+        if (entry.caseInsensitive != 0) {
+            table.usable = false;
+            table.byValue.clear();
+            break;
+        }
+        if (entry.value != kNone)
+            table.byValue[entry.value].push_back(record);
+    }
+    return cache.storeValues(set, name, std::move(table));
 }
 
 template <typename Sets>
@@ -363,13 +396,7 @@ std::vector<Record> get_group_objects(const uint8_t* base, uint32_t group)
 
 double match_score(const uint8_t* base, Record record, const ResolvedFilter& filter)
 {
-    if (filter.empty())
-        return 1.0;
-    const RecordView view(record);
-    for (const ResolvedPair& pair : filter)
-        if (!pairMatches(base, view, pair))
-            return 0.0;
-    return static_cast<double>(filter.size()) / view.propertyCount();
+    return scoreOf(base, record, filter.data(), filter.size());
 }
 
 std::vector<Record> find_objects(const uint8_t* base, const TextFilter& filter)
@@ -399,7 +426,7 @@ std::vector<Record> find_objects(const uint8_t* base, const TextFilter& filter)
 
     // A name that the file lacks is no object's property. A value it lacks may still equal a
     // case-insensitive property's value in another case, so such a pair is kept.
-    ResolvedFilter checks;
+    boost::container::small_vector<ResolvedPair, 4> checks;
     for (const auto* pair : unindexed) {
         const ResolvedPair resolved = resolve(base, pair->first.c_str(), pair->second.c_str());
         if (resolved.name == kNone)
@@ -413,10 +440,23 @@ std::vector<Record> find_objects(const uint8_t* base, const TextFilter& filter)
 
     std::vector<Record> result;
     const auto keep = [&](Record record) {
-        if (match_score(base, record, checks) > 0)
+        if (scoreOf(base, record, checks.data(), checks.size()) > 0)
             result.push_back(record);
     };
     if (indexedSets.size() == 1) {
+        // The set's records of the first pair's value, when its table of them is usable.
+        if (!checks.empty()) {
+            const auto values = valueTable(*cache, indexedSets.front(), checks.front().name);
+            if (values->usable) {
+                const auto found = values->byValue.find(checks.front().value);
+                if (found == values->byValue.end())
+                    return result;
+                result.reserve(found->second.size());
+                for (Record record : found->second)
+                    keep(record);
+                return result;
+            }
+        }
         for (Record record : *indexedSets.front())
             keep(record);
         return result;

@@ -5,13 +5,12 @@
 // written; only the size word waits for the end.
 #include "vod/VodCompiler.h"
 
+#include "vod/FileOutput.h"
 #include "vod/RegisterOrder.h"
 #include "vod/TimingProfile.h"
 #include "vod/VodError.h"
 #include "vod/VodFormat.h"
 #include "vod/XmlDatabaseLoader.h"
-
-#include "cmn/MemoryMappedFile.h"
 
 #include <algorithm>
 #include <cstring>
@@ -29,52 +28,9 @@ uint32_t checked(uint64_t offset)
     return static_cast<uint32_t>(offset);
 }
 
-// Sequential writing through the mapping in large blocks, copied into a buffer of fixed size.
-class BufferedOutput {
-public:
-    explicit BufferedOutput(cmn::MemoryMappedFile& file) : m_file(file) {}
-
-    void word(uint32_t value) { bytes(&value, sizeof value); }
-    void bytes(const void* data, size_t count)
-    {
-        const auto* next = static_cast<const uint8_t*>(data);
-        while (count > kBlock - m_used) {
-            const size_t part = kBlock - m_used;
-            std::memcpy(m_buffer.get() + m_used, next, part);
-            m_used = kBlock;
-            flush();
-            next += part;
-            count -= part;
-        }
-        std::memcpy(m_buffer.get() + m_used, next, count);
-        m_used += count;
-    }
-    void zeros(size_t count)
-    {
-        static constexpr uint8_t kZeros[64] = {};
-        for (; count > sizeof kZeros; count -= sizeof kZeros)
-            bytes(kZeros, sizeof kZeros);
-        bytes(kZeros, count);
-    }
-    void flush()
-    {
-        m_file.write_mem(m_buffer.get(), m_used);
-        m_used = 0;
-    }
-
-private:
-    static constexpr size_t kBlock = 256 * 1024;
-    cmn::MemoryMappedFile& m_file;
-    std::unique_ptr<uint8_t[]> m_buffer{new uint8_t[kBlock]};
-    size_t m_used = 0;
-};
-
 class VodWriter {
 public:
-    VodWriter(xmlDatabaseLoader& loader, cmn::MemoryMappedFile& file)
-        : m_loader(loader), m_file(file), m_out(file)
-    {
-    }
+    VodWriter(xmlDatabaseLoader& loader, FileOutput& out) : m_loader(loader), m_out(out) {}
 
     void write()
     {
@@ -87,11 +43,9 @@ public:
         writeGroupLists();
         writeObjects();
         m_out.flush();
-        const uint32_t fileSize = m_fileSize;
-        m_file.set_pos(header::kFileSizeOffset);
-        m_file.write_mem(&fileSize, sizeof fileSize);
-        m_file.set_pos(fileSize);
-        m_file.truncate();
+        if (m_out.position() != m_fileSize)
+            throw Error("the compiled database's layout does not match what was written");
+        m_out.patch(header::kFileSizeOffset, m_fileSize);
     }
 
 private:
@@ -188,7 +142,7 @@ private:
         m_out.word(count);
         for (const auto& group : m_groups) {
             for (const xmlStringData* string : group.strings) {
-                const auto owner = string->owner.lock();
+                const xmlObject* owner = string->owner;
                 m_out.word(owner ? owner->recordOffset : kNone);
                 m_out.word(string->length);
                 m_out.bytes(string->ansi.data(), string->length);
@@ -245,8 +199,7 @@ private:
     }
 
     xmlDatabaseLoader& m_loader;
-    cmn::MemoryMappedFile& m_file;
-    BufferedOutput m_out;
+    FileOutput& m_out;
     std::vector<StringGroups::SortedGroup> m_groups;  // in name order
     std::vector<size_t> m_groupOrder;                 // the group table's order
     std::vector<uint32_t> m_listOffsets;              // in the group table's order
@@ -260,14 +213,8 @@ private:
 void save_vod(xmlDatabaseLoader& loader, const std::string& outputPath)
 {
     TimingScope timing(TimingProfile::saveVod());
-    cmn::MemoryMappedFile file;
-    file.open(outputPath, cmn::MemoryMappedFile::GrowableWrite, 0);
-    try {
-        VodWriter(loader, file).write();
-    } catch (const cmn::MappedFileError&) {
-        file.close();
-        throw Error("write memory failed");
-    }
+    FileOutput file(outputPath);
+    VodWriter(loader, file).write();
 }
 
 } // namespace vod

@@ -55,6 +55,7 @@ void xmlDatabaseLoader::load(const std::vector<std::string>& paths)
     XmlReadAhead files(paths);
     for (size_t i = 0; i < paths.size(); ++i) {
         m_columnNames.clear();
+        m_recentColumns.fill(nullptr);
         loadFile(paths[i], files, i);
         addColumns();
     }
@@ -95,8 +96,8 @@ void xmlDatabaseLoader::addProperty(xmlObject& object, std::wstring_view name,
                                     const SharedString& value)
 {
     auto property = m_arena.make<xmlProperty>();
-    property->fullName = property->name = intern(name);
-    property->value = value;
+    property->fullName = property->name = intern(name).get();
+    property->value = value.get();
     object.properties.push_back(std::move(property));
 }
 
@@ -192,8 +193,9 @@ void xmlDatabaseLoader::objectAttribute(std::wstring_view name, std::wstring_vie
 void xmlDatabaseLoader::propertyName(xmlProperty& property, std::wstring_view name)
 {
     const PropertyName parsed = parsePropertyName(name);
-    property.fullName = intern(name);
-    property.name = intern(parsed.stripped);
+    property.fullName = intern(name).get();
+    // Most names have no flags: the stripped name is the same text.
+    property.name = parsed.stripped.size() == name.size() ? property.fullName : intern(parsed.stripped).get();
     property.caseInsensitive = parsed.caseInsensitive;
 }
 
@@ -257,7 +259,7 @@ void xmlDatabaseLoader::onText(std::wstring_view value)
         return;
     auto& property = top<xmlProperty>();
     // Of several text nodes (text split by a comment) the last one counts.
-    property.value = intern(value);
+    property.value = intern(value).get();
     if (property.name->text == L"ObjectType") {
         if (value == L"ElectronicComponent")
             m_componentSeen = true;
@@ -274,7 +276,7 @@ void xmlDatabaseLoader::onElementEnd()
     case State::Property: {
         auto& property = static_cast<xmlProperty&>(*frame.node);
         if (!property.value)
-            property.value = intern(L"");
+            property.value = intern(L"").get();
         break;
     }
     case State::Object:
@@ -298,13 +300,13 @@ void xmlDatabaseLoader::objectEnd(const std::shared_ptr<xmlObject>& object)
 {
     // The uid moves into the object's own group, also when a reference met it first.
     object->uid = intern(m_pendingUid, true);
-    object->uid->owner = object;
+    object->uid->owner = object.get();
     if (m_registerSeen) {
         for (const auto& property : object->properties)
-            m_columnNames.insert(property->name.get());
+            noteColumn(property->name);
         m_registerSeen = false;
     }
-    m_objects.push_back(object);
+    addObject(object);
     if (m_componentSeen) {
         m_currentComponent = object;
         m_componentSeen = false;
@@ -312,18 +314,45 @@ void xmlDatabaseLoader::objectEnd(const std::shared_ptr<xmlObject>& object)
     m_strings.setGroupKey(L"");
 }
 
+// Every register repeats the names of the one before: those are known without the set.
+void xmlDatabaseLoader::noteColumn(const xmlStringData* name)
+{
+    const xmlStringData*& recent = m_recentColumns[(reinterpret_cast<uintptr_t>(name) >> 4) % kRecentColumns];
+    if (recent == name)
+        return;
+    m_columnNames.insert(name);
+    recent = name;
+}
+
 void xmlDatabaseLoader::databaseEnd(const xmlDatabase& database)
 {
     auto info = m_arena.make<xmlObject>();
     info->uid = database.uid;
-    info->uid->owner = info;
+    info->uid->owner = info.get();
     addProperty(*info, L"CKavrelVersion", database.productVersion);
     addProperty(*info, L"FileVersion", database.fileVersion);
     addProperty(*info, L"DatabaseVersion", database.version);
     addProperty(*info, L"NoRegisters", database.noRegisters ? database.noRegisters : intern(L"false"));
     addProperty(*info, L"FilePath", intern(m_filePath));
     addProperty(*info, L"ObjectType", intern(L"DatabaseInfo"));
-    m_objects.push_back(std::move(info));
+    addObject(info);
+}
+
+void xmlDatabaseLoader::addObject(const std::shared_ptr<xmlObject>& object)
+{
+    bool component = false;
+    bool connector = false;
+    for (const auto& property : object->properties) {
+        if (property->name->ansi != "ObjectType")
+            continue;
+        component = component || property->value->ansi == "ElectronicComponent";
+        connector = connector || property->value->ansi == "Connector";
+    }
+    m_objects.push_back(object);
+    if (component)
+        m_components.push_back(object);
+    if (connector)
+        m_connectors.push_back(object);
 }
 
 } // namespace vod

@@ -10,6 +10,8 @@
 #include "vod/XmlFileReader.h"
 #include "vod/XmlModel.h"
 
+#include <array>
+#include <cstdint>
 #include <map>
 #include <unordered_set>
 #include <string>
@@ -36,6 +38,10 @@ public:
     // In the order of their end tags, with each database's DatabaseInfo object after its objects.
     const std::vector<std::shared_ptr<xmlObject>>& objects() const { return m_objects; }
     const StringGroups& stringGroups() const { return m_strings; }
+    // The objects with a property of stripped name "ObjectType" and value "ElectronicComponent",
+    // and those with one of value "Connector"; each once, in the order of objects().
+    const std::vector<std::shared_ptr<xmlObject>>& components() const { return m_components; }
+    const std::vector<std::shared_ptr<xmlObject>>& connectors() const { return m_connectors; }
 
     // Key ("name:value", 8-bit) to the objects that have that property; filled by the compiler.
     using Index = std::map<std::string, std::vector<std::shared_ptr<xmlObject>>>;
@@ -73,6 +79,8 @@ private:
     void collectionName(xmlCollection& collection, std::wstring_view name);
     void objectEnd(const std::shared_ptr<xmlObject>& object);
     void databaseEnd(const xmlDatabase& database);
+    void addObject(const std::shared_ptr<xmlObject>& object);
+    void noteColumn(const xmlStringData* name);
     void addProperty(xmlObject& object, std::wstring_view name, const SharedString& value);
 
     SharedString intern(std::wstring_view text, bool move = false)
@@ -96,9 +104,14 @@ private:
     ModelArena m_arena;
     std::vector<std::shared_ptr<xmlDatabase>> m_databases;
     std::vector<std::shared_ptr<xmlObject>> m_objects;
+    std::vector<std::shared_ptr<xmlObject>> m_components;
+    std::vector<std::shared_ptr<xmlObject>> m_connectors;
     // The stripped property names of this file's registers and bit fields; each text is
     // interned once, so its string stands for it.
     std::unordered_set<const xmlStringData*> m_columnNames;
+    // Names lately put into m_columnNames, by their address.
+    static constexpr size_t kRecentColumns = 64;
+    std::array<const xmlStringData*, kRecentColumns> m_recentColumns{};
     std::shared_ptr<xmlObject> m_currentComponent;
     StringGroups m_strings{m_arena};
     Index m_index;

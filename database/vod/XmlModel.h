@@ -4,7 +4,9 @@
 // over all files, so the compiled file can store it once and compare texts by offset.
 //
 // The whole model is allocated from its loader's arena and lives exactly as long as the loader:
-// a large database has millions of model objects, and they all die together.
+// a large database has millions of model objects, and they all die together. Every model object
+// holds only memory of the arena, so none is ever destroyed: its pointers count no references,
+// and releasing the arena's blocks ends the model.
 #pragma once
 
 #include "vod/PrefaultedMemory.h"
@@ -12,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <memory_resource>
+#include <new>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -21,6 +24,8 @@ namespace vod {
 
 class StringGroup;
 class xmlObject;
+class xmlObjectBase;
+struct xmlStringData;
 
 // Allocates model objects from one growing buffer that is released as a whole.
 class ModelArena {
@@ -31,15 +36,21 @@ public:
 
     std::pmr::memory_resource* memory() { return &m_memory; }
 
-    // A shared object whose containers, when it has any, also allocate from the arena.
+    // An object whose containers, when it has any, also allocate from the arena. The pointer
+    // owns nothing: copying it costs no reference count, and the object lives until the arena's
+    // end without its destructor ever running.
     template <typename T, typename... Args>
     std::shared_ptr<T> make(Args&&... args)
     {
-        const std::pmr::polymorphic_allocator<T> allocator(&m_memory);
+        static_assert(std::is_base_of_v<xmlObjectBase, T> || std::is_same_v<T, xmlStringData>,
+                      "only model objects, which hold nothing but arena memory");
+        void* memory = m_memory.allocate(sizeof(T), alignof(T));
+        T* object;
         if constexpr (std::is_constructible_v<T, Args..., std::pmr::memory_resource*>)
-            return std::allocate_shared<T>(allocator, std::forward<Args>(args)..., &m_memory);
+            object = new (memory) T(std::forward<Args>(args)..., &m_memory);
         else
-            return std::allocate_shared<T>(allocator, std::forward<Args>(args)...);
+            object = new (memory) T(std::forward<Args>(args)...);
+        return std::shared_ptr<T>(std::shared_ptr<T>(), object);
     }
 
 private:
@@ -59,8 +70,8 @@ struct xmlStringData {
     }
 
     std::pmr::wstring text;
-    // The object whose uid this text is; it does not keep the object alive.
-    std::weak_ptr<xmlObject> owner;
+    // The object whose uid this text is, or null.
+    xmlObject* owner = nullptr;
     // The text as the file stores it (ANSI code page).
     std::pmr::string ansi;
     // The group that holds the text; the loader may move it to another.
@@ -73,9 +84,11 @@ struct xmlStringData {
 
 using SharedString = std::shared_ptr<xmlStringData>;
 
+// The base of the model's nodes; never destroyed, so nothing virtual (no table pointer in
+// millions of nodes).
 class xmlObjectBase {
-public:
-    virtual ~xmlObjectBase() = default;
+protected:
+    ~xmlObjectBase() = default;
 };
 
 class xmlReference : public xmlObjectBase {
@@ -89,11 +102,12 @@ public:
     SharedString name;
 };
 
+// The most numerous node: its texts by plain pointer, which their strings in the arena outlive.
 class xmlProperty : public xmlObjectBase {
 public:
-    SharedString fullName;  // as written, with its bracketed flags
-    SharedString name;      // without the flags
-    SharedString value;
+    xmlStringData* fullName = nullptr;  // as written, with its bracketed flags
+    xmlStringData* name = nullptr;      // without the flags
+    xmlStringData* value = nullptr;
     bool caseInsensitive = false;
 };
 
