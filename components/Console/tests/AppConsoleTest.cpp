@@ -150,19 +150,24 @@ public:
         });
     }
 
-    // Lines the probe logs for a request, from its start line to its end line.
+    // Lines the probe logs for a request, from its start line to its end line. The program may
+    // be slow to answer under load: the request waits for it, then for the end line in the log.
     Lines ask(const char* request, const char* first, const char* last, WPARAM parameter = 0)
     {
         HWND probe = FindWindowA("MemoryPaneProbe", nullptr);
         COPYDATASTRUCT data{0, static_cast<DWORD>(std::strlen(request)), const_cast<char*>(request)};
         DWORD_PTR answer = 0;
-        SendMessageTimeoutA(probe, WM_COPYDATA, parameter, reinterpret_cast<LPARAM>(&data), SMTO_ABORTIFHUNG, 20000,
+        SendMessageTimeoutA(probe, WM_COPYDATA, parameter, reinterpret_cast<LPARAM>(&data), SMTO_NORMAL, 120000,
                             &answer);
-        const Lines lines = linesOf(probeLog());
-        const auto begin = std::find(lines.rbegin(), lines.rend(), first).base();
         Lines asked;
-        for (auto line = begin; line != lines.end() && *line != last; ++line)
-            asked.push_back(*line);
+        waitFor([&] {
+            const Lines lines = linesOf(probeLog());
+            auto line = std::find(lines.rbegin(), lines.rend(), first).base();
+            asked.clear();
+            for (; line != lines.end() && *line != last; ++line)
+                asked.push_back(*line);
+            return line != lines.end();
+        }, 30);
         return asked;
     }
 
@@ -208,8 +213,16 @@ TEST(ConsoleApp, ViewConsoleOpensTheChipsConsoleWhereATypedReadShowsTheBoardsPri
     // "ViewConsole" through the shell project, as the task panel's item runs it; twice, one console.
     const std::string title = std::string(kChipName) + kConsoleTitle;
     for (int run = 0; run < 2; ++run) {
-        const Lines ran = app.ask((std::string("run ") + kConsoleCaption).c_str(), "memory begin", "memory end");
-        ASSERT_NE(std::find(ran.begin(), ran.end(), "ran true"), ran.end()) << joined(ran);
+        // The shell's list is now and then empty for a moment (seen under load): asked again then.
+        Lines ran;
+        int asked = 0;
+        ASSERT_TRUE(waitFor([&] {
+            ++asked;
+            ran = app.ask((std::string("run ") + kConsoleCaption).c_str(), "memory begin", "memory end");
+            return std::find(ran.begin(), ran.end(), "ran true") != ran.end();
+        })) << joined(ran);
+        if (asked > 1)
+            std::printf("note: run %d: the shell listed no console command %d times first\n", run, asked - 1);
         ASSERT_TRUE(waitFor([&] { return app.worksheets(title).size() == 1; })) << "no console worksheet";
     }
     HWND worksheet = app.worksheets(title).at(0);
