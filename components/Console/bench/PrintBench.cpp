@@ -2,7 +2,8 @@
 // PrintListener from another thread (the listener marshalled there, as the core's delivery
 // thread calls it) at 10,000 lines per second for 10 s, once with short output and once with
 // the output trimming all the time. Prints the worst and the mean GUI time per flush as a ratio
-// to a 16 ms frame, the flushes, and the backlog at the end (lines sent but not yet shown).
+// to a 16 ms frame, the same with the output's painting between flushes counted in, the flushes,
+// and the backlog at the end (lines sent but not yet shown).
 //   tools/wine-exec <build>/bin/console_print_bench.exe [seconds]
 #include <afxwin.h>
 
@@ -38,6 +39,9 @@ struct Probe {
     static inline double totalMs = 0;
     static inline long flushes = 0;
     static inline long shownLines = 0;
+    static inline double paintMs = 0;
+    static inline double flushAndPaintMs = 0;
+    static inline double worstFlushAndPaintMs = 0;
 
     static LRESULT CALLBACK view(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     {
@@ -49,6 +53,9 @@ struct Probe {
         worstMs = std::max(worstMs, ms);
         totalMs += ms;
         ++flushes;
+        // The painting since the last flush belongs to that flush.
+        worstFlushAndPaintMs = std::max(worstFlushAndPaintMs, flushAndPaintMs);
+        flushAndPaintMs = ms;
         return result;
     }
     static LRESULT CALLBACK output(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -56,11 +63,18 @@ struct Probe {
         if (message == EM_REPLACESEL && lParam)
             for (const char* at = reinterpret_cast<const char*>(lParam); (at = std::strstr(at, "\r\n")); at += 2)
                 ++shownLines;
-        return CallWindowProcA(outputProc, window, message, wParam, lParam);
+        if (message != WM_PAINT && message != WM_ERASEBKGND && message != WM_NCPAINT)
+            return CallWindowProcA(outputProc, window, message, wParam, lParam);
+        const Clock::time_point start = Clock::now();
+        const LRESULT result = CallWindowProcA(outputProc, window, message, wParam, lParam);
+        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        paintMs += ms;
+        flushAndPaintMs += ms;
+        return result;
     }
     static void reset()
     {
-        worstMs = totalMs = 0;
+        worstMs = totalMs = paintMs = flushAndPaintMs = worstFlushAndPaintMs = 0;
         flushes = shownLines = 0;
     }
 };
@@ -133,10 +147,12 @@ void run(const char* title, int seconds, bool trimming)
     feeder.join();
     const long backlog = sent - Probe::shownLines;
     pump(Clock::now() + std::chrono::milliseconds(200));
-    std::printf("%s: %ld of %ld lines sent in %d s, %ld flushes, GUI time per flush worst %.2f and mean %.3f of a 16 ms frame, "
-                "backlog at the end %ld lines (%ld after 200 ms)\n",
+    const double perFlush = Probe::flushes ? 1.0 / Probe::flushes / kFrameMs : 0.0;
+    std::printf("%s: %ld of %ld lines sent in %d s, %ld flushes, GUI time per flush worst %.2f and mean %.3f of a 16 ms frame "
+                "(with the painting: worst %.2f, mean %.3f), backlog at the end %ld lines (%ld after 200 ms)\n",
                 title, sent.load(), static_cast<long>(kLinesPerSecond) * seconds, seconds, Probe::flushes, Probe::worstMs / kFrameMs,
-                Probe::flushes ? Probe::totalMs / Probe::flushes / kFrameMs : 0.0, backlog, sent - Probe::shownLines);
+                Probe::totalMs * perFlush, std::max(Probe::worstFlushAndPaintMs, Probe::flushAndPaintMs) / kFrameMs,
+                (Probe::totalMs + Probe::paintMs) * perFlush, backlog, sent - Probe::shownLines);
     std::fflush(stdout);
     listener->detachView();
     view->destroyView();

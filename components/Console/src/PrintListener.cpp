@@ -13,6 +13,18 @@ ATL::CComPtr<PrintListener> PrintListener::create(PrintSink* view)
     return ATL::CComPtr<PrintListener>(object);
 }
 
+HRESULT PrintListener::FinalConstruct()
+{
+    return CoCreateFreeThreadedMarshaler(GetControllingUnknown(), &m_marshaler);
+}
+
+void PrintListener::FinalRelease()
+{
+    if (m_marshaler)
+        m_marshaler->Release();
+    m_marshaler = nullptr;
+}
+
 void PrintListener::detachView()
 {
     const ztk::single_lock guard(m_lock, true);

@@ -1,5 +1,7 @@
 // The COM object through which the core hands the board's print texts to one console view.
-// Made on the GUI thread (a single-threaded apartment), where COM delivers its calls.
+// Free-threaded: made on the GUI thread, it takes its calls on the caller's thread (in-process
+// through the free-threaded marshaler, from the core on the COM threads of the apartment that
+// added it to the print filter), and the view queues the text without a call into the GUI thread.
 #pragma once
 
 #include <windows.h>
@@ -13,7 +15,7 @@
 
 namespace Console {
 
-// Where the listener hands the texts: the console view.
+// Where the listener hands the texts: the console view. Called on any thread.
 class PrintSink {
 public:
     virtual ~PrintSink() = default;
@@ -27,7 +29,11 @@ public:
     BEGIN_COM_MAP(PrintListener)
         COM_INTERFACE_ENTRY(IKV_PrintListener)
         COM_INTERFACE_ENTRY(IDispatch)
+        COM_INTERFACE_ENTRY_AGGREGATE(IID_IMarshal, m_marshaler)
     END_COM_MAP()
+
+    HRESULT FinalConstruct();
+    void FinalRelease();
 
     // A new listener handing its texts to the view; empty when it cannot be made.
     static ATL::CComPtr<PrintListener> create(PrintSink* view);
@@ -42,6 +48,7 @@ public:
 private:
     ztk::crit_sect m_lock;
     PrintSink* m_view = nullptr;
+    IUnknown* m_marshaler = nullptr;
 };
 
 } // namespace Console

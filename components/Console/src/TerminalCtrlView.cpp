@@ -37,6 +37,25 @@ int countLineBreaks(const CString& text)
     return count;
 }
 
+// Turns a window's drawing off for the scope; it is invalidated, to be drawn once, afterwards.
+class OutputRedrawPause {
+public:
+    explicit OutputRedrawPause(CWnd& window) : m_window(window.GetSafeHwnd())
+    {
+        ::SendMessageW(m_window, WM_SETREDRAW, FALSE, 0);
+    }
+    ~OutputRedrawPause()
+    {
+        ::SendMessageW(m_window, WM_SETREDRAW, TRUE, 0);
+        ::RedrawWindow(m_window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
+    }
+    OutputRedrawPause(const OutputRedrawPause&) = delete;
+    OutputRedrawPause& operator=(const OutputRedrawPause&) = delete;
+
+private:
+    HWND m_window;
+};
+
 CSize clientSize(CWnd& window)
 {
     CRect client;
@@ -260,15 +279,51 @@ void TerminalCtrlView::PostNcDestroy()
 
 void TerminalCtrlView::queuePrint(const _bstr_t& text)
 {
-    const ztk::single_lock guard(m_pendingLock, true);
-    if (!m_timerArmed && m_hWnd) {
-        SetTimer(kFlushTimer, 1, nullptr);
-        m_timerArmed = true;
+    std::string converted = ansiText(text);
+    const HWND window = m_hWnd;
+    bool arm = false;
+    {
+        const ztk::single_lock guard(m_pendingLock, true);
+        if (!m_timerArmed && window) {
+            m_timerArmed = true;
+            arm = true;
+        }
+        m_pendingPrints.push_back(std::move(converted));
+        // Only the newest are ever shown.
+        if (m_pendingPrints.size() > kMaxPendingPrints)
+            m_pendingPrints.pop_front();
     }
-    m_pendingPrints.push_back(ansiText(text));
-    // Only the newest are ever shown.
-    if (m_pendingPrints.size() > kMaxPendingPrints)
-        m_pendingPrints.pop_front();
+    if (!arm)
+        return;
+    // A timer belongs to its window's thread: another thread asks that one to set it.
+    if (::GetWindowThreadProcessId(window, nullptr) == ::GetCurrentThreadId())
+        armFlushTimer();
+    else if (!::PostMessageW(window, printsPendingMessage(), 0, 0))
+        disarmFlushTimer();
+}
+
+size_t TerminalCtrlView::pendingPrintCount()
+{
+    const ztk::single_lock guard(m_pendingLock, true);
+    return m_pendingPrints.size();
+}
+
+UINT TerminalCtrlView::printsPendingMessage()
+{
+    static const UINT message = ::RegisterWindowMessageW(L"KavrelConsolePrintsPending");
+    return message;
+}
+
+void TerminalCtrlView::armFlushTimer()
+{
+    if (!SetTimer(kFlushTimer, 1, nullptr))
+        disarmFlushTimer();
+}
+
+void TerminalCtrlView::disarmFlushTimer()
+{
+    const ztk::single_lock guard(m_pendingLock, true);
+    m_timerArmed = false;
 }
 
 void TerminalCtrlView::OnTimer(UINT_PTR id)
@@ -302,6 +357,9 @@ void TerminalCtrlView::appendOutput(const CString& text)
     int end = 0;
     m_output.GetSel(start, end);
     const int lines = m_output.GetLineCount();
+    // Every change of the edit control costs it a pass over its whole text: the trim, the
+    // append and the selection are made with its drawing off, and it is drawn once afterwards.
+    const OutputRedrawPause pause(m_output);
     if (breaks + lines >= kTrimAtLines) {
         const int cut = m_output.LineIndex(breaks + lines - kKeptLines);
         if (cut > 0) {
@@ -311,8 +369,10 @@ void TerminalCtrlView::appendOutput(const CString& text)
             end = std::max(0, end - cut);
         }
     }
+    // The control scrolls its caret into view after the insertion (ES_AUTOVSCROLL).
     m_output.SetSel(INT_MAX, INT_MAX, TRUE);
-    m_output.SendMessage(EM_SCROLLCARET);
+    if (!(m_output.GetStyle() & ES_AUTOVSCROLL))
+        m_output.SendMessage(EM_SCROLLCARET);
     m_output.ReplaceSel(text);
     if (lines != 0 && start != end) {
         m_output.SetSel(start, end, TRUE);
@@ -322,6 +382,12 @@ void TerminalCtrlView::appendOutput(const CString& text)
 
 BOOL TerminalCtrlView::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
 {
+    if (message == printsPendingMessage()) {
+        armFlushTimer();
+        if (pResult)
+            *pResult = 0;
+        return TRUE;
+    }
     if (message == MID_EXECUTE_COMMAND_OUTPUT || message == MID_EXECUTE_COMMAND_FINISHED) {
         BSTR text = reinterpret_cast<BSTR>(lParam);
         if (message == MID_EXECUTE_COMMAND_OUTPUT && wParam == 1 && text)

@@ -55,8 +55,11 @@ public:
     TerminalData& terminalData() { return m_data; }
     bool receivesPrints() const { return m_receivePrint; }
 
-    // From the print listener, on the GUI thread: shown with the burst it arrives in.
+    // From the print listener, on any thread: queued under the pending lock and shown with the
+    // burst it arrives in, when the flush timer fires on the GUI thread.
     void queuePrint(const _bstr_t& text) override;
+    // The prints queued and not yet shown.
+    size_t pendingPrintCount();
     // Appends at the end of the output, trimming its oldest lines and keeping a selection.
     void appendOutput(const CString& text);
 
@@ -114,6 +117,10 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    // Asks the view's thread to arm the flush timer (posted by a print from another thread).
+    static UINT printsPendingMessage();
+    void armFlushTimer();
+    void disarmFlushTimer();
     void layout();
     // A new listener for this view, stored in the model (attached while receive print is on);
     // false when none could be made.

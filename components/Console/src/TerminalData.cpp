@@ -280,27 +280,45 @@ void TerminalData::setListener(const IKV_PrintListenerPtr& listener)
     m_listener = listener;
 }
 
+namespace {
+
+// Adds or removes the listener from the multithreaded apartment: the core gets the listener as
+// that apartment serves it. The filter's refusal raises std::runtime_error.
+void changeListener(const IKV_PrintFilterPtr& filter, const IKV_PrintListenerPtr& listener, bool add)
+{
+    try {
+        MarshalledInterface filterThere(filter, IID_IKV_PrintFilter);
+        MarshalledInterface listenerThere(listener, IID_IKV_PrintListener);
+        callInMultithreadedApartment([&] {
+            IKV_PrintFilterPtr target;
+            target.Attach(static_cast<IKV_PrintFilter*>(filterThere.take()));
+            IKV_PrintListenerPtr changed;
+            changed.Attach(static_cast<IKV_PrintListener*>(listenerThere.take()));
+            const HRESULT hr = add ? target->AddListener(changed) : target->RemoveListener(changed);
+            checkCall(hr, target, IID_IKV_PrintFilter);
+        });
+    } catch (const _com_error& error) {
+        throw systemError(error);
+    }
+}
+
+} // namespace
+
 void TerminalData::attachListener()
 {
     m_printFilter = currentPrintFilter();
     if (!m_printFilter || !m_listener)
         return;
-    try {
-        checkCall(m_printFilter->AddListener(m_listener), m_printFilter, IID_IKV_PrintFilter);
-    } catch (const _com_error& error) {
-        throw systemError(error);
-    }
+    if (!m_mtaUsage)
+        m_mtaUsage = std::make_unique<MtaUsage>();
+    changeListener(m_printFilter, m_listener, true);
 }
 
 void TerminalData::detachListener()
 {
     if (!m_printFilter || !m_listener)
         return;
-    try {
-        checkCall(m_printFilter->RemoveListener(m_listener), m_printFilter, IID_IKV_PrintFilter);
-    } catch (const _com_error& error) {
-        throw systemError(error);
-    }
+    changeListener(m_printFilter, m_listener, false);
 }
 
 void TerminalData::addWord(const _bstr_t& word)

@@ -8,8 +8,10 @@
 #include <comdef.h>
 
 #include <map>
+#include <memory>
 #include <vector>
 
+#include "ApartmentCall.h"
 #include "CKavrel7Pointers.h"
 #include "ComCalls.h"
 #include "ztk/crit_sect.h"
@@ -68,8 +70,9 @@ public:
     void setListener(const IKV_PrintListenerPtr& listener);
     const IKV_PrintListenerPtr& listener() const { return m_listener; }
     const IKV_PrintFilterPtr& printFilter() const { return m_printFilter; }
-    // Stores the current print filter (also an empty one) and adds the listener to it. A
-    // refusing filter raises std::runtime_error with the system's text of its HRESULT.
+    // Stores the current print filter (also an empty one) and adds the listener to it from the
+    // multithreaded apartment, so that the core calls a free-threaded listener on its own threads.
+    // A refusing filter raises std::runtime_error with the system's text of its HRESULT.
     void attachListener();
     // Removes the listener from the stored filter, which stays stored; failures as above.
     void detachListener();
@@ -93,6 +96,8 @@ private:
     ComponentMap m_components;
     CommandMap m_commands;
     std::vector<_bstr_t> m_words;
+    // Held from the first attach on: the apartment that serves the listener to the core.
+    std::unique_ptr<MtaUsage> m_mtaUsage;
     mutable ztk::crit_sect m_namesLock;
     _bstr_t m_currentProjectName;
     _bstr_t m_currentComponentName;

@@ -1,7 +1,7 @@
 // The console view in a visible window over CKavrel.exe and the test's own boardsim.exe: lines
 // typed as characters and Enter, the simulated chip's values and the print filter's texts in the
-// output in order, a
-// failing line, Clear Log, and the Options popup walked by keys to a parameter dialog whose command runs.
+// output in order, a failing line, Clear Log, the core's prints taken while the view's thread is
+// busy, and the Options popup walked by keys to a parameter dialog whose command runs.
 // Screenshots under build/artifacts/console/.
 #include <winsock2.h>
 
@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ApartmentCall.h"
 #include "BoardConsole.h"
 #include "ConsoleResources.h"
 #include "TerminalCtrlView.h"
@@ -155,6 +156,34 @@ TEST_F(ConsoleViewOnBoard, TypedLinesReadAndWriteTheChipAndItsPrintsComeInOrder)
 
     view->OnClearLog();
     EXPECT_EQ(view->output().GetWindowTextLength(), 0);
+}
+
+TEST_F(ConsoleViewOnBoard, BoardPrintsReachTheViewWhileItsThreadIsBusy)
+{
+    const IKV_PrintFilterPtr filter(board->chip().feature(L"prints"));
+    ASSERT_TRUE(filter);
+    Console::MarshalledInterface there(filter, IID_IKV_PrintFilter);
+    const HANDLE done = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    std::thread printer([&] {
+        const kcl::ScopedCoInitialize mta(COINIT_MULTITHREADED);
+        {
+            IKV_PrintFilterPtr printing;
+            printing.Attach(static_cast<IKV_PrintFilter*>(there.take()));
+            for (int i = 0; i < 20; ++i)
+                printing->Print(_bstr_t(("busy " + std::to_string(i) + "\r\n").c_str()));
+        }
+        SetEvent(done);
+    });
+    // The view's thread handles no message until the core has handed every print to the view.
+    const DWORD start = GetTickCount();
+    while (view->pendingPrintCount() < 20 && GetTickCount() - start < 20000)
+        WaitForSingleObject(done, 10);
+    EXPECT_EQ(view->pendingPrintCount(), 20u);
+    pumpUntil([&] { return WaitForSingleObject(done, 0) == WAIT_OBJECT_0; });
+    printer.join();
+    CloseHandle(done);
+    EXPECT_TRUE(outputHas("busy 0\r\nbusy 1\r\n")) << textOf(view->output());
+    EXPECT_TRUE(outputHas("busy 19\r\n")) << textOf(view->output());
 }
 
 TEST_F(ConsoleViewOnBoard, OptionsPopupLeadsToAParameterDialogWhoseCommandRuns)

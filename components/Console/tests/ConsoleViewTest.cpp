@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ApartmentCall.h"
 #include "ConsoleIds.h"
 #include "PrintListener.h"
 #include "TerminalCtrlView.h"
@@ -13,7 +14,9 @@
 
 #include "kcl/ScopedCoInitialize.h"
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 using Console::TerminalCtrlView;
@@ -151,6 +154,41 @@ TEST_F(ConsoleViewTest, ABurstOfPrintsIsOneAppendOfTheNewest4001)
     EXPECT_EQ(view->output().GetWindowTextLength(), 0);
     ASSERT_TRUE(waitForOutput());
     EXPECT_EQ(windowText(view->output()), "after\r\n");
+}
+
+TEST_F(ConsoleViewTest, PrintsFromAnotherThreadAreTakenWithoutACallIntoTheGuiThread)
+{
+    AppendCounter::install(view->output().GetSafeHwnd());
+    ATL::CComPtr<Console::PrintListener> listener = Console::PrintListener::create(view);
+    ASSERT_TRUE(listener);
+    Console::MarshalledInterface there(listener->asListener(), IID_IKV_PrintListener);
+    std::atomic<int> answered{0};
+    const HANDLE done = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    std::thread feeder([&] {
+        const kcl::ScopedCoInitialize mta(COINIT_MULTITHREADED);
+        {
+            IKV_PrintListenerPtr called;
+            called.Attach(static_cast<IKV_PrintListener*>(there.take()));
+            for (int i = 0; i < 300; ++i)
+                answered += called->OnPrint(_bstr_t(("t" + std::to_string(i) + "\r\n").c_str())) == S_OK;
+        }
+        SetEvent(done);
+    });
+    // This thread handles no message meanwhile: a call that needed it would not return.
+    const DWORD waited = WaitForSingleObject(done, 20000);
+    EXPECT_EQ(waited, WAIT_OBJECT_0);
+    if (waited != WAIT_OBJECT_0)
+        consoletest::handleMessagesUntil([&] { return WaitForSingleObject(done, 0) == WAIT_OBJECT_0; });
+    feeder.join();
+    CloseHandle(done);
+    EXPECT_EQ(answered, 300);
+    ASSERT_TRUE(consoletest::handleMessagesUntil([&] { return view->output().GetLineCount() == 301; }, 20000))
+        << view->output().GetLineCount();
+    EXPECT_EQ(lineOf(view->output(), 0), "t0");
+    EXPECT_EQ(lineOf(view->output(), 299), "t299");
+    // The burst went in while this thread was away: one append.
+    EXPECT_EQ(AppendCounter::appends, 1);
+    listener->detachView();
 }
 
 TEST_F(ConsoleViewTest, OutputIsTrimmedToItsNewestLinesAndKeepsTheSelection)
