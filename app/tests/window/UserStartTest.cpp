@@ -345,16 +345,14 @@ void runProgram(bool transactions)
 
 } // namespace
 
-// Not passing yet: after File > Exit the main window goes but AppKavrel.exe does not finish
-// ending (also with MdiShell and DocKeeper alone), so CKavrel.exe stays; the update dialog, the
-// connected main window and the panes before it pass.
-TEST(AppKavrel, DISABLED_AsAUserStartsItUpdateDialogMainWindowStatusPanesAndExit)
+TEST(AppKavrel, AsAUserStartsItUpdateDialogMainWindowStatusPanesAndExit)
 {
     runProgram(false);
 }
 
-// Not passing yet: in the program the count pane shows the empty text before the test's
-// transaction is counted; the same panes pass in process (appkavrel_transaction_tests).
+// Not passing yet: the test's CreateTransaction in the program's project is refused with
+// 0x80045F39 ("not connected") although the project answers IsConnected true, and the count
+// pane then reads empty; the same panes pass in process (appkavrel_transaction_tests).
 TEST(AppKavrel, DISABLED_TransactionsInTheMainWindowPaneCountCancelStripAndPopup)
 {
     runProgram(true);

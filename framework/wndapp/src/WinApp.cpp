@@ -64,6 +64,7 @@ const char* const WinApp::sm_CommandIDs[2] = {"Project", "Document"};
 BEGIN_MESSAGE_MAP(WinApp, CWinApp)
     ON_COMMAND(Ids::MID_FILE_PRINT_SETUP, OnFilePrintSetup)
     ON_COMMAND(Ids::MID_APP_PROP, OnAppProp)
+    ON_COMMAND(ID_APP_EXIT, OnAppExit)
 END_MESSAGE_MAP()
 
 WinApp::WinApp(LPCSTR appName)
@@ -168,6 +169,12 @@ int WinApp::Run()
         if (exiting)
             return -1;
     }
+}
+
+void WinApp::OnAppExit()
+{
+    if (m_pMainWnd && m_pMainWnd->m_hWnd)
+        m_pMainWnd->SendMessage(WM_CLOSE);
 }
 
 int WinApp::ExitInstance()

@@ -109,6 +109,8 @@ protected:
     // Work without a main window; false shuts the components down and ends the program.
     virtual bool executeNoFrameTask();
 
+    // File > Exit: the main window is asked to close, as the user closing it would.
+    afx_msg void OnAppExit();
     DECLARE_MESSAGE_MAP()
 
 private:
