@@ -46,7 +46,8 @@ void BitFieldsHandler::drawCell(CDC* dc, CRect* cell, CSize*)
     else if (m_entry && (m_entry->valueError() || m_entry->valueChanged()))
         text = kChangedColor;
     COLORREF background = ::GetBkColor(hdc);
-    if (m_controller && row && m_controller->getTreeCtrl().isEntrySelected(row)) {
+    const Zfw::Ctrl::Object shown = row();
+    if (m_controller && shown && m_controller->getTreeCtrl().isEntrySelected(shown)) {
         bool focused = m_parent && m_parent->m_hWnd && ::GetFocus() == m_parent->m_hWnd;
         background = focused ? GetSysColor(COLOR_HIGHLIGHT) : kInactiveSelection;
         text = focused ? GetSysColor(COLOR_HIGHLIGHTTEXT) : GetSysColor(COLOR_MENUTEXT);
@@ -71,6 +72,7 @@ bool BitFieldsHandler::onMouseClicked(Zfw::Ctrl::ENUMButton button)
 {
     auto* grid = dynamic_cast<RegisterGridState*>(m_controller);
     auto* base = dynamic_cast<TreeCtrlBase*>(m_controller);
+    const Zfw::Ctrl::Object row = this->row();
     if (button != Zfw::Ctrl::ButtonLeft || !grid || !base || !row || !(grid->getLastClickedObject() == row))
         return false;
     Zfw::Ctrl::TreeCtrl& tree = m_controller->getTreeCtrl();
@@ -108,7 +110,7 @@ void BitFieldsHandler::onEditorEnd()
     m_controller->getTreeCtrl().setFocus();
     auto* base = dynamic_cast<TreeCtrlBase*>(m_controller);
     if (base && base->getInlineBitField().getAccepted() == 1)
-        m_controller->onEndEditLabel(row, Zfw::Ctrl::string(base->getInlineBitField().getText()), columnId);
+        m_controller->onEndEditLabel(row(), Zfw::Ctrl::string(base->getInlineBitField().getText()), columnId);
 }
 
 } // namespace KavrelCtrls

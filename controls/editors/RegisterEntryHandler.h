@@ -42,8 +42,12 @@ public:
     Zfw::Ctrl::TreeCtrlController* getController() const { return m_controller; }
     RegisterEntry* getEntry() const { return m_entry; }
 
+    // The tree row the handler is attached to, set by the grid. Not counted: the row holds its
+    // handler.
+    Zfw::Ctrl::Object row() const { return Zfw::Ctrl::Object(m_row); }
+    void setRow(const Zfw::Ctrl::Object& row) { m_row = row.get(); }
+
     // Filled by the grid when it attaches the handler.
-    Zfw::Ctrl::Object row;
     ztk::string columnName;
     unsigned long columnId = 0;
 
@@ -52,6 +56,9 @@ protected:
     CWnd* m_parent = nullptr;
     Zfw::Ctrl::TreeCtrlController* m_controller = nullptr;
     Zfw::Ctrl::string m_displayText;
+
+private:
+    ztk::ref_obj* m_row = nullptr;
 };
 
 } // namespace KavrelCtrls

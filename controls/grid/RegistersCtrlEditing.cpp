@@ -323,7 +323,7 @@ void RegistersCtrl::addEntryHandlers()
         ztk::auto_ptr<RegisterEntryHandler> handler(new BitFieldsHandler(row.get()));
         handler->setParent(getTreeCtrl().getWnd());
         handler->setControl(this);
-        handler->row = Object(row);
+        handler->setRow(Object(row));
         if (value) {
             handler->columnName = value->name;
             handler->columnId = static_cast<unsigned long>(value->columnId);

@@ -136,7 +136,7 @@ void RegistersCtrl::bindHandler(const Row& row)
         return;
     handler->setParent(getTreeCtrl().getWnd());
     handler->setControl(this);
-    handler->row = Object(row);
+    handler->setRow(Object(row));
 }
 
 void RegistersCtrl::onOpenChanged(Object row, bool open)

@@ -68,7 +68,7 @@ Register::Register(const Register& other)
       m_object(other.m_object),
       m_accessor(other.m_accessor),
       m_component(other.m_component),
-      m_dynamicProperties(other.m_dynamicProperties),
+      m_dynamicProperties(other.lockedDynamicProperties()),
       m_databaseProperties(other.m_databaseProperties),
       m_bitfield(other.m_bitfield)
 {
@@ -149,7 +149,9 @@ bool Register::hasDatabaseProperty(const ztk::string& name) const
 bool Register::hasDynamicProperty(const ztk::string& name) const
 {
     try {
-        return m_dynamicProperties.hasProperty(toBstr(name));
+        const _bstr_t key = toBstr(name);
+        const std::lock_guard<std::mutex> lock(m_dynamicLock);
+        return m_dynamicProperties.hasProperty(key);
     } catch (...) {
         return false;
     }
@@ -164,7 +166,7 @@ ztk::string Register::getDatabaseProperty(const ztk::string& name, const ztk::st
 ztk::string Register::getDynamicProperty(const ztk::string& name, const ztk::string& defaultValue) const
 {
     ztk::string value;
-    return lookup(m_dynamicProperties, name, value) ? value : defaultValue;
+    return lookupDynamic(name, value) ? value : defaultValue;
 }
 
 unsigned long Register::lookupNumber(const kcl::PropertyHelper& properties, const ztk::string& name,
@@ -187,7 +189,14 @@ unsigned long Register::getDatabaseProperty(const ztk::string& name, unsigned lo
 
 unsigned long Register::getDynamicProperty(const ztk::string& name, unsigned long defaultValue) const
 {
-    return lookupNumber(m_dynamicProperties, name, defaultValue);
+    ztk::string value;
+    if (!lookupDynamic(name, value))
+        return defaultValue;
+    try {
+        return kcl::toUnsigned32(value.c_str());
+    } catch (...) {
+        return defaultValue;
+    }
 }
 
 bool Register::setDynamicProperty(const ztk::string& name, const ztk::string& value)
@@ -195,7 +204,10 @@ bool Register::setDynamicProperty(const ztk::string& name, const ztk::string& va
     if (name.empty())
         return false;
     try {
-        m_dynamicProperties.setProperty(toBstr(name), toBstr(value));
+        const _bstr_t key = toBstr(name);
+        const _bstr_t text = toBstr(value);
+        const std::lock_guard<std::mutex> lock(m_dynamicLock);
+        m_dynamicProperties.setProperty(key, text);
         return true;
     } catch (...) {
         return false;
@@ -205,16 +217,44 @@ bool Register::setDynamicProperty(const ztk::string& name, const ztk::string& va
 bool Register::setDynamicProperty(const ztk::string& name, unsigned long value)
 {
     try {
-        m_dynamicProperties.setProperty(toBstr(name), toBstr(kcl::toString(value, true)));
+        const _bstr_t key = toBstr(name);
+        const _bstr_t text = toBstr(kcl::toString(value, true));
+        const std::lock_guard<std::mutex> lock(m_dynamicLock);
+        m_dynamicProperties.setProperty(key, text);
         return true;
     } catch (...) {
         return false;
     }
 }
 
-const Register::PropertyMap& Register::getAllDynamicProperties() const
+Register::PropertyMap Register::getAllDynamicProperties() const
 {
+    const std::lock_guard<std::mutex> lock(m_dynamicLock);
     return m_dynamicProperties.values();
+}
+
+kcl::PropertyHelper Register::lockedDynamicProperties() const
+{
+    const std::lock_guard<std::mutex> lock(m_dynamicLock);
+    return m_dynamicProperties;
+}
+
+bool Register::lookupDynamic(const ztk::string& name, ztk::string& value) const
+{
+    try {
+        const _bstr_t key = toBstr(name);
+        _bstr_t found;
+        {
+            const std::lock_guard<std::mutex> lock(m_dynamicLock);
+            if (!m_dynamicProperties.hasProperty(key))
+                return false;
+            found = m_dynamicProperties.getProperty(key);
+        }
+        value = toText(found);
+        return true;
+    } catch (...) {
+        return false;
+    }
 }
 
 const Register::PropertyMap& Register::getAllDatabaseProperties() const
@@ -224,7 +264,7 @@ const Register::PropertyMap& Register::getAllDatabaseProperties() const
 
 void Register::getAllDynamicProperties(PropertyPairs& out) const
 {
-    copyPairs(m_dynamicProperties.values(), out);
+    copyPairs(getAllDynamicProperties(), out);
 }
 
 void Register::getAllDatabaseProperties(PropertyPairs& out) const
@@ -234,7 +274,7 @@ void Register::getAllDatabaseProperties(PropertyPairs& out) const
 
 void Register::getAllProperties(PropertyPairs& out) const
 {
-    copyPairs(m_dynamicProperties.values(), out);
+    copyPairs(getAllDynamicProperties(), out);
     try {
         std::set<ztk::string> dynamicNames;
         for (const auto& pair : out)
@@ -251,14 +291,15 @@ void Register::getAllProperties(PropertyPairs& out) const
 
 void Register::getAllProperties(PropertyMap& out) const
 {
-    out.insert(m_dynamicProperties.values().begin(), m_dynamicProperties.values().end());
+    const PropertyMap dynamic = getAllDynamicProperties();
+    out.insert(dynamic.begin(), dynamic.end());
     out.insert(m_databaseProperties.values().begin(), m_databaseProperties.values().end());
 }
 
 ztk::string Register::getAllValueString(const ztk::string& name) const
 {
     ztk::string value;
-    if (lookup(m_dynamicProperties, name, value) || lookup(m_databaseProperties, name, value))
+    if (lookupDynamic(name, value) || lookup(m_databaseProperties, name, value))
         return value;
     return ztk::string();
 }
@@ -274,7 +315,7 @@ void Register::getPropertyValues(const Names& names, Texts& values) const
 {
     for (const ztk::string& name : names) {
         ztk::string value;
-        if (lookup(m_dynamicProperties, name, value) || lookup(m_databaseProperties, name, value))
+        if (lookupDynamic(name, value) || lookup(m_databaseProperties, name, value))
             values.push_back(value);
     }
 }

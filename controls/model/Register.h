@@ -2,8 +2,8 @@
 // database's description of it, the accessor that reads and writes it on the board and the
 // chip it belongs to (all three held through the Global Interface Table, so that any thread can
 // use them), the database properties copied once, and the dynamic properties ("Value" first)
-// that the application sets. Not locked: whoever shares a register between threads keeps
-// changes and reads of its dynamic properties apart.
+// that the application sets. The dynamic properties are locked: a grid's worker stores values
+// while the GUI thread paints them. The database properties never change after construction.
 #pragma once
 
 #include "ControlsApi.h"
@@ -14,6 +14,7 @@
 #include <ztk/ref_obj.h>
 #include <ztk/string.h>
 
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -88,7 +89,8 @@ public:
     // Stores "0x" and the upper-case hexadecimal digits; an empty name is not refused.
     bool setDynamicProperty(const ztk::string& name, unsigned long value);
 
-    const PropertyMap& getAllDynamicProperties() const;
+    // A copy: the dynamic properties may change on another thread.
+    PropertyMap getAllDynamicProperties() const;
     const PropertyMap& getAllDatabaseProperties() const;
     // Replace the vector's contents with the map's pairs in map order; empty on failure.
     void getAllDynamicProperties(PropertyPairs& out) const;
@@ -133,6 +135,9 @@ protected:
 private:
     void readDatabaseProperties(const IKV_DatabaseObjectPtr& object);
     static bool lookup(const kcl::PropertyHelper& properties, const ztk::string& name, ztk::string& value);
+    // lookup on the dynamic properties under their lock.
+    bool lookupDynamic(const ztk::string& name, ztk::string& value) const;
+    kcl::PropertyHelper lockedDynamicProperties() const;
     static unsigned long lookupNumber(const kcl::PropertyHelper& properties, const ztk::string& name,
                                       unsigned long defaultValue);
     // 2^bits - 1; all ones from 32 bits on.
@@ -142,6 +147,8 @@ private:
     kcl::GIT_Ptr<IKV_RegisterAccessor> m_accessor;
     kcl::GIT_Ptr<IKV_ElectronicComponent> m_component;
     kcl::PropertyHelper m_dynamicProperties;
+    // Guards m_dynamicProperties.
+    mutable std::mutex m_dynamicLock;
     kcl::PropertyHelper m_databaseProperties;
     unsigned long m_minValue = 0;
     unsigned long m_maxValue = 0;

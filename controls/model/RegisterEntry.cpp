@@ -61,9 +61,9 @@ RegisterEntry::~RegisterEntry() = default;
 void RegisterEntry::flag(FlagBit bit, bool value)
 {
     if (value)
-        m_flags |= 1ul << bit;
+        m_flags.fetch_or(1ul << bit);
     else
-        m_flags &= ~(1ul << bit);
+        m_flags.fetch_and(~(1ul << bit));
 }
 
 bool RegisterEntry::hasSubRegisters() const

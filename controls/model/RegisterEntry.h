@@ -1,9 +1,9 @@
 // The rows of the register grid's tree: groups at the top (RegisterEntryGroup), register rows
 // inside them, bit-field rows inside a register, and information rows that only carry a text.
 // A register row wraps one Register and keeps the state of its value: read at all, changed
-// with the last result, in error, pending or cancelled. Rows are not locked: the register
-// control's worker stores values through changeValue while the GUI thread reads them, and
-// keeps the two apart for one row.
+// with the last result, in error, pending or cancelled. The register control's worker stores
+// values through changeValue while the GUI thread reads and sets them: each flag changes on its
+// own (atomically) and the register locks its values.
 #pragma once
 
 #include "ControlsApi.h"
@@ -12,6 +12,7 @@
 
 #include <ztk/auto_ptr.h>
 
+#include <atomic>
 #include <map>
 #include <set>
 #include <vector>
@@ -105,12 +106,12 @@ public:
         cancelledBit = 5,
     };
 private:
-    bool flag(FlagBit bit) const { return (m_flags >> bit) & 1u; }
+    bool flag(FlagBit bit) const { return (m_flags.load() >> bit) & 1u; }
     void flag(FlagBit bit, bool value);
     void buildSubRegisters();
 
     ztk::auto_ptr<Register> m_register;
-    unsigned long m_flags = 0;
+    std::atomic<unsigned long> m_flags{0};
     ztk::auto_ptr<RegisterEntryHandler> m_cellHandler;
     bool m_subRegistersBuilt = false;
     Rows m_subRegisters;

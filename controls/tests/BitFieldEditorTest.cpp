@@ -26,7 +26,7 @@ protected:
             ztk::auto_ptr<BitFieldsHandler> handler(new BitFieldsHandler(entry.get()));
             handler->setParent(tree().getWnd());
             handler->setControl(grid.get());
-            handler->row = Object(entry);
+            handler->setRow(Object(entry));
             handler->columnName = "Value";
             handler->columnId = kValueColumn;
             entry->setCellHandler(handler);
@@ -39,8 +39,6 @@ protected:
     void TearDown() override
     {
         grid.reset(); // the tree draws through the handlers until it goes
-        for (const auto& entry : entries)
-            entry->setCellHandler({}); // the handler holds its row
         EditorWindow::TearDown();
     }
 
@@ -95,6 +93,16 @@ TEST_F(BitField, DisplayTextFollowsTheValueStateAndTheBase)
     EXPECT_EQ(std::wstring(), handler.getDisplayText().convertToWide());
     fresh->getRegister()->setDynamicProperty("EditValue", ztk::string("7"));
     EXPECT_EQ(L"7", handler.getDisplayText().convertToWide());
+}
+
+// The row holds its handler; the handler names the row without holding it, so a row goes
+// with its last holder.
+TEST_F(BitField, TheHandlerDoesNotKeepItsRow)
+{
+    const unsigned long held = entries[0]->ref_count();
+    handlerOf(0).setRow(Object(entries[0]));
+    EXPECT_EQ(entries[0]->ref_count(), held);
+    EXPECT_EQ(handlerOf(0).row(), Object(entries[0]));
 }
 
 TEST_F(BitField, SelectedCellsArePaintedGreyWithoutTheFocus)

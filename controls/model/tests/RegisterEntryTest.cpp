@@ -1,8 +1,11 @@
-// Register rows: the value-state machine of changeValue, the saved-value difference, and the
-// bit-field rows built from the fixture database.
+// Register rows: the value-state machine of changeValue, the saved-value difference, the
+// bit-field rows built from the fixture database, and results stored from another thread.
 #include "ModelTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
 
 using KavrelCtrls::RegisterEntry;
 using ctltest::rowWith;
@@ -193,3 +196,36 @@ TEST(RegisterEntry, InformationRowsCarryTheirText)
 }
 
 } // namespace
+
+// The grid's worker stores results while the GUI thread paints the row, starts new reads on it
+// and edits its other values. Each side must see whole values and keep its own flags.
+TEST(RegisterEntry, ResultsStoredWhileAnotherThreadReadsAndEdits)
+{
+    constexpr int kRounds = 20000;
+    const ztk::auto_ptr<RegisterEntry> row = rowWith({{L"ObjectType", L"Register"}, {L"BitSize", L"32"}});
+    std::atomic<bool> torn{false};
+    std::thread worker([&] {
+        for (int i = 0; i < kRounds; ++i) {
+            row->changeValue(_variant_t(static_cast<unsigned long>(0x10000 + i)));
+            row->valueChanged(i % 2 == 0);
+        }
+    });
+    const KavrelCtrls::Register& reg = *row->getRegister();
+    for (int i = 0; i < kRounds; ++i) {
+        row->valueCancelled(true);
+        const std::string shown = valueOf(*row);
+        if (shown != "<none>" && (shown.size() != 7 || shown.compare(0, 3, "0x1") != 0))
+            torn = true;
+        KavrelCtrls::Register::PropertyPairs pairs;
+        reg.getAllProperties(pairs);
+        row->getRegister()->setDynamicProperty("SavedValue", static_cast<unsigned long>(i));
+        row->valueCancelled(false);
+    }
+    worker.join();
+    EXPECT_FALSE(torn);
+    EXPECT_EQ(valueOf(*row), "0x14E1F");
+    EXPECT_EQ(row->getRegister()->getDynamicProperty("SavedValue", 0ul), static_cast<unsigned long>(kRounds - 1));
+    EXPECT_TRUE(row->valueInitialized());
+    EXPECT_FALSE(row->valueCancelled());
+    EXPECT_FALSE(row->valueChanged());
+}

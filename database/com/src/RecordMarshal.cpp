@@ -31,6 +31,22 @@ bool marshalsByValue(DWORD destinationContext, DWORD flags)
     return flags == MSHLFLAGS_NORMAL && (destinationContext == MSHCTX_LOCAL || destinationContext == MSHCTX_NOSHAREDMEM);
 }
 
+bool marshalsInProcess(DWORD destinationContext)
+{
+    return destinationContext == MSHCTX_INPROC || destinationContext == MSHCTX_CROSSCTX;
+}
+
+HRESULT freeThreadedMarshal(IMarshal** marshal)
+{
+    IUnknown* marshaller = nullptr;
+    HRESULT hr = CoCreateFreeThreadedMarshaler(nullptr, &marshaller);
+    if (FAILED(hr))
+        return hr;
+    hr = marshaller->QueryInterface(IID_IMarshal, reinterpret_cast<void**>(marshal));
+    marshaller->Release();
+    return hr;
+}
+
 DWORD packetSizeMax(const std::vector<uint8_t>& packet)
 {
     return static_cast<DWORD>(sizeof(uint32_t) + packet.size());

@@ -1,7 +1,7 @@
 // Marshalling of a read-only database object by value: to another process it travels as the
 // packet of its record's texts, which the library's unmarshaller there turns into an in-process
-// copy (DatabaseObjectCopyImp), so the receiver never calls back. In-process and table
-// marshalling stay standard.
+// copy (DatabaseObjectCopyImp), so the receiver never calls back. In the process the object
+// travels as itself (free-threaded); table marshalling to other processes stays standard.
 #pragma once
 
 #include "RecordPacket.h"
@@ -21,6 +21,10 @@ inline constexpr CLSID CLSID_DatabaseObjectCopy = {
 
 // A normal marshalling to another process of the same machine.
 bool marshalsByValue(DWORD destinationContext, DWORD flags);
+// A marshalling inside this process (another apartment or context).
+bool marshalsInProcess(DWORD destinationContext);
+// A new free-threaded marshaller's IMarshal.
+HRESULT freeThreadedMarshal(IMarshal** marshal);
 // The packet with its size ahead of it, as the stream carries it.
 HRESULT writePacket(IStream* stream, const std::vector<uint8_t>& packet);
 // The bytes a packet written so takes.
@@ -77,12 +81,16 @@ public:
     STDMETHODIMP DisconnectObject(DWORD) override { return S_OK; }
 
 private:
+    // In the process the object is handed over as itself (it never changes and takes no lock),
+    // so every apartment calls it directly and can pass it on by value; else the standard
+    // marshaller.
     template <class Call>
     HRESULT withStandard(REFIID iid, DWORD context, DWORD flags, Call&& call)
     {
         IMarshal* standard = nullptr;
-        const HRESULT hr = CoGetStandardMarshal(iid, static_cast<IUnknown*>(static_cast<IMarshal*>(this)), context,
-                                                nullptr, flags, &standard);
+        const HRESULT hr = marshalsInProcess(context) ? freeThreadedMarshal(&standard)
+                                                      : CoGetStandardMarshal(iid, static_cast<IUnknown*>(static_cast<IMarshal*>(this)),
+                                                                             context, nullptr, flags, &standard);
         if (FAILED(hr))
             return hr;
         const HRESULT result = call(standard);

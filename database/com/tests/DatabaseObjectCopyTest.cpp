@@ -14,6 +14,7 @@
 
 #include <cstdlib>
 #include <random>
+#include <thread>
 
 using namespace dbo::testing;
 
@@ -206,13 +207,25 @@ TEST_F(DatabaseObjectCopyTest, CopyFromAnotherDatabaseFindsNoObjectsHere)
     EXPECT_GT(referencesTried, 0);
 }
 
-TEST_F(DatabaseObjectCopyTest, InProcessMarshallingStaysStandard)
+// Another apartment gets the object itself, never a proxy, so that it can pass it on to
+// another process by value.
+TEST_F(DatabaseObjectCopyTest, InProcessMarshallingHandsOverTheObjectItself)
 {
     const ATL::CComPtr<IKV_DatabaseObject> original = object(L"chip1");
     CLSID unmarshaller = GUID_NULL;
     const ATL::CComPtr<IKV_DatabaseObject> same = travelled(original, MSHCTX_INPROC, &unmarshaller);
     EXPECT_FALSE(IsEqualCLSID(unmarshaller, dbo::CLSID_DatabaseObjectCopy));
+    EXPECT_EQ(static_cast<IKV_DatabaseObject*>(same), static_cast<IKV_DatabaseObject*>(original));
     EXPECT_EQ(answers(same), answers(original));
+
+    const ATL::CComPtr<IKV_DatabaseObject> copy = travelled(original, MSHCTX_LOCAL);
+    ATL::CComPtr<IKV_DatabaseObject> copyHere;
+    std::thread([&] {
+        CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+        copyHere = travelled(copy, MSHCTX_INPROC);
+        CoUninitialize();
+    }).join();
+    EXPECT_EQ(static_cast<IKV_DatabaseObject*>(copyHere), static_cast<IKV_DatabaseObject*>(copy));
 }
 
 TEST_F(DatabaseObjectCopyTest, PacketKeepsEveryTextOfTheRecord)
