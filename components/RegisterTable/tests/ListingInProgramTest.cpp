@@ -1,7 +1,7 @@
 // The listing and the help bar in the real program: AppKavrel.exe with the test frame (it serves
 // the bar manager and logs menus, bars and the task panel), the Dump tests' stand-in of the MDI
 // shell's worksheets, RegisterHint.zcm and RegisterTable.zcm, CKavrel.exe and the simulated board,
-// whose chip gets a "Registers" collection and one register block in the fixture database. The
+// whose chip has the fixture database's "Registers" collection and register blocks. The
 // help bar docks on the left, "&View" -> "Help Bar" hides and shows it; the task panel's
 // "Registers" opens the chip's listing and a second click activates it; selecting the register
 // shows its page in the bar; a register filter typed narrows the listing. Screenshots under
@@ -28,33 +28,6 @@ namespace {
 constexpr UINT kHelpViewId = 0xE900;
 constexpr UINT kPageListId = 1;
 
-// The fixture chip's own register and a block of two registers with bit fields.
-void addRegistersToChipDatabase(const std::string& appData)
-{
-    const std::string path = appData + "\\Repository\\kvsim.xml";
-    std::string xml = contentOf(path);
-    const std::string chip = R"(<object uid="kvsim-chip"><property name="ObjectType">ElectronicComponent</property>)";
-    xml.replace(xml.find(chip), chip.size(),
-                chip + R"(<collection name="Registers"><object_ref uid="kvsim-ctrl"/></collection>)");
-    xml.replace(xml.find("</database>"), 11, R"(
-  <object uid="kvsim-block"><property name="ObjectType">RegisterBlock</property><property name="Name">Control</property>
-    <property name="Parent">kvsim-chip</property>
-    <collection name="Registers"><object_ref uid="kvsim-ctrl"/><object_ref uid="kvsim-status"/></collection></object>
-  <object uid="kvsim-ctrl"><property name="ObjectType">Register</property><property name="Name">CTRL</property>
-    <property name="Address">0x1234</property><property name="BitSize">16</property><property name="AccessMode">RW</property>
-    <property name="Description">Main control, &lt;b&gt;bold&lt;/b&gt; &lt;script&gt;x()&lt;/script&gt;</property>
-    <object_ref name="ParentElectronicComponent" uid="kvsim-chip"/>
-    <collection name="Bitfields"><object_ref uid="kvsim-mode"/></collection></object>
-  <object uid="kvsim-mode"><property name="ObjectType">Bitfield</property><property name="Name">MODE</property>
-    <property name="StartBit">4</property><property name="EndBit">7</property><property name="Ordinal">0</property>
-    <object_ref name="Register" uid="kvsim-ctrl"/></object>
-  <object uid="kvsim-status"><property name="ObjectType">Register</property><property name="Name">STATUS</property>
-    <property name="Address">0x20</property><property name="BitSize">8</property></object>
-</database>
-)");
-    std::ofstream(path, std::ios::binary) << xml;
-}
-
 struct PanelItem {
     std::string caption;
     POINT centre{};
@@ -70,7 +43,6 @@ public:
         waitForServerToLeave();
         _putenv_s("KAVREL_APPDATA_FOLDER", folders.data().c_str());
         writeChipDatabase(folders.data(), board.dataPort());
-        addRegistersToChipDatabase(folders.data());
         CreateDirectoryA((folders.data() + "\\KavrelApp").c_str(), nullptr);
         {
             const kcl::ScopedCoInitialize com(COINIT_APARTMENTTHREADED);
