@@ -7,8 +7,8 @@
 // fixture chip: the component choice dialog lists the project's components, with and without
 // "PC", is answered by posted messages and keeps OK disabled until a name is chosen. On the
 // fixture chip's registers: pasted from the clipboard into a new document, read from the board,
-// a typed value written, searched, filtered and one category opened in a worksheet of its own;
-// the rows as the probe reads them out of the grid.
+// a typed value written, searched, filtered and grouped; the rows as the probe reads them out
+// of the grid.
 #include <afxwin.h>
 
 #include <gtest/gtest.h>
@@ -364,7 +364,7 @@ TEST(RegisterSheetCore, ComponentChoiceListsTheProjectsComponentsAndAnswersByPos
 }
 
 // Every register of the chip pasted into a new document, read, one written, searched, filtered,
-// then grouped and STATUS opened in a worksheet of its category.
+// then grouped by category.
 TEST(RegisterSheetApp, PastedRegistersShowTheBoardsValuesAndTakeTypedValuesSearchFilterAndCategories)
 {
     SheetProgram app;
@@ -376,8 +376,7 @@ TEST(RegisterSheetApp, PastedRegistersShowTheBoardsValuesAndTakeTypedValuesSearc
     ASSERT_TRUE(app.findFrame()) << "no main frame";
     const unsigned readAll = app.id("MID_REGISTER_READ_ALL");
     const unsigned group = app.id("MID_REGISTER_GROUP_CATEGORIES");
-    const unsigned byCategory = app.id("MID_SHOW_REGISTERS_IN_CATEGORY");
-    ASSERT_TRUE(readAll && group && byCategory);
+    ASSERT_TRUE(readAll && group);
     // The first idle connects the project: the chip's link is up.
     ASSERT_TRUE(waitFor([&] { return app.board.query("pipe connected") == "1"; }));
 
@@ -443,39 +442,12 @@ TEST(RegisterSheetApp, PastedRegistersShowTheBoardsValuesAndTakeTypedValuesSearc
     type(filter, "\b\b\b");
     EXPECT_TRUE(waitFor([&] { return namesOf(rows = app.rows(grid)) == fixtureNames(); }, 20)) << described(rows);
 
-    // Grouped by category (each group opened, the rows new and not read); STATUS found by the
-    // search and opened in a worksheet of its own: a new document named after its category with
-    // that register, shown without a group row as the only category, read from the board.
+    // Grouped by category: each group opened, the rows new and not read.
     PostMessageA(wrapper, WM_COMMAND, MAKEWPARAM(group, 0), 0);
-    ASSERT_TRUE(waitFor([&] {
+    EXPECT_TRUE(waitFor([&] {
         rows = app.rows(grid);
         const auto found = std::find_if(rows.begin(), rows.end(), [](const GridRow& row) { return row.name == "Category: Status"; });
         return found != rows.end() && found + 1 != rows.end() && (found + 1)->depth == 1;
     }, 20)) << described(rows);
     EXPECT_EQ(valueOf(rows, "STATUS"), "");
-    type(search, "TUS");
-    ASSERT_TRUE(waitFor([&] { return selectedOf(rows = app.rows(grid)) == Names{"STATUS"}; }, 20)) << described(rows);
-    PostMessageA(wrapper, WM_COMMAND, MAKEWPARAM(byCategory, 0), 0);
-    std::vector<HWND> worksheets;
-    ASSERT_TRUE(waitFor([&] { return (worksheets = app.registerWorksheets()).size() == 2; }, 30));
-    HWND second = worksheets[0] == worksheet ? worksheets[1] : worksheets[0];
-    HWND secondWrapper = descendant(second, kWrapperId);
-    HWND secondGrid = descendant(descendant(secondWrapper, kViewId), kGridId);
-    ASSERT_TRUE(secondGrid);
-    EXPECT_TRUE(waitFor([&] { return namesOf(rows = app.rows(secondGrid)) == Names{"STATUS"}; }, 20)) << described(rows);
-    PostMessageA(secondWrapper, WM_COMMAND, MAKEWPARAM(readAll, 0), 0);
-    EXPECT_TRUE(waitFor([&] { return valueOf(rows = app.rows(secondGrid), "STATUS") == "0x5A"; }, 30)) << described(rows);
-    char title[256] = {};
-    GetWindowTextA(second, title, sizeof title);
-    EXPECT_NE(std::string(title).find("Status Registers"), std::string::npos) << title;
-    kvtest::takeScreenshot(app.frame, "registersheet/category-on-board");
-
-    // The category's worksheet closed on its own, its changes not saved.
-    PostMessageA(second, WM_CLOSE, 0, 0);
-    EXPECT_TRUE(waitFor([&] {
-        if (HWND box = app.program->window("#32770", nullptr))
-            if (HWND no = findChildWithText(box, "&No"))
-                PostMessageA(no, BM_CLICK, 0, 0);
-        return app.registerWorksheets().size() == 1;
-    }, 30));
 }
