@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "CKavrelHelper7.h"
+#include "FixtureRegisters.h"
 #include "KavrelUtil/Components.h"
 #include "KavrelUtil/ObjectModel.h"
 
@@ -72,8 +73,12 @@ void writeChipDatabase(const std::string& appDataFolder, uint16_t dataPort)
   <object uid="kvsim-chip"><property name="ObjectType">ElectronicComponent</property>
     <property name="Name">)" << kChipName << R"(</property>
     <property name="UID">kvsim-chip</property>
+    )" << fixtureRegisterCollection() << R"(
     <collection name="Features"><object_ref uid="kvsim-connector"/><object_ref uid="kvsim-stream"/>
-      <object_ref uid="kvsim-serial-one"/><object_ref uid="kvsim-device-id"/><object_ref uid="kvsim-verify"/></collection>
+      <object_ref uid="kvsim-serial-one"/><object_ref uid="kvsim-device-id"/><object_ref uid="kvsim-verify"/>
+      <object_ref uid="kvsim-register-read"/><object_ref uid="kvsim-register-write"/><object_ref uid=")"
+         << kRegisterAccessorUid << R"("/>
+      <object_ref uid="kvsim-ramread"/><object_ref uid="kvsim-ramwrite"/><object_ref uid="kvsim-memory"/></collection>
   </object>
   <object uid="kvsim-connector"><property name="ObjectType">Connector</property><property name="CoClass">Connector</property>
     <property name="FeatureType">Connector</property><property name="Name">TCP</property>
@@ -88,7 +93,21 @@ void writeChipDatabase(const std::string& appDataFolder, uint16_t dataPort)
     <property name="FeatureType">DeviceId</property><property name="Dependency">kvsim-serial-one</property></object>
   <object uid="kvsim-verify"><property name="CoClass">VerifyChip</property><property name="Name">VerifyChip</property>
     <property name="Dependency">kvsim-device-id</property></object>
-</database>
+  <object uid="kvsim-register-read"><property name="CoClass">RegisterReadByDBO</property><property name="Name">RegisterReadByDBO</property>
+    <property name="FeatureType">Command</property><property name="WorkingMode">16bit</property></object>
+  <object uid="kvsim-register-write"><property name="CoClass">RegisterWriteByDBO</property><property name="Name">RegisterWriteByDBO</property>
+    <property name="FeatureType">Command</property><property name="WorkingMode">16bit</property></object>
+  <object uid=")" << kRegisterAccessorUid << R"("><property name="CoClass">RegisterAccessor</property>
+    <property name="FeatureType">RegisterAccessor</property>
+    <property name="Read">RegisterReadByDBO</property><property name="Write">RegisterWriteByDBO</property></object>
+  <object uid="kvsim-ramread"><property name="CoClass">RamRead</property><property name="Name">RamRead</property>
+    <property name="FeatureType">Command</property></object>
+  <object uid="kvsim-ramwrite"><property name="CoClass">RamWrite</property><property name="Name">RamWrite</property>
+    <property name="FeatureType">Command</property></object>
+  <object uid="kvsim-memory"><property name="CoClass">MemoryAccessor</property><property name="FeatureType">MemoryAccessor</property>
+    <property name="Read">RamRead</property><property name="Write">RamWrite</property>
+    <property name="StartMemory">0</property><property name="EndMemory">)" << kMemoryEnd << R"(</property></object>
+)" << fixtureRegisterObjects("kvsim-chip") << R"(</database>
 )";
     if (!file)
         throw std::runtime_error("the chip database could not be written");

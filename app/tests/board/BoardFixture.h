@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "FixtureRegisters.h"
 #include "boardsim/BoardSimProcess.h"
 
 namespace appkavreltest {
@@ -31,9 +32,14 @@ private:
     boardsim::BoardSimProcess board;
 };
 
+// The end of the chip's "MemoryAccessor" range [0, kMemoryEnd) over the simulated chip's RAM.
+inline constexpr const char* kMemoryEnd = "0x10000";
+
 // Writes "<appDataFolder>\Repository\kvsim.xml": the chip kChipUid named kChipName with a TCP
 // connector on bus "bus-tcp", a TcpIn to 127.0.0.1:dataPort, serial-one, the device id and the
-// chip verification.
+// chip verification; the register commands by database object (16-bit requests) and the
+// "RegisterAccessor" kRegisterAccessorUid over them, with the registers of FixtureRegisters.h;
+// the RAM commands and a "MemoryAccessor" over them.
 void writeChipDatabase(const std::string& appDataFolder, uint16_t dataPort);
 
 // Waits until no CKavrel.exe runs, so that the next activation starts one with this process's

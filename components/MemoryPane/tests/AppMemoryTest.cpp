@@ -40,27 +40,6 @@ constexpr int kOffsetEdit = 2021;
 constexpr int kSizeEdit = 2022;
 constexpr int kStatusLine = 2029;
 
-// The fixture chip with RAM commands and a memory accessor over [0, 0x10000) added.
-void addMemoryToChipDatabase(const std::string& appData)
-{
-    const std::string path = appData + "\\Repository\\kvsim.xml";
-    std::string xml = contentOf(path);
-    const std::string lastRef = R"(<object_ref uid="kvsim-verify"/>)";
-    xml.replace(xml.find(lastRef), lastRef.size(),
-                lastRef + R"(<object_ref uid="kvsim-ramread"/><object_ref uid="kvsim-ramwrite"/><object_ref uid="kvsim-memory"/>)");
-    xml.replace(xml.find("</database>"), 11, R"(
-  <object uid="kvsim-ramread"><property name="CoClass">RamRead</property><property name="Name">RamRead</property>
-    <property name="FeatureType">Command</property></object>
-  <object uid="kvsim-ramwrite"><property name="CoClass">RamWrite</property><property name="Name">RamWrite</property>
-    <property name="FeatureType">Command</property></object>
-  <object uid="kvsim-memory"><property name="CoClass">MemoryAccessor</property><property name="FeatureType">MemoryAccessor</property>
-    <property name="Read">RamRead</property><property name="Write">RamWrite</property>
-    <property name="StartMemory">0</property><property name="EndMemory">0x10000</property></object>
-</database>
-)");
-    std::ofstream(path, std::ios::binary) << xml;
-}
-
 struct WindowSearch {
     int id;
     const char* text;
@@ -185,7 +164,6 @@ public:
         _putenv_s("KAVREL_APPDATA_FOLDER", folders.data().c_str());
         _putenv_s("KV_MEMORYPANE_PROBE_LOG", probeLog().c_str());
         writeChipDatabase(folders.data(), board.dataPort());
-        addMemoryToChipDatabase(folders.data());
         CreateDirectoryA((folders.data() + "\\KavrelApp").c_str(), nullptr);
         {
             const kcl::ScopedCoInitialize com(COINIT_APARTMENTTHREADED);

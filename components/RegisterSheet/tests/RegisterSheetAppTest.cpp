@@ -5,19 +5,26 @@
 // columns (screenshot), Group Categories by posted WM_COMMAND marks the document modified and
 // Highlight Difference does not. In the test's process, over a project of CKavrel.exe with the
 // fixture chip: the component choice dialog lists the project's components, with and without
-// "PC", is answered by posted messages and keeps OK disabled until a name is chosen.
+// "PC", is answered by posted messages and keeps OK disabled until a name is chosen. On the
+// fixture chip's registers: pasted from the clipboard into a new document, read from the board,
+// a typed value written, searched, filtered and grouped; the rows as the probe reads them out
+// of the grid.
 #include <afxwin.h>
 
 #include <gtest/gtest.h>
 
 #include "ProgramHarness.h"
 #include "Screenshot.h"
+#include "clipboard/ClipboardFormats.h"
 #include "DialogAnswerer.h"
+#include "probe/ProbeGrid.h"
 #include "SelectComponentDlg.h"
 
 #include "CKavrel7Pointers.h"
 #include "KavrelUtil/ObjectModel.h"
 #include "kcl/ScopedCoInitialize.h"
+
+#include <ztk/win32/clipboard.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -27,6 +34,7 @@
 #include <vector>
 
 using namespace appkavreltest;
+using namespace probegrid;
 
 namespace {
 
@@ -83,6 +91,47 @@ std::string joined(const Lines& lines)
     for (const std::string& line : lines)
         text += line + "; ";
     return text;
+}
+
+// The fixture registers' names, in the chip's order.
+std::vector<std::string> fixtureNames()
+{
+    std::vector<std::string> names;
+    for (const FixtureRegister& reg : fixtureRegisters())
+        names.push_back(reg.name);
+    return names;
+}
+
+// The clipboard's register references, as a copy in another register grid of this chip puts them.
+void putRegistersOnClipboard(const std::vector<std::string>& names)
+{
+    std::string xml = "<XML-Clipboard><Registers>";
+    for (const std::string& name : names)
+        xml += std::string("<Register Register_UID=\"") + fixtureRegister(name).uid + "\" Accessor_UID=\"" +
+               kRegisterAccessorUid + "\" Chip_Name=\"" + kChipName + "\"/>";
+    xml += "</Registers></XML-Clipboard>";
+    ztk::win32::clipboard(KavrelCtrls::registersCopyFormatName).put(xml.c_str(), static_cast<unsigned long>(xml.size()));
+}
+
+void type(HWND window, const std::string& text)
+{
+    for (const char c : text)
+        PostMessageA(window, WM_CHAR, static_cast<unsigned char>(c), 1);
+}
+
+// The window that has the keyboard focus in the thread of the window.
+HWND focusOf(HWND window)
+{
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    return GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info) ? info.hwndFocus : nullptr;
+}
+
+std::string classOf(HWND window)
+{
+    char name[64] = {};
+    GetClassNameA(window, name, sizeof name);
+    return name;
 }
 
 // AppKavrel.exe with the MDI shell, the document manager, the register documents and the probe
@@ -158,6 +207,8 @@ public:
     }
 
     Lines documents() { return ask("documents", "documents begin", "documents end"); }
+
+    probegrid::Rows rows(HWND grid) { return probegrid::gridRows(grid, probeLog()); }
 
     // The MDI children that hold a register view.
     std::vector<HWND> registerWorksheets()
@@ -310,4 +361,93 @@ TEST(RegisterSheetCore, ComponentChoiceListsTheProjectsComponentsAndAnswersByPos
         project = nullptr;
     }
     EXPECT_TRUE(serverLeft(60)) << "CKavrel.exe did not leave";
+}
+
+// Every register of the chip pasted into a new document, read, one written, searched, filtered,
+// then grouped by category.
+TEST(RegisterSheetApp, PastedRegistersShowTheBoardsValuesAndTakeTypedValuesSearchFilterAndCategories)
+{
+    SheetProgram app;
+    // The board's register file: each 16-bit register reads its byte and the next.
+    app.board.query("chip set 37 1234 ab cd");
+    app.board.query("chip set 37 20 00 5a");
+    app.board.query("chip set 37 100 08 98");
+    app.board.query("chip set 37 26 07 04");
+    ASSERT_TRUE(app.findFrame()) << "no main frame";
+    const unsigned readAll = app.id("MID_REGISTER_READ_ALL");
+    const unsigned group = app.id("MID_REGISTER_GROUP_CATEGORIES");
+    ASSERT_TRUE(readAll && group);
+    // The first idle connects the project: the chip's link is up.
+    ASSERT_TRUE(waitFor([&] { return app.board.query("pipe connected") == "1"; }));
+
+    app.ask("new", "", "new true");
+    ASSERT_TRUE(waitFor([&] { return app.registerWorksheets().size() == 1; })) << joined(linesOf(app.probeLog()));
+    HWND worksheet = app.registerWorksheets().front();
+    PostMessageA(app.client, WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(worksheet), 0);
+    HWND wrapper = descendant(worksheet, kWrapperId);
+    HWND view = descendant(wrapper, kViewId);
+    HWND grid = descendant(view, kGridId);
+    HWND search = descendant(view, kSearchBox);
+    HWND filter = descendant(view, kFilterBox);
+    ASSERT_TRUE(wrapper && view && grid && search && filter);
+
+    // Paste: every register, in the clipboard's order, not read yet.
+    putRegistersOnClipboard(fixtureNames());
+    PostMessageA(wrapper, WM_COMMAND, MAKEWPARAM(ID_EDIT_PASTE, 0), 0);
+    Rows rows;
+    ASSERT_TRUE(waitFor([&] { return namesOf(rows = app.rows(grid)) == fixtureNames(); }, 30)) << described(rows);
+    EXPECT_EQ(valueOf(rows, "CTRL"), "");
+
+    // Read All: each row shows what the board holds, 8-bit registers their low byte.
+    PostMessageA(wrapper, WM_COMMAND, MAKEWPARAM(readAll, 0), 0);
+    EXPECT_TRUE(waitFor([&] {
+        rows = app.rows(grid);
+        return valueOf(rows, "CTRL") == "0xABCD" && valueOf(rows, "STATUS") == "0x5A" &&
+               valueOf(rows, "H_TOTAL") == "0x898" && valueOf(rows, "VERSION") == "0x704" &&
+               valueOf(rows, "H_SYNC") == "0x0";
+    }, 60)) << described(rows);
+
+    // A value typed into IRQ_MASK's Value cell, ended by Enter: written, then read back.
+    const GridRow mask = rowNamed(app.rows(grid), "IRQ_MASK");
+    ASSERT_EQ(mask.name, "IRQ_MASK");
+    click(grid, mask);
+    ASSERT_TRUE(waitFor([&] { return selectedOf(rows = app.rows(grid)) == std::vector<std::string>{"IRQ_MASK"}; }, 20))
+        << described(rows);
+    type(grid, "7");
+    HWND editor = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        editor = focusOf(app.frame);
+        return editor && classOf(editor) == "RichEdit50W";
+    }, 20)) << "no value editor; focus on " << classOf(focusOf(app.frame));
+    type(editor, "fe");
+    PostMessageA(editor, WM_KEYDOWN, VK_RETURN, 1);
+    EXPECT_TRUE(waitFor([&] { return app.board.query("chip get 37 24 2") == "07 fe"; }, 30))
+        << app.board.query("chip get 37 24 2");
+    EXPECT_TRUE(waitFor([&] { return valueOf(app.rows(grid), "IRQ_MASK") == "0x7FE"; }, 30)) << described(app.rows(grid));
+    EXPECT_EQ(app.board.query("chip get 37 22 2"), "00 00") << "only IRQ_MASK is written";
+    EXPECT_EQ(app.documents(), Lines{"document |1"});
+    EXPECT_FALSE(kvtest::takeScreenshot(app.frame, "registersheet/document-on-board").empty());
+
+    // Search: once typing pauses, the first register whose text begins with it is selected.
+    type(search, "STA");
+    EXPECT_TRUE(waitFor([&] { return selectedOf(rows = app.rows(grid)) == std::vector<std::string>{"STATUS"}; }, 20))
+        << described(rows);
+
+    // Filter: only the rows that contain the text, all of them again once it is cleared.
+    type(filter, "irq");
+    EXPECT_TRUE(waitFor([&] {
+        return namesOf(rows = app.rows(grid)) == std::vector<std::string>{"IRQ_FLAGS", "IRQ_MASK"};
+    }, 20)) << described(rows);
+    kvtest::takeScreenshot(app.frame, "registersheet/filtered-on-board");
+    type(filter, "\b\b\b");
+    EXPECT_TRUE(waitFor([&] { return namesOf(rows = app.rows(grid)) == fixtureNames(); }, 20)) << described(rows);
+
+    // Grouped by category: each group opened, the rows new and not read.
+    PostMessageA(wrapper, WM_COMMAND, MAKEWPARAM(group, 0), 0);
+    EXPECT_TRUE(waitFor([&] {
+        rows = app.rows(grid);
+        const auto found = std::find_if(rows.begin(), rows.end(), [](const GridRow& row) { return row.name == "Category: Status"; });
+        return found != rows.end() && found + 1 != rows.end() && (found + 1)->depth == 1;
+    }, 20)) << described(rows);
+    EXPECT_EQ(valueOf(rows, "STATUS"), "");
 }

@@ -1,11 +1,12 @@
 // The listing and the help bar in the real program: AppKavrel.exe with the test frame (it serves
 // the bar manager and logs menus, bars and the task panel), the Dump tests' stand-in of the MDI
 // shell's worksheets, RegisterHint.zcm and RegisterTable.zcm, CKavrel.exe and the simulated board,
-// whose chip gets a "Registers" collection and one register block in the fixture database. The
+// whose chip has the fixture database's "Registers" collection and register blocks. The
 // help bar docks on the left, "&View" -> "Help Bar" hides and shows it; the task panel's
 // "Registers" opens the chip's listing and a second click activates it; selecting the register
-// shows its page in the bar; a register filter typed narrows the listing. Screenshots under
-// build/artifacts/registertable/.
+// (its block opened by a double click) shows its page in the bar and Enter reads it from the
+// board; a register filter typed narrows the listing to the block that holds the register. The register documents' probe reads the
+// listing's rows. Screenshots under build/artifacts/registertable/.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -19,6 +20,7 @@
 
 #include "ProgramHarness.h"
 #include "Screenshot.h"
+#include "probe/ProbeGrid.h"
 #include "kcl/ScopedCoInitialize.h"
 
 using namespace appkavreltest;
@@ -27,33 +29,6 @@ namespace {
 
 constexpr UINT kHelpViewId = 0xE900;
 constexpr UINT kPageListId = 1;
-
-// The fixture chip's own register and a block of two registers with bit fields.
-void addRegistersToChipDatabase(const std::string& appData)
-{
-    const std::string path = appData + "\\Repository\\kvsim.xml";
-    std::string xml = contentOf(path);
-    const std::string chip = R"(<object uid="kvsim-chip"><property name="ObjectType">ElectronicComponent</property>)";
-    xml.replace(xml.find(chip), chip.size(),
-                chip + R"(<collection name="Registers"><object_ref uid="kvsim-ctrl"/></collection>)");
-    xml.replace(xml.find("</database>"), 11, R"(
-  <object uid="kvsim-block"><property name="ObjectType">RegisterBlock</property><property name="Name">Control</property>
-    <property name="Parent">kvsim-chip</property>
-    <collection name="Registers"><object_ref uid="kvsim-ctrl"/><object_ref uid="kvsim-status"/></collection></object>
-  <object uid="kvsim-ctrl"><property name="ObjectType">Register</property><property name="Name">CTRL</property>
-    <property name="Address">0x1234</property><property name="BitSize">16</property><property name="AccessMode">RW</property>
-    <property name="Description">Main control, &lt;b&gt;bold&lt;/b&gt; &lt;script&gt;x()&lt;/script&gt;</property>
-    <object_ref name="ParentElectronicComponent" uid="kvsim-chip"/>
-    <collection name="Bitfields"><object_ref uid="kvsim-mode"/></collection></object>
-  <object uid="kvsim-mode"><property name="ObjectType">Bitfield</property><property name="Name">MODE</property>
-    <property name="StartBit">4</property><property name="EndBit">7</property><property name="Ordinal">0</property>
-    <object_ref name="Register" uid="kvsim-ctrl"/></object>
-  <object uid="kvsim-status"><property name="ObjectType">Register</property><property name="Name">STATUS</property>
-    <property name="Address">0x20</property><property name="BitSize">8</property></object>
-</database>
-)");
-    std::ofstream(path, std::ios::binary) << xml;
-}
 
 struct PanelItem {
     std::string caption;
@@ -65,12 +40,12 @@ class ListingProgram {
 public:
     ListingProgram()
         : folders({testFrame(), {"dumptest_shell.zcm", "DumpTestShell"}, {"RegisterHint.zcm", "RegisterHint"},
-                   {"RegisterTable.zcm", "RegisterTable"}})
+                   {"RegisterTable.zcm", "RegisterTable"}, {"registersheet_probe.zcm", "SheetProbe"}})
     {
         waitForServerToLeave();
         _putenv_s("KAVREL_APPDATA_FOLDER", folders.data().c_str());
+        _putenv_s("KV_REGISTERSHEET_PROBE_LOG", probeLog().c_str());
         writeChipDatabase(folders.data(), board.dataPort());
-        addRegistersToChipDatabase(folders.data());
         CreateDirectoryA((folders.data() + "\\KavrelApp").c_str(), nullptr);
         {
             const kcl::ScopedCoInitialize com(COINIT_APARTMENTTHREADED);
@@ -89,6 +64,8 @@ public:
         program.reset();
         EXPECT_TRUE(serverLeft(60)) << "CKavrel.exe did not leave";
     }
+
+    std::string probeLog() const { return folders.temp() + "\\probe.log"; }
 
     bool connected()
     {
@@ -184,6 +161,7 @@ void click(HWND window, POINT at)
 TEST(ListingInProgram, RegistersOpensTheChipsListingOnceAndTheHelpBarShowsTheSelectedRegister)
 {
     ListingProgram app;
+    app.board.query("chip set 37 1234 ab cd");
     ASSERT_TRUE(app.connected());
 
     // The help bar docked on the left with its sizes, and its "&View" entry.
@@ -226,7 +204,8 @@ TEST(ListingInProgram, RegistersOpensTheChipsListingOnceAndTheHelpBarShowsTheSel
     click(panel, registers.centre);
     EXPECT_FALSE(waitFor([&] { return app.windowsEndingWith(" Registers").size() > 1; }, 3)) << "a second listing";
 
-    // The block's group, opened, and its first register selected: the help bar shows its page.
+    // The chip's three blocks; the Control block opened by a double click and CTRL clicked: the
+    // help bar shows its page, Enter reads it from the board.
     HWND listing = listings[0];
     HWND form = descendantWithId(listing, 18001);
     ASSERT_TRUE(form);
@@ -240,12 +219,47 @@ TEST(ListingInProgram, RegistersOpensTheChipsListingOnceAndTheHelpBarShowsTheSel
     HWND pageList = descendantWithId(helpView, kPageListId);
     ASSERT_TRUE(pageList);
     const LRESULT blankLines = SendMessageA(pageList, LB_GETCOUNT, 0, 0);
-    // The first row (the block) below the header: selected, opened, then the row below it.
-    click(grid, {60, 28});
-    PostMessageA(grid, WM_KEYDOWN, VK_RIGHT, 0);
-    PostMessageA(grid, WM_KEYDOWN, VK_DOWN, 0);
+    probegrid::Rows rows;
+    const auto blockRows = [](const probegrid::Rows& shown) {
+        probegrid::Names names;
+        for (const probegrid::GridRow& row : shown)
+            if (row.depth == 0)
+                names.push_back(row.name);
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const auto registersOf = [](const probegrid::Rows& shown) {
+        probegrid::Names names;
+        for (const probegrid::GridRow& row : shown)
+            if (row.depth == 1)
+                names.push_back(row.name);
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    ASSERT_TRUE(waitFor([&] {
+        return blockRows(rows = probegrid::gridRows(grid, app.probeLog())) ==
+               probegrid::Names{"Category: Control", "Category: Status", "Category: Timing"};
+    }, 30)) << probegrid::described(rows);
+    const probegrid::GridRow control = probegrid::rowNamed(rows, "Category: Control");
+    const LPARAM where = MAKELPARAM((control.cell.left + control.cell.right) / 2, (control.cell.top + control.cell.bottom) / 2);
+    PostMessageA(grid, WM_LBUTTONDOWN, MK_LBUTTON, where);
+    PostMessageA(grid, WM_LBUTTONUP, 0, where);
+    PostMessageA(grid, WM_LBUTTONDBLCLK, MK_LBUTTON, where);
+    PostMessageA(grid, WM_LBUTTONUP, 0, where);
+    ASSERT_TRUE(waitFor([&] {
+        return registersOf(rows = probegrid::gridRows(grid, app.probeLog())) ==
+               probegrid::Names{"CLOCK", "CONFIG", "CTRL", "RESET"};
+    }, 30)) << probegrid::described(rows);
+    probegrid::click(grid, probegrid::rowNamed(rows, "CTRL"));
     EXPECT_TRUE(waitFor([&] { return SendMessageA(pageList, LB_GETCOUNT, 0, 0) > blankLines; }, 20))
         << "the help bar shows no page";
+    ASSERT_TRUE(waitFor([&] {
+        return probegrid::selectedOf(rows = probegrid::gridRows(grid, app.probeLog())) == probegrid::Names{"CTRL"};
+    }, 20)) << probegrid::described(rows);
+    PostMessageA(grid, WM_KEYDOWN, VK_RETURN, 0);
+    EXPECT_TRUE(waitFor([&] {
+        return probegrid::valueOf(rows = probegrid::gridRows(grid, app.probeLog()), "CTRL") == "0xABCD";
+    }, 30)) << probegrid::described(rows);
     kvtest::takeScreenshot(app.frame, "registertable/help_bar_in_program");
     kvtest::takeScreenshot(listing, "registertable/listing_in_program");
 
@@ -260,5 +274,9 @@ TEST(ListingInProgram, RegistersOpensTheChipsListingOnceAndTheHelpBarShowsTheSel
     SendMessageA(GetDlgItem(form, 18002), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("STATUS"));
     EXPECT_TRUE(waitFor([&] { return boxText(18010) == "Search"; }, 20)) << boxText(18010);
     EXPECT_EQ("STATUS", boxText(18002));
+    // Only the block that holds STATUS stays.
+    EXPECT_TRUE(waitFor([&] {
+        return blockRows(rows = probegrid::gridRows(grid, app.probeLog())) == probegrid::Names{"Category: Status"};
+    }, 20)) << probegrid::described(rows);
     kvtest::takeScreenshot(listing, "registertable/filtered_listing_in_program");
 }

@@ -6,11 +6,20 @@
 //          ("new <answer>");
 //   "documents" each document of that template: "documents begin", "document <path>|<modified 0/1>",
 //          "documents end".
+//   "grid <window>" the rows that the register grid in that tree window (a decimal handle) shows,
+//          the open rows' children after them: "grid begin", "row <depth>|<Name cell>|<Value cell>|
+//          <selected, a cell or all: 0/1>|<left>,<top>,<right>,<bottom> of the Name cell's text",
+//          "grid end" (only the two lines when the window holds no register grid).
 #include <afxwin.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <list>
 #include <string>
+
+#include "grid/RegistersCtrl.h"
+#include "zfw/ctrl/TreeCtrl.h"
 
 #include "Zcm/Component.h"
 #include "Zcm/Interfaces.h"
@@ -37,7 +46,8 @@ void log(const std::string& line)
 void logIds()
 {
     for (const char* name : {"MID_REGISTER_GROUP_CATEGORIES", "MID_HIGHLIGHT_DIFFERENCE", "MID_REGISTER_IMPORT_DOCUMENT",
-                             "MID_REGISTER_EXPORT_DOCUMENT", "MID_REGISTER_READ_ALL", "MID_REGISTER_DUMP"})
+                             "MID_REGISTER_EXPORT_DOCUMENT", "MID_REGISTER_READ_ALL", "MID_REGISTER_DUMP",
+                             "MID_SHOW_REGISTERS_IN_CATEGORY"})
         log(std::string("id ") + name + " " + std::to_string(Zfw::Msg::requestExistingWindowMessage(name)));
     log("ids end");
 }
@@ -74,6 +84,71 @@ void logDocuments()
     log("documents end");
 }
 
+using Zfw::Ctrl::Object;
+
+std::string narrow(const Zfw::Ctrl::string& text)
+{
+    const std::wstring wide = text.convertToWide();
+    std::string out;
+    for (const wchar_t c : wide)
+        out += c < 0x80 ? static_cast<char>(c) : '?';
+    return out;
+}
+
+int columnOf(const KavrelCtrls::RegistersCtrl& grid, const char* name)
+{
+    for (const auto& header : grid.getHeaders())
+        if (header->name == name)
+            return header->columnId;
+    return -1;
+}
+
+std::string cellText(KavrelCtrls::RegistersCtrl& grid, const Object& row, int column)
+{
+    if (column < 0)
+        return "";
+    Zfw::Ctrl::MainSubitemParameters params;
+    grid.onGetMainSubitemParameters(row, static_cast<unsigned long>(column), Zfw::Ctrl::SubitemQueryText, params);
+    return narrow(params.text);
+}
+
+void logRows(KavrelCtrls::RegistersCtrl& grid, const std::list<Object>& rows, int depth)
+{
+    Zfw::Ctrl::TreeCtrl& tree = grid.getTreeCtrl();
+    const int name = columnOf(grid, "Name");
+    for (const Object& row : rows) {
+        RECT cell{};
+        tree.getLabelRect(cell, row, name < 0 ? 0 : name);
+        char place[64];
+        std::snprintf(place, sizeof place, "%ld,%ld,%ld,%ld", cell.left, cell.top, cell.right, cell.bottom);
+        log("row " + std::to_string(depth) + "|" + cellText(grid, row, name) + "|" +
+            cellText(grid, row, columnOf(grid, "Value")) + "|" + (tree.isEntrySelected(row) || tree.isEntryPartlySelected(row) ? "1" : "0") + "|" + place);
+        if (tree.isEntryOpen(row)) {
+            std::list<Object> children;
+            tree.getChildren(row, children);
+            logRows(grid, children, depth + 1);
+        }
+    }
+}
+
+void logGrid(const std::string& window)
+{
+    log("grid begin");
+    try {
+        HWND handle = reinterpret_cast<HWND>(static_cast<uintptr_t>(std::stoull(window)));
+        auto* tree = dynamic_cast<Zfw::Ctrl::TreeCtrl*>(CWnd::FromHandlePermanent(handle));
+        auto* grid = tree ? dynamic_cast<KavrelCtrls::RegistersCtrl*>(tree->getController()) : nullptr;
+        if (grid) {
+            Zfw::Ctrl::MainEntryParameters top;
+            grid->onGetMainEntryParameters(Object(), Zfw::Ctrl::EntryQueryChildren, top);
+            logRows(*grid, top.children, 0);
+        }
+    } catch (...) {
+        log("grid failed");
+    }
+    log("grid end");
+}
+
 LRESULT CALLBACK probeProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_COPYDATA) {
@@ -85,6 +160,8 @@ LRESULT CALLBACK probeProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
             newDocument();
         else if (request == "documents")
             logDocuments();
+        else if (request.rfind("grid ", 0) == 0)
+            logGrid(request.substr(5));
         return TRUE;
     }
     return ::DefWindowProcA(window, message, wParam, lParam);
