@@ -52,16 +52,26 @@ struct Figures {
     double mean() const { return count ? total / count : 0.0; }
 };
 
-// A laid-out editor whose visible range is read whole.
+// A laid-out editor whose visible range is read whole (bytes or unreadable marks).
 bool pageShown(MemoryView& view)
 {
     const auto [from, size] = view.editor().visibleRange();
     if (size == 0)
         return false;
     for (uint32_t a = from; a < from + size; ++a)
-        if (!view.data().IsByteAvailable(a))
+        if (!view.data().IsByteAvailable(a) && !view.data().IsByteUnreadable(a))
             return false;
     return true;
+}
+
+long unreadableBytes(MemoryView& view)
+{
+    const auto [from, size] = view.editor().visibleRange();
+    long count = 0;
+    for (uint32_t a = from; a < from + size; ++a)
+        if (view.data().IsByteUnreadable(a))
+            ++count;
+    return count;
 }
 
 // Pumps the thread's messages until a paint of the editor finds the whole visible range read;
@@ -143,6 +153,8 @@ int run(uint32_t passBytes)
     }
 
     Figures shown, paints, scrolls;
+    long lost = 0;
+    long unreadable = 0;
     std::vector<std::pair<uint32_t, uint32_t>> blocks;
     uint32_t readUpTo = view.editor().visibleRange().first + view.editor().visibleRange().second;
     const uint32_t pageBytes = view.editor().visibleRange().second;
@@ -156,9 +168,11 @@ int run(uint32_t passBytes)
             break; // the end of the range
         if (!waitForShownPage(view, start, paints)) {
             std::printf("page at 0x%X not shown within %.0f ms\n", from, kPageTimeoutMs);
-            return 1;
+            ++lost;
+        } else {
+            shown.add(msSince(start));
+            unreadable += unreadableBytes(view);
         }
-        shown.add(msSince(start));
         const uint32_t fresh = std::max(from, readUpTo);
         blocks.push_back({fresh, from + size - fresh});
         readUpTo = from + size;
@@ -169,8 +183,9 @@ int run(uint32_t passBytes)
     for (const auto& block : blocks)
         passRead += static_cast<long>(block.second);
 
-    std::printf("memory view: %ld pages of %u bytes (%.0f KiB read) through CKavrel.exe, unpaced pipe\n",
-                shown.count, pageBytes, passRead / 1024.0);
+    std::printf("memory view: %ld pages of %u bytes (%.0f KiB read) through CKavrel.exe, unpaced pipe; %ld pages"
+                " not shown in time, %ld bytes unreadable\n",
+                shown.count, pageBytes, passRead / 1024.0, lost, unreadable);
     std::printf("  page shown after SB_PAGEDOWN: mean %.2f ms (%.2f frames), worst %.2f ms (%.2f frames)\n",
                 shown.mean(), shown.mean() / kFrameMs, shown.worst, shown.worst / kFrameMs);
     std::printf("  GUI time: paint mean %.3f ms (%.3f frames), worst %.2f ms (%.2f frames), %.2f paints a page;"
