@@ -28,6 +28,25 @@ void rewind(IStream* stream)
     stream->Seek(start, STREAM_SEEK_SET, nullptr);
 }
 
+// Gives the proxy an interface proxy of `interfaceId` for as long as the proxy lives (a normal
+// packet unmarshaled here). Wine marshals a proxy table-weak without references only for an
+// interface it already holds; for any other (IID_IUnknown of another interface's pointer, say)
+// it asks the server for references that go into the packet, and only an unmarshal of that
+// packet would ever return them: the server would never be free again.
+void holdInterfaceProxy(IUnknown* pointer, const GUID& interfaceId)
+{
+    IStream* stream = nullptr;
+    if (FAILED(CreateStreamOnHGlobal(nullptr, TRUE, &stream)))
+        return;
+    if (SUCCEEDED(CoMarshalInterface(stream, interfaceId, pointer, MSHCTX_INPROC, nullptr, MSHLFLAGS_NORMAL))) {
+        rewind(stream);
+        IUnknown* unmarshaled = nullptr;
+        if (SUCCEEDED(CoUnmarshalInterface(stream, interfaceId, reinterpret_cast<void**>(&unmarshaled))) && unmarshaled)
+            unmarshaled->Release();
+    }
+    stream->Release();
+}
+
 } // namespace
 
 GIT_Data::GIT_Data(IUnknown* pointer, const GUID& interfaceId)
@@ -46,6 +65,7 @@ GIT_Data::GIT_Data(IUnknown* pointer, const GUID& interfaceId)
 
 bool GIT_Data::keepProxy(IUnknown* pointer, const GUID& interfaceId)
 {
+    holdInterfaceProxy(pointer, interfaceId);
     IStream* weak = nullptr;
     if (FAILED(CreateStreamOnHGlobal(nullptr, TRUE, &weak)))
         return false;

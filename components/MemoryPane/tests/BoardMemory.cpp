@@ -15,7 +15,8 @@ std::vector<IKV_DatabaseObjectPtr> chipFeatures(uint16_t port, const wchar_t* en
                     {entry(L"ramread", L"RamRead", {{L"Name", L"RamRead"}, {L"FeatureType", L"Command"}}),
                      entry(L"ramwrite", L"RamWrite", {{L"Name", L"RamWrite"}, {L"FeatureType", L"Command"}}),
                      entry(L"memory", L"MemoryAccessor",
-                           {{L"Read", L"RamRead"}, {L"Write", L"RamWrite"}, {L"StartMemory", L"0"},
+                           {{L"FeatureType", L"MemoryAccessor"}, {L"Read", L"RamRead"}, {L"Write", L"RamWrite"},
+                            {L"StartMemory", L"0"},
                             {L"EndMemory", endMemory}})});
     return features;
 }
