@@ -13,6 +13,7 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -29,41 +30,35 @@ constexpr const char* kConsoleTitle = " - Command Console";
 constexpr int kCommandInput = 2010;
 constexpr int kOutput = 2011;
 
-// The fixture chip with a 16-bit register REG_A at 0x100, register access by name, a console
-// command and a print filter over its serial-one messenger, which the commands use.
+// The harness's fixture chip (H_TOTAL, 16 bits at 0x100, among its registers) with register
+// access by name, a console command and a print filter over its serial-one messenger, which the
+// commands use.
 void addConsoleToChipDatabase(const std::string& appData)
 {
     const std::string path = appData + "\\Repository\\kvsim.xml";
     std::string xml = contentOf(path);
-    const std::string user = R"(<property name="User">true</property>)";
-    xml.replace(xml.find(user), user.size(), R"(<property name="User">false</property>)");
-    const std::string lastRef = R"(<object_ref uid="kvsim-verify"/>)";
-    xml.replace(xml.find(lastRef), lastRef.size(),
-                lastRef + R"(<object_ref uid="kvsim-regdbo-read"/><object_ref uid="kvsim-regdbo-write"/>)"
-                          R"(<object_ref uid="kvsim-cache"/><object_ref uid="kvsim-accessor"/>)"
-                          R"(<object_ref uid="kvsim-regread"/><object_ref uid="kvsim-regwrite"/>)"
-                          R"(<object_ref uid="kvsim-ramread"/><object_ref uid="kvsim-prints"/></collection>)"
-                          R"(<collection name="Registers"><object_ref uid="kvsim-reg-a"/>)");
-    xml.replace(xml.find("</database>"), 11, R"(
-  <object uid="kvsim-regdbo-read"><property name="CoClass">RegisterReadByDBO</property><property name="Name">RegisterReadByDBO</property>
-    <property name="FeatureType">Command</property><property name="WorkingMode">16bit</property></object>
-  <object uid="kvsim-regdbo-write"><property name="CoClass">RegisterWriteByDBO</property><property name="Name">RegisterWriteByDBO</property>
-    <property name="FeatureType">Command</property><property name="WorkingMode">16bit</property></object>
+    const auto replace = [&xml](const std::string& from, const std::string& to) {
+        const std::size_t at = xml.find(from);
+        if (at == std::string::npos)
+            throw std::runtime_error("the fixture chip has no " + from);
+        xml.replace(at, from.size(), to);
+    };
+    replace(R"(<property name="User">true</property>)", R"(<property name="User">false</property>)");
+    replace(R"(<object_ref uid="kvsim-memory"/></collection>)",
+            R"(<object_ref uid="kvsim-memory"/><object_ref uid="kvsim-cache"/><object_ref uid="kvsim-regread"/>)"
+            R"(<object_ref uid="kvsim-regwrite"/><object_ref uid="kvsim-prints"/></collection>)");
+    replace(R"(<property name="Name">RamRead</property>)",
+            R"(<property name="Name">RamRead</property><property name="ConsoleCommand">true</property>)");
+    replace("</database>", R"(
   <object uid="kvsim-cache"><property name="CoClass">RegisterCache</property><property name="FeatureType">RegisterCache</property>
     <property name="CacheAllRegisters">true</property></object>
-  <object uid="kvsim-accessor"><property name="CoClass">RegisterAccessor</property><property name="FeatureType">RegisterAccessor</property>
-    <property name="Read">RegisterReadByDBO</property><property name="Write">RegisterWriteByDBO</property></object>
   <object uid="kvsim-regread"><property name="CoClass">RegisterReadByStr</property><property name="Name">RegisterRead</property>
     <property name="FeatureType">Command</property></object>
   <object uid="kvsim-regwrite"><property name="CoClass">RegisterWriteByStr</property><property name="Name">RegisterWrite</property>
     <property name="FeatureType">Command</property></object>
-  <object uid="kvsim-ramread"><property name="CoClass">RamRead</property><property name="Name">RamRead</property>
-    <property name="FeatureType">Command</property><property name="ConsoleCommand">true</property></object>
   <object uid="kvsim-prints"><property name="CoClass">PrintFilterMessenger</property><property name="Name">Prints</property>
     <property name="Dependency">kvsim-serial-one</property><property name="FeatureType">Messenger</property>
     <property name="SupportsPrints">true</property><property name="User">true</property></object>
-  <object uid="kvsim-reg-a"><property name="ObjectType">Register</property><property name="Name">REG_A</property>
-    <property name="Address">0x100</property><property name="BitSize">16</property></object>
 </database>
 )");
     std::ofstream(path, std::ios::binary) << xml;
@@ -239,7 +234,7 @@ TEST(ConsoleApp, ViewConsoleOpensTheChipsConsoleWhereATypedReadShowsTheBoardsPri
     // The chip prints "ok" ahead of its next answer; the typed register read shows both, in order.
     app.board.query("chip set 37 100 12 34");
     app.board.query("chip print 37 0d 6f 6b 00");
-    for (char c : std::string("REG_A"))
+    for (char c : std::string("H_TOTAL"))
         PostMessageA(field, WM_CHAR, static_cast<unsigned char>(c), 1);
     PostMessageA(field, WM_KEYDOWN, VK_RETURN, 1);
     std::string shown;
@@ -247,7 +242,7 @@ TEST(ConsoleApp, ViewConsoleOpensTheChipsConsoleWhereATypedReadShowsTheBoardsPri
         shown = textOf(output);
         return shown.find("0x100 = 0x1234") != std::string::npos;
     })) << shown;
-    EXPECT_EQ(textOf(input), "REG_A");
+    EXPECT_EQ(textOf(input), "H_TOTAL");
     const size_t print = shown.find("ok");
     ASSERT_NE(print, std::string::npos) << shown;
     EXPECT_LT(print, shown.find("0x100 = 0x1234")) << shown;
