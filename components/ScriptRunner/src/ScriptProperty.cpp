@@ -22,11 +22,11 @@ bool hasProperty(IKV_DatabaseObject* script, const wchar_t* property)
     return present == VARIANT_TRUE;
 }
 
-_variant_t runScriptSource(const _bstr_t& procedure, const _bstr_t& source, IKV_ElectronicComponent* component)
+_variant_t runScriptSource(const _bstr_t& procedure, const _bstr_t& source, IDispatch* component)
 {
     const ztk::auto_ptr<kcl::ScriptWrapper> wrapper(new kcl::ScriptWrapper());
     wrapper->addCode(source);
-    return wrapper->callMethod(procedure, _variant_t(static_cast<IDispatch*>(component), true));
+    return wrapper->callMethod(procedure, _variant_t(component, true));
 }
 
 _variant_t runScriptProperty(const _bstr_t& property, IKV_DatabaseObject* script, IKV_ElectronicComponent* component)

@@ -9,7 +9,7 @@
 namespace ScriptRunner {
 
 // Raises _com_error (E_POINTER when no interpreter can be made, else the interpreter's error).
-_variant_t runScriptSource(const _bstr_t& procedure, const _bstr_t& source, IKV_ElectronicComponent* component);
+_variant_t runScriptSource(const _bstr_t& procedure, const _bstr_t& source, IDispatch* component);
 _variant_t runScriptProperty(const _bstr_t& property, IKV_DatabaseObject* script, IKV_ElectronicComponent* component);
 
 // The property's text; raises _com_error.

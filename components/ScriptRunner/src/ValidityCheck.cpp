@@ -1,24 +1,45 @@
 #include "ValidityCheck.h"
 
+#include "DetachableDispatch.h"
 #include "ScriptProperty.h"
 
 #include <objbase.h>
 
 #include <atomic>
 #include <memory>
-
-#include "kcl/GIT_Ptr.h"
+#include <utility>
 
 namespace ScriptRunner {
 
 namespace {
 
-// What the caller and the worker share; the worker keeps it alive after a time-out.
+// What the caller and the worker share; the worker keeps it alive after a time-out. The
+// component reaches the worker as a packet of the caller's forwarder, which the worker takes.
 struct Check {
     _bstr_t source;
-    kcl::GIT_Ptr<IKV_ElectronicComponent> component;
+    IStream* component = nullptr;
     std::atomic<bool> offered{false};
 };
+
+IDispatch* takeComponent(Check& check)
+{
+    IDispatch* component = nullptr;
+    IStream* packet = std::exchange(check.component, nullptr);
+    if (packet && FAILED(::CoGetInterfaceAndReleaseStream(packet, IID_IDispatch, reinterpret_cast<void**>(&component))))
+        component = nullptr;
+    return component;
+}
+
+// A packet the worker never took: its references go back to the forwarder.
+void releasePacket(IStream* packet)
+{
+    if (!packet)
+        return;
+    const LARGE_INTEGER start{};
+    packet->Seek(start, STREAM_SEEK_SET, nullptr);
+    ::CoReleaseMarshalData(packet);
+    packet->Release();
+}
 
 DWORD WINAPI runCheck(void* parameter)
 {
@@ -26,7 +47,7 @@ DWORD WINAPI runCheck(void* parameter)
     const std::shared_ptr<Check>& check = *held;
     if (SUCCEEDED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {
         try {
-            const IKV_ElectronicComponentPtr component(check->component.get(), false);
+            const DispatchPtr component(takeComponent(*check), false);
             const _variant_t result = runScriptSource(L"ScriptIsValidScript", check->source, component);
             check->offered = V_VT(&result) == VT_BOOL && V_BOOL(&result) == VARIANT_TRUE;
         } catch (...) {
@@ -48,7 +69,7 @@ HWND apartmentWindow()
 }
 
 // Waits for the thread up to the limit. Meanwhile it handles the calls that COM brings into this
-// apartment (the worker's calls into an in-process component) and sent messages, nothing else:
+// apartment (the worker's calls through the forwarder) and sent messages, nothing else:
 // the task panel is not re-entered. False when the time ran out.
 bool waitServingCalls(HANDLE thread, unsigned long limitMs)
 {
@@ -82,11 +103,19 @@ Validity checkValidity(const _bstr_t& source, IKV_ElectronicComponent* component
 {
     auto check = std::make_shared<Check>();
     check->source = source;
-    check->component = kcl::GIT_Ptr<IKV_ElectronicComponent>(component);
+    // Released on every way out: detached, its proxy in a worker that never ends holds nothing.
+    const std::unique_ptr<DetachableDispatch, void (*)(DetachableDispatch*)> forwarder(
+        new DetachableDispatch(component), [](DetachableDispatch* held) {
+            held->detach();
+            held->Release();
+        });
+    if (FAILED(::CoMarshalInterThreadInterfaceInStream(IID_IDispatch, forwarder.get(), &check->component)))
+        return Validity::Hidden;
     auto* shared = new std::shared_ptr<Check>(check);
     const HANDLE worker = ::CreateThread(nullptr, 0, runCheck, shared, 0, nullptr);
     if (!worker) {
         delete shared;
+        releasePacket(std::exchange(check->component, nullptr));
         return Validity::Hidden;
     }
     const bool ended = waitServingCalls(worker, limitMs);

@@ -13,7 +13,8 @@ enum class Validity {
     Offered,
     // It returned anything else, or failed.
     Hidden,
-    // It did not end within the limit; its worker is left to end on its own.
+    // It did not end within the limit; its worker is left to end on its own, cut off from the
+    // component.
     TimedOut,
 };
 

@@ -2,7 +2,8 @@
 // script host, with components of the test's own in the global interface table: only scripts
 // whose validity function returns True are offered, a failing or unnamed script does not hide
 // the ones after it, an endless validity function is given up at its limit, a click runs
-// MainScript with the component; the start-up profile's switch and limit.
+// MainScript with the component, and a check given up holds no reference to it; the start-up
+// profile's switch and limit.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include "CKavrel7.h"
 #include "ClassFactory.h"
 #include "ScriptRunnerSettings.h"
+#include "ValidityCheck.h"
 
 #include "cmn/testing/TempFolder.h"
 #include "kcl/ScopedCoInitialize.h"
@@ -254,3 +256,29 @@ TEST(ScriptRunnerSettings, TheStartUpProfileTurnsDatabaseScriptsOffAndSetsTheLim
 }
 
 } // namespace
+
+namespace {
+
+ULONG referencesOf(IKV_ElectronicComponent* object)
+{
+    object->AddRef();
+    return object->Release();
+}
+
+} // namespace
+
+TEST_F(ScriptRunnerCommands, AValidityCheckGivenUpHoldsNoReferenceToTheComponent)
+{
+    const ATL::CComPtr<FakeComponent> component = FakeComponent::create(L"sr-chip", L"checked");
+    const ULONG before = referencesOf(component);
+    EXPECT_EQ(ScriptRunner::checkValidity(L"Function ScriptIsValidScript(c) : Do : Loop : End Function", component, 300),
+              ScriptRunner::Validity::TimedOut);
+    EXPECT_EQ(referencesOf(component), before) << "the endless worker is cut off from the component";
+
+    // The worker still reaches the component through the caller's apartment.
+    EXPECT_EQ(ScriptRunner::checkValidity(
+                  L"Function ScriptIsValidScript(c) : ScriptIsValidScript = (c.InstanceId = \"checked\") : End Function",
+                  component, 10000),
+              ScriptRunner::Validity::Offered);
+    EXPECT_EQ(referencesOf(component), before);
+}
