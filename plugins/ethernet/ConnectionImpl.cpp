@@ -4,7 +4,9 @@
 
 #include <ws2tcpip.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 namespace CKavrel {
 
@@ -192,18 +194,35 @@ void ConnectionImpl::write(const uint8_t* data, int length, int timeoutMs)
         wait = false;
         sent += count;
     }
+    socket->written() = true;
+}
+
+int ConnectionImpl::receive(ClientSocket& socket, uint8_t* data, int wanted)
+{
+    if (wanted >= ReadAhead::kChunk)
+        return recv(socket.get(), reinterpret_cast<char*>(data), wanted, 0);
+    // Whatever has come, up to a chunk: the surplus waits for the next reads.
+    uint8_t chunk[ReadAhead::kChunk];
+    const int count = recv(socket.get(), reinterpret_cast<char*>(chunk), ReadAhead::kChunk, 0);
+    if (count <= 0)
+        return count;
+    const int used = std::min(count, wanted);
+    std::memcpy(data, chunk, static_cast<size_t>(used));
+    socket.ahead().keep(chunk + used, count - used);
+    return used;
 }
 
 bool ConnectionImpl::read(uint8_t* data, int length, int* received, int timeoutMs)
 {
-    *received = 0;
     const std::shared_ptr<ClientSocket> socket = connectedSocket();
-    bool wait = false;
+    *received = socket->ahead().take(data, length);
+    // Right after a request its answer is still on its way: a receive now would only fail.
+    bool wait = socket->written().exchange(false) && *received < length && timeoutMs != 0;
     while (*received < length) {
         // A time-out of 0 asks once: the receive that would have blocked was that.
         if (wait && (timeoutMs == 0 || !waitReady(socket->get(), Direction::Read, timeoutMs)))
             return false;
-        const int count = recv(socket->get(), reinterpret_cast<char*>(data + *received), length - *received, 0);
+        const int count = receive(*socket, data + *received, length - *received);
         if (count == SOCKET_ERROR) {
             if (WSAGetLastError() == WSAEWOULDBLOCK) {
                 wait = true;

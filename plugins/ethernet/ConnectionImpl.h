@@ -52,11 +52,13 @@ public:
     // Receives exactly `length` bytes, counting them in `received` as they arrive; each wait
     // lasts at most the time-out, and bytes already there are taken without one (a time-out of
     // 0 never waits). False when a wait ran out. A peer that closes ends the read with
-    // WSAECONNRESET.
+    // WSAECONNRESET. Bytes that came beyond the read are kept for the next ones.
     bool read(uint8_t* data, int length, int* received, int timeoutMs);
 
 private:
     std::shared_ptr<ClientSocket> connectedSocket();
+    // One receive of at most `wanted` bytes into `data` (the socket's surplus kept); recv's result.
+    static int receive(ClientSocket& socket, uint8_t* data, int wanted);
 
     std::timed_mutex m_lock;
     bool m_connected = false;

@@ -245,6 +245,32 @@ TEST_F(Ethernet, ReadGathersDelayedPiecesAndKeepsWaitingPerPiece)
     EXPECT_EQ(Bytes({1, 2, 3, 4, 5, 6}), Bytes(buffer, buffer + 6));
 }
 
+TEST_F(Ethernet, BytesBeyondAReadComeWithTheNextReadsButNotAfterAReconnect)
+{
+    const int handle = connected();
+    board().query("pipe send 01 02 03 04 05");
+    unsigned char buffer[8] = {};
+    int received = 0;
+    ASSERT_EQ(0, kvp().StreamRead(handle, buffer, 1, &received, 1000));
+    EXPECT_EQ(0x01, buffer[0]);
+    ASSERT_EQ(0, kvp().StreamRead(handle, buffer, 4, &received, 1000));
+    EXPECT_EQ(Bytes({2, 3, 4, 5}), Bytes(buffer, buffer + 4));
+    // Nothing more is there: a read that does not wait finds none.
+    EXPECT_EQ(1, kvp().StreamRead(handle, buffer, 1, &received, 0));
+
+    board().query("pipe send 06 07");
+    ASSERT_EQ(0, kvp().StreamRead(handle, buffer, 1, &received, 1000));
+    EXPECT_EQ(0x06, buffer[0]);
+    // The old connection's byte goes with it.
+    ASSERT_EQ(0, kvp().Disconnect(handle));
+    waitFor([] { return board().query("pipe connected") == "0"; });
+    ASSERT_EQ(0, kvp().Connect(handle));
+    waitFor([] { return board().query("pipe connected") == "1"; });
+    board().query("pipe send 08");
+    ASSERT_EQ(0, kvp().StreamRead(handle, buffer, 1, &received, 1000));
+    EXPECT_EQ(0x08, buffer[0]);
+}
+
 TEST_F(Ethernet, ReadTimesOutWithWhatArrived)
 {
     const int handle = connected();
