@@ -91,9 +91,9 @@ TEST_F(OpeningCheck, SoundBytesAreRecordedAndDamageAfterwardsIsStillFound)
 {
     const std::vector<uint8_t> sound = readBytes(scaler.output());
     ASSERT_EQ("", open(sound));
+    EXPECT_EQ("", open(sound));
     const std::string soundRecord = record();
     ASSERT_FALSE(soundRecord.empty());
-    EXPECT_EQ("", open(sound));
 
     // Damaged after it was recorded: the group table's offset, and the file cut with its size
     // word made to agree.
@@ -140,16 +140,16 @@ class DamageAfterTheCheck : public ::testing::Test {
 protected:
     DamageAfterTheCheck()
     {
-        const testing::DatabaseShape shape{2, 800, 4};
+        const vod::testing::DatabaseShape shape{2, 800, 4};
         std::vector<std::string> files;
         for (int chip = 0; chip < shape.chips; ++chip) {
             files.push_back(folder.file("chip" + std::to_string(chip) + ".xml"));
-            testing::writeGeneratedChip(files.back(), chip, shape);
+            vod::testing::writeGeneratedChip(files.back(), chip, shape);
         }
         xml_to_vod(files, path);
         sound = readBytes(path);
-        first = testing::generatedRegisterUid(0, 0);
-        last = testing::generatedRegisterUid(1, shape.registersPerChip - 1);
+        first = vod::testing::generatedRegisterUid(0, 0);
+        last = vod::testing::generatedRegisterUid(1, shape.registersPerChip - 1);
     }
 
     // Opens the file as a new process would; every opening is its own mapping.
