@@ -5,12 +5,14 @@
 //   database_bench --open <databases.vod> <uid>   (the child that opens)
 //   database_bench --touch <databases.vod>        (the child that touches the pages)
 #include "vod/ContentDigest.h"
+#include "vod/MappingGuard.h"
 #include "vod/OpeningCheck.h"
 #include "vod/ReaderCache.h"
 #include "vod/TextIndex.h"
 #include "vod/TimingProfile.h"
 #include "vod/VodCompiler.h"
 #include "vod/VodReader.h"
+#include "vod/VodFormat.h"
 #include "vod/VodValidation.h"
 #include "vod/XmlFileList.h"
 #include "vod/XmlFileReader.h"
@@ -26,6 +28,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <random>
 #include <sstream>
 #include <string>
@@ -72,7 +75,8 @@ Spread spread(std::vector<double> perOperation)
 }
 
 // What a new process does to open an up-to-date file: map it, check it, find one uid. Prints
-// the whole time, then map, check and look-up apart.
+// the whole time, then map, check and look-up apart (the look-up compares the blocks it reads
+// with the check record).
 int openChild(const std::string& path, const std::string& uid)
 {
     const double start = seconds();
@@ -83,21 +87,23 @@ int openChild(const std::string& path, const std::string& uid)
     const double checkedAt = seconds();
     const vod::Record record = vod::object_of_uid(mapped.data(), vod::find_string(mapped.data(), uid.c_str()));
     const double end = seconds();
-    // What the library does besides: the staleness test, the XML files' times against the file's.
+    const vod::MappingGuard* guard = vod::MappingGuard::of(mapped.data());
+    const size_t compared = guard ? guard->comparedBlocks() : 0;
+    // What the library does besides: the staleness test, the header and the XML files' times
+    // from their listing against the file's last write.
     const double staleFrom = seconds();
-    std::vector<std::string> files;
-    vod::list_xml_files(path.substr(0, path.find_last_of('\\')), files);
+    bool stale = !vod::is_valid_file(path);
+    const auto files = vod::list_xml_file_changes(path.substr(0, path.find_last_of('\\')));
     WIN32_FILE_ATTRIBUTE_DATA times;
-    bool newer = !GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &times);
-    for (const std::string& file : files) {
-        WIN32_FILE_ATTRIBUTE_DATA data;
-        newer |= GetFileAttributesExA(file.c_str(), GetFileExInfoStandard, &data) &&
-                 CompareFileTime(&data.ftLastWriteTime, &times.ftLastWriteTime) > 0;
-    }
+    stale |= !GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &times);
+    const uint64_t written = (static_cast<uint64_t>(times.ftLastWriteTime.dwHighDateTime) << 32) |
+                             times.ftLastWriteTime.dwLowDateTime;
+    for (const auto& file : files)
+        stale |= file.lastChange > written;
     const double staleTest = seconds() - staleFrom;
-    std::printf("%.1f %.1f %.1f %.1f %.2f %zu %s\n", (end - start) * 1e3, (mappedAt - start) * 1e3,
-                (checkedAt - mappedAt) * 1e3, (end - checkedAt) * 1e3, staleTest * 1e3, files.size(),
-                !damage.empty() ? damage.c_str() : !record ? "no record" : newer ? "stale" : "ok");
+    std::printf("%.1f %.1f %.1f %.1f %.2f %zu %zu %s\n", (end - start) * 1e3, (mappedAt - start) * 1e3,
+                (checkedAt - mappedAt) * 1e3, (end - checkedAt) * 1e3, staleTest * 1e3, files.size(), compared,
+                !damage.empty() ? damage.c_str() : !record ? "no record" : stale ? "stale" : "ok");
     vod::release_caches(mapped.data());
     return 0;
 }
@@ -207,6 +213,10 @@ int main(int argc, char** argv)
     start = seconds();
     const std::string damage = vod::find_damage(base, mapped.size());
     const double check = seconds() - start;
+    // Look-ups as a client's: each block compared with its digest where a read first reaches it.
+    vod::CheckRecord checked;
+    checked.blocks = vod::block_digests(base, mapped.size());
+    vod::MappingGuard::install(std::make_unique<vod::MappingGuard>(base, mapped.size(), output, checked, false));
     const uint64_t fileDigest = digest(base, mapped.size());
     start = seconds();
     const uint64_t contentDigest = vod::content_digest(base, mapped.size());
@@ -235,6 +245,14 @@ int main(int argc, char** argv)
     // below measure the table.
     for (uint32_t i = kGroupSearches; i < vod::ReaderCache::kSearchesBeforeTexts; ++i)
         checksum += vod::find_string(base, uids[i % lookups].c_str()) & 1;
+    // A first pass compares the blocks of every record and text with their digests (once per
+    // process); the pass after it is what look-ups cost from then on.
+    start = seconds();
+    for (int i = 0; i < lookups; ++i) {
+        const vod::Record record = vod::object_of_uid(base, vod::find_string(base, uids[i].c_str()));
+        checksum += vod::get_property_value(base, record, "Name")[0];
+    }
+    const double firstPass = (seconds() - start) / lookups;
     std::vector<double> byUid;
     for (int first = 0; first < lookups; first += kBatch) {
         start = seconds();
@@ -280,24 +298,28 @@ int main(int argc, char** argv)
     std::printf("compile / bare pass:      %8.2f   (goal 1.3)\n", compile / parse);
     std::printf("databases.vod:            %8.1f MB (%zu bytes, digest %016llx)\n", size / 1048576.0, size,
                 static_cast<unsigned long long>(fileDigest));
-    std::printf("opening check:            %8.1f ms (%s)\n", check * 1e3, damage.empty() ? "sound" : damage.c_str());
-    std::printf("look-up by uid + Name:    %8.2f us median, %.2f min, %.2f max (goal 1)\n", uidSpread.median,
-                uidSpread.minimum, uidSpread.maximum);
+    std::printf("full check (find_damage): %8.1f ms (%s)\n", check * 1e3, damage.empty() ? "sound" : damage.c_str());
+    std::printf("look-up by uid + Name:    %8.2f us median, %.2f min, %.2f max (goal 1; %.2f us each in the first "
+                "pass, which compares the blocks)\n",
+                uidSpread.median, uidSpread.minimum, uidSpread.maximum, firstPass * 1e6);
     std::printf("component by Name search: %8.2f us median, %.2f min, %.2f max (goal 1)\n", nameSpread.median,
                 nameSpread.minimum, nameSpread.maximum);
     std::printf("whole-file digest:        %8.1f ms (%016llx)\n", digesting * 1e3,
                 static_cast<unsigned long long>(contentDigest));
-    std::printf("text table of all texts:  %8.1f ms to build, after %u searches by group of %.2f us each\n",
+    std::printf("text table of all texts:  %8.1f ms to build (its blocks compared), after %u searches by group of %.2f us each\n",
                 textTable * 1e3, vod::ReaderCache::kSearchesBeforeTexts, groupSearch * 1e6);
     std::printf("first open after compile: %8.1f ms (map %.1f, full check and record %.1f, first look-up %.1f)\n",
                 figure(firstOpened, 0), figure(firstOpened, 1), figure(firstOpened, 2), figure(firstOpened, 3));
-    std::printf("open in a new process:    %8.1f ms (map %.1f, digest against the record %.1f, first look-up %.1f)%s\n",
-                figure(opened, 0), figure(opened, 1), figure(opened, 2), figure(opened, 3),
+    std::printf("open in a new process:    %8.1f ms (map %.1f, check record and guard %.1f, first look-up %.1f with "
+                "%.0f blocks of %zu bytes compared)%s\n",
+                figure(opened, 0), figure(opened, 1), figure(opened, 2), figure(opened, 3), figure(opened, 6),
+                vod::kDigestBlock,
                 opened.find(" ok") == std::string::npos ? (" " + opened).c_str() : "");
     std::printf("staleness test:           %8.2f ms (%.0f XML files, not in the figure above)\n",
                 figure(opened, 4), figure(opened, 5));
     std::printf("map and touch the pages:  %8.1f ms\n", figure(touched, 0));
-    std::printf("open / map and touch:     %8.2f   (goal 3)\n", figure(opened, 0) / figure(touched, 0));
+    std::printf("open / map and touch:     %8.2f   (%.1f ms / %.1f ms, goal 3)\n", figure(opened, 0) / figure(touched, 0),
+                figure(opened, 0), figure(touched, 0));
     std::printf("(checksum %zu)\n", checksum);
     for (vod::TimingProfile* profile : {&vod::TimingProfile::xmlToVod(), &vod::TimingProfile::saveVod()})
         std::printf("%s", vod::TimingProfile::report(profile->name(), profile->totals()).c_str());

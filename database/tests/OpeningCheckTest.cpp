@@ -1,5 +1,6 @@
-// The opening check: a file's digest against the record of the bytes that last passed the full
-// check, and the full check for any other bytes.
+// The opening check: the file that the check record names is compared block by block where it is
+// read, any other file gets the full check; damage after the check is found where it is read.
+#include "GeneratedDatabase.h"
 #include "VodTestSupport.h"
 
 #include "vod/ContentDigest.h"
@@ -13,7 +14,7 @@ using namespace vod::testing;
 
 namespace {
 
-constexpr size_t kBlock = 4u << 20;  // the digest's block
+constexpr size_t kBlock = kDigestBlock;
 
 TEST(ContentDigest, EveryFlippedBitAndEveryLengthTellsTheBytesApart)
 {
@@ -44,6 +45,21 @@ TEST(ContentDigest, EveryFlippedBitAndEveryLengthTellsTheBytesApart)
     EXPECT_NE(content_digest(bytes.data(), 0), content_digest(bytes.data(), 1));
 }
 
+TEST(ContentDigest, IsTheBlocksCombinedAndAFlipChangesOnlyItsBlock)
+{
+    std::vector<uint8_t> bytes(3 * kBlock + 5);
+    std::mt19937 random(4);
+    for (uint8_t& byte : bytes)
+        byte = static_cast<uint8_t>(random());
+    const std::vector<uint64_t> sound = block_digests(bytes.data(), bytes.size());
+    ASSERT_EQ(sound.size(), 4u);
+    EXPECT_EQ(combine_digests(bytes.size(), sound), content_digest(bytes.data(), bytes.size()));
+    bytes[kBlock + 9] ^= 1;
+    const std::vector<uint64_t> flipped = block_digests(bytes.data(), bytes.size());
+    for (size_t block = 0; block < sound.size(); ++block)
+        EXPECT_EQ(block == 1, sound[block] != flipped[block]) << block;
+}
+
 class OpeningCheck : public ::testing::Test {
 protected:
     // The check of the file at `path` holding `bytes`, as an opening sees it.
@@ -58,6 +74,12 @@ protected:
         const std::vector<uint8_t> text = readBytes(check_record_path(path));
         return std::string(text.begin(), text.end());
     }
+    // The digests the record holds.
+    std::vector<uint64_t> recordedBlocks() const
+    {
+        const auto read = read_check_record(check_record_path(path));
+        return read ? read->blocks : std::vector<uint64_t>();
+    }
 
     const CompiledFixture scaler{{scalerDatabase()}};
     const CompiledFixture timer{{timerDatabase()}};
@@ -69,9 +91,9 @@ TEST_F(OpeningCheck, SoundBytesAreRecordedAndDamageAfterwardsIsStillFound)
 {
     const std::vector<uint8_t> sound = readBytes(scaler.output());
     ASSERT_EQ("", open(sound));
+    EXPECT_EQ("", open(sound));
     const std::string soundRecord = record();
     ASSERT_FALSE(soundRecord.empty());
-    EXPECT_EQ("", open(sound));
 
     // Damaged after it was recorded: the group table's offset, and the file cut with its size
     // word made to agree.
@@ -93,19 +115,134 @@ TEST_F(OpeningCheck, ARecordVouchesOnlyForItsOwnBytes)
     const std::vector<uint8_t> second = readBytes(timer.output());
     ASSERT_EQ("", open(first));
     const std::string firstRecord = record();
+    const std::vector<uint64_t> firstBlocks = recordedBlocks();
+    ASSERT_EQ(firstBlocks, block_digests(first.data(), first.size()));
     // Other sound bytes under the name are checked in full and recorded in their turn.
     EXPECT_EQ("", open(second));
-    EXPECT_NE(firstRecord, record());
+    EXPECT_NE(firstBlocks, recordedBlocks());
 
     // A cut, changed or missing record costs only the full check.
-    for (const std::string& text : {firstRecord.substr(0, firstRecord.size() / 2), std::string("x"), std::string()}) {
+    std::string flipped = firstRecord;
+    flipped[flipped.size() / 2] ^= 1;
+    for (const std::string& text : {firstRecord.substr(0, firstRecord.size() / 2), flipped, std::string("x"),
+                                    std::string()}) {
         writeFile(check_record_path(path), text);
         EXPECT_EQ("", open(first)) << text;
-        EXPECT_EQ(firstRecord, record());
+        EXPECT_EQ(firstBlocks, recordedBlocks());
     }
     DeleteFileA(check_record_path(path).c_str());
     EXPECT_EQ("", open(first));
-    EXPECT_EQ(firstRecord, record());
+    EXPECT_EQ(firstBlocks, recordedBlocks());
+}
+
+// A file of many blocks, damaged after its check where only some look-ups read.
+class DamageAfterTheCheck : public ::testing::Test {
+protected:
+    DamageAfterTheCheck()
+    {
+        const vod::testing::DatabaseShape shape{2, 800, 4};
+        std::vector<std::string> files;
+        for (int chip = 0; chip < shape.chips; ++chip) {
+            files.push_back(folder.file("chip" + std::to_string(chip) + ".xml"));
+            vod::testing::writeGeneratedChip(files.back(), chip, shape);
+        }
+        xml_to_vod(files, path);
+        sound = readBytes(path);
+        first = vod::testing::generatedRegisterUid(0, 0);
+        last = vod::testing::generatedRegisterUid(1, shape.registersPerChip - 1);
+    }
+
+    // Opens the file as a new process would; every opening is its own mapping.
+    std::unique_ptr<MappedDatabase> open(std::string& damage) const
+    {
+        auto db = std::make_unique<MappedDatabase>(path);
+        damage = find_damage_at_opening(path, db->base(), sound.size());
+        return db;
+    }
+    // Offsets of the uid's object record and of the uid's text.
+    std::pair<uint32_t, uint32_t> placesOf(const std::string& uid) const
+    {
+        const FileImage image(sound);
+        const MappedDatabase db(path);
+        const uint32_t text = find_string(db.base(), uid.c_str());
+        return {image.word(text - kStringRecordHeader), text};
+    }
+    std::string nameOf(const MappedDatabase& db, const std::string& uid) const
+    {
+        return get_property_value(db.base(), db.object(uid.c_str()), "Name");
+    }
+
+    cmn::testing::TempFolder folder;
+    const std::string path = folder.file("databases.vod");
+    std::vector<uint8_t> sound;
+    std::string first, last;
+};
+
+TEST_F(DamageAfterTheCheck, TheLookUpThatReadsTheDamagedBlockFailsAndTheNextOpeningRegenerates)
+{
+    const auto [lastRecord, lastText] = placesOf(last);
+    const uint32_t firstRecord = placesOf(first).first;
+    ASSERT_GT(sound.size(), 8 * kDigestBlock);
+    ASSERT_NE(lastRecord / kDigestBlock, firstRecord / kDigestBlock);
+
+    std::string damage;
+    open(damage);  // the full check, which records the digests
+    ASSERT_EQ("", damage);
+    damageKeepingTheTimes(path, lastRecord + 4);  // its property count
+    {
+        const auto db = open(damage);
+        ASSERT_EQ("", damage);  // the file the record names: its blocks are compared where read
+        EXPECT_EQ(nameOf(*db, first), "REG_0");
+        const std::string expected = "the compiled database '" + path +
+                                     "' is damaged: bytes unlike those that were checked at offset " +
+                                     std::to_string(lastRecord / kDigestBlock * kDigestBlock);
+        for (int again = 0; again < 2; ++again)
+            EXPECT_TRUE(failsWith([&] { nameOf(*db, last); }, expected));
+        EXPECT_EQ(nameOf(*db, first), "REG_0");
+        EXPECT_EQ(mapping_digest(db->base(), sound.size()), content_digest(sound.data(), sound.size()));
+    }
+    // The record now says so: the next opening reports the damage, so the file is regenerated.
+    open(damage);
+    EXPECT_EQ(damage, "bytes unlike those that were checked at offset " +
+                          std::to_string(lastRecord / kDigestBlock * kDigestBlock));
+}
+
+TEST_F(DamageAfterTheCheck, EveryPartALookUpReadsIsCompared)
+{
+    const auto [lastRecord, lastText] = placesOf(last);
+    const uint32_t nameText = placesOf("REG_799").second;
+    const FileImage image(sound);
+    const uint32_t groupTable = image.word(header::kGroupTableOffset);
+    // The group list that holds the uid, which its search reads.
+    uint32_t list = 0;
+    for (uint32_t g = 0; g < image.word(groupTable) && !list; ++g) {
+        const uint32_t at = image.word(groupTable + 4 + 4 * g);
+        for (uint32_t i = 0; i < image.word(at); ++i)
+            list = image.word(at + 4 + 4 * i) == lastText ? at : list;
+    }
+    ASSERT_NE(list, 0u);
+    const struct {
+        const char* part;
+        uint32_t offset;
+    } cases[] = {{"the group table's offset", header::kGroupTableOffset},
+                 {"the group count", groupTable},
+                 {"the count of the uid's group list", list},
+                 {"the uid's text", lastText + 1},
+                 {"the uid's string record", lastText - kStringRecordHeader},
+                 {"the record's uid", lastRecord},
+                 {"the record's first property value", lastRecord + 8 + 8},
+                 {"the Name's text", nameText + 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.part);
+        writeFile(path, std::string(sound.begin(), sound.end()));
+        std::string damage;
+        open(damage);
+        ASSERT_EQ("", damage);
+        damageKeepingTheTimes(path, c.offset);
+        const auto db = open(damage);
+        ASSERT_EQ("", damage);
+        EXPECT_TRUE(failsWith([&] { nameOf(*db, last); }, "is damaged: bytes unlike those that were checked"));
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Fixtures of the database tests: XML files in a temp folder, compiled files and their bytes.
 #pragma once
 
+#include "vod/CheckRecord.h"
 #include "vod/VodCompiler.h"
 #include "vod/VodReader.h"
 #include "vod/VodValidation.h"
@@ -153,6 +154,27 @@ private:
     cmn::testing::TempFolder m_folder;
     std::vector<std::string> m_files;
 };
+
+// Flips a byte of the file where it lies, and gives the file back its times: the file is the
+// one its record names, so only the reads find the damage.
+inline void damageKeepingTheTimes(const std::string& path, uint32_t offset)
+{
+    const auto before = identity_of(path);
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    FILETIME created, accessed, written;
+    GetFileTime(file, &created, &accessed, &written);
+    uint8_t byte = 0;
+    DWORD done = 0;
+    SetFilePointer(file, static_cast<LONG>(offset), nullptr, FILE_BEGIN);
+    ReadFile(file, &byte, 1, &done, nullptr);
+    byte ^= 0x10;
+    SetFilePointer(file, static_cast<LONG>(offset), nullptr, FILE_BEGIN);
+    WriteFile(file, &byte, 1, &done, nullptr);
+    SetFileTime(file, &created, &accessed, &written);
+    CloseHandle(file);
+    ASSERT_TRUE(before && identity_of(path) == before);
+}
 
 // Expects `action` to throw vod::Error whose message contains `part`.
 template <typename Action>

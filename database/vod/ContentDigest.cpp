@@ -11,7 +11,6 @@ namespace vod {
 
 namespace {
 
-constexpr size_t kBlock = 4u << 20;
 constexpr unsigned kMaxThreads = 4;
 
 constexpr uint64_t kPrime1 = 0x9E3779B185EBCA87ull;
@@ -44,8 +43,10 @@ uint64_t avalanche(uint64_t value)
     return value ^ (value >> 32);
 }
 
+} // namespace
+
 // Four independent lanes over 32-byte stripes, so that the multiplications overlap.
-uint64_t blockDigest(const uint8_t* bytes, size_t size)
+uint64_t block_digest(const uint8_t* bytes, size_t size)
 {
     uint64_t lanes[4] = {kPrime1 + kPrime2, kPrime2, 0, 0 - kPrime1};
     size_t at = 0;
@@ -62,17 +63,15 @@ uint64_t blockDigest(const uint8_t* bytes, size_t size)
     return avalanche(digest ^ size);
 }
 
-} // namespace
-
-uint64_t content_digest(const uint8_t* bytes, size_t size)
+std::vector<uint64_t> block_digests(const uint8_t* bytes, size_t size)
 {
-    const size_t blocks = size / kBlock + 1;
+    const size_t blocks = size / kDigestBlock + 1;
     std::vector<uint64_t> digests(blocks);
     std::atomic<size_t> next{0};
     const auto work = [&] {
         for (size_t block = next++; block < blocks; block = next++) {
-            const size_t begin = block * kBlock;
-            digests[block] = blockDigest(bytes + begin, std::min(kBlock, size - begin));
+            const size_t begin = block * kDigestBlock;
+            digests[block] = block_digest(bytes + begin, std::min(kDigestBlock, size - begin));
         }
     };
     const unsigned cores = std::clamp(std::thread::hardware_concurrency(), 1u, kMaxThreads);
@@ -88,10 +87,20 @@ uint64_t content_digest(const uint8_t* bytes, size_t size)
     work();
     for (std::thread& thread : threads)
         thread.join();
+    return digests;
+}
+
+uint64_t combine_digests(size_t size, const std::vector<uint64_t>& blocks)
+{
     uint64_t digest = avalanche(size * kPrime1);
-    for (const uint64_t block : digests)
+    for (const uint64_t block : blocks)
         digest = avalanche(round(digest, block));
     return digest;
+}
+
+uint64_t content_digest(const uint8_t* bytes, size_t size)
+{
+    return combine_digests(size, block_digests(bytes, size));
 }
 
 } // namespace vod

@@ -1,70 +1,66 @@
 #include "vod/OpeningCheck.h"
 
 #include "vod/ContentDigest.h"
+#include "vod/MappingGuard.h"
 #include "vod/VodValidation.h"
 
-#include <windows.h>
-
-#include <cinttypes>
-#include <cstdio>
+#include <memory>
+#include <optional>
 
 namespace vod {
 
 namespace {
 
-std::string recordText(size_t size, uint64_t digest)
+// The record of this very file, or none.
+std::optional<CheckRecord> recordOf(const std::string& recordPath, const std::optional<FileIdentity>& file,
+                                    size_t size)
 {
-    char text[96];
-    std::snprintf(text, sizeof text, "checked databases.vod: size %zu digest %016" PRIx64 "\n", size, digest);
-    return text;
+    if (!file || file->size != size)
+        return std::nullopt;
+    std::optional<CheckRecord> record = read_check_record(recordPath);
+    if (!record || record->file != *file || (!record->damaged && record->blocks.size() != size / kDigestBlock + 1))
+        return std::nullopt;
+    return record;
 }
 
-bool recordSays(const std::string& path, const std::string& expected)
+bool guard(const std::string& path, const uint8_t* base, size_t size, CheckRecord record, bool checked)
 {
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return false;
-    char text[128];
-    DWORD read = 0;
-    const bool same = ReadFile(file, text, sizeof text, &read, nullptr) && read == expected.size() &&
-                      expected.compare(0, expected.size(), text, read) == 0;
-    CloseHandle(file);
-    return same;
-}
-
-void writeRecord(const std::string& path, const std::string& text)
-{
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return;  // a folder we may not write: every opening checks the whole file
-    DWORD written = 0;
-    const bool complete = WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) &&
-                          written == text.size();
-    CloseHandle(file);
-    if (!complete)
-        DeleteFileA(path.c_str());
+    return MappingGuard::install(std::make_unique<MappingGuard>(base, size, path, std::move(record), checked));
 }
 
 } // namespace
-
-std::string check_record_path(const std::string& path)
-{
-    return path + ".checked";
-}
 
 std::string find_damage_at_opening(const std::string& path, const uint8_t* base, size_t size)
 {
     if (!base)
         return find_damage(base, size);
-    const std::string record = check_record_path(path);
-    const std::string expected = recordText(size, content_digest(base, size));
-    if (recordSays(record, expected))
-        return {};
+    const std::string recordPath = check_record_path(path);
+    const std::optional<FileIdentity> file = identity_of(path);
+    if (std::optional<CheckRecord> record = recordOf(recordPath, file, size)) {
+        if (record->damaged)
+            return "bytes unlike those that were checked at offset " + std::to_string(record->damageOffset);
+        if (guard(path, base, size, std::move(*record), false))
+            return {};
+    }
     std::string damage = find_damage(base, size);
-    if (damage.empty())
-        writeRecord(record, expected);
-    return damage;
+    if (!damage.empty())
+        return damage;
+    CheckRecord record;
+    record.blocks = block_digests(base, size);
+    if (file && file->size == size) {
+        record.file = *file;
+        write_check_record(recordPath, record);
+    }
+    // Checked in full just now; the guard still keeps reads inside the mapping.
+    guard(path, base, size, std::move(record), true);
+    return {};
+}
+
+uint64_t mapping_digest(const uint8_t* base, size_t size)
+{
+    if (const MappingGuard* guard = MappingGuard::of(base))
+        return guard->digest();
+    return content_digest(base, size);
 }
 
 } // namespace vod

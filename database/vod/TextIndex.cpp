@@ -1,5 +1,6 @@
 #include "vod/TextIndex.h"
 
+#include "vod/MappingGuard.h"
 #include "vod/VodFormat.h"
 
 #include <cstring>
@@ -8,16 +9,17 @@ namespace vod {
 
 namespace {
 
-uint32_t groupCount(const uint8_t* base)
+uint32_t groupCount(const CheckedBytes& bytes)
 {
-    return word_at(base, word_at(base, header::kGroupTableOffset));
+    return bytes.word(bytes.word(header::kGroupTableOffset));
 }
 
-uint32_t groupList(const uint8_t* base, uint32_t group)
+uint32_t groupList(const CheckedBytes& bytes, uint32_t group)
 {
-    return word_at(base, word_at(base, header::kGroupTableOffset) + 4 + 4 * group);
+    return bytes.word(bytes.word(header::kGroupTableOffset) + 4 + 4 * uint64_t{group});
 }
 
+// Of a text the table holds: checked when it was inserted.
 std::string_view textOf(const uint8_t* base, uint32_t reference)
 {
     return {reinterpret_cast<const char*>(base + reference), word_at(base, reference - 4)};
@@ -27,10 +29,11 @@ std::string_view textOf(const uint8_t* base, uint32_t reference)
 
 TextIndex::TextIndex(const uint8_t* base) : m_base(base)
 {
-    const uint32_t groups = groupCount(base);
+    const CheckedBytes bytes(base);
+    const uint32_t groups = groupCount(bytes);
     uint64_t texts = 0;
     for (uint32_t g = 0; g < groups; ++g)
-        texts += word_at(base, groupList(base, g));
+        texts += bytes.word(groupList(bytes, g));
     // At most half full, so that a probe sequence stays short.
     uint64_t size = 16;
     while (size < 2 * texts)
@@ -38,10 +41,14 @@ TextIndex::TextIndex(const uint8_t* base) : m_base(base)
     m_slots.assign(size, kNone);
     m_mask = size - 1;
     for (uint32_t g = 0; g < groups; ++g) {
-        const uint32_t list = groupList(base, g);
-        const uint32_t count = word_at(base, list);
-        for (uint32_t i = 0; i < count; ++i)
-            insert(word_at(base, list + 4 + 4 * i));
+        const uint32_t list = groupList(bytes, g);
+        const uint32_t count = bytes.word(list);
+        bytes.need(list + 4, 4 * uint64_t{count});
+        for (uint32_t i = 0; i < count; ++i) {
+            const uint32_t reference = word_at(base, list + 4 + 4 * i);
+            bytes.textView(reference);
+            insert(reference);
+        }
     }
 }
 

@@ -1,5 +1,6 @@
 #include "vod/VodCompiler.h"
 
+#include "vod/CheckRecord.h"
 #include "vod/FileReplacement.h"
 #include "vod/TimingProfile.h"
 #include "vod/VodError.h"
@@ -35,6 +36,8 @@ void xml_to_vod(const std::vector<std::string>& files, const std::string& output
     try {
         save_vod(loader, temporary);
         replace_file(temporary, outputPath);
+        // It vouched for the file just replaced; the new one is checked in full when first opened.
+        remove_check_record(check_record_path(outputPath));
     } catch (...) {
         DeleteFileA(temporary.c_str());
         throw;

@@ -1,5 +1,6 @@
 #include "vod/VodReader.h"
 
+#include "vod/MappingGuard.h"
 #include "vod/ReaderCache.h"
 #include "vod/VodError.h"
 #include "vod/VodFormat.h"
@@ -20,19 +21,23 @@ uint32_t load(const uint8_t* at)
     return value;
 }
 
-// The parts of an object record: uid, properties, references, collections.
+// The parts of an object record: uid, properties, references, collections. Each entry is
+// checked where it is read.
 class RecordView {
 public:
-    explicit RecordView(Record record) : m_record(record) {}
+    RecordView(const CheckedBytes& bytes, Record record) : m_bytes(bytes), m_at(bytes.offsetOf(record)) {}
 
-    uint32_t propertyCount() const { return load(m_record + 4); }
+    uint32_t uid() const { return m_bytes.word(m_at); }
+    uint32_t propertyCount() const { return m_bytes.word(m_at + 4); }
     struct Property {
         uint32_t fullName, name, value, caseInsensitive;
     };
     Property property(uint32_t i) const
     {
-        const uint8_t* entry = m_record + 8 + kPropertyEntrySize * i;
-        return {load(entry), load(entry + 4), load(entry + 8), load(entry + 12)};
+        const uint64_t entry = m_at + 8 + uint64_t{kPropertyEntrySize} * i;
+        m_bytes.need(entry, kPropertyEntrySize);
+        const uint8_t* at = m_bytes.base() + entry;
+        return {load(at), load(at + 4), load(at + 8), load(at + 12)};
     }
     // The first property whose full or stripped name is the reference `name`, or -1.
     int64_t findProperty(uint32_t name) const
@@ -48,69 +53,119 @@ public:
         return -1;
     }
 
-    const uint8_t* referenceTable() const { return m_record + 8 + kPropertyEntrySize * propertyCount(); }
-    uint32_t referenceCount() const { return load(referenceTable()); }
+    uint64_t referenceTable() const { return m_at + 8 + uint64_t{kPropertyEntrySize} * propertyCount(); }
+    uint32_t referenceCount() const { return m_bytes.word(referenceTable()); }
     // The first reference named by the reference `name`, or -1.
     int64_t findReference(uint32_t name) const
     {
         if (name == kNone)
             return -1;
-        const uint32_t count = referenceCount();
+        const uint64_t table = referenceTable();
+        const uint32_t count = m_bytes.word(table);
         for (uint32_t i = 0; i < count; ++i)
-            if (reference(i).first == name)
+            if (referenceAt(table, i).first == name)
                 return i;
         return -1;
     }
     // (name, target uid) of reference i.
-    std::pair<uint32_t, uint32_t> reference(uint32_t i) const
-    {
-        const uint8_t* entry = referenceTable() + 4 + kReferenceEntrySize * i;
-        return {load(entry), load(entry + 4)};
-    }
+    std::pair<uint32_t, uint32_t> reference(uint32_t i) const { return referenceAt(referenceTable(), i); }
 
-    const uint8_t* collectionTable() const { return referenceTable() + 4 + kReferenceEntrySize * referenceCount(); }
-    // Calls visit(entry) for each collection entry until it returns true; returns that entry.
-    template <typename Visit>
-    const uint8_t* forEachCollection(Visit visit) const
+    uint64_t collectionTable() const
     {
-        const uint8_t* table = collectionTable();
-        const uint32_t count = load(table);
-        const uint8_t* entry = table + 4;
+        const uint64_t references = referenceTable();
+        return references + 4 + uint64_t{kReferenceEntrySize} * m_bytes.word(references);
+    }
+    // Calls visit(entry offset) for each collection entry until it returns true; returns that
+    // entry, or 0.
+    template <typename Visit>
+    uint64_t forEachCollection(Visit visit) const
+    {
+        const uint64_t table = collectionTable();
+        const uint32_t count = m_bytes.word(table);
+        uint64_t entry = table + 4;
         for (uint32_t i = 0; i < count; ++i) {
+            m_bytes.need(entry, 8);
             if (visit(entry))
                 return entry;
-            entry += 8 + 4 * static_cast<size_t>(load(entry + 4));
+            entry += 8 + 4 * uint64_t{load(m_bytes.base() + entry + 4)};
         }
-        return nullptr;
+        return 0;
     }
 
 private:
-    Record m_record;
+    std::pair<uint32_t, uint32_t> referenceAt(uint64_t table, uint32_t i) const
+    {
+        const uint64_t entry = table + 4 + uint64_t{kReferenceEntrySize} * i;
+        m_bytes.need(entry, kReferenceEntrySize);
+        const uint8_t* at = m_bytes.base() + entry;
+        return {load(at), load(at + 4)};
+    }
+
+    const CheckedBytes& m_bytes;
+    uint64_t m_at;
 };
 
-uint32_t collectionName(const uint8_t* entry)
+// A collection entry: name, member count, members.
+uint32_t collectionName(const CheckedBytes& bytes, uint64_t entry)
 {
-    return load(entry);
+    return bytes.word(entry);
 }
 
-uint32_t memberCount(const uint8_t* entry)
+uint32_t memberCount(const CheckedBytes& bytes, uint64_t entry)
 {
-    return load(entry + 4);
+    return bytes.word(entry + 4);
 }
 
-uint32_t member(const uint8_t* entry, uint32_t i)
+uint32_t member(const CheckedBytes& bytes, uint64_t entry, uint32_t i)
 {
-    return load(entry + 8 + 4 * static_cast<size_t>(i));
+    return bytes.word(entry + 8 + 4 * uint64_t{i});
 }
 
-uint32_t groupCount(const uint8_t* base)
+uint32_t groupCount(const CheckedBytes& bytes)
 {
-    return word_at(base, word_at(base, header::kGroupTableOffset));
+    return bytes.word(bytes.word(header::kGroupTableOffset));
 }
 
-uint32_t groupList(const uint8_t* base, uint32_t group)
+uint32_t groupList(const CheckedBytes& bytes, uint32_t group)
 {
-    return word_at(base, word_at(base, header::kGroupTableOffset) + 4 + 4 * group);
+    return bytes.word(bytes.word(header::kGroupTableOffset) + 4 + 4 * uint64_t{group});
+}
+
+Record recordOf(const CheckedBytes& bytes, uint32_t uid)
+{
+    if (uid == kNone || uid < kStringRecordHeader)
+        throw Error("invalid object uid");
+    const uint32_t offset = bytes.word(uid - kStringRecordHeader);
+    if (offset == kNone || bytes.word(offset) != uid)
+        throw Error("invalid object uid");
+    return bytes.base() + offset;
+}
+
+uint32_t findString(const CheckedBytes& bytes, const char* text)
+{
+    if (*text) {
+        if (const TextIndex* texts = ReaderCache::textsOf(bytes.base()))
+            return texts->find(text);
+    }
+    // The empty text (the first group's record of it), or any text before the table is built.
+    const uint32_t groups = groupCount(bytes);
+    for (uint32_t g = 0; g < groups; ++g) {
+        const uint32_t list = groupList(bytes, g);
+        int64_t low = 0;
+        int64_t high = static_cast<int64_t>(bytes.word(list)) - 1;
+        while (high >= low) {
+            const int64_t middle = (low + high) / 2;
+            const uint32_t reference = bytes.word(list + 4 + 4 * static_cast<uint64_t>(middle));
+            const int order = std::strcmp(text, bytes.text(reference));
+            if (order == 0)
+                return reference;
+            if (order < 0)
+                high = middle - 1;
+            else
+                low = middle + 1;
+        }
+    }
+    return kNone;
 }
 
 bool caseInsensitiveEqual(const char* a, const char* b)
@@ -118,7 +173,7 @@ bool caseInsensitiveEqual(const char* a, const char* b)
     return _stricmp(a, b) == 0;
 }
 
-bool pairMatches(const uint8_t* base, const RecordView& view, const ResolvedPair& pair)
+bool pairMatches(const CheckedBytes& bytes, const RecordView& view, const ResolvedPair& pair)
 {
     const int64_t index = view.findProperty(pair.name);
     if (index < 0)
@@ -129,55 +184,57 @@ bool pairMatches(const uint8_t* base, const RecordView& view, const ResolvedPair
     if (entry.value == pair.value)
         return true;
     return entry.caseInsensitive != 0 && pair.valueText &&
-           caseInsensitiveEqual(text_at(base, entry.value), pair.valueText);
+           caseInsensitiveEqual(bytes.text(entry.value), pair.valueText);
 }
 
-double scoreOf(const uint8_t* base, Record record, const ResolvedPair* pairs, size_t count)
+double scoreOf(const CheckedBytes& bytes, Record record, const ResolvedPair* pairs, size_t count)
 {
     if (count == 0)
         return 1.0;
-    const RecordView view(record);
+    const RecordView view(bytes, record);
     for (size_t i = 0; i < count; ++i)
-        if (!pairMatches(base, view, pairs[i]))
+        if (!pairMatches(bytes, view, pairs[i]))
             return 0.0;
     return static_cast<double>(count) / view.propertyCount();
 }
 
 // The index table's record set of `key`, or null when the table has none. The first search
 // stores every set of the table, so that a key the table lacks is told at once afterwards.
-ReaderCache::Records indexedRecords(const uint8_t* base, ReaderCache& cache, std::string_view key)
+ReaderCache::Records indexedRecords(const CheckedBytes& bytes, ReaderCache& cache, std::string_view key)
 {
     bool complete = false;
     if (auto cached = cache.indexed(key, complete); cached || complete)
         return cached;
-    const uint32_t table = word_at(base, header::kIndexTableOffset);
-    const uint32_t count = word_at(base, table);
-    uint32_t entry = table + 4;
+    const uint32_t table = bytes.word(header::kIndexTableOffset);
+    const uint32_t count = bytes.word(table);
+    uint64_t entry = table + 4;
     for (uint32_t i = 0; i < count; ++i) {
-        const char* stored = text_at(base, entry);
-        const uint32_t objects = word_at(base, entry + kIndexKeySize);
+        const uint32_t objects = bytes.word(entry + kIndexKeySize);
+        bytes.need(entry, kIndexKeySize + 4 + 4 * uint64_t{objects});
+        const char* stored = reinterpret_cast<const char*>(bytes.base() + entry);
         std::vector<Record> records;
         records.reserve(objects);
         for (uint32_t j = 0; j < objects; ++j)
-            records.push_back(object_of_uid(base, word_at(base, entry + kIndexKeySize + 4 + 4 * j)));
+            records.push_back(recordOf(bytes, word_at(bytes.base(), static_cast<uint32_t>(entry + kIndexKeySize + 4 + 4 * j))));
         std::sort(records.begin(), records.end());
         records.erase(std::unique(records.begin(), records.end()), records.end());
         // An earlier entry of the same key counts.
         cache.storeIndexed(std::string_view(stored, strnlen(stored, kIndexKeySize)), std::move(records));
-        entry += kIndexKeySize + 4 + 4 * objects;
+        entry += kIndexKeySize + 4 + 4 * uint64_t{objects};
     }
     cache.completeIndex();
     return cache.indexed(key, complete);
 }
 
 // The records of `set` by the value of their property `name`, from the cache or made once.
-ReaderCache::Values valueTable(ReaderCache& cache, const ReaderCache::Records& set, uint32_t name)
+ReaderCache::Values valueTable(const CheckedBytes& bytes, ReaderCache& cache, const ReaderCache::Records& set,
+                               uint32_t name)
 {
     if (auto cached = cache.values(set, name))
         return cached;
     ValueTable table;
     for (Record record : *set) {
-        const RecordView view(record);
+        const RecordView view(bytes, record);
         const int64_t index = view.findProperty(name);
         if (index < 0)
             continue;
@@ -206,63 +263,82 @@ std::vector<Record> intersection(const Sets& sets)
     return result;
 }
 
-ResolvedPair resolve(const uint8_t* base, const char* name, const char* value)
+ResolvedPair resolve(const CheckedBytes& bytes, const char* name, const char* value)
 {
-    return {find_string(base, name), find_string(base, value), value};
+    return {findString(bytes, name), findString(bytes, value), value};
+}
+
+uint64_t findCollection(const CheckedBytes& bytes, Record record, const char* name)
+{
+    const uint32_t reference = findString(bytes, name);
+    const uint64_t entry = reference == kNone
+                               ? 0
+                               : RecordView(bytes, record).forEachCollection([&](uint64_t candidate) {
+                                     return collectionName(bytes, candidate) == reference;
+                                 });
+    if (!entry)
+        throw Error("not a collection name.");
+    return entry;
+}
+
+std::vector<Record> collectionObjects(const CheckedBytes& bytes, uint64_t collection)
+{
+    std::vector<Record> objects;
+    const uint32_t count = memberCount(bytes, collection);
+    objects.reserve(count);
+    for (uint32_t i = 0; i < count; ++i)
+        objects.push_back(recordOf(bytes, member(bytes, collection, i)));
+    return objects;
+}
+
+std::vector<Record> groupObjects(const CheckedBytes& bytes, uint32_t group)
+{
+    const uint32_t list = groupList(bytes, group);
+    const uint32_t count = bytes.word(list);
+    std::vector<Record> objects;
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint32_t text = bytes.word(list + 4 + 4 * uint64_t{i});
+        const uint32_t object = bytes.word(uint64_t{text} - kStringRecordHeader);
+        if (object != kNone) {
+            bytes.need(object, 4);
+            objects.push_back(bytes.base() + object);
+        }
+    }
+    return objects;
 }
 
 } // namespace
 
+const char* text_at(const uint8_t* base, uint32_t reference)
+{
+    return CheckedBytes(base).text(reference);
+}
+
 uint32_t find_string(const uint8_t* base, const char* text)
 {
-    if (*text) {
-        if (const TextIndex* texts = ReaderCache::textsOf(base))
-            return texts->find(text);
-    }
-    // The empty text (the first group's record of it), or any text before the table is built.
-    const uint32_t groups = groupCount(base);
-    for (uint32_t g = 0; g < groups; ++g) {
-        const uint32_t list = groupList(base, g);
-        int64_t low = 0;
-        int64_t high = static_cast<int64_t>(word_at(base, list)) - 1;
-        while (high >= low) {
-            const int64_t middle = (low + high) / 2;
-            const uint32_t reference = word_at(base, list + 4 + 4 * static_cast<uint32_t>(middle));
-            const int order = std::strcmp(text, text_at(base, reference));
-            if (order == 0)
-                return reference;
-            if (order < 0)
-                high = middle - 1;
-            else
-                low = middle + 1;
-        }
-    }
-    return kNone;
+    return findString(CheckedBytes(base), text);
 }
 
 Record object_of_uid(const uint8_t* base, uint32_t uid)
 {
-    if (uid == kNone || uid < kStringRecordHeader)
-        throw Error("invalid object uid");
-    const uint32_t offset = word_at(base, uid - kStringRecordHeader);
-    if (offset == kNone || word_at(base, offset) != uid)
-        throw Error("invalid object uid");
-    return base + offset;
+    return recordOf(CheckedBytes(base), uid);
 }
 
 const char* get_uid(const uint8_t* base, Record record)
 {
-    return text_at(base, load(record));
+    const CheckedBytes bytes(base);
+    return bytes.text(RecordView(bytes, record).uid());
 }
 
 const char* get_property_value(const uint8_t* base, Record record, const char* name)
 {
-    const RecordView view(record);
-    const int64_t index = view.findProperty(find_string(base, name));
+    const CheckedBytes bytes(base);
+    const RecordView view(bytes, record);
+    const int64_t index = view.findProperty(findString(bytes, name));
     if (index < 0)
         return nullptr;
     const uint32_t value = view.property(static_cast<uint32_t>(index)).value;
-    return value == kNone ? nullptr : text_at(base, value);
+    return value == kNone ? nullptr : bytes.text(value);
 }
 
 bool has_property(const uint8_t* base, Record record, const char* name)
@@ -272,82 +348,74 @@ bool has_property(const uint8_t* base, Record record, const char* name)
 
 std::vector<TextPair> get_property_pairs(const uint8_t* base, Record record)
 {
-    const RecordView view(record);
+    const CheckedBytes bytes(base);
+    const RecordView view(bytes, record);
     std::vector<TextPair> pairs;
     const uint32_t count = view.propertyCount();
     pairs.reserve(count);
     for (uint32_t i = 0; i < count; ++i) {
         const RecordView::Property entry = view.property(i);
-        pairs.emplace_back(text_at(base, entry.fullName),
-                           entry.value == kNone ? "" : text_at(base, entry.value));
+        pairs.emplace_back(bytes.text(entry.fullName), entry.value == kNone ? "" : bytes.text(entry.value));
     }
     return pairs;
 }
 
 std::vector<PropertyEntry> get_property_entries(const uint8_t* base, Record record)
 {
-    const RecordView view(record);
-    const auto textOrNull = [&](uint32_t reference) { return reference == kNone ? nullptr : text_at(base, reference); };
+    const CheckedBytes bytes(base);
+    const RecordView view(bytes, record);
+    const auto textOrNull = [&](uint32_t reference) { return reference == kNone ? nullptr : bytes.text(reference); };
     std::vector<PropertyEntry> entries;
     const uint32_t count = view.propertyCount();
     entries.reserve(count);
     for (uint32_t i = 0; i < count; ++i) {
         const RecordView::Property entry = view.property(i);
-        entries.push_back({text_at(base, entry.fullName), textOrNull(entry.name), textOrNull(entry.value)});
+        entries.push_back({bytes.text(entry.fullName), textOrNull(entry.name), textOrNull(entry.value)});
     }
     return entries;
 }
 
 const uint8_t* find_collection(const uint8_t* base, Record record, const char* name)
 {
-    const uint32_t reference = find_string(base, name);
-    const uint8_t* entry = reference == kNone
-                               ? nullptr
-                               : RecordView(record).forEachCollection([&](const uint8_t* candidate) {
-                                     return collectionName(candidate) == reference;
-                                 });
-    if (!entry)
-        throw Error("not a collection name.");
-    return entry;
+    return base + findCollection(CheckedBytes(base), record, name);
 }
 
 bool has_collection(const uint8_t* base, Record record, const char* name)
 {
-    const uint32_t reference = find_string(base, name);
-    return reference != kNone && RecordView(record).forEachCollection([&](const uint8_t* candidate) {
-        return collectionName(candidate) == reference;
+    const CheckedBytes bytes(base);
+    const uint32_t reference = findString(bytes, name);
+    return reference != kNone && RecordView(bytes, record).forEachCollection([&](uint64_t candidate) {
+        return collectionName(bytes, candidate) == reference;
     });
 }
 
 std::vector<const char*> get_collection_uids(const uint8_t* base, Record record, const char* name)
 {
-    const uint8_t* collection = find_collection(base, record, name);
+    const CheckedBytes bytes(base);
+    const uint64_t collection = findCollection(bytes, record, name);
     std::vector<const char*> uids;
-    const uint32_t count = memberCount(collection);
+    const uint32_t count = memberCount(bytes, collection);
     uids.reserve(count);
     for (uint32_t i = 0; i < count; ++i) {
-        const uint32_t uid = member(collection, i);
-        object_of_uid(base, uid);
-        uids.push_back(text_at(base, uid));
+        const uint32_t uid = member(bytes, collection, i);
+        recordOf(bytes, uid);
+        uids.push_back(bytes.text(uid));
     }
     return uids;
 }
 
 std::vector<Record> get_collection_objects(const uint8_t* base, const uint8_t* collection)
 {
-    std::vector<Record> objects;
-    const uint32_t count = memberCount(collection);
-    objects.reserve(count);
-    for (uint32_t i = 0; i < count; ++i)
-        objects.push_back(object_of_uid(base, member(collection, i)));
-    return objects;
+    const CheckedBytes bytes(base);
+    return collectionObjects(bytes, bytes.offsetOf(collection));
 }
 
 std::vector<const char*> get_collection_names(const uint8_t* base, Record record)
 {
+    const CheckedBytes bytes(base);
     std::vector<const char*> names;
-    RecordView(record).forEachCollection([&](const uint8_t* entry) {
-        names.push_back(text_at(base, collectionName(entry)));
+    RecordView(bytes, record).forEachCollection([&](uint64_t entry) {
+        names.push_back(bytes.text(collectionName(bytes, entry)));
         return false;
     });
     return names;
@@ -355,54 +423,49 @@ std::vector<const char*> get_collection_names(const uint8_t* base, Record record
 
 Record get_referenced_object(const uint8_t* base, Record record, const char* name)
 {
-    const RecordView view(record);
-    const int64_t index = view.findReference(find_string(base, name));
+    const CheckedBytes bytes(base);
+    const RecordView view(bytes, record);
+    const int64_t index = view.findReference(findString(bytes, name));
     if (index < 0)
         throw Error("no reference with provided name.");
-    return object_of_uid(base, view.reference(static_cast<uint32_t>(index)).second);
+    return recordOf(bytes, view.reference(static_cast<uint32_t>(index)).second);
 }
 
 bool has_reference(const uint8_t* base, Record record, const char* name)
 {
-    return RecordView(record).findReference(find_string(base, name)) >= 0;
+    const CheckedBytes bytes(base);
+    return RecordView(bytes, record).findReference(findString(bytes, name)) >= 0;
 }
 
 std::vector<TextPair> get_reference_pairs(const uint8_t* base, Record record)
 {
-    const RecordView view(record);
+    const CheckedBytes bytes(base);
+    const RecordView view(bytes, record);
     std::vector<TextPair> pairs;
     const uint32_t count = view.referenceCount();
     pairs.reserve(count);
     for (uint32_t i = 0; i < count; ++i) {
         const auto [name, target] = view.reference(i);
-        pairs.emplace_back(text_at(base, name), text_at(base, target));
+        pairs.emplace_back(bytes.text(name), bytes.text(target));
     }
     return pairs;
 }
 
 std::vector<Record> get_group_objects(const uint8_t* base, uint32_t group)
 {
-    const uint32_t list = groupList(base, group);
-    const uint32_t count = word_at(base, list);
-    std::vector<Record> objects;
-    for (uint32_t i = 0; i < count; ++i) {
-        const uint32_t text = word_at(base, list + 4 + 4 * i);
-        const uint32_t object = word_at(base, text - kStringRecordHeader);
-        if (object != kNone)
-            objects.push_back(base + object);
-    }
-    return objects;
+    return groupObjects(CheckedBytes(base), group);
 }
 
 double match_score(const uint8_t* base, Record record, const ResolvedFilter& filter)
 {
-    return scoreOf(base, record, filter.data(), filter.size());
+    return scoreOf(CheckedBytes(base), record, filter.data(), filter.size());
 }
 
 std::vector<Record> find_objects(const uint8_t* base, const TextFilter& filter)
 {
     if (filter.empty())
         return {};
+    const CheckedBytes bytes(base);
     const auto cache = ReaderCache::of(base);
 
     boost::container::small_vector<ReaderCache::Records, 4> indexedSets;
@@ -416,7 +479,7 @@ std::vector<Record> find_objects(const uint8_t* base, const TextFilter& filter)
             std::memcpy(key, pair.first.data(), pair.first.size());
             key[pair.first.size()] = ':';
             std::memcpy(key + pair.first.size() + 1, pair.second.data(), pair.second.size());
-            records = indexedRecords(base, *cache, std::string_view(key, length));
+            records = indexedRecords(bytes, *cache, std::string_view(key, length));
         }
         if (records)
             indexedSets.push_back(std::move(records));
@@ -428,7 +491,7 @@ std::vector<Record> find_objects(const uint8_t* base, const TextFilter& filter)
     // case-insensitive property's value in another case, so such a pair is kept.
     boost::container::small_vector<ResolvedPair, 4> checks;
     for (const auto* pair : unindexed) {
-        const ResolvedPair resolved = resolve(base, pair->first.c_str(), pair->second.c_str());
+        const ResolvedPair resolved = resolve(bytes, pair->first.c_str(), pair->second.c_str());
         if (resolved.name == kNone)
             return {};
         const bool repeated = std::any_of(checks.begin(), checks.end(), [&](const ResolvedPair& seen) {
@@ -440,13 +503,13 @@ std::vector<Record> find_objects(const uint8_t* base, const TextFilter& filter)
 
     std::vector<Record> result;
     const auto keep = [&](Record record) {
-        if (scoreOf(base, record, checks.data(), checks.size()) > 0)
+        if (scoreOf(bytes, record, checks.data(), checks.size()) > 0)
             result.push_back(record);
     };
     if (indexedSets.size() == 1) {
         // The set's records of the first pair's value, when its table of them is usable.
         if (!checks.empty()) {
-            const auto values = valueTable(*cache, indexedSets.front(), checks.front().name);
+            const auto values = valueTable(bytes, *cache, indexedSets.front(), checks.front().name);
             if (values->usable) {
                 const auto found = values->byValue.find(checks.front().value);
                 if (found == values->byValue.end())
@@ -467,11 +530,11 @@ std::vector<Record> find_objects(const uint8_t* base, const TextFilter& filter)
         return result;
     }
     // Every group: objects of one chip may sit in any group.
-    const uint32_t groups = groupCount(base);
+    const uint32_t groups = groupCount(bytes);
     for (uint32_t g = 0; g < groups; ++g) {
         auto records = cache->group(g);
         if (!records)
-            records = cache->storeGroup(g, get_group_objects(base, g));
+            records = cache->storeGroup(g, groupObjects(bytes, g));
         for (Record record : *records)
             keep(record);
     }
@@ -482,12 +545,13 @@ std::vector<Record> find_objects(const uint8_t* base, const TextFilter& filter)
 std::vector<Record> get_connector_features(const uint8_t* base, Record record,
                                            const char* collection, const char* connector)
 {
-    const uint8_t* entry = find_collection(base, record, collection);
-    const ResolvedFilter onConnector{resolve(base, "PhysicalConnector", connector)};
-    const ResolvedFilter registerCache{resolve(base, "FeatureType", "RegisterCache")};
+    const CheckedBytes bytes(base);
+    const uint64_t entry = findCollection(bytes, record, collection);
+    const ResolvedPair onConnector[] = {resolve(bytes, "PhysicalConnector", connector)};
+    const ResolvedPair registerCache[] = {resolve(bytes, "FeatureType", "RegisterCache")};
     std::vector<Record> features;
-    for (Record feature : get_collection_objects(base, entry))
-        if (match_score(base, feature, onConnector) > 0 || match_score(base, feature, registerCache) > 0)
+    for (Record feature : collectionObjects(bytes, entry))
+        if (scoreOf(bytes, feature, onConnector, 1) > 0 || scoreOf(bytes, feature, registerCache, 1) > 0)
             features.push_back(feature);
     return features;
 }
@@ -495,6 +559,7 @@ std::vector<Record> get_connector_features(const uint8_t* base, Record record,
 void release_caches(const uint8_t* base)
 {
     ReaderCache::release(base);
+    MappingGuard::release(base);
 }
 
 } // namespace vod

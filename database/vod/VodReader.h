@@ -30,10 +30,7 @@ using ResolvedFilter = std::vector<ResolvedPair>;
 // The text reference of `text`, or kNone when the file does not hold it.
 uint32_t find_string(const uint8_t* base, const char* text);
 // The text at a text reference.
-inline const char* text_at(const uint8_t* base, uint32_t reference)
-{
-    return reinterpret_cast<const char*>(base + reference);
-}
+const char* text_at(const uint8_t* base, uint32_t reference);
 
 // The record of the object whose uid is at `uid`; "invalid object uid" when none is.
 Record object_of_uid(const uint8_t* base, uint32_t uid);
@@ -82,7 +79,7 @@ std::vector<Record> find_objects(const uint8_t* base, const TextFilter& filter);
 std::vector<Record> get_connector_features(const uint8_t* base, Record record,
                                            const char* collection, const char* connector);
 
-// Forgets the search caches of a mapping; call it before the mapping is closed.
+// Forgets the search caches and the guard of a mapping; call it before the mapping is closed.
 void release_caches(const uint8_t* base);
 
 } // namespace vod

@@ -2,13 +2,24 @@
 
 #include <windows.h>
 
+#include <algorithm>
+
 namespace vod {
 
-void list_xml_files(const std::string& folder, std::vector<std::string>& files)
+namespace {
+
+uint64_t ticks(const FILETIME& time)
 {
-    files.clear();
+    return (static_cast<uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+}
+
+} // namespace
+
+std::vector<XmlFileChange> list_xml_file_changes(const std::string& folder)
+{
+    std::vector<XmlFileChange> files;
     if (folder.empty())
-        return;
+        return files;
     std::string prefix = folder;
     if (prefix.back() != '\\' && prefix.back() != '/')
         prefix += '\\';
@@ -16,11 +27,19 @@ void list_xml_files(const std::string& folder, std::vector<std::string>& files)
     HANDLE search = FindFirstFileExA((prefix + "*.xml").c_str(), FindExInfoStandard, &found,
                                      FindExSearchNameMatch, nullptr, 0);
     if (search == INVALID_HANDLE_VALUE)
-        return;
+        return files;
     do
-        files.push_back(prefix + found.cFileName);
+        files.push_back({prefix + found.cFileName, std::max(ticks(found.ftCreationTime), ticks(found.ftLastWriteTime))});
     while (FindNextFileA(search, &found));
     FindClose(search);
+    return files;
+}
+
+void list_xml_files(const std::string& folder, std::vector<std::string>& files)
+{
+    files.clear();
+    for (XmlFileChange& file : list_xml_file_changes(folder))
+        files.push_back(std::move(file.path));
 }
 
 } // namespace vod

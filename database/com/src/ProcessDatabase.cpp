@@ -4,7 +4,6 @@
 #include "Repository.h"
 
 #include "cmn/MemoryMappedFile.h"
-#include "vod/ContentDigest.h"
 #include "vod/VodReader.h"
 #include "vod/OpeningCheck.h"
 
@@ -38,7 +37,7 @@ public:
     uint64_t digest()
     {
         const uint8_t* mapped = base();
-        std::call_once(m_digested, [&] { m_digest = vod::content_digest(mapped, m_file.size()); });
+        std::call_once(m_digested, [&] { m_digest = vod::mapping_digest(mapped, m_file.size()); });
         return m_digest;
     }
 
@@ -65,9 +64,9 @@ private:
         m_base.store(m_file.data(), std::memory_order_release);
     }
 
-    // Maps the file and checks it: its digest against the one recorded when these bytes last
-    // passed the full check, else all of it. A damaged file is unmapped: the result says what
-    // is wrong.
+    // Maps the file and checks it: the file that the check record names is checked block by
+    // block where it is read, any other in full. A damaged file is unmapped: the result says
+    // what is wrong.
     std::string mapSoundFile()
     {
         m_file.open(getDatabaseFilePath(), cmn::MemoryMappedFile::ReadOnly, 0);

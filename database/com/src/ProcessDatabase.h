@@ -12,8 +12,8 @@ namespace dbo {
 // unopened, so the next request tries again.
 const uint8_t* getDatabase();
 
-// The digest of the mapped database's bytes, taken once: two processes whose digests are equal
-// map the same database. Throws as getDatabase.
+// The digest of the mapped database's checked bytes, taken once from its check (not by reading
+// the file again): two processes whose digests are equal map the same database. Throws as getDatabase.
 uint64_t getDatabaseDigest();
 
 } // namespace dbo

@@ -38,27 +38,15 @@ uint64_t ticks(const FILETIME& time)
     return (static_cast<uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
 }
 
-// The later of creation and last write: a file copied into the folder keeps the write time of
-// its source but is created now. Zero for a file that cannot be read.
-uint64_t lastChange(const std::string& path)
-{
-    WIN32_FILE_ATTRIBUTE_DATA data;
-    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data))
-        return 0;
-    return std::max(ticks(data.ftCreationTime), ticks(data.ftLastWriteTime));
-}
-
-bool isNewerThanDatabase(const std::vector<std::string>& files)
+// The compiled file is stale when it is missing or an XML file changed after its last write.
+bool isNewerThanDatabase(const std::vector<vod::XmlFileChange>& files)
 {
     WIN32_FILE_ATTRIBUTE_DATA database;
     if (!GetFileAttributesExA(getDatabaseFilePath().c_str(), GetFileExInfoStandard, &database))
         return true;
     const uint64_t written = ticks(database.ftLastWriteTime);
-    for (const std::string& file : files) {
-        if (lastChange(file) > written)
-            return true;
-    }
-    return false;
+    return std::any_of(files.begin(), files.end(),
+                       [&](const vod::XmlFileChange& file) { return file.lastChange > written; });
 }
 
 } // namespace
@@ -84,9 +72,7 @@ bool isDatabaseUpToDate()
 {
     if (!vod::is_valid_file(getDatabaseFilePath()))
         return false;
-    std::vector<std::string> files;
-    vod::list_xml_files(getRepositoryFolder(), files);
-    return !isNewerThanDatabase(files);
+    return !isNewerThanDatabase(vod::list_xml_file_changes(getRepositoryFolder()));
 }
 
 void generateDatabase()

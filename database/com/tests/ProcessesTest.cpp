@@ -136,6 +136,29 @@ TEST_F(ProcessesTest, DamageAfterAnEarlierProcessCheckedTheFileIsFound)
     EXPECT_EQ("", vod::find_damage(regenerated.data(), regenerated.size()));
 }
 
+// Damage that leaves the file as its check record names it (same size, times and file) is found
+// by the read that reaches it: that call fails with the damage, and the next process regenerates.
+TEST_F(ProcessesTest, DamageFoundWhereItIsReadFailsThatCallAndTheNextProcessRegenerates)
+{
+    writeFile(repository() + "\\scaler.xml", scalerDatabase());
+    ASSERT_EQ(run({"get", "chip1"}), "get chip1: ok\n");
+    ASSERT_EQ(run({"get", "chip1"}), "get chip1: ok\n");
+
+    const vod::testing::FileImage image(readBytes(databaseFile()));
+    vod::testing::damageKeepingTheTimes(databaseFile(), image.word(image.word(32) + 4));
+    const std::string output = run({"get", "chip1", "get", "reg2"});
+    const std::string failure = "fail 0x80004005 the compiled database '";
+    const std::string damage = "\\databases.vod' is damaged: bytes unlike those that were checked at offset 0\n";
+    EXPECT_EQ(output.rfind("get chip1: " + failure, 0), 0u) << output;
+    EXPECT_NE(output.find(damage + "get reg2: " + failure), std::string::npos) << output;
+    EXPECT_EQ(compiles(), 1u);
+
+    EXPECT_EQ(run({"get", "chip1", "get", "reg2"}), "get chip1: ok\nget reg2: ok\n");
+    EXPECT_EQ(compiles(), 2u);
+    const std::vector<uint8_t> regenerated = readBytes(databaseFile());
+    EXPECT_EQ("", vod::find_damage(regenerated.data(), regenerated.size()));
+}
+
 TEST_F(ProcessesTest, AFailedFirstRequestIsTriedAgainByTheNext)
 {
     const std::string source = work.file("scaler.xml");
