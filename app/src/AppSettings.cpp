@@ -113,7 +113,7 @@ ImpIAppSettings::~ImpIAppSettings() = default;
 
 IKV_SettingsPtr ImpIAppSettings::object() const
 {
-    IKV_Settings* settings = factory->getSettings().get();
+    IKV_Settings* settings = factory->settingsObject();
     if (!settings)
         _com_issue_error(E_POINTER);
     return IKV_SettingsPtr(settings, false);
@@ -217,7 +217,7 @@ ztk::string ImpIAppSettings::saveToString()
 void ImpIAppSettings::save()
 {
     try {
-        const IKV_SettingsPtr settings(factory->getSettings().get(), false);
+        const IKV_SettingsPtr settings(factory->settingsObject(), false);
         SettingsFile::save(settings, SettingsFile::path());
     } catch (...) {
         // The path could not be made: the caller learns nothing, as of every failure here.

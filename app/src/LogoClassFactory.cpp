@@ -40,11 +40,12 @@ ztk::auto_ptr<Zcm::Interface> applicationProject()
 
 } // namespace
 
-LogoClassFactory::LogoClassFactory() : settings(SettingsFile::createSettingsObject())
+LogoClassFactory::LogoClassFactory()
+    : settings(SettingsFile::createSettingsObject()), ownThread(GetCurrentThreadId())
 {
+    ownSettings.Attach(settings.get());
     try {
-        const IKV_SettingsPtr object(settings.get(), false);
-        SettingsFile::load(object, SettingsFile::path());
+        SettingsFile::load(ownSettings, SettingsFile::path());
     } catch (const std::exception&) {
         // No settings folder: the settings start empty.
     }
@@ -78,7 +79,17 @@ ztk::auto_ptr<Zcm::Interface> LogoClassFactory::createInterface(unsigned long id
     }
 }
 
+IKV_Settings* LogoClassFactory::settingsObject() const
+{
+    if (GetCurrentThreadId() != ownThread)
+        return settings.get();
+    if (ownSettings)
+        ownSettings->AddRef();
+    return ownSettings;
+}
+
 void LogoClassFactory::releaseSettings()
 {
+    ownSettings = nullptr;
     settings = kcl::GIT_Ptr<IKV_Settings>();
 }

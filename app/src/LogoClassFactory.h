@@ -20,9 +20,18 @@ public:
 
     // The settings object's holder; empty when it could not be created or was released.
     kcl::GIT_Ptr<IKV_Settings> getSettings() const { return settings; }
-    // Lets the settings object go (its table entry is revoked); before COM ends.
+    // The settings object for the calling thread, with a reference for the caller; null when
+    // there is none. The creating thread gets the pointer it keeps, without the table.
+    IKV_Settings* settingsObject() const;
+    // Lets the settings object go (its table entry is revoked); on the creating thread, before
+    // COM ends.
     void releaseSettings();
 
 private:
     kcl::GIT_Ptr<IKV_Settings> settings;
+    // The creating thread's proxy of the free-threaded object, kept for the holder's life: that
+    // thread neither unmarshals nor releases a proxy per call, whose remote reference calls
+    // would run the apartment's message loop inside the table's unmarshaling.
+    IKV_SettingsPtr ownSettings;
+    DWORD ownThread = 0;
 };

@@ -9,12 +9,14 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "AppSettings.h"
 #include "LogoClassFactory.h"
 #include "TestApp.h"
 #include "cmn/testing/TempFolder.h"
+#include "kcl/ScopedCoInitialize.h"
 
 namespace {
 
@@ -222,6 +224,60 @@ TEST_F(SettingsStore, TheInterfaceMapsEachOperationOntoTheSharedObject)
     SettingsFile::load(restarted.get(), SettingsFile::path());
     EXPECT_EQ(L"false", restarted.value(L"MarkPendingRegisters"));
     EXPECT_FALSE(restarted.has(L"UpdateVersion"));
+}
+
+// The update check and the component workers use the settings while the GUI thread does: each
+// thread reads back exactly what it wrote, whatever the others do meanwhile.
+TEST_F(SettingsStore, ThreadsOfBothApartmentKindsShareTheObjectWithTheGuiThread)
+{
+    const ztk::auto_ptr<LogoClassFactory> factory(new LogoClassFactory);
+    ASSERT_FALSE(factory->getSettings().empty());
+    settingsOf(factory)->clear();
+    // Each round adds a name of its own and takes it away again.
+    const auto useOnce = [&factory](const std::string& owner, int round) {
+        const auto settings = settingsOf(factory);
+        const std::string value = std::to_string(round);
+        const ztk::string name((owner + "." + value).c_str());
+        settings->setValue(name, value.c_str());
+        if (!settings->hasValue(name) || settings->getValue(name) != value.c_str())
+            return false;
+        std::vector<ztk::string> names;
+        settings->getNamesWithPrefix((owner + ".").c_str(), names);
+        settings->removeValue(name);
+        return names.size() == 1 && !settings->hasValue(name);
+    };
+    constexpr int kRounds = 200;
+    std::vector<int> wrongAnswers(4, 0);
+    std::vector<std::thread> workers;
+    for (int index = 0; index < 4; ++index)
+        workers.emplace_back([&, index] {
+            const kcl::ScopedCoInitialize com(index % 2 ? COINIT_APARTMENTTHREADED : COINIT_MULTITHREADED);
+            for (int round = 0; round < kRounds; ++round) {
+                try {
+                    if (!useOnce("Worker" + std::to_string(index), round))
+                        ++wrongAnswers[index];
+                } catch (const _com_error&) {
+                    ++wrongAnswers[index];
+                }
+            }
+        });
+    int guiWrong = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        const kcl::GIT_Ptr<IKV_Settings> copy = factory->getSettings();
+        try {
+            if (!useOnce("Gui", round))
+                ++guiWrong;
+        } catch (const _com_error&) {
+            ++guiWrong;
+        }
+    }
+    for (std::thread& worker : workers)
+        worker.join();
+    EXPECT_EQ(0, guiWrong);
+    EXPECT_EQ(std::vector<int>(4, 0), wrongAnswers);
+    std::vector<ztk::string> names;
+    settingsOf(factory)->getNames(names);
+    EXPECT_TRUE(names.empty());
 }
 
 TEST_F(SettingsStore, WithoutASettingsObjectOperationsFailAndSavingDoesNothing)

@@ -38,9 +38,11 @@ SAFEARRAY* nameArray(const std::vector<std::wstring>& names)
     return array.release();
 }
 
+// The call under the object's lock: the application shares one object between its threads.
 template <class Body>
-HRESULT settingsCall(Body&& body) noexcept
+HRESULT settingsCall(std::mutex& lock, Body&& body) noexcept
 {
+    const std::lock_guard<std::mutex> guard(lock);
     return helperCall(CLSID_Settings, IID_IKV_Settings, std::forward<Body>(body));
 }
 
@@ -58,12 +60,12 @@ std::vector<std::wstring> CSettings::namesWithPrefix(const std::wstring& prefix)
 
 STDMETHODIMP CSettings::SetValue(BSTR name, BSTR value)
 {
-    return settingsCall([&] { m_settings[textOf(name)] = textOf(value); });
+    return settingsCall(m_lock, [&] { m_settings[textOf(name)] = textOf(value); });
 }
 
 STDMETHODIMP CSettings::GetValue(BSTR name, BSTR* value)
 {
-    return settingsCall([&] {
+    return settingsCall(m_lock, [&] {
         requireResult(value);
         *value = nullptr;
         const auto found = m_settings.find(textOf(name));
@@ -75,7 +77,7 @@ STDMETHODIMP CSettings::GetValue(BSTR name, BSTR* value)
 
 STDMETHODIMP CSettings::HasValue(BSTR name, VARIANT_BOOL* present)
 {
-    return settingsCall([&] {
+    return settingsCall(m_lock, [&] {
         requireResult(present);
         *present = m_settings.count(textOf(name)) ? VARIANT_TRUE : VARIANT_FALSE;
     });
@@ -83,17 +85,17 @@ STDMETHODIMP CSettings::HasValue(BSTR name, VARIANT_BOOL* present)
 
 STDMETHODIMP CSettings::RemoveValue(BSTR name)
 {
-    return settingsCall([&] { m_settings.erase(textOf(name)); });
+    return settingsCall(m_lock, [&] { m_settings.erase(textOf(name)); });
 }
 
 STDMETHODIMP CSettings::Clear()
 {
-    return settingsCall([&] { m_settings.clear(); });
+    return settingsCall(m_lock, [&] { m_settings.clear(); });
 }
 
 STDMETHODIMP CSettings::RemoveValuesWithPrefix(BSTR prefix)
 {
-    return settingsCall([&] {
+    return settingsCall(m_lock, [&] {
         for (const std::wstring& name : namesWithPrefix(textOf(prefix)))
             m_settings.erase(name);
     });
@@ -101,7 +103,7 @@ STDMETHODIMP CSettings::RemoveValuesWithPrefix(BSTR prefix)
 
 STDMETHODIMP CSettings::GetNames(SAFEARRAY** names)
 {
-    return settingsCall([&] {
+    return settingsCall(m_lock, [&] {
         requireResult(names);
         *names = nullptr;
         *names = nameArray(namesWithPrefix(std::wstring()));
@@ -110,7 +112,7 @@ STDMETHODIMP CSettings::GetNames(SAFEARRAY** names)
 
 STDMETHODIMP CSettings::GetNamesWithPrefix(BSTR prefix, SAFEARRAY** names)
 {
-    return settingsCall([&] {
+    return settingsCall(m_lock, [&] {
         requireResult(names);
         *names = nullptr;
         *names = nameArray(namesWithPrefix(textOf(prefix)));
@@ -119,12 +121,12 @@ STDMETHODIMP CSettings::GetNamesWithPrefix(BSTR prefix, SAFEARRAY** names)
 
 STDMETHODIMP CSettings::LoadFromString(BSTR text)
 {
-    return settingsCall([&] { m_settings = settingsFromText(textOf(text)); });
+    return settingsCall(m_lock, [&] { m_settings = settingsFromText(textOf(text)); });
 }
 
 STDMETHODIMP CSettings::SaveToString(BSTR* text)
 {
-    return settingsCall([&] {
+    return settingsCall(m_lock, [&] {
         requireResult(text);
         *text = nullptr;
         *text = newText(settingsToText(m_settings));

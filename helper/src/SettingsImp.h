@@ -1,5 +1,5 @@
 // Settings ("CKavrelHelper7.Settings"): named text settings in memory and their text form.
-// One instance is used by one thread at a time.
+// Free-threaded: calls of several threads are served one at a time.
 #pragma once
 
 #include "CKavrel7.h"
@@ -8,6 +8,7 @@
 
 #include <atlcom.h>
 
+#include <mutex>
 #include <vector>
 
 namespace CKavrel {
@@ -46,6 +47,7 @@ private:
     std::vector<std::wstring> namesWithPrefix(const std::wstring& prefix) const;
 
     SettingsMap m_settings;
+    std::mutex m_lock;
 };
 
 } // namespace CKavrel
