@@ -258,9 +258,15 @@ void RegisterTask::sendByAccessor(const Rows& batch, const Values& values)
         Values values;
     };
     std::map<IKV_RegisterAccessor*, Part> parts;
+    // The rows of a block share one holder of their accessor: each holder is unmarshaled once.
+    std::map<const void*, IKV_RegisterAccessorPtr> unmarshaled;
     Rows withoutAccessor;
     for (size_t i = 0; i < batch.size(); ++i) {
-        const IKV_RegisterAccessorPtr accessor(batch[i]->getRegister()->getAccessor().get(), false);
+        const kcl::GIT_Ptr<IKV_RegisterAccessor> holder = batch[i]->getRegister()->getAccessor();
+        auto known = unmarshaled.find(holder.registration());
+        if (known == unmarshaled.end())
+            known = unmarshaled.emplace(holder.registration(), IKV_RegisterAccessorPtr(holder.get(), false)).first;
+        const IKV_RegisterAccessorPtr& accessor = known->second;
         if (!accessor) {
             withoutAccessor.push_back(batch[i]);
             continue;

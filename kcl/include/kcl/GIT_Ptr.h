@@ -65,6 +65,8 @@ public:
         return m_data ? static_cast<T*>(m_data->getInterface(__uuidof(T))) : nullptr;
     }
     bool empty() const { return m_data.empty(); }
+    // The same for copies of one holder (they share the registration); null when empty.
+    const void* registration() const { return m_data.get(); }
 
 private:
     ztk::auto_ptr<GIT_Data> m_data;
