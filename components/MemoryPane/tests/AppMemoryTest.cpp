@@ -273,10 +273,7 @@ HWND panelOf(HWND frame)
 
 } // namespace
 
-// Disabled in the test runs: every step passes, but AppKavrel.exe does not end within a minute of
-// WM_CLOSE once a memory command was listed, so CKavrel.exe stays and holds ctest's output pipe.
-// Run it with --gtest_also_run_disabled_tests.
-TEST(MemoryPaneApp, DISABLED_TaskPanelWorksheetEditsUploadAndDownloadOnTheSimulatedChip)
+TEST(MemoryPaneApp, TaskPanelWorksheetEditsUploadAndDownloadOnTheSimulatedChip)
 {
     MemoryProgram app;
     ASSERT_TRUE(app.findFrame()) << "no main frame";
@@ -289,6 +286,9 @@ TEST(MemoryPaneApp, DISABLED_TaskPanelWorksheetEditsUploadAndDownloadOnTheSimula
         listed = app.ask("memory", "memory begin", "memory end");
         return std::find(listed.begin(), listed.end(), std::string("command ") + kMemoryCommand) != listed.end();
     })) << joined(listed);
+    // The chip's second accessor never connects: it is there, but no command is listed for it.
+    EXPECT_EQ(std::count(listed.begin(), listed.end(), "accessor true"), 1) << joined(listed);
+    EXPECT_EQ(std::count(listed.begin(), listed.end(), "accessor false"), 1) << joined(listed);
     EXPECT_EQ(std::count_if(listed.begin(), listed.end(), [](const std::string& line) { return line.rfind("command ", 0) == 0; }), 1)
         << joined(listed);
     const std::string title = kMemoryCommand;
@@ -355,6 +355,23 @@ TEST(MemoryPaneApp, DISABLED_TaskPanelWorksheetEditsUploadAndDownloadOnTheSimula
     EXPECT_TRUE(waitFor([&] { return ramBytes(app.board, 1, 2) == std::vector<unsigned char>{0x3C, 0xD4}; }, 30));
     PostMessageA(descendant(view, kWriteImmediatelyId), BM_CLICK, 0, 0);
     ASSERT_TRUE(waitFor([&] { return IsWindowEnabled(writeData) == FALSE; }));
+
+    // Cancel while the chip answers slowly: the page's read ends at once, and the next Refresh,
+    // unpaced, shows the chip's new bytes, not the answer of the cancelled read.
+    const unsigned cancel = app.id("MID_ACTIVE_TASK_CANCEL_CANCEL");
+    ASSERT_TRUE(cancel);
+    app.board.query("pipe rate 20");
+    const unsigned long sent = std::stoul(app.board.query("pipe total"));
+    PostMessageA(descendant(view, kRefreshId), BM_CLICK, 0, 0);
+    ASSERT_TRUE(waitFor([&] { return std::stoul(app.board.query("pipe total")) > sent; }));
+    command(view, static_cast<int>(cancel));
+    app.board.query("ram-set 37 1230 c0 ff ee");
+    app.board.query("pipe rate 0");
+    PostMessageA(descendant(view, kRefreshId), BM_CLICK, 0, 0);
+    EXPECT_TRUE(waitFor([&] {
+        line = copiedLine(shownLines(editor), 0x1230);
+        return line.find("c0 ff ee 72 65 6c 21 00") != std::string::npos;
+    }, 20)) << line;
 
     // Upload: a HEX file with data at 0x100 and a hole, offset 0x1000, lands at 0x1100 and
     // leaves the hole's bytes alone.
