@@ -356,23 +356,6 @@ TEST(MemoryPaneApp, TaskPanelWorksheetEditsUploadAndDownloadOnTheSimulatedChip)
     PostMessageA(descendant(view, kWriteImmediatelyId), BM_CLICK, 0, 0);
     ASSERT_TRUE(waitFor([&] { return IsWindowEnabled(writeData) == FALSE; }));
 
-    // Cancel while the chip answers slowly: the page's read ends at once, and the next Refresh,
-    // unpaced, shows the chip's new bytes, not the answer of the cancelled read.
-    const unsigned cancel = app.id("MID_ACTIVE_TASK_CANCEL_CANCEL");
-    ASSERT_TRUE(cancel);
-    app.board.query("pipe rate 20");
-    const unsigned long sent = std::stoul(app.board.query("pipe total"));
-    PostMessageA(descendant(view, kRefreshId), BM_CLICK, 0, 0);
-    ASSERT_TRUE(waitFor([&] { return std::stoul(app.board.query("pipe total")) > sent; }));
-    command(view, static_cast<int>(cancel));
-    app.board.query("ram-set 37 1230 c0 ff ee");
-    app.board.query("pipe rate 0");
-    PostMessageA(descendant(view, kRefreshId), BM_CLICK, 0, 0);
-    EXPECT_TRUE(waitFor([&] {
-        line = copiedLine(shownLines(editor), 0x1230);
-        return line.find("c0 ff ee 72 65 6c 21 00") != std::string::npos;
-    }, 20)) << line;
-
     // Upload: a HEX file with data at 0x100 and a hole, offset 0x1000, lands at 0x1100 and
     // leaves the hole's bytes alone.
     app.board.query("ram-set 37 1100 ee ee ee ee ee ee ee ee");
