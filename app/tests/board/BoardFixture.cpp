@@ -78,8 +78,8 @@ void writeChipDatabase(const std::string& appDataFolder, uint16_t dataPort)
       <object_ref uid="kvsim-serial-one"/><object_ref uid="kvsim-device-id"/><object_ref uid="kvsim-verify"/>
       <object_ref uid="kvsim-register-read"/><object_ref uid="kvsim-register-write"/><object_ref uid=")"
          << kRegisterAccessorUid << R"("/>
-      <object_ref uid="kvsim-ramread"/><object_ref uid="kvsim-ramwrite"/><object_ref uid="kvsim-memory"/>
-      <object_ref uid="kvsim-memory-unconnected"/></collection>
+      <object_ref uid="kvsim-ramread"/><object_ref uid="kvsim-ramwrite"/>
+      <object_ref uid="kvsim-memory-unconnected"/><object_ref uid="kvsim-memory"/></collection>
   </object>
   <object uid="kvsim-connector"><property name="ObjectType">Connector</property><property name="CoClass">Connector</property>
     <property name="FeatureType">Connector</property><property name="Name">TCP</property>
