@@ -78,7 +78,8 @@ void writeChipDatabase(const std::string& appDataFolder, uint16_t dataPort)
       <object_ref uid="kvsim-serial-one"/><object_ref uid="kvsim-device-id"/><object_ref uid="kvsim-verify"/>
       <object_ref uid="kvsim-register-read"/><object_ref uid="kvsim-register-write"/><object_ref uid=")"
          << kRegisterAccessorUid << R"("/>
-      <object_ref uid="kvsim-ramread"/><object_ref uid="kvsim-ramwrite"/><object_ref uid="kvsim-memory"/></collection>
+      <object_ref uid="kvsim-ramread"/><object_ref uid="kvsim-ramwrite"/>
+      <object_ref uid="kvsim-memory-unconnected"/><object_ref uid="kvsim-memory"/></collection>
   </object>
   <object uid="kvsim-connector"><property name="ObjectType">Connector</property><property name="CoClass">Connector</property>
     <property name="FeatureType">Connector</property><property name="Name">TCP</property>
@@ -107,6 +108,10 @@ void writeChipDatabase(const std::string& appDataFolder, uint16_t dataPort)
   <object uid="kvsim-memory"><property name="CoClass">MemoryAccessor</property><property name="FeatureType">MemoryAccessor</property>
     <property name="Read">RamRead</property><property name="Write">RamWrite</property>
     <property name="StartMemory">0</property><property name="EndMemory">)" << kMemoryEnd << R"(</property></object>
+  <object uid="kvsim-memory-unconnected"><property name="CoClass">MemoryAccessor</property>
+    <property name="FeatureType">MemoryAccessor</property><property name="Name">Unconnected</property>
+    <property name="Read">NoSuchRead</property><property name="Write">NoSuchWrite</property>
+    <property name="StartMemory">0</property><property name="EndMemory">0xFF</property></object>
 )" << fixtureRegisterObjects("kvsim-chip") << R"(</database>
 )";
     if (!file)

@@ -39,7 +39,8 @@ inline constexpr const char* kMemoryEnd = "0x10000";
 // connector on bus "bus-tcp", a TcpIn to 127.0.0.1:dataPort, serial-one, the device id and the
 // chip verification; the register commands by database object (16-bit requests) and the
 // "RegisterAccessor" kRegisterAccessorUid over them, with the registers of FixtureRegisters.h;
-// the RAM commands and a "MemoryAccessor" over them.
+// the RAM commands and a "MemoryAccessor" over them, and a second "MemoryAccessor" named
+// "Unconnected" over commands the chip lacks, which never connects.
 void writeChipDatabase(const std::string& appDataFolder, uint16_t dataPort);
 
 // Waits until no CKavrel.exe runs, so that the next activation starts one with this process's

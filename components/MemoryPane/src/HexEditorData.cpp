@@ -105,6 +105,7 @@ void HexEditorData::Refresh()
     {
         std::lock_guard<std::mutex> guard(m_lock);
         m_cancelled = false;
+        ++m_refreshes;
         for (uint16_t& c : m_cells)
             c = isValid(c) ? cell(kStale | kKnownBit, valueOf(c)) : cell(kStale, 0);
     }
@@ -269,6 +270,7 @@ void HexEditorData::RequestRead()
             ++a;
         runLength = static_cast<uint32_t>(a - runStart);
         m_readInProgress = true;
+        m_readRefreshes = m_refreshes;
     }
     m_access->Read(runStart, runLength, m_readRequest.get());
 }
@@ -287,24 +289,31 @@ void HexEditorData::OnReadFinished(void* user, bool ok, uint32_t address, uint32
     {
         std::lock_guard<std::mutex> guard(self->m_lock);
         self->m_readInProgress = false;
-        for (uint64_t a = address; a < uint64_t(address) + count; ++a) {
-            uint16_t* c = self->cellAt(static_cast<uint32_t>(a));
-            if (!c)
-                continue;
-            if (ok && data) {
-                const uint8_t value = data[a - address];
-                const bool known = isValid(*c) || (stateOf(*c) & kKnownBit);
-                *c = cell(known && valueOf(*c) != value ? kValidChanged : kValid, value);
-            } else {
-                *c = cell(kUnreadable, valueOf(*c));
-            }
-        }
+        // An answer older than the latest refresh leaves its cells stale: they are read again.
+        if (self->m_readRefreshes == self->m_refreshes)
+            self->storeAnswer(ok ? data : nullptr, address, count);
         goOn = !self->m_cancelled;
         window = self->m_changeWindow;
     }
     if (goOn)
         self->RequestRead();
     self->NotifyChange(window);
+}
+
+void HexEditorData::storeAnswer(const uint8_t* data, uint32_t address, uint32_t count)
+{
+    for (uint64_t a = address; a < uint64_t(address) + count; ++a) {
+        uint16_t* c = cellAt(static_cast<uint32_t>(a));
+        if (!c)
+            continue;
+        if (data) {
+            const uint8_t value = data[a - address];
+            const bool known = isValid(*c) || (stateOf(*c) & kKnownBit);
+            *c = cell(known && valueOf(*c) != value ? kValidChanged : kValid, value);
+        } else {
+            *c = cell(kUnreadable, valueOf(*c));
+        }
+    }
 }
 
 void HexEditorData::WriteBlock(std::vector<uint8_t> bytes, uint32_t address)

@@ -83,6 +83,8 @@ private:
     static void OnWriteFinished(void* user, bool ok, uint32_t address, uint32_t count);
 
     void RequestRead();
+    // Under the lock: a read's bytes into the window's cells, or, without data, its failure.
+    void storeAnswer(const uint8_t* data, uint32_t address, uint32_t count);
     void WriteBlock(std::vector<uint8_t> bytes, uint32_t address);
     void NotifyChange(HWND window) const;
     // The cell of an address inside the window, or null.
@@ -100,6 +102,10 @@ private:
     std::unique_ptr<AsyncReadWrite> m_access;
     std::unique_ptr<Request> m_readRequest;
     bool m_readInProgress = false;
+    // Refreshes so far, and their count when the running read began: a read begun before the
+    // latest refresh answers for the chip as it was and is not taken into the window.
+    uint64_t m_refreshes = 0;
+    uint64_t m_readRefreshes = 0;
     bool m_cancelled = false;
     bool m_destroying = false;
 };

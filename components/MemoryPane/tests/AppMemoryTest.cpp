@@ -273,10 +273,7 @@ HWND panelOf(HWND frame)
 
 } // namespace
 
-// Disabled in the test runs: every step passes, but AppKavrel.exe does not end within a minute of
-// WM_CLOSE once a memory command was listed, so CKavrel.exe stays and holds ctest's output pipe.
-// Run it with --gtest_also_run_disabled_tests.
-TEST(MemoryPaneApp, DISABLED_TaskPanelWorksheetEditsUploadAndDownloadOnTheSimulatedChip)
+TEST(MemoryPaneApp, TaskPanelWorksheetEditsUploadAndDownloadOnTheSimulatedChip)
 {
     MemoryProgram app;
     ASSERT_TRUE(app.findFrame()) << "no main frame";
@@ -289,6 +286,9 @@ TEST(MemoryPaneApp, DISABLED_TaskPanelWorksheetEditsUploadAndDownloadOnTheSimula
         listed = app.ask("memory", "memory begin", "memory end");
         return std::find(listed.begin(), listed.end(), std::string("command ") + kMemoryCommand) != listed.end();
     })) << joined(listed);
+    // The chip's second accessor never connects: it is there, but no command is listed for it.
+    EXPECT_EQ(std::count(listed.begin(), listed.end(), "accessor true"), 1) << joined(listed);
+    EXPECT_EQ(std::count(listed.begin(), listed.end(), "accessor false"), 1) << joined(listed);
     EXPECT_EQ(std::count_if(listed.begin(), listed.end(), [](const std::string& line) { return line.rfind("command ", 0) == 0; }), 1)
         << joined(listed);
     const std::string title = kMemoryCommand;

@@ -204,6 +204,10 @@ STDMETHODIMP FakeAccessor::Read(IKV_Transaction* transaction, long address, long
     // As the core's accessors over memory commands answer: the read address is the lower bound.
     SAFEARRAY* answer = array.release();
     answer->rgsabound[0].lLbound = address;
+    // A delayed answer holds the bytes as they were when the read began.
+    m_changed.wait(guard, [&] {
+        return !m_delayAnswers || (index < m_transactions.size() && m_transactions[index].cancelled);
+    });
     *data = answer;
     return S_OK;
 }
@@ -315,6 +319,13 @@ void FakeAccessor::holdReads(bool hold)
 {
     std::lock_guard<std::mutex> guard(m_lock);
     m_holdReads = hold;
+}
+
+void FakeAccessor::delayAnswers(bool delay)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_delayAnswers = delay;
+    m_changed.notify_all();
 }
 
 std::vector<TransferRecord> FakeAccessor::transfers()

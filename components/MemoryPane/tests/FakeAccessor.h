@@ -1,7 +1,8 @@
 // A memory accessor of the test's own, usable from any apartment (free-threaded marshaller),
 // with the project, transaction manager and transactions it takes part in. It serves a block of
 // memory at address 0 up to its end, records every call and can be told to fail, to answer
-// short, to answer with other element types, or to hold a read until it is cancelled.
+// short, to answer with other element types, to hold a read until it is cancelled, or to delay
+// its answer.
 #pragma once
 
 #include "CKavrel7Pointers.h"
@@ -71,6 +72,7 @@ public:
     void answerShort(uint32_t elements);  // every read answers at most this many elements
     void answerAsType(VARTYPE type);      // read elements of this type (VT_I2, VT_BSTR...)
     void holdReads(bool hold);            // reads wait until their transaction is cancelled
+    void delayAnswers(bool delay);        // reads take their bytes, then wait until this is off
     std::vector<TransferRecord> transfers();
     std::vector<TransactionRecord> transactions();
     // Waits until `n` transfers have been made (reads count when they start).
@@ -96,6 +98,7 @@ private:
     uint32_t m_shortAnswer = 0xFFFFFFFF;
     VARTYPE m_answerType = VT_UI1;
     bool m_holdReads = false;
+    bool m_delayAnswers = false;
     std::vector<TransferRecord> m_transfers;
     std::vector<TransactionRecord> m_transactions;
     std::vector<IKV_Transaction*> m_transactionObjects;

@@ -136,6 +136,36 @@ TEST_F(HexEditorDataTest, RefreshMarksBytesThatChangedOnTheChip)
     EXPECT_FALSE(data->IsByteChanged(4));
 }
 
+// A read that began before a Refresh answers for the chip as it was: the Refresh's bytes come
+// from a read of its own, also when the view moved to another address meanwhile.
+TEST_F(HexEditorDataTest, ReadBegunBeforeARefreshIsNotTakenAsItsAnswer)
+{
+    struct Case {
+        const char* what;
+        uint32_t movedTo; // visible range's start after the read began
+    } cases[] = {{"same address", 0x000}, {"new address inside the old read", 0x008}};
+    bind();
+    for (const Case& c : cases) {
+        data->SetVisibleRange(0x200, 0x10);
+        data->Refresh();
+        ASSERT_TRUE(waitUntil([&] { return allAvailable(0x200, 0x210); })) << c.what;
+        accessor->setMemory(0, std::vector<uint8_t>(0x20, 0x11));
+        accessor->delayAnswers(true);
+        const size_t before = accessor->transfers().size();
+        data->SetVisibleRange(0, 0x20);
+        data->Refresh();
+        ASSERT_TRUE(accessor->waitForTransfers(before + 1)) << c.what;
+        accessor->setMemory(0, std::vector<uint8_t>(0x20, 0x22));
+        data->SetVisibleRange(c.movedTo, 0x10);
+        data->Refresh();
+        accessor->delayAnswers(false);
+        ASSERT_TRUE(waitUntil([&] { return allAvailable(c.movedTo, c.movedTo + 0x10); })) << c.what;
+        for (uint32_t a = c.movedTo; a < c.movedTo + 0x10; ++a)
+            ASSERT_EQ(data->GetByte(a), 0x22) << c.what << " at " << a;
+        EXPECT_FALSE(data->IsBusy()) << c.what;
+    }
+}
+
 TEST_F(HexEditorDataTest, DeferredWritesGoOutInAscendingBlocks)
 {
     struct Case {
