@@ -159,15 +159,22 @@ IKV_ProjectPtr programProject()
     return found;
 }
 
-IKV_TransactionPtr transactionIn(const IKV_ProjectPtr& project, const char* name, double progress)
+// A named open transaction of the project; null when the project refuses it.
+IKV_TransactionPtr createdIn(const IKV_ProjectPtr& project, const char* name, double progress)
 {
     IKV_TransactionManagerPtr manager(project);
     IKV_TransactionPtr transaction;
-    EXPECT_EQ(manager->CreateTransaction(120000, &transaction), S_OK);
-    if (transaction) {
-        transaction->put_Name(_bstr_t(name));
-        transaction->put_Progress(progress);
-    }
+    if (!manager || FAILED(manager->CreateTransaction(120000, &transaction)) || !transaction)
+        return nullptr;
+    transaction->put_Name(_bstr_t(name));
+    transaction->put_Progress(progress);
+    return transaction;
+}
+
+IKV_TransactionPtr transactionIn(const IKV_ProjectPtr& project, const char* name, double progress)
+{
+    IKV_TransactionPtr transaction = createdIn(project, name, progress);
+    EXPECT_TRUE(transaction) << name;
     return transaction;
 }
 
@@ -279,12 +286,19 @@ void runProgram(bool transactions)
 
     // A running transaction: shown with its progress, counted, cancelled by the strip.
     if (transactions) {
-    IKV_TransactionPtr running = transactionIn(project, "Flash write", 0.5);
-    const bool counted = waitFor([&] { return status.text(count) == "1"; }, 30);
+    // The first idle's load verifies the chip by connecting the project and disconnecting it
+    // before it connects it for good, and only then does the pane watch it: a transaction made
+    // meanwhile is refused or cancelled, so it is made again until one stays open and counted.
+    IKV_TransactionPtr running;
+    const bool counted = waitFor([&] {
+        if (!running || statusOf(running) != kOpen)
+            running = createdIn(project, "Flash write", 0.5);
+        return running && statusOf(running) == kOpen && status.text(count) == "1";
+    }, 60);
     if (!counted)
         kvtest::takeScreenshot(frame, "appkavrel/NotCounted");
     ASSERT_TRUE(counted) << "projects in the server: " << g_projects << ", count pane: " << status.text(count)
-        << ", panes: " << status.parts();
+        << ", panes: " << status.parts() << ", transaction status " << (running ? statusOf(running) : -1);
     HDC screen = GetDC(nullptr);
     EXPECT_TRUE(waitFor([&] { return GetPixel(screen, rect.left + 30, (rect.top + rect.bottom) / 2) == RGB(0, 255, 0); }, 5))
         << "the green half of the pane";
@@ -350,9 +364,8 @@ TEST(AppKavrel, AsAUserStartsItUpdateDialogMainWindowStatusPanesAndExit)
     runProgram(false);
 }
 
-// Not passing yet: the test's CreateTransaction in the program's project is refused with
-// 0x80045F39 ("not connected") although the project answers IsConnected true, and the count
-// pane then reads empty; the same panes pass in process (appkavrel_transaction_tests).
+// Not passing yet: with the test's transaction open and drawn in the pane, the count pane's text
+// in the program is empty (SB_GETTEXT gives length 0) where "1" is due.
 TEST(AppKavrel, DISABLED_TransactionsInTheMainWindowPaneCountCancelStripAndPopup)
 {
     runProgram(true);
