@@ -68,16 +68,27 @@ long long number(HWND window, UINT message, WPARAM wParam = 0)
     return static_cast<long long>(static_cast<LONG_PTR>(value));
 }
 
+std::string textIn(HWND window)
+{
+    char text[512] = {};
+    SendMessageTimeoutA(window, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 10000, nullptr);
+    return text;
+}
+
 // The combo box's item texts, in list order.
 std::vector<std::string> itemsOf(HWND combo)
 {
     std::vector<std::string> items;
     const long long count = number(combo, CB_GETCOUNT);
     for (long long i = 0; i < count; ++i) {
-        char text[256] = {};
-        SendMessageTimeoutA(combo, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG,
+        // The combo boxes are Unicode windows: their texts cross the process boundary as such.
+        wchar_t text[256] = {};
+        SendMessageTimeoutW(combo, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG,
                             10000, nullptr);
-        items.push_back(text);
+        std::string narrow;
+        for (const wchar_t* c = text; *c; ++c)
+            narrow += *c < 0x80 ? static_cast<char>(*c) : '?';
+        items.push_back(narrow);
     }
     return items;
 }
@@ -235,10 +246,14 @@ TEST(RegisterSheetApp, ImportedAndForeignDocumentsOpenOnTheBoardsChip)
     ASSERT_TRUE(dialog);
     chips = GetDlgItem(dialog, kChipList);
     ASSERT_TRUE(waitFor([&] { return indexOf(itemsOf(chips), kChipName) >= 0; }, 10));
-    SendMessageTimeoutA(chips, CB_SETCURSEL, static_cast<WPARAM>(indexOf(itemsOf(chips), kChipName)), 0, SMTO_ABORTIFHUNG,
-                        10000, nullptr);
-    PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(kChipList, CBN_SELCHANGE), reinterpret_cast<LPARAM>(chips));
-    ASSERT_TRUE(waitFor([&] { return IsWindowEnabled(GetDlgItem(dialog, IDOK)) != FALSE; }, 10));
+    // The sorted list ends with the board's chip: End selects it as the user's key would.
+    ASSERT_EQ(itemsOf(chips).back(), kChipName);
+    PostMessageA(chips, WM_KEYDOWN, VK_END, 1);
+    ASSERT_TRUE(waitFor([&] { return IsWindowEnabled(GetDlgItem(dialog, IDOK)) != FALSE; }, 10))
+        << "selected " << number(chips, CB_GETCURSEL) << " of " << number(chips, CB_GETCOUNT) << ", data "
+        << number(chips, CB_GETITEMDATA, static_cast<WPARAM>(number(chips, CB_GETCURSEL))) << "; source '"
+        << textIn(GetDlgItem(dialog, kSourceBox)) << "' target '" << textIn(GetDlgItem(dialog, kTargetBox)) << "' "
+        << kvtest::takeScreenshot(dialog, "registersheet/import-document-chosen");
     EXPECT_EQ(itemsOf(chips), (std::vector<std::string>{"CHIP-X", kChipName}));
     EXPECT_FALSE(kvtest::takeScreenshot(dialog, "registersheet/import-document").empty());
     PostMessageA(dialog, WM_COMMAND, IDOK, 0);

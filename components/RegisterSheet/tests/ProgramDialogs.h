@@ -100,8 +100,9 @@ inline bool answerFileDialog(const Program& program, const std::string& path, in
     if (fileType > 0) {
         HWND types = GetDlgItem(dialog, kFileTypeList);
         SendMessageTimeoutA(types, CB_SETCURSEL, fileType - 1, 0, SMTO_ABORTIFHUNG, 10000, nullptr);
-        SendMessageTimeoutA(dialog, WM_COMMAND, MAKEWPARAM(kFileTypeList, CBN_SELCHANGE), reinterpret_cast<LPARAM>(types),
-                            SMTO_ABORTIFHUNG, 10000, nullptr);
+        for (const WORD notification : {CBN_SELCHANGE, CBN_SELENDOK})
+            SendMessageTimeoutA(dialog, WM_COMMAND, MAKEWPARAM(kFileTypeList, notification), reinterpret_cast<LPARAM>(types),
+                                SMTO_ABORTIFHUNG, 10000, nullptr);
     }
     setText(name, path);
     PostMessageA(dialog, WM_COMMAND, IDOK, 0);

@@ -560,7 +560,9 @@ TEST(RegisterSheetApp, SavedDocumentHoldsTheBoardsValuesExportsAndOpensAgain)
     const std::string exported = app.folders.temp() + "\\board";
     PostMessageA(wrapper, WM_COMMAND, MAKEWPARAM(exportDocument, 0), 0);
     ASSERT_TRUE(answerFileDialog(*app.program, exported, 2));
-    EXPECT_NE(answerMessage(*app.program, "board.Kavrel", "OK"), "");
+    const std::string done = answerMessage(*app.program, "has been converted", "OK");
+    // The file dialog gives the type's extension as its pattern has it, in any case.
+    EXPECT_NE(lowered(done).find("board.kavrel'"), std::string::npos) << done;
     {
         const kcl::ScopedCoInitialize com(COINIT_APARTMENTTHREADED);
         const IKV_DatabasePtr database = KavrelUtil::GetDatabaseManager();
