@@ -275,8 +275,13 @@ void RegistersCtrl::showRegistersInCategory()
     const ztk::string title = names.empty() ? ztk::string() : names.front() + " Registers";
     const ztk::auto_ptr<Zfw::Document> created = sharedTemplate().createDocument(title.c_str());
     const ztk::auto_ptr<RegisterSheet> document(dynamic_cast<RegisterSheet*>(created.get()));
-    const ztk::auto_ptr<RegisterSheetFrame> frame(new RegisterSheetFrame(*document, getHeaders(), selection));
-    worksheets.openWorksheet(ztk::auto_ptr<Zfw::Mfc::Worksheet>(frame.get()), Mdx::IMdiShell::mdiChild);
+    {
+        const ztk::auto_ptr<RegisterSheetFrame> frame(new RegisterSheetFrame(*document, getHeaders(), selection));
+        if (worksheets.openWorksheet(ztk::auto_ptr<Zfw::Mfc::Worksheet>(frame.get()), Mdx::IMdiShell::mdiChild))
+            return;
+    }
+    // No window took the frame: the shared template lets the document go.
+    document->close();
 }
 
 } // namespace RegisterDocument

@@ -6,11 +6,15 @@
 
 namespace RegisterDocument {
 
-RegisterSheetFrame::RegisterSheetFrame(Zfw::Mfc::Document& document) : DocumentFrame(document) {}
+RegisterSheetFrame::RegisterSheetFrame(Zfw::Mfc::Document& document)
+    : FrameDocumentHold(document), DocumentFrame(document)
+{
+}
 
 RegisterSheetFrame::RegisterSheetFrame(RegisterSheet& document, const RegisterSheet::Headers& headers,
                                        const KavrelCtrls::RegisterEntryCollection& registers)
-    : DocumentFrame(document), m_selectionFrame(true), m_headers(headers), m_registers(registers)
+    : FrameDocumentHold(document), DocumentFrame(document), m_selectionFrame(true), m_headers(headers),
+      m_registers(registers)
 {
 }
 

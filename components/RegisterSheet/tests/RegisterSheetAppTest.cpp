@@ -7,8 +7,8 @@
 // fixture chip: the component choice dialog lists the project's components, with and without
 // "PC", is answered by posted messages and keeps OK disabled until a name is chosen. On the
 // fixture chip's registers: pasted from the clipboard into a new document, read from the board,
-// a typed value written, searched, filtered and grouped; the rows as the probe reads them out
-// of the grid.
+// a typed value written, searched, filtered and one category opened in a worksheet of its own;
+// the rows as the probe reads them out of the grid.
 #include <afxwin.h>
 
 #include <gtest/gtest.h>
@@ -17,24 +17,30 @@
 #include "Screenshot.h"
 #include "clipboard/ClipboardFormats.h"
 #include "DialogAnswerer.h"
+#include "ProgramDialogs.h"
 #include "probe/ProbeGrid.h"
 #include "SelectComponentDlg.h"
 
 #include "CKavrel7Pointers.h"
 #include "KavrelUtil/ObjectModel.h"
+#include "RegisterSheet/DocumentConverter.h"
+#include "kcl/CSV.h"
 #include "kcl/ScopedCoInitialize.h"
 
 #include <ztk/win32/clipboard.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
 using namespace appkavreltest;
 using namespace probegrid;
+using namespace programdialogs;
 
 namespace {
 
@@ -46,27 +52,6 @@ constexpr int kFilterLabel = 18004;
 constexpr int kSearchLabel = 18005;
 constexpr int kGridId = 1;
 constexpr int kComponentList = 6001;
-
-struct WindowSearch {
-    int id;
-    HWND found = nullptr;
-};
-
-BOOL CALLBACK matchWindow(HWND window, LPARAM param)
-{
-    auto* search = reinterpret_cast<WindowSearch*>(param);
-    if (GetDlgCtrlID(window) != search->id)
-        return TRUE;
-    search->found = window;
-    return FALSE;
-}
-
-HWND descendant(HWND parent, int id)
-{
-    WindowSearch search{id};
-    EnumChildWindows(parent, matchWindow, reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
 
 std::string textOf(HWND window)
 {
@@ -132,6 +117,28 @@ std::string classOf(HWND window)
     char name[64] = {};
     GetClassNameA(window, name, sizeof name);
     return name;
+}
+
+std::string lowered(std::string text)
+{
+    for (char& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+kcl::CSV::Table csvOf(const std::string& path)
+{
+    kcl::CSV::Table table;
+    kcl::CSV::decode(table, contentOf(path).c_str());
+    return table;
+}
+
+// A column of the table by its header name.
+std::vector<std::string> columnOf(const kcl::CSV::Table& table, const char* name)
+{
+    std::vector<std::string> values;
+    kcl::CSV::getColumn(table, name, values);
+    return values;
 }
 
 // AppKavrel.exe with the MDI shell, the document manager, the register documents and the probe
@@ -364,7 +371,7 @@ TEST(RegisterSheetCore, ComponentChoiceListsTheProjectsComponentsAndAnswersByPos
 }
 
 // Every register of the chip pasted into a new document, read, one written, searched, filtered,
-// then grouped by category.
+// then grouped and STATUS opened in a worksheet of its category.
 TEST(RegisterSheetApp, PastedRegistersShowTheBoardsValuesAndTakeTypedValuesSearchFilterAndCategories)
 {
     SheetProgram app;
@@ -376,7 +383,8 @@ TEST(RegisterSheetApp, PastedRegistersShowTheBoardsValuesAndTakeTypedValuesSearc
     ASSERT_TRUE(app.findFrame()) << "no main frame";
     const unsigned readAll = app.id("MID_REGISTER_READ_ALL");
     const unsigned group = app.id("MID_REGISTER_GROUP_CATEGORIES");
-    ASSERT_TRUE(readAll && group);
+    const unsigned byCategory = app.id("MID_SHOW_REGISTERS_IN_CATEGORY");
+    ASSERT_TRUE(readAll && group && byCategory);
     // The first idle connects the project: the chip's link is up.
     ASSERT_TRUE(waitFor([&] { return app.board.query("pipe connected") == "1"; }));
 
@@ -442,12 +450,156 @@ TEST(RegisterSheetApp, PastedRegistersShowTheBoardsValuesAndTakeTypedValuesSearc
     type(filter, "\b\b\b");
     EXPECT_TRUE(waitFor([&] { return namesOf(rows = app.rows(grid)) == fixtureNames(); }, 20)) << described(rows);
 
-    // Grouped by category: each group opened, the rows new and not read.
+    // Grouped by category (each group opened, the rows new and not read); STATUS found by the
+    // search and opened in a worksheet of its own: a new document named after its category with
+    // that register, shown without a group row as the only category, read from the board.
     PostMessageA(wrapper, WM_COMMAND, MAKEWPARAM(group, 0), 0);
-    EXPECT_TRUE(waitFor([&] {
+    ASSERT_TRUE(waitFor([&] {
         rows = app.rows(grid);
         const auto found = std::find_if(rows.begin(), rows.end(), [](const GridRow& row) { return row.name == "Category: Status"; });
         return found != rows.end() && found + 1 != rows.end() && (found + 1)->depth == 1;
     }, 20)) << described(rows);
     EXPECT_EQ(valueOf(rows, "STATUS"), "");
+    type(search, "TUS");
+    ASSERT_TRUE(waitFor([&] { return selectedOf(rows = app.rows(grid)) == Names{"STATUS"}; }, 20)) << described(rows);
+    PostMessageA(wrapper, WM_COMMAND, MAKEWPARAM(byCategory, 0), 0);
+    std::vector<HWND> worksheets;
+    ASSERT_TRUE(waitFor([&] { return (worksheets = app.registerWorksheets()).size() == 2; }, 30));
+    HWND second = worksheets[0] == worksheet ? worksheets[1] : worksheets[0];
+    HWND secondWrapper = descendant(second, kWrapperId);
+    HWND secondGrid = descendant(descendant(secondWrapper, kViewId), kGridId);
+    ASSERT_TRUE(secondGrid);
+    EXPECT_TRUE(waitFor([&] { return namesOf(rows = app.rows(secondGrid)) == Names{"STATUS"}; }, 20)) << described(rows);
+    PostMessageA(secondWrapper, WM_COMMAND, MAKEWPARAM(readAll, 0), 0);
+    EXPECT_TRUE(waitFor([&] { return valueOf(rows = app.rows(secondGrid), "STATUS") == "0x5A"; }, 30)) << described(rows);
+    char title[256] = {};
+    GetWindowTextA(second, title, sizeof title);
+    EXPECT_NE(std::string(title).find("Status Registers"), std::string::npos) << title;
+    kvtest::takeScreenshot(app.frame, "registersheet/category-on-board");
+
+    // The category's worksheet closed on its own, its changes not saved.
+    PostMessageA(second, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(waitFor([&] {
+        if (HWND box = app.program->window("#32770", nullptr))
+            if (HWND no = findChildWithText(box, "&No"))
+                PostMessageA(no, BM_CLICK, 0, 0);
+        return app.registerWorksheets().size() == 1;
+    }, 30));
+    // Opened again and left open: the program's close takes it with the rest and ends.
+    PostMessageA(wrapper, WM_COMMAND, MAKEWPARAM(byCategory, 0), 0);
+    EXPECT_TRUE(waitFor([&] { return app.registerWorksheets().size() == 2; }, 30));
+}
+
+// The chip's registers pasted, read from the board and kept as saved values, then saved by
+// posted commands: the document stays modified until the file is written with the board's
+// values. Exported as .Kavrel,
+// the file is the converter's own output. Changed and closed without saving, the file opened
+// through File Open is read again: the registers and saved values of the file.
+TEST(RegisterSheetApp, SavedDocumentHoldsTheBoardsValuesExportsAndOpensAgain)
+{
+    SheetProgram app;
+    app.board.query("chip set 37 1234 ab cd");
+    app.board.query("chip set 37 20 00 5a");
+    app.board.query("chip set 37 100 08 98");
+    ASSERT_TRUE(app.findFrame()) << "no main frame";
+    const unsigned readAll = app.id("MID_REGISTER_READ_ALL");
+    const unsigned saveAll = app.id("MID_REGISTER_SAVE_ALL");
+    const unsigned saveAs = app.id("MID_FILE_SAVE_AS");
+    const unsigned open = app.id("MID_FILE_OPEN");
+    const unsigned exportDocument = app.id("MID_REGISTER_EXPORT_DOCUMENT");
+    const unsigned group = app.id("MID_REGISTER_GROUP_CATEGORIES");
+    ASSERT_TRUE(readAll && saveAll && saveAs && open && exportDocument && group);
+    ASSERT_TRUE(waitFor([&] { return app.board.query("pipe connected") == "1"; }));
+
+    app.ask("new", "", "new true");
+    ASSERT_TRUE(waitFor([&] { return app.registerWorksheets().size() == 1; })) << joined(linesOf(app.probeLog()));
+    HWND worksheet = app.registerWorksheets().front();
+    HWND wrapper = descendant(worksheet, kWrapperId);
+    HWND grid = descendant(descendant(wrapper, kViewId), kGridId);
+    ASSERT_TRUE(grid);
+    putRegistersOnClipboard(fixtureNames());
+    PostMessageA(wrapper, WM_COMMAND, MAKEWPARAM(ID_EDIT_PASTE, 0), 0);
+    Rows rows;
+    ASSERT_TRUE(waitFor([&] { return namesOf(rows = app.rows(grid)) == fixtureNames(); }, 30)) << described(rows);
+    PostMessageA(wrapper, WM_COMMAND, MAKEWPARAM(readAll, 0), 0);
+    ASSERT_TRUE(waitFor([&] {
+        rows = app.rows(grid);
+        return valueOf(rows, "CTRL") == "0xABCD" && valueOf(rows, "STATUS") == "0x5A" && valueOf(rows, "H_TOTAL") == "0x898";
+    }, 60)) << described(rows);
+    // Save All: each value read becomes the register's saved value, which the file keeps.
+    PostMessageA(wrapper, WM_COMMAND, MAKEWPARAM(saveAll, 0), 0);
+    ASSERT_TRUE(waitFor([&] {
+        rows = app.rows(grid);
+        return std::all_of(rows.begin(), rows.end(), [](const GridRow& row) { return !row.saved.empty() && row.saved == row.value; });
+    }, 20)) << described(rows);
+    const Rows read = rows;
+    ASSERT_EQ(app.documents(), Lines{"document |1"});
+
+    // Save As: still modified while the dialog is up, saved and no more modified once answered.
+    const std::string path = app.folders.temp() + "\\board.csv";
+    PostMessageA(app.frame, WM_COMMAND, MAKEWPARAM(saveAs, 0), 0);
+    ASSERT_TRUE(waitFor([&] { return fileNameBox(*app.program, nullptr) != nullptr; }, 30));
+    EXPECT_EQ(app.documents(), Lines{"document |1"});
+    EXPECT_FALSE(exists(path));
+    ASSERT_TRUE(answerFileDialog(*app.program, path));
+    ASSERT_TRUE(waitFor([&] {
+        const Lines documents = app.documents();
+        return documents.size() == 1 && documents[0].size() > 2 && documents[0].substr(documents[0].size() - 2) == "|0";
+    }, 30)) << joined(app.documents());
+    EXPECT_NE(lowered(app.documents()[0]).find("board.csv"), std::string::npos) << app.documents()[0];
+    const kcl::CSV::Table saved = csvOf(path);
+    ASSERT_FALSE(saved.empty());
+    EXPECT_EQ(saved[0], (kcl::CSV::Record{"RegisterName", "BitfieldName", "RegisterAddress", "Bitfield", "BitSize", "Value"}));
+    EXPECT_EQ(columnOf(saved, "RegisterName"), fixtureNames());
+    std::vector<std::string> values;
+    for (const GridRow& row : read)
+        values.push_back(row.value);
+    EXPECT_EQ(columnOf(saved, "Value"), values);
+
+    // Export Document... as .Kavrel: the converter's writer given the same registers and values.
+    const std::string exported = app.folders.temp() + "\\board";
+    PostMessageA(wrapper, WM_COMMAND, MAKEWPARAM(exportDocument, 0), 0);
+    ASSERT_TRUE(answerFileDialog(*app.program, exported, 2));
+    const std::string done = answerMessage(*app.program, "has been converted", "OK");
+    // The file dialog gives the type's extension as its pattern has it, in any case.
+    EXPECT_NE(lowered(done).find("board.kavrel'"), std::string::npos) << done;
+    {
+        const kcl::ScopedCoInitialize com(COINIT_APARTMENTTHREADED);
+        const IKV_DatabasePtr database = KavrelUtil::GetDatabaseManager();
+        ASSERT_TRUE(database);
+        ::RegisterSheet::DocumentConverter::EntryList entries;
+        for (const GridRow& row : read) {
+            ::RegisterSheet::DocumentConverter::EntryPtr entry(new ::RegisterSheet::DocumentConverter::Entry);
+            const std::string uid = fixtureRegister(row.name).uid;
+            ASSERT_HRESULT_SUCCEEDED(database->GetObject(_bstr_t(uid.c_str()), &entry->object));
+            entry->value = row.saved;
+            entries.push_back(entry);
+        }
+        const std::string expected = app.folders.temp() + "\\expected.Kavrel";
+        ::RegisterSheet::DocumentConverter::writeXml5(expected, entries);
+        EXPECT_EQ(contentOf(exported + ".Kavrel"), contentOf(expected));
+    }
+
+    // Grouped (modified), closed without saving: the document goes with its worksheet.
+    PostMessageA(wrapper, WM_COMMAND, MAKEWPARAM(group, 0), 0);
+    ASSERT_TRUE(waitFor([&] { return app.documents().size() == 1 && app.documents()[0].back() == '1'; }, 20));
+    PostMessageA(worksheet, WM_CLOSE, 0, 0);
+    EXPECT_NE(answerMessage(*app.program, "board.csv", "&No"), "");
+    ASSERT_TRUE(waitFor([&] { return app.registerWorksheets().empty(); }, 30));
+    EXPECT_TRUE(waitFor([&] { return app.documents().empty(); }, 10)) << joined(app.documents());
+
+    // File Open reads the file: every register ungrouped, its saved value the board's.
+    PostMessageA(app.frame, WM_COMMAND, MAKEWPARAM(open, 0), 0);
+    ASSERT_TRUE(answerFileDialog(*app.program, path));
+    std::vector<HWND> worksheets;
+    ASSERT_TRUE(waitFor([&] { return (worksheets = app.registerWorksheets()).size() == 1; }, 60));
+    HWND reopened = descendant(descendant(descendant(worksheets[0], kWrapperId), kViewId), kGridId);
+    ASSERT_TRUE(reopened);
+    ASSERT_TRUE(waitFor([&] { return namesOf(rows = app.rows(reopened)) == fixtureNames(); }, 30)) << described(rows);
+    for (const GridRow& row : read)
+        EXPECT_EQ(savedOf(rows, row.name), row.saved) << row.name;
+    EXPECT_EQ(valueOf(rows, "CTRL"), "");
+    ASSERT_EQ(app.documents().size(), 1u);
+    EXPECT_EQ(app.documents()[0].back(), '0');
+    kvtest::takeScreenshot(app.frame, "registersheet/opened-from-file");
 }

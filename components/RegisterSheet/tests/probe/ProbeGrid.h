@@ -22,12 +22,13 @@ struct GridRow {
     bool selected = false;
     // The Name cell's text in the grid window's client area.
     RECT cell{};
+    std::string saved;
 };
 
 using Rows = std::vector<GridRow>;
 using Names = std::vector<std::string>;
 
-// "row <depth>|<name>|<value>|<selected>|<l>,<t>,<r>,<b>"
+// "row <depth>|<name>|<value>|<selected>|<l>,<t>,<r>,<b>|<saved>"
 inline GridRow parseRow(const std::string& line)
 {
     std::vector<std::string> fields;
@@ -42,6 +43,8 @@ inline GridRow parseRow(const std::string& line)
     row.value = fields[2];
     row.selected = fields[3] == "1";
     std::sscanf(fields[4].c_str(), "%ld,%ld,%ld,%ld", &row.cell.left, &row.cell.top, &row.cell.right, &row.cell.bottom);
+    if (fields.size() > 5)
+        row.saved = fields[5];
     return row;
 }
 
@@ -102,11 +105,20 @@ inline std::string valueOf(const Rows& rows, const std::string& name)
     return "<no row " + name + ">";
 }
 
+inline std::string savedOf(const Rows& rows, const std::string& name)
+{
+    for (const GridRow& row : rows)
+        if (row.name == name)
+            return row.saved;
+    return "<no row " + name + ">";
+}
+
 inline std::string described(const Rows& rows)
 {
     std::string text;
     for (const GridRow& row : rows)
-        text += std::string(row.depth * 2, ' ') + row.name + " = " + row.value + (row.selected ? " *" : "") + " [" +
+        text += std::string(row.depth * 2, ' ') + row.name + " = " + row.value + " (saved " + row.saved + ")" +
+                (row.selected ? " *" : "") + " [" +
                 std::to_string(row.cell.left) + "," + std::to_string(row.cell.top) + "," +
                 std::to_string(row.cell.right) + "," + std::to_string(row.cell.bottom) + "]; ";
     return text;

@@ -8,8 +8,9 @@
 //          "documents end".
 //   "grid <window>" the rows that the register grid in that tree window (a decimal handle) shows,
 //          the open rows' children after them: "grid begin", "row <depth>|<Name cell>|<Value cell>|
-//          <selected, a cell or all: 0/1>|<left>,<top>,<right>,<bottom> of the Name cell's text",
-//          "grid end" (only the two lines when the window holds no register grid).
+//          <selected, a cell or all: 0/1>|<left>,<top>,<right>,<bottom> of the Name cell's text|
+//          <SavedValue cell>", "grid end" (only the two lines when the window holds no register
+//          grid).
 #include <afxwin.h>
 
 #include <cstdint>
@@ -47,7 +48,8 @@ void logIds()
 {
     for (const char* name : {"MID_REGISTER_GROUP_CATEGORIES", "MID_HIGHLIGHT_DIFFERENCE", "MID_REGISTER_IMPORT_DOCUMENT",
                              "MID_REGISTER_EXPORT_DOCUMENT", "MID_REGISTER_READ_ALL", "MID_REGISTER_DUMP",
-                             "MID_SHOW_REGISTERS_IN_CATEGORY"})
+                             "MID_SHOW_REGISTERS_IN_CATEGORY", "MID_REGISTER_SAVE_ALL", "MID_FILE_SAVE_AS",
+                             "MID_FILE_OPEN"})
         log(std::string("id ") + name + " " + std::to_string(Zfw::Msg::requestExistingWindowMessage(name)));
     log("ids end");
 }
@@ -122,7 +124,8 @@ void logRows(KavrelCtrls::RegistersCtrl& grid, const std::list<Object>& rows, in
         char place[64];
         std::snprintf(place, sizeof place, "%ld,%ld,%ld,%ld", cell.left, cell.top, cell.right, cell.bottom);
         log("row " + std::to_string(depth) + "|" + cellText(grid, row, name) + "|" +
-            cellText(grid, row, columnOf(grid, "Value")) + "|" + (tree.isEntrySelected(row) || tree.isEntryPartlySelected(row) ? "1" : "0") + "|" + place);
+            cellText(grid, row, columnOf(grid, "Value")) + "|" + (tree.isEntrySelected(row) || tree.isEntryPartlySelected(row) ? "1" : "0") + "|" + place +
+            "|" + cellText(grid, row, columnOf(grid, "SavedValue")));
         if (tree.isEntryOpen(row)) {
             std::list<Object> children;
             tree.getChildren(row, children);
