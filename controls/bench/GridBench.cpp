@@ -169,6 +169,11 @@ int main(int argc, char** argv)
     grid->readRegisters(page);
     settled(*grid, page);
     const double gridRead = msSince(read);
+    // Again, with the worker's proxies and the chain's transaction group in place.
+    read = Clock::now();
+    grid->readRegisters(page);
+    settled(*grid, page);
+    const double gridReadAgain = msSince(read);
     double direct = 0;
     {
         const IKV_RegisterAccessorPtr accessor(chip.feature(L"accessor"));
@@ -191,20 +196,32 @@ int main(int argc, char** argv)
     }
 
     // The visible rows re-read every 100 ms while the page repaints.
+    // A refresh's round trip (queued until the worker is idle again) is seen at frame granularity.
     int refreshes = 0;
+    double roundTrips = 0;
+    double worstRoundTrip = 0;
+    bool running = false;
     Clock::time_point lastQueued = Clock::now() - std::chrono::seconds(1);
     const Clock::time_point busyStart = Clock::now();
     const Frames busy = repaint(window, 100, [&] {
         gridtest::pump();
-        if (msSince(lastQueued) >= 100 && grid->getTaskGroup().isIdle()) {
-            if (lastQueued > busyStart)
-                ++refreshes;
+        const bool idle = grid->getTaskGroup().isIdle();
+        if (running && idle) {
+            const double took = msSince(lastQueued);
+            ++refreshes;
+            roundTrips += took;
+            worstRoundTrip = std::max(worstRoundTrip, took);
+            running = false;
+        }
+        if (msSince(lastQueued) >= 100 && idle) {
             grid->readRegisters(page);
             lastQueued = Clock::now();
+            running = true;
         }
     });
     const double busySeconds = msSince(busyStart) / 1000.0;
     settled(*grid, page);
+    const double meanRoundTrip = refreshes ? roundTrips / refreshes : 0.0;
 
     std::printf("register grid, %d registers in blocks of %d, 1024 x 768, %zu rows a page\n", registers, kBlockSize,
                 page.size());
@@ -213,9 +230,13 @@ int main(int argc, char** argv)
                 idle.mean / 16, idle.worst / 16);
     std::printf("  repaint refreshing, mean/worst:%10.2f / %.2f ms (%.2f / %.2f of 16 ms)\n", busy.mean, busy.worst,
                 busy.mean / 16, busy.worst / 16);
-    std::printf("  page refreshes per second:     %10.2f (goal 10)\n", refreshes / busySeconds);
-    std::printf("  page read through the grid:    %10.1f ms; ReadRegisters directly %.1f ms (ratio %.2f)\n", gridRead,
-                direct, direct > 0 ? gridRead / direct : 0.0);
+    std::printf("  page refreshes per second:     %10.2f (goal 10; one queued at most every 100 ms)\n",
+                refreshes / busySeconds);
+    std::printf("  refresh round trip, mean/worst:%10.1f / %.1f ms (at most %.1f refreshes a second)\n", meanRoundTrip,
+                worstRoundTrip, meanRoundTrip > 0 ? 1000.0 / meanRoundTrip : 0.0);
+    std::printf("  page read through the grid:    %10.1f ms first, %.1f ms again; ReadRegisters directly %.1f ms "
+                "(ratio %.2f again)\n",
+                gridRead, gridReadAgain, direct, direct > 0 ? gridReadAgain / direct : 0.0);
     grid.reset();
     chip.project->Disconnect();
     return 0;

@@ -47,6 +47,31 @@ void holdInterfaceProxy(IUnknown* pointer, const GUID& interfaceId)
     stream->Release();
 }
 
+// The free-threaded marshaller's class, {0000033A-0000-0000-C000-000000000046}: MinGW's uuid
+// library gives CLSID_InProcFreeMarshaler another value.
+constexpr CLSID kFreeThreadedMarshaler = {0x0000033a, 0x0000, 0x0000, {0xc0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
+
+// True for an object that says it is agile or marshals itself in-process with the free-threaded
+// marshaller: its pointer serves every apartment of the process.
+bool isAgile(IUnknown* pointer, const GUID& interfaceId)
+{
+    IUnknown* agile = nullptr;
+    if (SUCCEEDED(pointer->QueryInterface(IID_IAgileObject, reinterpret_cast<void**>(&agile))) && agile) {
+        agile->Release();
+        return true;
+    }
+    IMarshal* marshal = nullptr;
+    if (FAILED(pointer->QueryInterface(IID_IMarshal, reinterpret_cast<void**>(&marshal))) || !marshal)
+        return false;
+    CLSID unmarshaler = CLSID_NULL;
+    const bool freeThreaded =
+        SUCCEEDED(marshal->GetUnmarshalClass(interfaceId, pointer, MSHCTX_INPROC, nullptr, MSHLFLAGS_NORMAL,
+                                             &unmarshaler)) &&
+        IsEqualCLSID(unmarshaler, kFreeThreadedMarshaler);
+    marshal->Release();
+    return freeThreaded;
+}
+
 } // namespace
 
 GIT_Data::GIT_Data(IUnknown* pointer, const GUID& interfaceId)
@@ -54,6 +79,13 @@ GIT_Data::GIT_Data(IUnknown* pointer, const GUID& interfaceId)
     if (!pointer)
         return;
     const detail::GlobalInterfaceTablePtr table = globalInterfaceTable();
+    if (!isProxy(pointer) && isAgile(pointer, interfaceId)) {
+        if (SUCCEEDED(pointer->QueryInterface(interfaceId, reinterpret_cast<void**>(&m_agile))) && m_agile) {
+            m_interfaceId = interfaceId;
+            return;
+        }
+        m_agile = nullptr;
+    }
     if (isProxy(pointer) && keepProxy(pointer, interfaceId))
         return;
     DWORD cookie = 0;
@@ -95,6 +127,10 @@ bool GIT_Data::keepProxy(IUnknown* pointer, const GUID& interfaceId)
 
 GIT_Data::~GIT_Data()
 {
+    if (m_agile) {
+        m_agile->Release();
+        return;
+    }
     if (m_weakPacket) {
         // Unmarshaling the holding packet hands its references to a proxy, which returns them.
         IUnknown* held = nullptr;
@@ -132,7 +168,10 @@ IUnknown* GIT_Data::unmarshaledProxy() const
 IUnknown* GIT_Data::getInterface(const GUID& wanted) const
 {
     IUnknown* registered = nullptr;
-    if (m_weakPacket) {
+    if (m_agile) {
+        m_agile->AddRef();
+        registered = m_agile;
+    } else if (m_weakPacket) {
         registered = unmarshaledProxy();
     } else if (m_cookie == 0 ||
                FAILED(globalInterfaceTable()->GetInterfaceFromGlobal(m_cookie, m_interfaceId,

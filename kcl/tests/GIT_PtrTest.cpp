@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <vector>
 
 namespace {
 
@@ -177,4 +178,59 @@ TEST(GIT_Ptr, NullPointersAndMissingComGiveNothing)
     GetExitCodeThread(thread, &code);
     CloseHandle(thread);
     EXPECT_EQ(0u, code);
+}
+
+namespace {
+
+// An object that marshals itself in the process with the free-threaded marshaller.
+class FreeThreadedObject : public ApartmentObject {
+public:
+    FreeThreadedObject() { CoCreateFreeThreadedMarshaler(this, &m_marshaler); }
+    ~FreeThreadedObject()
+    {
+        if (m_marshaler)
+            m_marshaler->Release();
+    }
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override
+    {
+        if (IsEqualIID(iid, IID_IMarshal) && m_marshaler)
+            return m_marshaler->QueryInterface(iid, out);
+        return ApartmentObject::QueryInterface(iid, out);
+    }
+
+private:
+    IUnknown* m_marshaler = nullptr;
+};
+
+} // namespace
+
+TEST(GIT_Ptr, AFreeThreadedObjectIsHeldAsItselfWithoutATableEntry)
+{
+    kcl::ScopedCoInitialize com(COINIT_APARTMENTTHREADED);
+    FreeThreadedObject object;
+    const ULONG alone = object.references();
+    {
+        const kcl::GIT_Data held(&object, IID_IDispatch);
+        EXPECT_EQ(0u, held.cookie());
+        kcl::GIT_Ptr<IDispatch> pointer(&object);
+        ztk::auto_ptr<kcl::TaskGroup> workers(new kcl::TaskGroup(1, COINIT_MULTITHREADED));
+        ztk::auto_ptr<UseFromWorker> task(new UseFromWorker(pointer));
+        workers->addTask(task);
+        pumpUntilFinished(*task);
+        EXPECT_EQ(S_OK, task->result);
+        EXPECT_EQ(static_cast<IDispatch*>(&object), task->fetched) << "the worker gets the object itself";
+        EXPECT_NE(GetCurrentThreadId(), object.callingThread());
+        workers->stop();
+    }
+    EXPECT_EQ(alone, object.references());
+
+    // More holders than the table has room for (Wine's ends near 65,536 entries): each answers.
+    std::vector<kcl::GIT_Ptr<IDispatch>> many;
+    for (int i = 0; i < 70000; ++i)
+        many.emplace_back(&object);
+    IDispatch* last = many.back().get();
+    ASSERT_EQ(static_cast<IDispatch*>(&object), last);
+    last->Release();
+    many.clear();
+    EXPECT_EQ(alone, object.references());
 }

@@ -29,7 +29,7 @@ public:
     // The pointer as `wanted` for the calling apartment with one reference for the caller,
     // or null.
     IUnknown* getInterface(const GUID& wanted) const;
-    // The table's cookie; 0 when unregistered or kept as marshal packets.
+    // The table's cookie; 0 when unregistered, kept as marshal packets or held as agile.
     DWORD cookie() const { return m_cookie; }
 
 private:
@@ -39,6 +39,10 @@ private:
 
     DWORD m_cookie = 0;
     GUID m_interfaceId = GUID_NULL;
+    // An object that is the same pointer in every apartment of the process (agile, or marshalled
+    // in-process by the free-threaded marshaller) is held as itself: the table, whose entries
+    // are limited in number, is kept for the others.
+    IUnknown* m_agile = nullptr;
     IStream* m_weakPacket = nullptr;
     IStream* m_holdingPacket = nullptr;
     mutable std::mutex m_packetLock;

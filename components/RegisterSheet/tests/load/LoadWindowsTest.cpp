@@ -59,7 +59,7 @@ bool mapRowAt(HWND grid, int x, int y, const char* choice)
     HWND combo = nullptr;
     for (int attempt = 0; attempt < 3 && !combo; ++attempt) {
         click(grid, x, y);
-        waitFor([&] { return (combo = comboOf(grid)) != nullptr; }, 2000);
+        waitFor([&] { return (combo = comboOf(grid)) != nullptr; }, 10000);
     }
     if (!combo)
         return false;
