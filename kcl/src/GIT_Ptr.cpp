@@ -79,14 +79,15 @@ GIT_Data::GIT_Data(IUnknown* pointer, const GUID& interfaceId)
     if (!pointer)
         return;
     const detail::GlobalInterfaceTablePtr table = globalInterfaceTable();
-    if (!isProxy(pointer) && isAgile(pointer, interfaceId)) {
+    const bool proxy = isProxy(pointer);
+    if (!proxy && isAgile(pointer, interfaceId)) {
         if (SUCCEEDED(pointer->QueryInterface(interfaceId, reinterpret_cast<void**>(&m_agile))) && m_agile) {
             m_interfaceId = interfaceId;
             return;
         }
         m_agile = nullptr;
     }
-    if (isProxy(pointer) && keepProxy(pointer, interfaceId))
+    if (proxy && keepProxy(pointer, interfaceId))
         return;
     DWORD cookie = 0;
     if (SUCCEEDED(table->RegisterInterfaceInGlobal(pointer, interfaceId, &cookie))) {
