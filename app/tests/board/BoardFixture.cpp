@@ -4,6 +4,7 @@
 #include <comdef.h>
 #include <tlhelp32.h>
 
+#include <cstdio>
 #include <fstream>
 #include <stdexcept>
 
@@ -17,10 +18,25 @@ _COM_SMARTPTR_TYPEDEF(IProjectSettings, IID_IProjectSettings);
 namespace appkavreltest {
 namespace {
 
+// A failed call, named, with its HRESULT.
+struct CallFailed : std::runtime_error {
+    CallFailed(const char* what, HRESULT result)
+        : std::runtime_error(std::string(what) + " failed: " + hex(result)), result(result)
+    {
+    }
+    static std::string hex(HRESULT result)
+    {
+        char code[16];
+        std::snprintf(code, sizeof code, "0x%08lX", static_cast<unsigned long>(result));
+        return code;
+    }
+    HRESULT result;
+};
+
 void check(HRESULT result, const char* what)
 {
     if (FAILED(result))
-        throw std::runtime_error(std::string(what) + " failed: " + std::to_string(static_cast<unsigned long>(result)));
+        throw CallFailed(what, result);
 }
 
 // A running CKavrel.exe, opened for waiting; null when none runs.
@@ -139,7 +155,9 @@ bool serverLeft(int seconds)
     }
 }
 
-void writeSettingsFile(const std::string& path)
+namespace {
+
+void writeSettingsFileOnce(const std::string& path)
 {
     const IKV_ProjectRepositoryPtr repository = KavrelUtil::GetRepository(0x06030000);
     if (!repository)
@@ -162,6 +180,40 @@ void writeSettingsFile(const std::string& path)
     check(CoCreateInstance(clsid, nullptr, CLSCTX_ALL, IID_IProjectSettings, reinterpret_cast<void**>(&settings)),
           "CoCreateInstance");
     check(settings->SaveConnectionSettings(0, project, _bstr_t(path.c_str()), VARIANT_TRUE), "SaveConnectionSettings");
+}
+
+// A server caught on its way out (idle, its class objects revoked just after this activation
+// reached it) drops the connection under the first calls: such a failure waits for it to leave
+// and asks a new one.
+bool serverWentAway(HRESULT result)
+{
+    return result == RPC_E_DISCONNECTED || result == HRESULT_FROM_WIN32(RPC_S_SERVER_UNAVAILABLE) ||
+           result == CO_E_SERVER_STOPPING || result == RPC_E_SERVER_DIED || result == RPC_E_SERVER_DIED_DNE ||
+           result == CO_E_OBJNOTCONNECTED;
+}
+
+} // namespace
+
+void writeSettingsFile(const std::string& path)
+{
+    for (int attempt = 1;; ++attempt) {
+        try {
+            writeSettingsFileOnce(path);
+            return;
+        } catch (const _com_error& error) {
+            if (attempt < 3 && serverWentAway(error.Error())) {
+                serverLeft(60);
+                continue;
+            }
+            throw CallFailed("a call to CKavrel.exe", error.Error());
+        } catch (const CallFailed& error) {
+            if (attempt < 3 && serverWentAway(error.result)) {
+                serverLeft(60);
+                continue;
+            }
+            throw;
+        }
+    }
 }
 
 } // namespace appkavreltest
