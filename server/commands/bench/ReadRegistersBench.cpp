@@ -5,7 +5,8 @@
 // plain socket on the same loopback port; and the DDC2Bi chain (DDC2BI3, DDCIn with waits 0,
 // ParPort) to the parallel-port board's DDC/CI chip, its floor ParPort.ckvp in this process.
 // The registers are the client's chip database objects, as the register grid passes them (they
-// travel by value), and the same registers as mutable entries (they stay in the client).
+// travel by value), and the same registers as mutable entries (they stay in the client). Last,
+// the objects' marshalling taken apart in one process.
 //   tools/wine-exec <build>/bin/commands_readregisters_bench.exe [calls]
 #include "DDCBench.h"
 #include "PluginHostTestSupport.h"
@@ -192,6 +193,68 @@ double serialOneLinkTime(int runs, uint16_t port, const std::vector<CKavrel::Req
     });
 }
 
+// The refused call's parts that stay in a process: the 50 objects marshalled as for another
+// process, and those packets unmarshalled again as CKavrel.exe does; of that, COM's creation of
+// an unmarshaller per object, and of the creation its "TreatAs" look-up in the registry and
+// the class object (registered in the apartment by the first unmarshal).
+void printMarshallingParts(int runs)
+{
+    const HeldArray list = databaseObjectList();
+    const kcl::detail::VariantArrayReader reader(list.get());
+    std::vector<IStream*> streams(reader.count(), nullptr);
+    const double marshal = timed(runs, [&] {
+        for (long i = 0; i < reader.count(); ++i) {
+            if (streams[i])
+                streams[i]->Release();
+            check(CreateStreamOnHGlobal(nullptr, TRUE, &streams[i]), "CreateStreamOnHGlobal");
+            DWORD size = 0;
+            check(CoGetMarshalSizeMax(&size, IID_IDispatch, V_UNKNOWN(&reader.at(i)), MSHCTX_LOCAL, nullptr, MSHLFLAGS_NORMAL),
+                  "CoGetMarshalSizeMax");
+            check(CoMarshalInterface(streams[i], IID_IDispatch, V_UNKNOWN(&reader.at(i)), MSHCTX_LOCAL, nullptr,
+                                     MSHLFLAGS_NORMAL),
+                  "CoMarshalInterface");
+        }
+    });
+    const double unmarshal = timed(runs, [&] {
+        for (IStream* stream : streams) {
+            const LARGE_INTEGER start{};
+            stream->Seek(start, STREAM_SEEK_SET, nullptr);
+            IDispatch* copy = nullptr;
+            check(CoUnmarshalInterface(stream, IID_IDispatch, reinterpret_cast<void**>(&copy)), "CoUnmarshalInterface");
+            copy->Release();
+        }
+    });
+    for (IStream* stream : streams)
+        stream->Release();
+    // {4970949D-4087-4AF0-98A5-435954E62622}, the chip database's unmarshaller
+    const CLSID unmarshaller = {0x4970949d, 0x4087, 0x4af0, {0x98, 0xa5, 0x43, 0x59, 0x54, 0xe6, 0x26, 0x22}};
+    const double created = timed(runs, [&] {
+        for (long i = 0; i < reader.count(); ++i) {
+            IMarshal* marshaller = nullptr;
+            check(CoCreateInstance(unmarshaller, nullptr, CLSCTX_INPROC_SERVER, IID_IMarshal, reinterpret_cast<void**>(&marshaller)),
+                  "CoCreateInstance");
+            marshaller->Release();
+        }
+    });
+    const double treatAs = timed(runs, [&] {
+        for (long i = 0; i < reader.count(); ++i) {
+            CLSID treated;
+            CoGetTreatAsClass(unmarshaller, &treated);
+        }
+    });
+    const double classObject = timed(runs, [&] {
+        for (long i = 0; i < reader.count(); ++i) {
+            IClassFactory* factory = nullptr;
+            check(CoGetClassObject(unmarshaller, CLSCTX_INPROC_SERVER, nullptr, IID_IClassFactory, reinterpret_cast<void**>(&factory)),
+                  "CoGetClassObject");
+            factory->Release();
+        }
+    });
+    std::printf("  the %d objects' packets, in one process: marshalled %.1f, unmarshalled %.1f, of it the unmarshallers' "
+                "creation %.1f (TreatAs look-ups %.1f, class objects %.1f)\n",
+                kRegisters, marshal, unmarshal, created, treatAs, classObject);
+}
+
 void printFigures(const char* road, const char* link, const ServerFigures& server, size_t requests, double linkTime)
 {
     const double floor = server.call + linkTime;
@@ -246,5 +309,6 @@ int main(int argc, char** argv)
     // The DDC2Bi road first: its CKavrel.exe takes the parallel-port board from the environment.
     ddcRoad(runs);
     serialOneRoad(runs);
+    printMarshallingParts(runs);
     return 0;
 }
