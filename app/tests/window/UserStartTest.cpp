@@ -286,68 +286,67 @@ void runProgram(bool transactions)
 
     // A running transaction: shown with its progress, counted, cancelled by the strip.
     if (transactions) {
-    // The first idle's load verifies the chip by connecting the project and disconnecting it
-    // before it connects it for good, and only then does the pane watch it: a transaction made
-    // meanwhile is refused or cancelled, so it is made again until one stays open and counted.
-    IKV_TransactionPtr running;
-    const bool counted = waitFor([&] {
-        if (!running || statusOf(running) != kOpen)
-            running = createdIn(project, "Flash write", 0.5);
-        return running && statusOf(running) == kOpen && status.text(count) == "1";
-    }, 60);
-    if (!counted)
-        kvtest::takeScreenshot(frame, "appkavrel/NotCounted");
-    ASSERT_TRUE(counted) << "projects in the server: " << g_projects << ", count pane: " << status.text(count)
-        << ", panes: " << status.parts() << ", transaction status " << (running ? statusOf(running) : -1);
-    HDC screen = GetDC(nullptr);
-    EXPECT_TRUE(waitFor([&] { return GetPixel(screen, rect.left + 30, (rect.top + rect.bottom) / 2) == RGB(0, 255, 0); }, 5))
-        << "the green half of the pane";
-    ReleaseDC(nullptr, screen);
-    EXPECT_FALSE(kvtest::takeScreenshot(frame, "appkavrel/MainWindowTransaction").empty());
-    clickAt(bar, {rect.left + 8, rect.top + 7});
-    EXPECT_TRUE(waitFor([&] { return statusOf(running) != kOpen; }, 10)) << "the cancel strip cancels it";
-    EXPECT_TRUE(waitFor([&] { return status.text(count) == "0"; }, 10));
+        // The first idle's load verifies the chip by connecting the project and disconnecting it
+        // before it connects it for good, and only then does the pane watch it: a transaction made
+        // meanwhile is refused or cancelled, so it is made again until one stays open and counted.
+        IKV_TransactionPtr running;
+        const bool counted = waitFor([&] {
+            if (!running || statusOf(running) != kOpen)
+                running = createdIn(project, "Flash write", 0.5);
+            return running && statusOf(running) == kOpen && status.text(count) == "1";
+        }, 60);
+        if (!counted)
+            kvtest::takeScreenshot(frame, "appkavrel/NotCounted");
+        ASSERT_TRUE(counted) << "projects in the server: " << g_projects << ", count pane: " << status.text(count)
+            << ", panes: " << status.parts() << ", transaction status " << (running ? statusOf(running) : -1);
+        HDC screen = GetDC(nullptr);
+        EXPECT_TRUE(waitFor([&] { return GetPixel(screen, rect.left + 30, (rect.top + rect.bottom) / 2) == RGB(0, 255, 0); }, 5))
+            << "the green half of the pane";
+        ReleaseDC(nullptr, screen);
+        EXPECT_FALSE(kvtest::takeScreenshot(frame, "appkavrel/MainWindowTransaction").empty());
+        clickAt(bar, {rect.left + 8, rect.top + 7});
+        EXPECT_TRUE(waitFor([&] { return statusOf(running) != kOpen; }, 10)) << "the cancel strip cancels it";
+        EXPECT_TRUE(waitFor([&] { return status.text(count) == "0"; }, 10));
 
-    // Three transactions: the popup above the pane, a row of 22 pixels each, its stop icon.
-    std::vector<IKV_TransactionPtr> three{transactionIn(project, "Read registers", 0.2),
-                                          transactionIn(project, "Write memory", 0.6),
-                                          transactionIn(project, "Script step", 0.9)};
-    ASSERT_TRUE(waitFor([&] { return status.text(count) == "3"; }, 10));
-    Sleep(0);
-    HWND popup = nullptr;
-    const auto findPopup = [&] {
-        for (HWND window = nullptr; (window = FindWindowExA(nullptr, window, nullptr, nullptr)) != nullptr;) {
-            DWORD owner = 0;
-            GetWindowThreadProcessId(window, &owner);
-            if (owner == program.id() && IsWindowVisible(window) && (GetWindowLongA(window, GWL_STYLE) & WS_THICKFRAME) &&
-                !childrenWithId(window, 1400).empty())
-                return popup = window;
-        }
-        return popup = nullptr;
-    };
-    clickAt(bar, {rect.left + 120, rect.top + 7});
-    ASSERT_TRUE(waitFor([&] { return findPopup() != nullptr; }, 10)) << "no popup";
-    RECT popupRect{};
-    GetWindowRect(popup, &popupRect);
-    const int paneHeight = rect.bottom - rect.top;
-    EXPECT_EQ(popupRect.bottom - popupRect.top, 3 * (paneHeight + 2) + 6);
-    EXPECT_EQ(popupRect.bottom, rect.bottom);
-    EXPECT_EQ(popupRect.left, rect.left);
-    const std::vector<HWND> rows = childrenWithId(popup, 1400);
-    ASSERT_EQ(rows.size(), 3u);
-    RECT row{};
-    GetWindowRect(rows.front(), &row);
-    EXPECT_EQ(row.bottom - row.top, paneHeight + 2);
-    EXPECT_FALSE(kvtest::takeScreenshot(popup, "appkavrel/TransactionPopup").empty());
-    clickAt(rows.front(), {row.left + 8, row.top + 8});
-    EXPECT_TRUE(waitFor([&] {
-        return std::count_if(three.begin(), three.end(), [](const auto& t) { return statusOf(t) != kOpen; }) == 1;
-    }, 10)) << "the row's stop icon cancels its transaction";
-    for (const auto& transaction : three)
-        transaction->Close();
-    three.clear();
-    running = nullptr;
-    project = nullptr;
+        // Three transactions: the popup above the pane, a row of 22 pixels each, its stop icon.
+        std::vector<IKV_TransactionPtr> three{transactionIn(project, "Read registers", 0.2),
+                                              transactionIn(project, "Write memory", 0.6),
+                                              transactionIn(project, "Script step", 0.9)};
+        ASSERT_TRUE(waitFor([&] { return status.text(count) == "3"; }, 10));
+        HWND popup = nullptr;
+        const auto findPopup = [&] {
+            for (HWND window = nullptr; (window = FindWindowExA(nullptr, window, nullptr, nullptr)) != nullptr;) {
+                DWORD owner = 0;
+                GetWindowThreadProcessId(window, &owner);
+                if (owner == program.id() && IsWindowVisible(window) && (GetWindowLongA(window, GWL_STYLE) & WS_THICKFRAME) &&
+                    !childrenWithId(window, 1400).empty())
+                    return popup = window;
+            }
+            return popup = nullptr;
+        };
+        clickAt(bar, {rect.left + 120, rect.top + 7});
+        ASSERT_TRUE(waitFor([&] { return findPopup() != nullptr; }, 10)) << "no popup";
+        RECT popupRect{};
+        GetWindowRect(popup, &popupRect);
+        const int paneHeight = rect.bottom - rect.top;
+        EXPECT_EQ(popupRect.bottom - popupRect.top, 3 * (paneHeight + 2) + 6);
+        EXPECT_EQ(popupRect.bottom, rect.bottom);
+        EXPECT_EQ(popupRect.left, rect.left);
+        const std::vector<HWND> rows = childrenWithId(popup, 1400);
+        ASSERT_EQ(rows.size(), 3u);
+        RECT row{};
+        GetWindowRect(rows.front(), &row);
+        EXPECT_EQ(row.bottom - row.top, paneHeight + 2);
+        EXPECT_FALSE(kvtest::takeScreenshot(popup, "appkavrel/TransactionPopup").empty());
+        clickAt(rows.front(), {row.left + 8, row.top + 8});
+        EXPECT_TRUE(waitFor([&] {
+            return std::count_if(three.begin(), three.end(), [](const auto& t) { return statusOf(t) != kOpen; }) == 1;
+        }, 10)) << "the row's stop icon cancels its transaction";
+        for (const auto& transaction : three)
+            transaction->Close();
+        three.clear();
+        running = nullptr;
+        project = nullptr;
     }
     project = nullptr;
 
@@ -364,9 +363,7 @@ TEST(AppKavrel, AsAUserStartsItUpdateDialogMainWindowStatusPanesAndExit)
     runProgram(false);
 }
 
-// Not passing yet: with the test's transaction open and drawn in the pane, the count pane's text
-// in the program is empty (SB_GETTEXT gives length 0) where "1" is due.
-TEST(AppKavrel, DISABLED_TransactionsInTheMainWindowPaneCountCancelStripAndPopup)
+TEST(AppKavrel, TransactionsInTheMainWindowPaneCountCancelStripAndPopup)
 {
     runProgram(true);
 }

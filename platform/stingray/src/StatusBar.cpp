@@ -195,7 +195,7 @@ BOOL SECStatusBar::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRE
     return TRUE;
 }
 
-void SECStatusBar::OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler)
+void SECStatusBar::OnUpdateCmdUI(CFrameWnd* pTarget, BOOL)
 {
     SECStatusCmdUI state;
     state.m_pOther = this;
@@ -204,9 +204,10 @@ void SECStatusBar::OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler)
     {
         state.m_nID = m_paneRecords[static_cast<size_t>(i)].nID;
         state.m_nIndex = static_cast<UINT>(i);
-        // The first pane (the prompt) and separators have no handler to ask.
+        // The first pane (the prompt) and separators have no handler to ask. A pane without a
+        // command handler stays enabled: disabled, it would show no text.
         if (state.m_nID != 0 && pTarget)
-            state.DoUpdate(pTarget, bDisableIfNoHndler);
+            state.DoUpdate(pTarget, FALSE);
     }
     UpdateAllPanes(FALSE, FALSE);
 }

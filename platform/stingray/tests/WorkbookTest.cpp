@@ -6,6 +6,7 @@
 // bar's own pane building and layout; the active control bar. A screenshot of the frame in
 // workbook mode is kept under build/artifacts.
 #include "sample/WorkbookFrame.h"
+#include <commctrl.h>
 #include "KitTesting.h"
 #include "Screenshot.h"
 
@@ -416,9 +417,15 @@ TEST_F(KitWorkbook, StatusBarPanesDrawTheirOwnAndShowTextsWhenUpdated)
     EXPECT_STREQ(bar.CStatusBar::GetPaneText(2), "Target: board");
     EXPECT_FALSE(bar.SetPaneText(7, "none"));
 
-    // Update handlers reach the pane through CCmdUI.
-    bar.OnUpdateCmdUI(frame, FALSE);
+    // Update handlers reach the pane through CCmdUI. The idle update asks with "disable what
+    // has no command handler"; a pane's text handler is not a command handler, and its text
+    // stays shown.
+    bar.OnUpdateCmdUI(frame, TRUE);
+    EXPECT_FALSE(bar.GetPaneStyle(2) & SBPS_DISABLED);
     EXPECT_STREQ(bar.CStatusBar::GetPaneText(2), "Target: sim");
+    char shown[64] = {};
+    bar.SendMessage(SB_GETTEXTA, 2, reinterpret_cast<LPARAM>(shown));
+    EXPECT_STREQ(shown, "Target: sim");
 }
 
 // A bar that takes the File commands while it is the active one.
