@@ -2,8 +2,9 @@
 // test's probe module (tests/probe), CKavrel.exe and the simulated board, whose chip has a
 // "MemoryAccessor" over the simulator's RAM. The task panel's memory command opens the worksheet;
 // the test types into it with posted messages, reads what it shows through its copy command and
-// checks the chip's RAM through the simulator's control channel; then an upload of a HEX file
-// and downloads, one of them stopped. Screenshots under build/artifacts/memorypane/.
+// checks the chip's RAM through the simulator's control channel; then a page's read cancelled
+// while the chip takes it slowly, an upload of a HEX file and downloads, one of them stopped.
+// Screenshots under build/artifacts/memorypane/.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -355,6 +356,79 @@ TEST(MemoryPaneApp, TaskPanelWorksheetEditsUploadAndDownloadOnTheSimulatedChip)
     EXPECT_TRUE(waitFor([&] { return ramBytes(app.board, 1, 2) == std::vector<unsigned char>{0x3C, 0xD4}; }, 30));
     PostMessageA(descendant(view, kWriteImmediatelyId), BM_CLICK, 0, 0);
     ASSERT_TRUE(waitFor([&] { return IsWindowEnabled(writeData) == FALSE; }));
+
+    // Cancel while the chip takes the page's read slowly. Typing moved the page to the caret at
+    // 0: back to 0x1230 and Refresh. The page's last line changed on the chip first, so when it
+    // shows the new bytes, the page has been read and no transfer is left before the pipe is paced.
+    app.board.query("ram-set 37 13c0 9a 9b 9c 9d");
+    setText(addressBox, "0x1230");
+    PostMessageA(addressEdit, WM_KEYDOWN, VK_RETURN, 1);
+    PostMessageA(descendant(view, kRefreshId), BM_CLICK, 0, 0);
+    ASSERT_TRUE(waitFor([&] {
+        const std::string lines = shownLines(editor);
+        line = copiedLine(lines, 0x13c0);
+        return line.find("9a 9b 9c 9d") != std::string::npos &&
+               copiedLine(lines, 0x1230).find("4b 61 76 72 65 6c 21 00") != std::string::npos;
+    })) << line;
+    // The bytes one read of the page sends to the board, from a Refresh of its own.
+    const auto total = [&] { return std::stoul(app.board.query("pipe total")); };
+    app.board.query("ram-set 37 13c0 9e 9f");
+    unsigned long sent = total();
+    sendCommand(view, kRefreshId);
+    ASSERT_TRUE(waitFor([&] { return copiedLine(shownLines(editor), 0x13c0).find("9e 9f 9c 9d") != std::string::npos; }));
+    const unsigned long request = total() - sent;
+    ASSERT_GT(request, 1u);
+
+    // Paced, the board takes that request byte by byte; the cancel comes after its first byte.
+    const unsigned cancel = app.id("MID_ACTIVE_TASK_CANCEL_CANCEL");
+    ASSERT_TRUE(cancel);
+    app.board.query("pipe rate 5");
+    sent = total();
+    sendCommand(view, kRefreshId);
+    ASSERT_TRUE(waitFor([&] { return total() > sent; }));
+    line = copiedLine(shownLines(editor), 0x1230);
+    EXPECT_NE(line.find("?? ?? ??"), std::string::npos) << "the read ended before the cancel: " << line;
+    const auto openTransactions = [&] {
+        Lines open;
+        for (const std::string& listed : app.ask("transactions", "transactions begin", "transactions end"))
+            if (listed.rfind("transaction 1 ", 0) == 0 || listed == "failed")
+                open.push_back(listed);
+        return open;
+    };
+    // The page's read is the one transaction open, named after it ("Reading 416 Bytes at ...").
+    Lines open = openTransactions();
+    const std::string reading = "transaction 1 Reading ";
+    const std::string at = " Bytes at address 0x1230";
+    EXPECT_TRUE(open.size() == 1 && open[0].rfind(reading, 0) == 0 && open[0].size() > at.size() &&
+                open[0].compare(open[0].size() - at.size(), at.size(), at) == 0)
+        << joined(open);
+    sendCommand(view, static_cast<int>(cancel));
+    EXPECT_LT(total() - sent, request) << "the cancel came after the request";
+    // The core's read goes on; once the board takes no more bytes it has ended: its cells
+    // unreadable (painted "xx"; copied, as any byte not at hand, "??") when the core gave up, or
+    // the chip's bytes when its answer made it back.
+    unsigned long seen = total();
+    DWORD since = GetTickCount();
+    ASSERT_TRUE(waitFor([&] {
+        const unsigned long now = total();
+        if (now != seen) {
+            seen = now;
+            since = GetTickCount();
+        }
+        return GetTickCount() - since > 600; // three of the pace's byte times
+    }));
+    EXPECT_FALSE(kvtest::takeScreenshot(app.frame, "memorypane/cancelled").empty());
+    std::printf("note: the page after the cancel: %s\n", copiedLine(shownLines(editor), 0x1230).c_str());
+    app.board.query("pipe rate 0");
+    // Then the chip changes, and Refresh shows its new bytes, never the cancelled read's answer.
+    app.board.query("ram-set 37 1230 c0 ff ee");
+    PostMessageA(descendant(view, kRefreshId), BM_CLICK, 0, 0);
+    EXPECT_TRUE(waitFor([&] {
+        line = copiedLine(shownLines(editor), 0x1230);
+        return line.find("c0 ff ee 72 65 6c 21 00") != std::string::npos;
+    }, 20)) << line;
+    // No transfer of the view is left open in the core.
+    EXPECT_TRUE(waitFor([&] { return (open = openTransactions()).empty(); }, 10)) << joined(open);
 
     // Upload: a HEX file with data at 0x100 and a hole, offset 0x1000, lands at 0x1100 and
     // leaves the hole's bytes alone.

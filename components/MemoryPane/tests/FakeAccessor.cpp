@@ -208,6 +208,11 @@ STDMETHODIMP FakeAccessor::Read(IKV_Transaction* transaction, long address, long
     m_changed.wait(guard, [&] {
         return !m_delayAnswers || (index < m_transactions.size() && m_transactions[index].cancelled);
     });
+    m_changed.wait(guard, [&] { return !m_answerLate; });
+    if (m_lateCancelledFails && index < m_transactions.size() && m_transactions[index].cancelled) {
+        SafeArrayDestroy(answer);
+        return E_ABORT;
+    }
     *data = answer;
     return S_OK;
 }
@@ -325,6 +330,15 @@ void FakeAccessor::delayAnswers(bool delay)
 {
     std::lock_guard<std::mutex> guard(m_lock);
     m_delayAnswers = delay;
+    m_changed.notify_all();
+}
+
+void FakeAccessor::answerLate(bool late, bool cancelledFails)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_answerLate = late;
+    if (late)
+        m_lateCancelledFails = cancelledFails;
     m_changed.notify_all();
 }
 

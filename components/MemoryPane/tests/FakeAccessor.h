@@ -2,7 +2,7 @@
 // with the project, transaction manager and transactions it takes part in. It serves a block of
 // memory at address 0 up to its end, records every call and can be told to fail, to answer
 // short, to answer with other element types, to hold a read until it is cancelled, or to delay
-// its answer.
+// its answer, until a cancel or for as long as the test says.
 #pragma once
 
 #include "CKavrel7Pointers.h"
@@ -73,6 +73,10 @@ public:
     void answerAsType(VARTYPE type);      // read elements of this type (VT_I2, VT_BSTR...)
     void holdReads(bool hold);            // reads wait until their transaction is cancelled
     void delayAnswers(bool delay);        // reads take their bytes, then wait until this is off
+    // Reads take their bytes, then wait until this is off, a cancel notwithstanding; a read whose
+    // transaction was cancelled then fails when `cancelledFails` (as last set with `late` on),
+    // else answers its bytes.
+    void answerLate(bool late, bool cancelledFails = false);
     std::vector<TransferRecord> transfers();
     std::vector<TransactionRecord> transactions();
     // Waits until `n` transfers have been made (reads count when they start).
@@ -99,6 +103,8 @@ private:
     VARTYPE m_answerType = VT_UI1;
     bool m_holdReads = false;
     bool m_delayAnswers = false;
+    bool m_answerLate = false;
+    bool m_lateCancelledFails = false;
     std::vector<TransferRecord> m_transfers;
     std::vector<TransactionRecord> m_transactions;
     std::vector<IKV_Transaction*> m_transactionObjects;

@@ -263,6 +263,73 @@ TEST_F(HexEditorDataTest, CancelledReadDoesNotStopLaterReading)
     ASSERT_TRUE(waitUntil([&] { return allAvailable(0, 0x10); }));
 }
 
+// A cancelled read whose accessor goes on and answers late: the answer counts as the read's own
+// (its bytes, or its cells unreadable), unless a Refresh came first, whose read then follows and
+// shows the chip as it is now. The cancelled transaction is left to the core; every other one is
+// closed.
+TEST_F(HexEditorDataTest, CancelledReadAnsweringLateEndsAndTheNextRefreshReadsAgain)
+{
+    struct Case {
+        const char* what;
+        bool fails;          // the late answer is the cancel's failure
+        bool refreshFirst;   // a Refresh comes before the late answer
+    } cases[] = {{"late failure", true, false},
+                 {"late bytes", false, false},
+                 {"late failure after a Refresh", true, true},
+                 {"late bytes after a Refresh", false, true}};
+    bind();
+    uint8_t old = 0x10;
+    for (const Case& c : cases) {
+        const uint8_t now = uint8_t(old + 1);
+        accessor->setMemory(0x100, std::vector<uint8_t>(0x10, old));
+        data->SetVisibleRange(0x100, 0x10);
+        data->Refresh();
+        ASSERT_TRUE(waitUntil([&] { return allAvailable(0x100, 0x110) && data->GetByte(0x100) == old; })) << c.what;
+
+        const size_t earlier = accessor->transactions().size();
+        accessor->answerLate(true, c.fails);
+        const size_t before = accessor->transfers().size();
+        data->Refresh();
+        ASSERT_TRUE(accessor->waitForTransfers(before + 1)) << c.what;
+        data->Cancel();
+        EXPECT_FALSE(data->IsBusy()) << c.what;
+        accessor->setMemory(0x100, std::vector<uint8_t>(0x10, now));
+        if (c.refreshFirst)
+            data->Refresh();
+        accessor->answerLate(false);
+
+        if (c.refreshFirst) {
+            ASSERT_TRUE(waitUntil([&] { return allAvailable(0x100, 0x110); })) << c.what;
+            for (uint32_t a = 0x100; a < 0x110; ++a)
+                ASSERT_EQ(data->GetByte(a), now) << c.what << " at " << a;
+        } else {
+            ASSERT_TRUE(waitUntil([&] {
+                return c.fails ? data->IsByteUnreadable(0x10F) : data->IsByteAvailable(0x10F);
+            })) << c.what;
+            for (uint32_t a = 0x100; a < 0x110; ++a) {
+                EXPECT_EQ(data->IsByteUnreadable(a), c.fails) << c.what << " at " << a;
+                if (!c.fails)
+                    ASSERT_EQ(data->GetByte(a), old) << c.what << " at " << a;
+            }
+            data->Refresh();
+            ASSERT_TRUE(waitUntil([&] { return allAvailable(0x100, 0x110) && data->GetByte(0x100) == now; }))
+                << c.what;
+            EXPECT_EQ(data->GetByte(0x10F), now) << c.what;
+        }
+        EXPECT_FALSE(data->IsBusy()) << c.what;
+
+        const std::vector<memorytest::TransactionRecord> transactions = accessor->transactions();
+        size_t cancelled = 0;
+        for (size_t i = earlier; i < transactions.size(); ++i) {
+            const memorytest::TransactionRecord& t = transactions[i];
+            EXPECT_TRUE(t.closed != t.cancelled) << c.what << ": transaction " << i;
+            cancelled += t.cancelled ? 1 : 0;
+        }
+        EXPECT_EQ(cancelled, 1u) << c.what;
+        old = uint8_t(now + 1);
+    }
+}
+
 TEST_F(HexEditorDataTest, PendingBytesOutsideTheWindowSurviveAMove)
 {
     data->SetWriteImmediately(false);

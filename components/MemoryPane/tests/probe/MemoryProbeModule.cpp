@@ -7,7 +7,9 @@
 //   "memory" for each component of the shell's project, each memory accessor it has
 //           ("accessor <Connected>") and each command the shell lists for it ("command <caption>");
 //   "run <caption>" runs the command of that caption through the shell project, as a click on
-//           its task-panel item does ("ran <answer>").
+//           its task-panel item does ("ran <answer>");
+//   "transactions" the shell project's transactions in the core: "transactions begin",
+//           "transaction <status> <name>" each, "transactions end".
 #include <afxwin.h>
 
 #include <cstdio>
@@ -151,6 +153,38 @@ void logMemory(const std::string& caption = {})
     log("memory end");
 }
 
+IKV_ProjectPtr shellCoreProject()
+{
+    const ztk::auto_ptr<Zcm::Interface> found = g_manager->createInterface(FrameCommon::IProject::ID);
+    auto* project = dynamic_cast<FrameCommon::IProject*>(found.get());
+    return project ? project->getCoreProject() : nullptr;
+}
+
+void logTransactions()
+{
+    log("transactions begin");
+    try {
+        const IKV_TransactionManagerPtr manager(shellCoreProject());
+        SAFEARRAY* all = nullptr;
+        if (manager && SUCCEEDED(manager->GetTransactions(&all))) {
+            const ArrayHolder held(all);
+            for (IUnknown* object : objectsOf(all)) {
+                const IKV_TransactionPtr transaction(object);
+                long status = -1;
+                BSTR name = nullptr;
+                if (!transaction || FAILED(transaction->get_Status(&status)) || FAILED(transaction->get_Name(&name)))
+                    continue;
+                log("transaction " + std::to_string(status) + " " + static_cast<const char*>(_bstr_t(name, false)));
+            }
+        } else {
+            log("failed");
+        }
+    } catch (...) {
+        log("failed");
+    }
+    log("transactions end");
+}
+
 LRESULT CALLBACK probeProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_COPYDATA) {
@@ -164,6 +198,8 @@ LRESULT CALLBACK probeProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
             logMemory();
         else if (request.rfind("run ", 0) == 0)
             logMemory(request.substr(4));
+        else if (request == "transactions")
+            logTransactions();
         return TRUE;
     }
     return ::DefWindowProcA(window, message, wParam, lParam);
