@@ -176,7 +176,10 @@ void RegisterTask::closeTransactionGroup()
 {
     WorkerTimings::Scope timer(m_group.timings(), WorkerTimings::CloseGroup);
     WorkerProxies& proxies = m_group.proxies();
-    if (const IKV_TransactionPtr group = proxies.group(m_transaction))
+    // Held until the registration has gone: its packet then unmarshals to this live proxy
+    // rather than to a new one, and the server is released once.
+    const IKV_TransactionPtr group = proxies.group(m_transaction);
+    if (group)
         group->Close();
     proxies.forgetGroup(m_transaction);
     proxies.pruneAccessors();
