@@ -2,7 +2,8 @@
 // 1000 registers (sorted by "Address"), its chip in CKavrel.exe over serial-one on TCP to a
 // boardsim.exe of its own. Prints the time to the first painted page, page repaints (invalidate,
 // update, GdiFlush) idle and while refreshing as ratios to 16 ms, page refreshes per second with
-// the visible rows re-read every 100 ms, and a page read's round trip against ReadRegisters.
+// the visible rows re-read every 100 ms with the worker's time per step of a refresh, and a page
+// read's round trip against ReadRegisters.
 //   tools/wine-exec <build>/bin/controls_grid_bench.exe [registers]
 #include "GridTestHost.h"
 
@@ -202,6 +203,7 @@ int main(int argc, char** argv)
     double worstRoundTrip = 0;
     bool running = false;
     Clock::time_point lastQueued = Clock::now() - std::chrono::seconds(1);
+    grid->getTaskGroup().timings().reset();
     const Clock::time_point busyStart = Clock::now();
     const Frames busy = repaint(window, 100, [&] {
         gridtest::pump();
@@ -222,6 +224,7 @@ int main(int argc, char** argv)
     const double busySeconds = msSince(busyStart) / 1000.0;
     settled(*grid, page);
     const double meanRoundTrip = refreshes ? roundTrips / refreshes : 0.0;
+    const KavrelCtrls::WorkerTimings::Figures steps = grid->getTaskGroup().timings().figures();
 
     std::printf("register grid, %d registers in blocks of %d, 1024 x 768, %zu rows a page\n", registers, kBlockSize,
                 page.size());
@@ -237,6 +240,13 @@ int main(int argc, char** argv)
     std::printf("  page read through the grid:    %10.1f ms first, %.1f ms again; ReadRegisters directly %.1f ms "
                 "(ratio %.2f again)\n",
                 gridRead, gridReadAgain, direct, direct > 0 ? gridReadAgain / direct : 0.0);
+    std::printf("  the worker's steps while refreshing, per refresh (%d refreshes):\n", refreshes);
+    for (int step = 0; step < KavrelCtrls::WorkerTimings::StepCount && refreshes > 0; ++step) {
+        const KavrelCtrls::WorkerTimings::Figure& figure = steps[static_cast<size_t>(step)];
+        std::printf("    %-14s %8.1f ms in %5.1f calls\n",
+                    KavrelCtrls::WorkerTimings::name(static_cast<KavrelCtrls::WorkerTimings::Step>(step)),
+                    figure.ms / refreshes, double(figure.count) / refreshes);
+    }
     grid.reset();
     chip.project->Disconnect();
     return 0;

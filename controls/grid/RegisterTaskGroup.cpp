@@ -64,6 +64,11 @@ RegisterTaskGroup::~RegisterTaskGroup()
     stop();
 }
 
+void RegisterTaskGroup::workerEnding()
+{
+    m_proxies.release();
+}
+
 void RegisterTaskGroup::queueRead(const Rows& rows)
 {
     if (rows.empty())
@@ -148,6 +153,14 @@ IKV_TransactionPtr RegisterTask::transaction() const
     return IKV_TransactionPtr(m_transaction.get(), false);
 }
 
+IKV_TransactionPtr RegisterTask::workerGroup() const
+{
+    const IKV_TransactionPtr group = m_group.proxies().group(m_transaction);
+    if (!group)
+        throw _com_error(E_POINTER);
+    return group;
+}
+
 void RegisterTask::onCancel(bool wasRunning)
 {
     const IKV_TransactionPtr group = transaction();
@@ -161,8 +174,15 @@ void RegisterTask::onCancel(bool wasRunning)
 
 void RegisterTask::closeTransactionGroup()
 {
-    if (const IKV_TransactionPtr group = transaction())
+    WorkerTimings::Scope timer(m_group.timings(), WorkerTimings::CloseGroup);
+    WorkerProxies& proxies = m_group.proxies();
+    // Held until the registration has gone: its packet then unmarshals to this live proxy
+    // rather than to a new one, and the server is released once.
+    const IKV_TransactionPtr group = proxies.group(m_transaction);
+    if (group)
         group->Close();
+    proxies.forgetGroup(m_transaction);
+    proxies.pruneAccessors();
     m_transaction = {};
 }
 
@@ -170,12 +190,13 @@ void RegisterTask::openTransactionGroup(const IKV_ProjectPtr& project, const wch
 {
     if (!m_transaction.empty())
         return;
-    const IKV_TransactionManager2Ptr manager(project);
-    if (!manager)
-        throw _com_error(E_POINTER);
+    WorkerProxies& proxies = m_group.proxies();
     IKV_TransactionPtr group;
-    check(manager->CreateTransactionGroup(RegisterTaskGroup::transactionLifespan, &group));
+    check(proxies.manager(project)->CreateTransactionGroup(RegisterTaskGroup::transactionLifespan, &group));
+    if (!group)
+        throw _com_error(E_POINTER);
     m_transaction = kcl::GIT_Ptr<IKV_Transaction>(group);
+    proxies.keepGroup(m_transaction, group);
     const HRESULT named = group->put_Name(_bstr_t(name));
     if (FAILED(named)) {
         closeTransactionGroup();
@@ -183,13 +204,27 @@ void RegisterTask::openTransactionGroup(const IKV_ProjectPtr& project, const wch
     }
 }
 
-IKV_TransactionPtr RegisterTask::beginNested(IKV_RegisterAccessor* accessor, size_t rows, const wchar_t* verb)
+// A new group stands at 0: the progress is sent only when it moves.
+void RegisterTask::updateProgress()
 {
-    const IKV_TransactionPtr group = transaction();
-    if (!group)
+    const size_t left = remaining();
+    const double progress = m_done > 0 ? double(m_done) / double(m_done + left) : 0.0;
+    WorkerProxies& proxies = m_group.proxies();
+    if (progress == proxies.groupProgress(m_transaction))
+        return;
+    check(workerGroup()->put_Progress(progress));
+    proxies.setGroupProgress(m_transaction, progress);
+}
+
+IKV_TransactionPtr RegisterTask::beginNested(IKV_Resource* resource, size_t rows, const wchar_t* verb)
+{
+    WorkerTimings::Scope timer(m_group.timings(), WorkerTimings::Nested);
+    if (!resource)
         throw _com_error(E_POINTER);
     IKV_TransactionPtr nested;
-    check(group->CreateNestedTransaction(0.0, &nested));
+    check(workerGroup()->CreateNestedTransaction(0.0, &nested));
+    if (!nested)
+        throw _com_error(E_POINTER);
     wchar_t name[64];
     if (rows == 1)
         std::swprintf(name, 64, L"%ls 1 register", verb);
@@ -197,9 +232,6 @@ IKV_TransactionPtr RegisterTask::beginNested(IKV_RegisterAccessor* accessor, siz
         std::swprintf(name, 64, L"%ls %d registers", verb, static_cast<int>(rows));
     try {
         check(nested->put_Name(_bstr_t(name)));
-        const IKV_ResourcePtr resource(accessor);
-        if (!resource)
-            throw _com_error(E_POINTER);
         check(resource->JoinTransaction(nested));
     } catch (...) {
         nested->Close();
@@ -210,15 +242,27 @@ IKV_TransactionPtr RegisterTask::beginNested(IKV_RegisterAccessor* accessor, siz
 
 void RegisterTask::runBatch(const Rows& batch, const Values& values, const wchar_t* groupName)
 {
+    WorkerTimings& timings = m_group.timings();
     try {
-        const IKV_ProjectPtr project = m_group.control().projectForWorker();
+        IKV_ProjectPtr project;
+        {
+            WorkerTimings::Scope timer(timings, WorkerTimings::Project);
+            project = m_group.control().projectForWorker();
+        }
         VARIANT_BOOL connected = VARIANT_FALSE;
-        check(project->IsConnected(&connected));
+        {
+            WorkerTimings::Scope timer(timings, WorkerTimings::IsConnected);
+            check(project->IsConnected(&connected));
+        }
         if (connected == VARIANT_TRUE) {
-            openTransactionGroup(project, groupName);
-            const size_t left = remaining();
-            const double progress = m_done > 0 ? double(m_done) / double(m_done + left) : 0.0;
-            check(transaction()->put_Progress(progress));
+            {
+                WorkerTimings::Scope timer(timings, WorkerTimings::OpenGroup);
+                openTransactionGroup(project, groupName);
+            }
+            {
+                WorkerTimings::Scope timer(timings, WorkerTimings::Progress);
+                updateProgress();
+            }
             sendByAccessor(batch, values);
         } else {
             // Not on the board: the rows show the edited value and are no longer waiting.
@@ -231,7 +275,8 @@ void RegisterTask::runBatch(const Rows& batch, const Values& values, const wchar
         }
     } catch (...) {
         // The project could not be asked: the batch fails rather than waiting for ever, and the
-        // chain's group goes; the follow-up tries the next batch afresh.
+        // chain's group goes with every proxy the worker kept; the follow-up tries the next batch
+        // afresh.
         for (const ztk::auto_ptr<RegisterEntry>& row : batch)
             row->changeValue(_variant_t());
         m_group.control().postRefreshRegisters(batch);
@@ -240,6 +285,7 @@ void RegisterTask::runBatch(const Rows& batch, const Values& values, const wchar
         } catch (...) {
         }
         m_transaction = {};
+        m_group.proxies().release();
     }
     queueFollowUp();
 }
@@ -253,29 +299,28 @@ void RegisterTask::queueFollowUp()
 void RegisterTask::sendByAccessor(const Rows& batch, const Values& values)
 {
     struct Part {
-        IKV_RegisterAccessorPtr accessor;
+        WorkerProxies::Accessor target;
         Rows rows;
         Values values;
     };
+    WorkerTimings& timings = m_group.timings();
     std::map<IKV_RegisterAccessor*, Part> parts;
-    // The rows of a block share one holder of their accessor: each holder is unmarshaled once.
-    std::map<const void*, IKV_RegisterAccessorPtr> unmarshaled;
     Rows withoutAccessor;
-    for (size_t i = 0; i < batch.size(); ++i) {
-        const kcl::GIT_Ptr<IKV_RegisterAccessor> holder = batch[i]->getRegister()->getAccessor();
-        auto known = unmarshaled.find(holder.registration());
-        if (known == unmarshaled.end())
-            known = unmarshaled.emplace(holder.registration(), IKV_RegisterAccessorPtr(holder.get(), false)).first;
-        const IKV_RegisterAccessorPtr& accessor = known->second;
-        if (!accessor) {
-            withoutAccessor.push_back(batch[i]);
-            continue;
+    {
+        WorkerTimings::Scope timer(timings, WorkerTimings::Accessors);
+        WorkerProxies& proxies = m_group.proxies();
+        for (size_t i = 0; i < batch.size(); ++i) {
+            const WorkerProxies::Accessor& target = proxies.accessor(batch[i]->getRegister()->getAccessor());
+            if (!target.accessor) {
+                withoutAccessor.push_back(batch[i]);
+                continue;
+            }
+            Part& part = parts[target.accessor.GetInterfacePtr()];
+            part.target = target;
+            part.rows.push_back(batch[i]);
+            if (!values.empty())
+                part.values.push_back(values[i]);
         }
-        Part& part = parts[accessor.GetInterfacePtr()];
-        part.accessor = accessor;
-        part.rows.push_back(batch[i]);
-        if (!values.empty())
-            part.values.push_back(values[i]);
     }
     // A row of a chip without accessor cannot reach the board; it fails alone.
     if (!withoutAccessor.empty()) {
@@ -288,8 +333,12 @@ void RegisterTask::sendByAccessor(const Rows& batch, const Values& values)
     for (auto& [key, part] : parts) {
         if (!cancelled) {
             try {
-                sendRows(part.accessor, part.rows, part.values);
-                storeSuccess(part.rows, part.values);
+                sendRows(part.target, part.rows, part.values);
+                {
+                    WorkerTimings::Scope timer(timings, WorkerTimings::Store);
+                    storeSuccess(part.rows, part.values);
+                }
+                WorkerTimings::Scope timer(timings, WorkerTimings::Post);
                 m_group.control().postRefreshRegisters(part.rows);
                 continue;
             } catch (const _com_error& error) {
@@ -308,6 +357,7 @@ void RegisterTask::sendByAccessor(const Rows& batch, const Values& values)
 
 void TaskReadRegisters::run()
 {
+    WorkerTimings::Scope timer(m_group.timings(), WorkerTimings::Batch);
     Rows batch;
     m_group.takeReadBatch(batch);
     m_done += static_cast<int>(batch.size());
@@ -323,13 +373,16 @@ size_t TaskReadRegisters::remaining()
     return m_group.readQueueSize();
 }
 
-void TaskReadRegisters::sendRows(IKV_RegisterAccessor* accessor, const Rows& rows, const Values&)
+void TaskReadRegisters::sendRows(const WorkerProxies::Accessor& target, const Rows& rows, const Values&)
 {
     const ArrayHolder request = objectArray(rows);
-    const IKV_TransactionPtr nested = beginNested(accessor, rows.size(), L"Reading");
+    const IKV_TransactionPtr nested = beginNested(target.resource, rows.size(), L"Reading");
     try {
         SAFEARRAY* answer = nullptr;
-        check(accessor->ReadRegisters(nested, request.get(), &answer));
+        {
+            WorkerTimings::Scope timer(m_group.timings(), WorkerTimings::Send);
+            check(target.accessor->ReadRegisters(nested, request.get(), &answer));
+        }
         const ArrayHolder values(answer);
         VARTYPE type = VT_EMPTY;
         if (!answer || FAILED(SafeArrayGetVartype(answer, &type)) || type != VT_VARIANT)
@@ -339,6 +392,7 @@ void TaskReadRegisters::sendRows(IKV_RegisterAccessor* accessor, const Rows& row
         // A short answer leaves the rows without a value as failed.
         for (long i = 0; i < reader.count() && i < static_cast<long>(rows.size()); ++i)
             m_readValues[static_cast<size_t>(i)] = reader.at(i);
+        WorkerTimings::Scope timer(m_group.timings(), WorkerTimings::CloseNested);
         nested->Close();
     } catch (...) {
         nested->Close();
@@ -389,13 +443,17 @@ size_t TaskWriteRegisters::remaining()
     return m_group.writeQueueSize();
 }
 
-void TaskWriteRegisters::sendRows(IKV_RegisterAccessor* accessor, const Rows& rows, const Values& values)
+void TaskWriteRegisters::sendRows(const WorkerProxies::Accessor& target, const Rows& rows, const Values& values)
 {
     const ArrayHolder objects = objectArray(rows);
     const ArrayHolder written = valueArray(values);
-    const IKV_TransactionPtr nested = beginNested(accessor, rows.size(), L"Writing");
+    const IKV_TransactionPtr nested = beginNested(target.resource, rows.size(), L"Writing");
     try {
-        check(accessor->WriteRegisters(nested, objects.get(), written.get()));
+        {
+            WorkerTimings::Scope timer(m_group.timings(), WorkerTimings::Send);
+            check(target.accessor->WriteRegisters(nested, objects.get(), written.get()));
+        }
+        WorkerTimings::Scope timer(m_group.timings(), WorkerTimings::CloseNested);
         nested->Close();
     } catch (...) {
         nested->Close();

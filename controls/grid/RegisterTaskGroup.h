@@ -1,11 +1,15 @@
 // The register grid's background reads and writes: one worker in a single-threaded apartment
 // drains a read queue and a write queue in batches of at most 50 rows. Each request starts a
 // chain of tasks sharing one transaction group of the host's project; each batch sends one call
-// per register accessor under a nested transaction of that group. Results go into the rows and
-// reach the GUI thread as posted redraws.
+// per register accessor under a nested transaction of that group. The worker keeps its proxies
+// (the project's transaction manager, the accessors, the running chains' groups) between batches
+// and requests, and lets them go on its own thread as it ends. Results go into the rows and reach
+// the GUI thread as posted redraws.
 #pragma once
 
 #include "ControlsApi.h"
+#include "grid/WorkerProxies.h"
+#include "grid/WorkerTimings.h"
 #include "model/RegisterEntry.h"
 
 #include <CKavrel7Pointers.h>
@@ -33,6 +37,9 @@ public:
     ~RegisterTaskGroup() override;
 
     RegistersCtrl& control() const { return m_control; }
+    WorkerTimings& timings() { return m_timings; }
+    // The worker's own proxies: for the tasks' runs only.
+    WorkerProxies& proxies() { return m_proxies; }
 
     // Marks the rows pending, posts their redraw and queues them with a new chain.
     void queueRead(const Rows& rows);
@@ -47,8 +54,13 @@ public:
     // redrawn), queued writes are dropped, so nothing runs under a cancelled group.
     void cancelAll();
 
+protected:
+    void workerEnding() override;
+
 private:
     RegistersCtrl& m_control;
+    WorkerTimings m_timings;
+    WorkerProxies m_proxies;
     ztk::crit_sect m_readLock;
     std::deque<ztk::auto_ptr<RegisterEntry>> m_readQueue;
     ztk::crit_sect m_writeLock;
@@ -74,24 +86,28 @@ protected:
     // The steps of one run; the subclass reads or writes one accessor's rows.
     void runBatch(const Rows& batch, const Values& values, const wchar_t* groupName);
     virtual size_t remaining() = 0;
-    virtual void sendRows(IKV_RegisterAccessor* accessor, const Rows& rows, const Values& values) = 0;
+    virtual void sendRows(const WorkerProxies::Accessor& target, const Rows& rows, const Values& values) = 0;
     virtual void storeSuccess(const Rows& rows, const Values& values) = 0;
     // The rows of a failed accessor call and of every later accessor of the batch.
     virtual void storeFailure(const Rows& rows, bool cancelled) = 0;
     virtual ztk::auto_ptr<kcl::Task> followUp() = 0;
 
-    // Closes the chain's transaction group, if any; errors are dropped.
+    // Closes the chain's transaction group, if any, on the worker; errors are dropped.
     void closeTransactionGroup();
     // A nested transaction of the chain's group named "<verb> 1 register" / "<verb> %d registers",
     // joined by the accessor.
-    IKV_TransactionPtr beginNested(IKV_RegisterAccessor* accessor, size_t rows, const wchar_t* verb);
+    IKV_TransactionPtr beginNested(IKV_Resource* resource, size_t rows, const wchar_t* verb);
 
     RegisterTaskGroup& m_group;
     int m_done;
     kcl::GIT_Ptr<IKV_Transaction> m_transaction;
 
 private:
+    // The group for any thread, through the interface table.
     IKV_TransactionPtr transaction() const;
+    // The group as the worker's proxy.
+    IKV_TransactionPtr workerGroup() const;
+    void updateProgress();
     void openTransactionGroup(const IKV_ProjectPtr& project, const wchar_t* name);
     void sendByAccessor(const Rows& batch, const Values& values);
     void queueFollowUp();
@@ -104,7 +120,7 @@ public:
 
 private:
     size_t remaining() override;
-    void sendRows(IKV_RegisterAccessor* accessor, const Rows& rows, const Values& values) override;
+    void sendRows(const WorkerProxies::Accessor& target, const Rows& rows, const Values& values) override;
     void storeSuccess(const Rows& rows, const Values& values) override;
     void storeFailure(const Rows& rows, bool cancelled) override;
     ztk::auto_ptr<kcl::Task> followUp() override;
@@ -119,7 +135,7 @@ public:
 
 private:
     size_t remaining() override;
-    void sendRows(IKV_RegisterAccessor* accessor, const Rows& rows, const Values& values) override;
+    void sendRows(const WorkerProxies::Accessor& target, const Rows& rows, const Values& values) override;
     void storeSuccess(const Rows& rows, const Values& values) override;
     void storeFailure(const Rows& rows, bool cancelled) override;
     ztk::auto_ptr<kcl::Task> followUp() override;

@@ -25,10 +25,20 @@ const char* const RegistersCtrl::emptyListText = "The list is empty";
 
 // ---- SyncData ----
 
-void RegistersCtrl::SyncData::add(const Row& row)
+bool RegistersCtrl::SyncData::add(const Rows& rows)
 {
     ztk::single_lock lock(m_lock, true);
-    m_rows.push_back(row);
+    m_rows.insert(m_rows.end(), rows.begin(), rows.end());
+    if (m_posted)
+        return false;
+    m_posted = true;
+    return true;
+}
+
+void RegistersCtrl::SyncData::postFailed()
+{
+    ztk::single_lock lock(m_lock, true);
+    m_posted = false;
 }
 
 RegistersCtrl::Rows RegistersCtrl::SyncData::takeAll()
@@ -36,6 +46,7 @@ RegistersCtrl::Rows RegistersCtrl::SyncData::takeAll()
     ztk::single_lock lock(m_lock, true);
     Rows taken;
     taken.swap(m_rows);
+    m_posted = false;
     return taken;
 }
 
@@ -43,6 +54,7 @@ void RegistersCtrl::SyncData::clear()
 {
     ztk::single_lock lock(m_lock, true);
     m_rows.clear();
+    m_posted = false;
 }
 
 // ---- construction ----
@@ -171,10 +183,11 @@ void RegistersCtrl::drainRefreshes()
 
 void RegistersCtrl::postRefreshRegisters(const Rows& rows)
 {
-    for (const Row& row : rows)
-        m_syncData.add(row);
-    if (CWnd* tree = getTreeCtrl().getWnd(); tree && tree->GetSafeHwnd())
-        PostMessageA(tree->GetSafeHwnd(), MSG_REFRESHENTRIES, 0, 0);
+    if (rows.empty() || !m_syncData.add(rows))
+        return;
+    CWnd* tree = getTreeCtrl().getWnd();
+    if (!tree || !tree->GetSafeHwnd() || !PostMessageA(tree->GetSafeHwnd(), MSG_REFRESHENTRIES, 0, 0))
+        m_syncData.postFailed();
 }
 
 IKV_ProjectPtr RegistersCtrl::projectForWorker()

@@ -40,17 +40,21 @@ public:
     using Names = std::vector<ztk::string>;
     using ColumnCandidates = KavrelCtrls::ColumnCandidates;
 
-    // The rows a worker asked to be redrawn, taken by the GUI thread all at once.
+    // The rows a worker asked to be redrawn, taken by the GUI thread all at once: one posted
+    // redraw serves every row added until it is taken.
     class KAVRELCTRLS_API SyncData {
     public:
         virtual ~SyncData() = default;
-        void add(const Row& row);
+        // True when no redraw is outstanding: the caller posts one (and tells of a failed post).
+        bool add(const Rows& rows);
+        void postFailed();
         Rows takeAll();
         void clear();
 
     private:
         ztk::crit_sect m_lock;
         Rows m_rows;
+        bool m_posted = false;
     };
 
     RegistersCtrl();

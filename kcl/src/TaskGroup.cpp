@@ -15,6 +15,7 @@ public:
 protected:
     ztk::auto_ptr<Task> getNextTask() override { return m_owner->getNextTask(); }
     void taskDone(ztk::auto_ptr<Task> task) override { m_owner->taskFinished(task); }
+    void finishing() override { m_owner->workerEnding(); }
 
 private:
     TaskGroup* m_owner;
@@ -194,6 +195,8 @@ bool TaskGroup::isStopping()
 }
 
 void TaskGroup::onTaskAdded(ztk::auto_ptr<Task>) {}
+
+void TaskGroup::workerEnding() {}
 
 void TaskGroup::taskFinished(ztk::auto_ptr<Task> task)
 {

@@ -33,6 +33,17 @@ unsigned int TaskThread::run()
 {
     // A failed initialisation is not reported: the tasks run regardless.
     ScopedCoInitialize com(m_comFlags);
+    // Runs on every way out of the loop, before the apartment goes.
+    struct Finish {
+        TaskThread& thread;
+        ~Finish()
+        {
+            try {
+                thread.finishing();
+            } catch (...) {
+            }
+        }
+    } finish{*this};
     try {
         return runTasks();
     } catch (unsigned int code) {

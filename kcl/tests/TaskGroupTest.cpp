@@ -274,6 +274,43 @@ TEST(TaskGroup, WorkersRunInTheGroupsApartment)
     }
 }
 
+// Records, on each worker's way out, its thread and whether its apartment still stands.
+class EndingGroup : public kcl::TaskGroup {
+public:
+    EndingGroup() : kcl::TaskGroup(2, COINIT_APARTMENTTHREADED) {}
+    ~EndingGroup() override { stop(); }
+
+    std::vector<DWORD> threads;
+    std::vector<bool> apartmentUp;
+
+protected:
+    void workerEnding() override
+    {
+        APTTYPE type;
+        APTTYPEQUALIFIER qualifier;
+        std::lock_guard<std::mutex> guard(m_lock);
+        threads.push_back(GetCurrentThreadId());
+        apartmentUp.push_back(SUCCEEDED(CoGetApartmentType(&type, &qualifier)));
+    }
+
+private:
+    std::mutex m_lock;
+};
+
+TEST(TaskGroup, EachWorkerEndsOnItsOwnThreadInItsApartment)
+{
+    ztk::auto_ptr<EndingGroup> group(new EndingGroup);
+    ztk::auto_ptr<ApartmentTask> task(new ApartmentTask);
+    group->addTask(task);
+    task->wait();
+    group->stop();
+    ASSERT_EQ(group->threads.size(), 2u) << "once per worker";
+    EXPECT_NE(group->threads[0], group->threads[1]);
+    for (DWORD thread : group->threads)
+        EXPECT_NE(thread, GetCurrentThreadId());
+    EXPECT_EQ(group->apartmentUp, (std::vector<bool>{true, true}));
+}
+
 TEST(Task, ExecuteOnTheCallingThreadAndWaitConsumesTheSignal)
 {
     RunOrder order;

@@ -459,10 +459,17 @@ TEST_F(GridOnBoard, CancelEndsQueuedRowsAsCancelled)
     EXPECT_TRUE(gridtest::waitFor([&] { return openTransactions() == 0; }));
 }
 
+// Read, disconnected, connected again: what the worker keeps between requests never hides the
+// project's state, and each request opens and closes its own group.
 TEST_F(GridOnBoard, ADisconnectedProjectGivesTheDisconnectedState)
 {
-    ASSERT_HRESULT_SUCCEEDED(chip->project->Disconnect());
     RegisterEntry::Rows rows(boardRows.begin(), boardRows.begin() + 60);
+    grid->readRegisters(rows);
+    ASSERT_TRUE(settled(rows));
+    EXPECT_EQ(valueText(rows[0]), L"0x1234");
+    EXPECT_TRUE(gridtest::waitFor([&] { return openTransactions() == 0; }));
+
+    ASSERT_HRESULT_SUCCEEDED(chip->project->Disconnect());
     grid->readRegisters(rows);
     ASSERT_TRUE(settled(rows));
     for (const auto& row : rows) {
@@ -470,7 +477,17 @@ TEST_F(GridOnBoard, ADisconnectedProjectGivesTheDisconnectedState)
         EXPECT_FALSE(row->valuePending());
     }
     EXPECT_EQ(openTransactions(), 0);
-    chip->project->Connect();
+
+    ASSERT_HRESULT_SUCCEEDED(chip->project->Connect());
+    ASSERT_EQ(board("chip set 37 10a 00 07").substr(0, 2), "ok");
+    grid->clearBatches();
+    grid->readRegisters(rows);
+    ASSERT_TRUE(settled(rows));
+    EXPECT_EQ(grid->batchRemainders(), (std::vector<size_t>{10, 0})) << "the project asked per batch";
+    EXPECT_EQ(valueText(rows[10]), L"0x7");
+    EXPECT_FALSE(rows[10]->valueOnDisconnected());
+    EXPECT_TRUE(gridtest::waitFor([&] { return openTransactions() == 0; }));
+    EXPECT_EQ(board("chip set 37 10a 00 00").substr(0, 2), "ok") << "the board as the other cases know it";
 }
 
 TEST_F(GridOnBoard, ReadAllThenSaveAllAndWriteAllOfTheFilteredRows)

@@ -284,6 +284,15 @@ TEST_F(GridTable, DependentsSelectionAndRefresh)
     grid->postRefreshRegisters({top});
     grid->postRefreshRegisters({});
     gridtest::pump();
+
+    // Rows added while a redraw is posted share it; the drain takes them all.
+    RegistersCtrl::SyncData pending;
+    EXPECT_TRUE(pending.add({top}));
+    EXPECT_FALSE(pending.add({other}));
+    EXPECT_EQ(pending.takeAll().size(), 2u);
+    EXPECT_TRUE(pending.add({other})) << "taken: the next rows post again";
+    pending.postFailed();
+    EXPECT_TRUE(pending.add({top})) << "a failed post leaves no redraw outstanding";
 }
 
 TEST_F(GridTable, SavedValueMergesBitFields)

@@ -71,6 +71,8 @@ public:
     bool empty() const { return m_data.empty(); }
     // The same for copies of one holder (they share the registration); null when empty.
     const void* registration() const { return m_data.get(); }
+    // The number of holders sharing the registration; 0 when empty.
+    unsigned long holders() const { return m_data ? m_data->ref_count() : 0; }
 
 private:
     ztk::auto_ptr<GIT_Data> m_data;

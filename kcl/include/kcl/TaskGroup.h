@@ -48,6 +48,10 @@ protected:
     virtual void onTaskAdded(ztk::auto_ptr<Task> task);
     // Called by a worker once the task has run.
     virtual void taskFinished(ztk::auto_ptr<Task> task);
+    // Called by each worker on its own thread after its last task, its COM apartment still up:
+    // what the workers keep for that apartment is released here. A derived group that uses it
+    // stops the group in its own destructor.
+    virtual void workerEnding();
 
 private:
     class TaskGroupThread;

@@ -27,6 +27,8 @@ protected:
     // An empty pointer ends the worker.
     virtual ztk::auto_ptr<Task> getNextTask() = 0;
     virtual void taskDone(ztk::auto_ptr<Task> task) = 0;
+    // Called on the worker after its last task, while its COM apartment still stands.
+    virtual void finishing() {}
 
 private:
     unsigned int runTasks();
