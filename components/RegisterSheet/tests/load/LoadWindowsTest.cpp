@@ -52,6 +52,12 @@ HWND comboOf(HWND grid)
     return FindWindowExA(grid, nullptr, "ComboBox", nullptr);
 }
 
+// The combo box is there before its edit child is made: it is ready once shown with its edit.
+bool comboReady(HWND combo)
+{
+    return combo && IsWindowVisible(combo) && FindWindowExA(combo, nullptr, "Edit", nullptr);
+}
+
 // Maps the row whose second cell holds the point: the combo box's item `choice`, or the typed
 // text when no item has it. False when no combo box opened.
 bool mapRowAt(HWND grid, int x, int y, const char* choice)
@@ -61,7 +67,7 @@ bool mapRowAt(HWND grid, int x, int y, const char* choice)
         click(grid, x, y);
         waitFor([&] { return (combo = comboOf(grid)) != nullptr; }, 10000);
     }
-    if (!combo)
+    if (!combo || !waitFor([&] { return comboReady(combo); }, 10000))
         return false;
     const LRESULT item = SendMessageA(combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(choice));
     SendMessageA(combo, CB_SETCURSEL, item == CB_ERR ? static_cast<WPARAM>(-1) : static_cast<WPARAM>(item), 0);

@@ -124,6 +124,75 @@ inline std::string described(const Rows& rows)
     return text;
 }
 
+// The rows of any tree-list window of the program by their column 0 text, with the place of
+// their column 1 cell ("list <window>").
+struct ListEntry {
+    std::string name;
+    RECT cell{};
+};
+
+inline std::vector<ListEntry> listEntries(HWND list, const std::string& probeLog)
+{
+    const std::string request = "list " + std::to_string(reinterpret_cast<uintptr_t>(list));
+    HWND probe = FindWindowA("RegisterSheetProbe", nullptr);
+    if (!probe)
+        return {};
+    COPYDATASTRUCT data{0, static_cast<DWORD>(request.size()), const_cast<char*>(request.c_str())};
+    DWORD_PTR answer = 0;
+    SendMessageTimeoutA(probe, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data), SMTO_ABORTIFHUNG, 30000, &answer);
+    std::vector<std::string> lines;
+    std::ifstream file(probeLog);
+    for (std::string line; std::getline(file, line);)
+        lines.push_back(line);
+    const auto begin = std::find(lines.rbegin(), lines.rend(), "list begin").base();
+    std::vector<ListEntry> entries;
+    for (auto line = begin; line != lines.end() && *line != "list end"; ++line) {
+        if (line->rfind("entry ", 0) != 0)
+            continue;
+        const size_t bar = line->rfind('|');
+        ListEntry entry{line->substr(6, bar - 6)};
+        std::sscanf(line->c_str() + bar + 1, "%ld,%ld,%ld,%ld", &entry.cell.left, &entry.cell.top, &entry.cell.right,
+                    &entry.cell.bottom);
+        entries.push_back(entry);
+    }
+    return entries;
+}
+
+// A combo box of the program as the probe reads it there ("combo <window>"): no text buffer
+// crosses the process boundary.
+struct ComboItems {
+    std::vector<std::string> texts;
+    std::vector<long long> data;
+    int selected = -1;
+};
+
+inline ComboItems comboItems(HWND combo, const std::string& probeLog)
+{
+    const std::string request = "combo " + std::to_string(reinterpret_cast<uintptr_t>(combo));
+    HWND probe = FindWindowA("RegisterSheetProbe", nullptr);
+    if (!probe)
+        return {};
+    COPYDATASTRUCT data{0, static_cast<DWORD>(request.size()), const_cast<char*>(request.c_str())};
+    DWORD_PTR answer = 0;
+    SendMessageTimeoutA(probe, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data), SMTO_ABORTIFHUNG, 30000, &answer);
+    std::vector<std::string> lines;
+    std::ifstream file(probeLog);
+    for (std::string line; std::getline(file, line);)
+        lines.push_back(line);
+    const auto begin = std::find(lines.rbegin(), lines.rend(), "combo begin").base();
+    ComboItems items;
+    for (auto line = begin; line != lines.end() && *line != "combo end"; ++line) {
+        if (line->rfind("item ", 0) == 0) {
+            const size_t bar = line->rfind('|');
+            items.texts.push_back(line->substr(5, bar - 5));
+            items.data.push_back(std::stoll(line->substr(bar + 1)));
+        } else if (line->rfind("selected ", 0) == 0) {
+            items.selected = std::stoi(line->substr(9));
+        }
+    }
+    return items;
+}
+
 // A click on the middle of the row's name, as posted mouse messages.
 inline void click(HWND grid, const GridRow& row)
 {

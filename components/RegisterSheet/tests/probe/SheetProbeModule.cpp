@@ -11,11 +11,17 @@
 //          <selected, a cell or all: 0/1>|<left>,<top>,<right>,<bottom> of the Name cell's text|
 //          <SavedValue cell>", "grid end" (only the two lines when the window holds no register
 //          grid).
+//   "list <window>" the rows of any tree-list window (a decimal handle): "list begin", "entry
+//          <column 0 text>|<left>,<top>,<right>,<bottom> of its column 1 cell text>" each,
+//          "list end".
+//   "combo <window>" the items of that combo box (a decimal handle), read in the program:
+//          "combo begin", "item <text>|<item data>" each, "selected <index>", "combo end".
 #include <afxwin.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cwchar>
 #include <list>
 #include <string>
 
@@ -152,6 +158,63 @@ void logGrid(const std::string& window)
     log("grid end");
 }
 
+void logList(const std::string& window)
+{
+    log("list begin");
+    try {
+        HWND handle = reinterpret_cast<HWND>(static_cast<uintptr_t>(std::stoull(window)));
+        auto* tree = dynamic_cast<Zfw::Ctrl::TreeCtrl*>(CWnd::FromHandlePermanent(handle));
+        Zfw::Ctrl::TreeCtrlController* list = tree ? tree->getController() : nullptr;
+        if (list) {
+            Zfw::Ctrl::MainEntryParameters top;
+            list->onGetMainEntryParameters(Object(), Zfw::Ctrl::EntryQueryChildren, top);
+            for (const Object& row : top.children) {
+                Zfw::Ctrl::MainSubitemParameters params;
+                list->onGetMainSubitemParameters(row, 0, Zfw::Ctrl::SubitemQueryText, params);
+                RECT cell{};
+                tree->getLabelRect(cell, row, 1);
+                char place[64];
+                std::snprintf(place, sizeof place, "%ld,%ld,%ld,%ld", cell.left, cell.top, cell.right, cell.bottom);
+                log("entry " + narrow(params.text) + "|" + place);
+            }
+        }
+    } catch (...) {
+        log("list failed");
+    }
+    log("list end");
+}
+
+std::string narrow(const std::wstring& wide)
+{
+    std::string out;
+    for (const wchar_t c : wide)
+        out += c < 0x80 ? static_cast<char>(c) : '?';
+    return out;
+}
+
+void logCombo(const std::string& window)
+{
+    log("combo begin");
+    try {
+        HWND combo = reinterpret_cast<HWND>(static_cast<uintptr_t>(std::stoull(window)));
+        const LRESULT count = ::IsWindow(combo) ? ::SendMessageW(combo, CB_GETCOUNT, 0, 0) : 0;
+        for (LRESULT item = 0; item < count; ++item) {
+            const LRESULT length = ::SendMessageW(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(item), 0);
+            std::wstring text(length < 0 ? 0 : static_cast<size_t>(length) + 1, L'\0');
+            if (length >= 0)
+                ::SendMessageW(combo, CB_GETLBTEXT, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(text.data()));
+            text.resize(text.empty() ? 0 : std::wcslen(text.c_str()));
+            const LRESULT data = ::SendMessageW(combo, CB_GETITEMDATA, static_cast<WPARAM>(item), 0);
+            log("item " + narrow(text) + "|" + std::to_string(static_cast<long long>(data)));
+        }
+        if (::IsWindow(combo))
+            log("selected " + std::to_string(static_cast<long long>(::SendMessageW(combo, CB_GETCURSEL, 0, 0))));
+    } catch (...) {
+        log("combo failed");
+    }
+    log("combo end");
+}
+
 LRESULT CALLBACK probeProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_COPYDATA) {
@@ -165,6 +228,10 @@ LRESULT CALLBACK probeProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
             logDocuments();
         else if (request.rfind("grid ", 0) == 0)
             logGrid(request.substr(5));
+        else if (request.rfind("list ", 0) == 0)
+            logList(request.substr(5));
+        else if (request.rfind("combo ", 0) == 0)
+            logCombo(request.substr(6));
         return TRUE;
     }
     return ::DefWindowProcA(window, message, wParam, lParam);
