@@ -91,13 +91,15 @@ void MemTask::onCancel(bool wasRunning)
     std::lock_guard<std::mutex> guard(m_transactionLock);
     if (m_transaction.empty())
         return;
+    // A cancel that did not reach the core leaves the transaction to the task, which closes it
+    // when its transfer ends: forgotten, it would stay open for its whole lifespan and hold the
+    // accessor against every later transfer.
     try {
         const IKV_TransactionPtr transaction(m_transaction.get(), false);
-        if (transaction)
-            transaction->Cancel();
+        if (transaction && SUCCEEDED(transaction->Cancel()))
+            m_transaction = {};
     } catch (...) {
     }
-    m_transaction = {};
 }
 
 MemReadTask::MemReadTask(const kcl::GIT_Ptr<IKV_MemoryAccessor>& accessor, uint32_t address, uint32_t count,

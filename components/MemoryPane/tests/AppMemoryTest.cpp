@@ -388,11 +388,23 @@ TEST(MemoryPaneApp, TaskPanelWorksheetEditsUploadAndDownloadOnTheSimulatedChip)
     ASSERT_TRUE(waitFor([&] { return total() > sent; }));
     line = copiedLine(shownLines(editor), 0x1230);
     EXPECT_NE(line.find("?? ?? ??"), std::string::npos) << "the read ended before the cancel: " << line;
+    // The probe replies before it asks the core (see the probe): its answer is complete once a
+    // new end line is logged.
     const auto openTransactions = [&] {
+        const auto ends = [&] {
+            const Lines lines = linesOf(app.probeLog());
+            return std::count(lines.begin(), lines.end(), std::string("transactions end"));
+        };
+        const auto before = ends();
+        app.ask("transactions", "transactions begin", "transactions end");
         Lines open;
-        for (const std::string& listed : app.ask("transactions", "transactions begin", "transactions end"))
-            if (listed.rfind("transaction 1 ", 0) == 0 || listed == "failed")
-                open.push_back(listed);
+        if (!waitFor([&] { return ends() > before; }, 20))
+            return Lines{"no answer"};
+        const Lines lines = linesOf(app.probeLog());
+        for (auto line = std::find(lines.rbegin(), lines.rend(), "transactions begin").base();
+             line != lines.end() && *line != "transactions end"; ++line)
+            if (line->rfind("transaction 1 ", 0) == 0 || *line == "failed")
+                open.push_back(*line);
         return open;
     };
     // The page's read is the one transaction open, named after it ("Reading 416 Bytes at ...").
@@ -402,7 +414,9 @@ TEST(MemoryPaneApp, TaskPanelWorksheetEditsUploadAndDownloadOnTheSimulatedChip)
     EXPECT_TRUE(open.size() == 1 && open[0].rfind(reading, 0) == 0 && open[0].size() > at.size() &&
                 open[0].compare(open[0].size() - at.size(), at.size(), at) == 0)
         << joined(open);
-    sendCommand(view, static_cast<int>(cancel));
+    // Posted, as a click gives it: a command sent from this process could make no call to the
+    // core while the program had not replied.
+    PostMessageA(view, WM_COMMAND, MAKEWPARAM(cancel, 0), 0);
     EXPECT_LT(total() - sent, request) << "the cancel came after the request";
     // The core's read goes on; once the board takes no more bytes it has ended: its cells
     // unreadable (painted "xx"; copied, as any byte not at hand, "??") when the core gave up, or

@@ -64,7 +64,12 @@ public:
 
     STDMETHODIMP Close() override { return event(nullptr, true, false); }
     STDMETHODIMP CloseWithError() override { return event(nullptr, true, false); }
-    STDMETHODIMP Cancel() override { return event(nullptr, false, true); }
+    STDMETHODIMP Cancel() override
+    {
+        if (m_owner.cancelRefused())
+            return RPC_E_CANTCALLOUT_ININPUTSYNCCALL;
+        return event(nullptr, false, true);
+    }
     STDMETHODIMP WaitForCompletion() override { return S_OK; }
     STDMETHODIMP GetName(long, BSTR*) override { return E_NOTIMPL; }
     STDMETHODIMP CreateNestedTransaction(double, IKV_Transaction**) override { return E_NOTIMPL; }
@@ -288,6 +293,18 @@ void FakeAccessor::transactionEvent(size_t index, const std::wstring* name, bool
         record.cancelThread = GetCurrentThreadId();
     }
     m_changed.notify_all();
+}
+
+void FakeAccessor::refuseCancels(bool refuse)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_refuseCancels = refuse;
+}
+
+bool FakeAccessor::cancelRefused()
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_refuseCancels;
 }
 
 std::vector<uint8_t> FakeAccessor::memory()

@@ -77,6 +77,10 @@ public:
     // transaction was cancelled then fails when `cancelledFails` (as last set with `late` on),
     // else answers its bytes.
     void answerLate(bool late, bool cancelledFails = false);
+    // The transactions' Cancel fails (as a call the caller's apartment may not make) and
+    // changes nothing.
+    void refuseCancels(bool refuse);
+    bool cancelRefused();
     std::vector<TransferRecord> transfers();
     std::vector<TransactionRecord> transactions();
     // Waits until `n` transfers have been made (reads count when they start).
@@ -105,6 +109,7 @@ private:
     bool m_delayAnswers = false;
     bool m_answerLate = false;
     bool m_lateCancelledFails = false;
+    bool m_refuseCancels = false;
     std::vector<TransferRecord> m_transfers;
     std::vector<TransactionRecord> m_transactions;
     std::vector<IKV_Transaction*> m_transactionObjects;

@@ -330,6 +330,33 @@ TEST_F(HexEditorDataTest, CancelledReadAnsweringLateEndsAndTheNextRefreshReadsAg
     }
 }
 
+// A cancel the core never got (the call refused) leaves the read to end on its own, and its
+// transaction is closed then, not left open to hold the accessor.
+TEST_F(HexEditorDataTest, ReadWhoseCancelIsRefusedClosesItsTransactionWhenItEnds)
+{
+    bind();
+    accessor->setMemory(0x100, std::vector<uint8_t>(0x10, 0x21));
+    data->SetVisibleRange(0x100, 0x10);
+    const size_t earlier = accessor->transactions().size();
+    accessor->refuseCancels(true);
+    accessor->answerLate(true);
+    data->Refresh();
+    ASSERT_TRUE(accessor->waitForTransfers(1));
+    data->Cancel();
+    accessor->answerLate(false);
+    ASSERT_TRUE(waitUntil([&] {
+        const std::vector<memorytest::TransactionRecord> transactions = accessor->transactions();
+        return transactions.size() > earlier && transactions[earlier].closed;
+    }));
+    EXPECT_FALSE(accessor->transactions()[earlier].cancelled);
+    accessor->refuseCancels(false);
+    accessor->setMemory(0x100, std::vector<uint8_t>(0x10, 0x22));
+    data->Refresh();
+    ASSERT_TRUE(waitUntil([&] { return allAvailable(0x100, 0x110) && data->GetByte(0x100) == 0x22; }));
+    for (const memorytest::TransactionRecord& t : accessor->transactions())
+        EXPECT_TRUE(t.closed || t.cancelled) << "a transaction left open";
+}
+
 TEST_F(HexEditorDataTest, PendingBytesOutsideTheWindowSurviveAMove)
 {
     data->SetWriteImmediately(false);

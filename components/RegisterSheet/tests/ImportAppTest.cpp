@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "MappingDialogGrid.h"
 #include "ProgramDialogs.h"
 #include "ProgramHarness.h"
 #include "Screenshot.h"
@@ -84,22 +85,10 @@ std::vector<HWND> registerGrids(HWND frame)
     return grids;
 }
 
-BOOL CALLBACK findMapGrid(HWND window, LPARAM found)
-{
-    char name[32] = {};
-    GetClassNameA(window, name, sizeof name);
-    if (GetDlgCtrlID(window) != kGridId || _stricmp(name, "Button") == 0)
-        return TRUE;
-    *reinterpret_cast<HWND*>(found) = window;
-    return FALSE;
-}
-
-// The mapping dialog's grid has id 1, as its OK button has.
+// The mapping dialog's grid.
 HWND mapGridOf(HWND box)
 {
-    HWND grid = nullptr;
-    EnumChildWindows(box, findMapGrid, reinterpret_cast<LPARAM>(&grid));
-    return grid;
+    return mappingdialog::gridOf(box);
 }
 
 // The in-place combo box of the row with the name, opened by a click on its second cell (the

@@ -198,8 +198,12 @@ LRESULT CALLBACK probeProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
             logMemory();
         else if (request.rfind("run ", 0) == 0)
             logMemory(request.substr(4));
-        else if (request == "transactions")
+        else if (request == "transactions") {
+            // A thread answering a message sent from another thread may call no other apartment
+            // until it has replied: the sender reads the answer once its end line is logged.
+            ReplyMessage(TRUE);
             logTransactions();
+        }
         return TRUE;
     }
     return ::DefWindowProcA(window, message, wParam, lParam);

@@ -2,6 +2,7 @@
 // answered from another thread: the chip mapping grid edited in place (a chip chosen from the
 // combo box, "Do not import" typed), the component choice, and the messages' texts.
 #include "LoadFixture.h"
+#include "MappingDialogGrid.h"
 
 #include "Screenshot.h"
 
@@ -14,7 +15,6 @@ namespace {
 using namespace loadtest;
 using RegisterDocument::RegisterSheet;
 
-constexpr int kGridId = 1;
 constexpr int kComponentList = 6001;
 
 void sendKey(HWND window, UINT vk)
@@ -29,23 +29,7 @@ void click(HWND grid, int x, int y)
     PostMessageA(grid, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
 }
 
-BOOL CALLBACK findGrid(HWND window, LPARAM found)
-{
-    char name[32] = {};
-    GetClassNameA(window, name, sizeof name);
-    if (GetDlgCtrlID(window) != kGridId || _stricmp(name, "Button") == 0)
-        return TRUE;
-    *reinterpret_cast<HWND*>(found) = window;
-    return FALSE;
-}
-
-// The grid has id 1, as the OK button has.
-HWND gridOf(HWND box)
-{
-    HWND grid = nullptr;
-    EnumChildWindows(box, findGrid, reinterpret_cast<LPARAM>(&grid));
-    return grid;
-}
+using mappingdialog::gridOf;
 
 HWND comboOf(HWND grid)
 {

@@ -48,11 +48,12 @@ inline GridRow parseRow(const std::string& line)
     return row;
 }
 
-// Asks the probe of the program for the grid's rows; the log file is the probe's
-// (KV_REGISTERSHEET_PROBE_LOG). Empty when the probe does not answer.
-inline Rows gridRows(HWND grid, const std::string& probeLog)
+// Sends "<kind> <window>" to the probe of the program and gives the lines of its answer in the
+// probe's log (KV_REGISTERSHEET_PROBE_LOG), between the last "<kind> begin" and "<kind> end".
+// Empty when the probe does not answer.
+inline std::vector<std::string> probeAnswer(const char* kind, HWND window, const std::string& probeLog)
 {
-    const std::string request = "grid " + std::to_string(reinterpret_cast<uintptr_t>(grid));
+    const std::string request = std::string(kind) + " " + std::to_string(reinterpret_cast<uintptr_t>(window));
     HWND probe = FindWindowA("RegisterSheetProbe", nullptr);
     if (!probe)
         return {};
@@ -63,9 +64,18 @@ inline Rows gridRows(HWND grid, const std::string& probeLog)
     std::ifstream file(probeLog);
     for (std::string line; std::getline(file, line);)
         lines.push_back(line);
-    const auto begin = std::find(lines.rbegin(), lines.rend(), "grid begin").base();
+    const auto begin = std::find(lines.rbegin(), lines.rend(), std::string(kind) + " begin").base();
+    const auto end = std::find(begin, lines.end(), std::string(kind) + " end");
+    return {begin, end};
+}
+
+// Asks the probe of the program for the grid's rows; the log file is the probe's
+// (KV_REGISTERSHEET_PROBE_LOG). Empty when the probe does not answer.
+inline Rows gridRows(HWND grid, const std::string& probeLog)
+{
+    const std::vector<std::string> lines = probeAnswer("grid", grid, probeLog);
     Rows rows;
-    for (auto line = begin; line != lines.end() && *line != "grid end"; ++line)
+    for (auto line = lines.begin(); line != lines.end(); ++line)
         if (line->rfind("row ", 0) == 0)
             rows.push_back(parseRow(*line));
     return rows;
@@ -133,20 +143,9 @@ struct ListEntry {
 
 inline std::vector<ListEntry> listEntries(HWND list, const std::string& probeLog)
 {
-    const std::string request = "list " + std::to_string(reinterpret_cast<uintptr_t>(list));
-    HWND probe = FindWindowA("RegisterSheetProbe", nullptr);
-    if (!probe)
-        return {};
-    COPYDATASTRUCT data{0, static_cast<DWORD>(request.size()), const_cast<char*>(request.c_str())};
-    DWORD_PTR answer = 0;
-    SendMessageTimeoutA(probe, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data), SMTO_ABORTIFHUNG, 30000, &answer);
-    std::vector<std::string> lines;
-    std::ifstream file(probeLog);
-    for (std::string line; std::getline(file, line);)
-        lines.push_back(line);
-    const auto begin = std::find(lines.rbegin(), lines.rend(), "list begin").base();
+    const std::vector<std::string> lines = probeAnswer("list", list, probeLog);
     std::vector<ListEntry> entries;
-    for (auto line = begin; line != lines.end() && *line != "list end"; ++line) {
+    for (auto line = lines.begin(); line != lines.end(); ++line) {
         if (line->rfind("entry ", 0) != 0)
             continue;
         const size_t bar = line->rfind('|');
@@ -168,20 +167,9 @@ struct ComboItems {
 
 inline ComboItems comboItems(HWND combo, const std::string& probeLog)
 {
-    const std::string request = "combo " + std::to_string(reinterpret_cast<uintptr_t>(combo));
-    HWND probe = FindWindowA("RegisterSheetProbe", nullptr);
-    if (!probe)
-        return {};
-    COPYDATASTRUCT data{0, static_cast<DWORD>(request.size()), const_cast<char*>(request.c_str())};
-    DWORD_PTR answer = 0;
-    SendMessageTimeoutA(probe, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data), SMTO_ABORTIFHUNG, 30000, &answer);
-    std::vector<std::string> lines;
-    std::ifstream file(probeLog);
-    for (std::string line; std::getline(file, line);)
-        lines.push_back(line);
-    const auto begin = std::find(lines.rbegin(), lines.rend(), "combo begin").base();
+    const std::vector<std::string> lines = probeAnswer("combo", combo, probeLog);
     ComboItems items;
-    for (auto line = begin; line != lines.end() && *line != "combo end"; ++line) {
+    for (auto line = lines.begin(); line != lines.end(); ++line) {
         if (line->rfind("item ", 0) == 0) {
             const size_t bar = line->rfind('|');
             items.texts.push_back(line->substr(5, bar - 5));
