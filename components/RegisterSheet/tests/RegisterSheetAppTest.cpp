@@ -218,11 +218,18 @@ public:
     probegrid::Rows rows(HWND grid) { return probegrid::gridRows(grid, probeLog()); }
 
     // The MDI children that hold a register view.
+    // A worksheet's grid; null until the frame has made its view and grid.
+    static HWND gridOf(HWND worksheet)
+    {
+        return descendant(descendant(descendant(worksheet, kWrapperId), kViewId), kGridId);
+    }
+
+    // The worksheets whose grids are there.
     std::vector<HWND> registerWorksheets()
     {
         std::vector<HWND> found;
         for (HWND child = GetWindow(client, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
-            if (descendant(child, kWrapperId) && descendant(child, kViewId))
+            if (gridOf(child))
                 found.push_back(child);
         return found;
     }
@@ -463,17 +470,12 @@ TEST(RegisterSheetApp, PastedRegistersShowTheBoardsValuesAndTakeTypedValuesSearc
     type(search, "TUS");
     ASSERT_TRUE(waitFor([&] { return selectedOf(rows = app.rows(grid)) == Names{"STATUS"}; }, 20)) << described(rows);
     PostMessageA(wrapper, WM_COMMAND, MAKEWPARAM(byCategory, 0), 0);
-    // The worksheet's frame comes before its view and grid.
-    HWND second = nullptr, secondWrapper = nullptr, secondGrid = nullptr;
-    ASSERT_TRUE(waitFor([&] {
-        const std::vector<HWND> worksheets = app.registerWorksheets();
-        if (worksheets.size() != 2)
-            return false;
-        second = worksheets[0] == worksheet ? worksheets[1] : worksheets[0];
-        secondWrapper = descendant(second, kWrapperId);
-        secondGrid = descendant(descendant(secondWrapper, kViewId), kGridId);
-        return secondGrid != nullptr;
-    }, 30));
+    std::vector<HWND> worksheets;
+    ASSERT_TRUE(waitFor([&] { return (worksheets = app.registerWorksheets()).size() == 2; }, 30));
+    HWND second = worksheets[0] == worksheet ? worksheets[1] : worksheets[0];
+    HWND secondWrapper = descendant(second, kWrapperId);
+    HWND secondGrid = SheetProgram::gridOf(second);
+    ASSERT_TRUE(secondGrid);
     EXPECT_TRUE(waitFor([&] { return namesOf(rows = app.rows(secondGrid)) == Names{"STATUS"}; }, 20)) << described(rows);
     PostMessageA(secondWrapper, WM_COMMAND, MAKEWPARAM(readAll, 0), 0);
     EXPECT_TRUE(waitFor([&] { return valueOf(rows = app.rows(secondGrid), "STATUS") == "0x5A"; }, 30)) << described(rows);
@@ -596,15 +598,10 @@ TEST(RegisterSheetApp, SavedDocumentHoldsTheBoardsValuesExportsAndOpensAgain)
     // File Open reads the file: every register ungrouped, its saved value the board's.
     PostMessageA(app.frame, WM_COMMAND, MAKEWPARAM(open, 0), 0);
     ASSERT_TRUE(answerFileDialog(*app.program, path));
-    // The worksheet's frame comes before its view and grid.
-    HWND reopened = nullptr;
-    ASSERT_TRUE(waitFor([&] {
-        const std::vector<HWND> worksheets = app.registerWorksheets();
-        reopened = worksheets.size() == 1
-                       ? descendant(descendant(descendant(worksheets[0], kWrapperId), kViewId), kGridId)
-                       : nullptr;
-        return reopened != nullptr;
-    }, 60));
+    std::vector<HWND> worksheets;
+    ASSERT_TRUE(waitFor([&] { return (worksheets = app.registerWorksheets()).size() == 1; }, 60));
+    HWND reopened = SheetProgram::gridOf(worksheets[0]);
+    ASSERT_TRUE(reopened);
     ASSERT_TRUE(waitFor([&] { return namesOf(rows = app.rows(reopened)) == fixtureNames(); }, 30)) << described(rows);
     for (const GridRow& row : read)
         EXPECT_EQ(savedOf(rows, row.name), row.saved) << row.name;

@@ -226,8 +226,15 @@ void printMarshallingParts(int runs)
     });
     for (IStream* stream : streams)
         stream->Release();
-    // {4970949D-4087-4AF0-98A5-435954E62622}, the chip database's unmarshaller
-    const CLSID unmarshaller = {0x4970949d, 0x4087, 0x4af0, {0x98, 0xa5, 0x43, 0x59, 0x54, 0xe6, 0x26, 0x22}};
+    // The class the objects name for their unmarshalling in another process.
+    CLSID unmarshaller{};
+    {
+        _com_ptr_t<_com_IIID<IMarshal, &IID_IMarshal>> marshal;
+        check(V_UNKNOWN(&reader.at(0))->QueryInterface(IID_IMarshal, reinterpret_cast<void**>(&marshal)), "IMarshal");
+        check(marshal->GetUnmarshalClass(IID_IDispatch, V_UNKNOWN(&reader.at(0)), MSHCTX_LOCAL, nullptr,
+                                         MSHLFLAGS_NORMAL, &unmarshaller),
+              "GetUnmarshalClass");
+    }
     const double created = timed(runs, [&] {
         for (long i = 0; i < reader.count(); ++i) {
             IMarshal* marshaller = nullptr;
