@@ -1,9 +1,10 @@
 // The register grid's figures, not a test: a 1024 x 768 grid over a generated chip of blocks of
 // 1000 registers (sorted by "Address"), its chip in CKavrel.exe over serial-one on TCP to a
-// boardsim.exe of its own. Prints the time to the first painted page, page repaints (invalidate,
-// update, GdiFlush) idle and while refreshing as ratios to 16 ms, page refreshes per second with
-// the visible rows re-read every 100 ms with the worker's time per step of a refresh, and a page
-// read's round trip against ReadRegisters.
+// boardsim.exe of its own, read through "RegAccessorMsgr" as the ReadRegisters benchmark reads.
+// Prints the time to the first painted page, page repaints (invalidate, update, GdiFlush) idle
+// and while refreshing as ratios to 16 ms, page refreshes per second with the visible rows re-read
+// every 100 ms with the worker's time per step of a refresh, and a page read's round trip against
+// ReadRegisters.
 //   tools/wine-exec <build>/bin/controls_grid_bench.exe [registers]
 #include "GridTestHost.h"
 
@@ -91,6 +92,25 @@ bool settled(BenchGrid& grid, const RegisterEntry::Rows& rows)
     }, 600000);
 }
 
+// The window's messages until the frame's end (16 ms frames, as a display paces them).
+void pumpUntil(Clock::time_point frameEnd)
+{
+    for (;;) {
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (CWnd::WalkPreTranslateTree(nullptr, &msg))
+                continue;
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+        const Clock::time_point now = Clock::now();
+        if (now >= frameEnd)
+            return;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(frameEnd - now).count() + 1;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(left), QS_ALLINPUT);
+    }
+}
+
 struct Frames {
     double mean = 0;
     double worst = 0;
@@ -128,13 +148,9 @@ int main(int argc, char** argv)
     board.query("chip add 37");
     board.query("chip serial-one 37 on");
     serverchip::ServerChip chip = serverchip::serverProject(L"TCP_PLUGIN-CONNECTOR-UID-0", L"bus-tcp");
+    // The road of the ReadRegisters benchmark: one variable register request per page.
     std::vector<IKV_DatabaseObjectPtr> features = serverchip::serialOneEntries(board.dataPort());
-    features.push_back(entry(L"registerreadbydbo", L"RegisterReadByDBO",
-                             {{L"Name", L"RegisterReadByDBO"}, {L"FeatureType", L"Command"}, {L"WorkingMode", L"16bit"}}));
-    features.push_back(entry(L"registerwritebydbo", L"RegisterWriteByDBO",
-                             {{L"Name", L"RegisterWriteByDBO"}, {L"FeatureType", L"Command"}, {L"WorkingMode", L"16bit"}}));
-    features.push_back(entry(L"accessor", L"RegisterAccessor",
-                             {{L"FeatureType", L"RegisterAccessor"}, {L"Read", L"RegisterReadByDBO"}, {L"Write", L"RegisterWriteByDBO"}}));
+    features.push_back(entry(L"accessor", L"RegAccessorMsgr", {{L"FeatureType", L"RegisterAccessor"}}));
     serverchip::connectComponent(chip, IKV_MutableDatabaseObjectPtr(entry(L"bench-chip", nullptr, {{L"Name", L"Chip"}})),
                                  features);
 
@@ -196,33 +212,63 @@ int main(int argc, char** argv)
         transaction->Close();
     }
 
-    // The visible rows re-read every 100 ms while the page repaints.
-    // A refresh's round trip (queued until the worker is idle again) is seen at frame granularity.
+    // The visible rows re-read every 100 ms while the page repaints: a refresh is due at each
+    // tick of a 100 ms schedule and queued at the first 16 ms frame on or after it once the
+    // worker is idle; a tick that finds the previous refresh still running is missed. Counted
+    // for at least 100 frames and 5 s; a refresh's round trip (queued until the worker is idle
+    // again) is seen at frame granularity.
+    constexpr auto kRefreshPeriod = std::chrono::milliseconds(100);
     int refreshes = 0;
     double roundTrips = 0;
     double worstRoundTrip = 0;
     bool running = false;
-    Clock::time_point lastQueued = Clock::now() - std::chrono::seconds(1);
+    Clock::time_point lastQueued;
     grid->getTaskGroup().timings().reset();
     const Clock::time_point busyStart = Clock::now();
-    const Frames busy = repaint(window, 100, [&] {
-        gridtest::pump();
+    Clock::time_point nextRefresh = busyStart;
+    Clock::time_point lastDone = busyStart;
+    constexpr auto kFrame = std::chrono::milliseconds(16);
+    Clock::time_point frameEnd = busyStart;
+    const auto refreshStep = [&] {
+        frameEnd = std::max(frameEnd + kFrame, Clock::now());
+        pumpUntil(frameEnd);
         const bool idle = grid->getTaskGroup().isIdle();
+        const Clock::time_point now = Clock::now();
         if (running && idle) {
             const double took = msSince(lastQueued);
             ++refreshes;
             roundTrips += took;
             worstRoundTrip = std::max(worstRoundTrip, took);
             running = false;
+            lastDone = now;
         }
-        if (msSince(lastQueued) >= 100 && idle) {
+        if (!running && idle && now >= nextRefresh) {
             grid->readRegisters(page);
-            lastQueued = Clock::now();
+            lastQueued = now;
             running = true;
+            while (nextRefresh <= now)
+                nextRefresh += kRefreshPeriod;
         }
-    });
-    const double busySeconds = msSince(busyStart) / 1000.0;
+    };
+    Frames busy = repaint(window, 100, refreshStep);
+    int busyFrames = 100;
+    while (msSince(busyStart) < 5000) {
+        const Frames more = repaint(window, 1, refreshStep);
+        busy.mean = (busy.mean * busyFrames + more.mean) / (busyFrames + 1);
+        busy.worst = std::max(busy.worst, more.worst);
+        ++busyFrames;
+    }
     settled(*grid, page);
+    if (running) {
+        ++refreshes;
+        const double took = msSince(lastQueued);
+        roundTrips += took;
+        worstRoundTrip = std::max(worstRoundTrip, took);
+        lastDone = Clock::now();
+    }
+    // The schedule's span: the ticks up to the one after the last refresh queued, or the last
+    // refresh's end when it ran past that tick.
+    const double busySeconds = std::chrono::duration<double>(std::max(nextRefresh, lastDone) - busyStart).count();
     const double meanRoundTrip = refreshes ? roundTrips / refreshes : 0.0;
     const KavrelCtrls::WorkerTimings::Figures steps = grid->getTaskGroup().timings().figures();
 
@@ -231,10 +277,10 @@ int main(int argc, char** argv)
     std::printf("  first painted page:            %10.1f ms\n", firstPage);
     std::printf("  repaint idle, mean / worst:    %10.2f / %.2f ms (%.2f / %.2f of 16 ms)\n", idle.mean, idle.worst,
                 idle.mean / 16, idle.worst / 16);
-    std::printf("  repaint refreshing, mean/worst:%10.2f / %.2f ms (%.2f / %.2f of 16 ms)\n", busy.mean, busy.worst,
-                busy.mean / 16, busy.worst / 16);
-    std::printf("  page refreshes per second:     %10.2f (goal 10; one queued at most every 100 ms)\n",
-                refreshes / busySeconds);
+    std::printf("  repaint refreshing, mean/worst:%10.2f / %.2f ms (%.2f / %.2f of 16 ms, %d frames)\n", busy.mean,
+                busy.worst, busy.mean / 16, busy.worst / 16, busyFrames);
+    std::printf("  page refreshes per second:     %10.2f (goal 10; %d refreshes in %.2f s, one due every 100 ms)\n",
+                busySeconds > 0 ? refreshes / busySeconds : 0.0, refreshes, busySeconds);
     std::printf("  refresh round trip, mean/worst:%10.1f / %.1f ms (at most %.1f refreshes a second)\n", meanRoundTrip,
                 worstRoundTrip, meanRoundTrip > 0 ? 1000.0 / meanRoundTrip : 0.0);
     std::printf("  page read through the grid:    %10.1f ms first, %.1f ms again; ReadRegisters directly %.1f ms "

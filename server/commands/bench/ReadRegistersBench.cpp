@@ -81,6 +81,7 @@ struct ServerFigures {
     double call = 0;
     ListFigures databaseObjects;
     ListFigures entries;
+    double numbersRefused = 0;
     long maxSend = 0;
     long maxReceive = 0;
 };
@@ -133,6 +134,17 @@ double readRegisters(int runs, const IKV_RegisterAccessorPtr& accessor, IKV_Tran
     });
 }
 
+// 50 numbers in place of the objects: the call with its error and a list of as many VARIANTs.
+HeldArray numberList()
+{
+    kcl::detail::NewVariantArray list(kRegisters);
+    for (long i = 0; i < kRegisters; ++i) {
+        V_VT(&list.elements()[i]) = VT_UI4;
+        V_UI4(&list.elements()[i]) = kFirstAddress + static_cast<unsigned long>(i);
+    }
+    return HeldArray(list.release());
+}
+
 // The object references' marshalling alone: the disconnected accessor refuses before it asks
 // them anything.
 double refusedReads(int runs, const IKV_RegisterAccessorPtr& accessor, IKV_Transaction* transaction, SAFEARRAY* registers)
@@ -168,6 +180,7 @@ ServerFigures serverTimes(int runs, const serverchip::ServerChip& chip, const wc
     chip.project->Disconnect();
     figures.databaseObjects.refused = refusedReads(runs, accessor, transaction, databaseObjects.get());
     figures.entries.refused = refusedReads(runs, accessor, transaction, entries.get());
+    figures.numbersRefused = refusedReads(runs, accessor, transaction, numberList().get());
     return figures;
 }
 
@@ -271,6 +284,7 @@ void printFigures(const char* road, const char* link, const ServerFigures& serve
     std::printf("    the same %zu request(s) on the link (%s): %10.1f\n", requests, link, linkTime);
     std::printf("    call / (empty call + link): %.2f (goal at most 2)\n", server.databaseObjects.readRegisters / floor);
     std::printf("    the same call refused at once (the objects' marshalling): %10.1f\n", server.databaseObjects.refused);
+    std::printf("    refused at once with %d numbers in place of the objects:  %10.1f\n", kRegisters, server.numbersRefused);
     std::printf("    ReadRegisters of mutable entries (by reference): %8.1f, / (empty call + link) %.2f, refused at "
                 "once %.1f\n",
                 server.entries.readRegisters, server.entries.readRegisters / floor, server.entries.refused);
