@@ -214,9 +214,9 @@ int main(int argc, char** argv)
 
     // The visible rows re-read every 100 ms while the page repaints: a refresh is due at each
     // tick of a 100 ms schedule and queued at the first 16 ms frame on or after it once the
-    // worker is idle; a tick that finds the previous refresh still running is missed. Counted
-    // for at least 100 frames and 5 s; a refresh's round trip (queued until the worker is idle
-    // again) is seen at frame granularity.
+    // worker is idle, so one due while the previous still runs goes late, and every further tick
+    // passed meanwhile is lost. Counted for at least 100 frames and 5 s; a refresh's round trip
+    // (queued until the worker is idle again) is seen at frame granularity.
     constexpr auto kRefreshPeriod = std::chrono::milliseconds(100);
     int refreshes = 0;
     double roundTrips = 0;
