@@ -96,13 +96,7 @@ bool settled(BenchGrid& grid, const RegisterEntry::Rows& rows)
 void pumpUntil(Clock::time_point frameEnd)
 {
     for (;;) {
-        MSG msg;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            if (CWnd::WalkPreTranslateTree(nullptr, &msg))
-                continue;
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
-        }
+        gridtest::dispatchPending();
         const Clock::time_point now = Clock::now();
         if (now >= frameEnd)
             return;

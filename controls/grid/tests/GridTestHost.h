@@ -65,17 +65,23 @@ public:
     std::atomic<int> projectCalls{0};
 };
 
+// Every message waiting now.
+inline void dispatchPending()
+{
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        // As MFC's pump: the windows (the tree-list, its controller) see keys first.
+        if (CWnd::WalkPreTranslateTree(nullptr, &msg))
+            continue;
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+}
+
 inline void pump()
 {
     for (int round = 0; round < 3; ++round) {
-        MSG msg;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            // As MFC's pump: the windows (the tree-list, its controller) see keys first.
-            if (CWnd::WalkPreTranslateTree(nullptr, &msg))
-                continue;
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
-        }
+        dispatchPending();
         MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
     }
 }
