@@ -325,7 +325,9 @@ void runProgram(bool transactions)
             return popup = nullptr;
         };
         clickAt(bar, {rect.left + 120, rect.top + 7});
-        ASSERT_TRUE(waitFor([&] { return findPopup() != nullptr; }, 10)) << "no popup";
+        // The popup shows as its first row is made: taken once it holds all three.
+        ASSERT_TRUE(waitFor([&] { return findPopup() != nullptr && childrenWithId(popup, 1400).size() == 3u; }, 10))
+            << "no popup with three rows";
         RECT popupRect{};
         GetWindowRect(popup, &popupRect);
         const int paneHeight = rect.bottom - rect.top;
