@@ -51,8 +51,11 @@ public:
     ~Probe()
     {
         if (m_started) {
-            if (WaitForSingleObject(m_process.hProcess, 0) != WAIT_OBJECT_0)
+            // Killed means gone: the files are then as the process left them.
+            if (WaitForSingleObject(m_process.hProcess, 0) != WAIT_OBJECT_0) {
                 TerminateProcess(m_process.hProcess, 3);
+                WaitForSingleObject(m_process.hProcess, 10000);
+            }
             CloseHandle(m_process.hThread);
             CloseHandle(m_process.hProcess);
         }

@@ -232,14 +232,21 @@ TEST_F(ProcessesTest, AKilledCompileNeverTakesTheLastGoodFile)
     EXPECT_TRUE(temporaryFiles().empty());
     EXPECT_TRUE(temporaryFiles("*.old").empty());
 
-    // A process killed while it compiles leaves a sound file in place.
+    // A process killed while it compiles leaves a sound file in place, or, killed between the
+    // two moves of the replacement, a sound file moved aside that the next process puts back.
     writeFile(repository() + "\\big.xml", bigDatabase());
     ageDatabaseFile();
     {
         Probe killed(appData.path(), {"get", "obj0"}, work.path(), work.file("killed.txt"));
         Sleep(300);
     }
-    EXPECT_TRUE(vod::is_valid_file(databaseFile()));
+    const std::vector<std::string> movedAside = temporaryFiles("*.old");
+    if (GetFileAttributesA(databaseFile().c_str()) == INVALID_FILE_ATTRIBUTES) {
+        ASSERT_EQ(movedAside.size(), 1u);
+        EXPECT_TRUE(vod::is_valid_file(repository() + "\\" + movedAside.front()));
+    } else {
+        EXPECT_TRUE(vod::is_valid_file(databaseFile()));
+    }
     EXPECT_EQ(run({"get", "chip1", "get", "obj0"}), "get chip1: ok\nget obj0: ok\n");
     EXPECT_TRUE(temporaryFiles().empty());
     EXPECT_TRUE(temporaryFiles("*.old").empty());
