@@ -17,8 +17,11 @@ set(CMAKE_UNITY_BUILD_BATCH_SIZE 16)
 
 find_program(KV_CCACHE ccache)
 if(KV_CCACHE)
-  set(CMAKE_C_COMPILER_LAUNCHER ${KV_CCACHE})
-  set(CMAKE_CXX_COMPILER_LAUNCHER ${KV_CCACHE})
+  # Paths under the source root are hashed relative to it, so another clone of the same commit
+  # (CI's) compiles from the cache this one filled.
+  set(KV_CCACHE_LAUNCHER ${CMAKE_COMMAND} -E env CCACHE_BASEDIR=${CMAKE_SOURCE_DIR} ${KV_CCACHE})
+  set(CMAKE_C_COMPILER_LAUNCHER ${KV_CCACHE_LAUNCHER})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${KV_CCACHE_LAUNCHER})
 endif()
 
 # All binaries in one folder: Wine finds the DLLs next to the programs.
