@@ -1,0 +1,140 @@
+#include "guiprobe/Windows.h"
+
+#include <sstream>
+
+namespace guiprobe {
+namespace {
+
+struct Search {
+    int id;
+    const char* text;
+    HWND found = nullptr;
+};
+
+BOOL CALLBACK match(HWND window, LPARAM param)
+{
+    auto* search = reinterpret_cast<Search*>(param);
+    if (search->id && GetDlgCtrlID(window) != search->id)
+        return TRUE;
+    if (search->text) {
+        char text[256] = {};
+        GetWindowTextA(window, text, sizeof text);
+        if (lstrcmpA(text, search->text) != 0)
+            return TRUE;
+    }
+    search->found = window;
+    return FALSE;
+}
+
+} // namespace
+
+bool waitFor(const std::function<bool()>& condition, int seconds)
+{
+    for (DWORD start = GetTickCount(); GetTickCount() - start < DWORD(seconds) * 1000;) {
+        if (condition())
+            return true;
+        Sleep(50);
+    }
+    return condition();
+}
+
+HWND processWindow(DWORD process, const char* className, const char* title)
+{
+    for (HWND found = nullptr; (found = FindWindowExA(nullptr, found, className, title)) != nullptr;) {
+        DWORD owner = 0;
+        GetWindowThreadProcessId(found, &owner);
+        if (owner == process && IsWindowVisible(found))
+            return found;
+    }
+    return nullptr;
+}
+
+HWND descendant(HWND parent, int id, const char* text)
+{
+    Search search{id, text};
+    EnumChildWindows(parent, match, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+std::vector<HWND> mdiChildren(HWND frame)
+{
+    std::vector<HWND> children;
+    HWND client = FindWindowExA(frame, nullptr, "MDIClient", nullptr);
+    for (HWND child = client ? GetWindow(client, GW_CHILD) : nullptr; child; child = GetWindow(child, GW_HWNDNEXT))
+        children.push_back(child);
+    return children;
+}
+
+std::string textOf(HWND window)
+{
+    DWORD_PTR length = 0;
+    if (!SendMessageTimeoutA(window, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 10000, &length))
+        return {};
+    std::string text(length + 1, '\0');
+    DWORD_PTR copied = 0;
+    SendMessageTimeoutA(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()), SMTO_ABORTIFHUNG,
+                        10000, &copied);
+    text.resize(copied);
+    return text;
+}
+
+void setText(HWND window, const std::string& text)
+{
+    SendMessageTimeoutA(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()), SMTO_ABORTIFHUNG, 10000,
+                        nullptr);
+}
+
+void click(HWND window, POINT at)
+{
+    const LPARAM where = MAKELPARAM(at.x, at.y);
+    PostMessageA(window, WM_MOUSEMOVE, 0, where);
+    PostMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, where);
+    PostMessageA(window, WM_LBUTTONUP, 0, where);
+}
+
+void postCommand(HWND window, unsigned id)
+{
+    PostMessageA(window, WM_COMMAND, MAKEWPARAM(id, 0), 0);
+}
+
+void sendCommand(HWND window, unsigned id)
+{
+    SendMessageTimeoutA(window, WM_COMMAND, MAKEWPARAM(id, 0), 0, SMTO_ABORTIFHUNG, 20000, nullptr);
+}
+
+void type(HWND window, const std::string& text, bool enter)
+{
+    for (const char c : text)
+        PostMessageA(window, WM_CHAR, static_cast<unsigned char>(c), 1);
+    if (enter)
+        PostMessageA(window, WM_KEYDOWN, VK_RETURN, 1);
+}
+
+std::string clipboardText()
+{
+    std::string text;
+    if (!OpenClipboard(nullptr))
+        return text;
+    if (HANDLE data = GetClipboardData(CF_TEXT)) {
+        if (const char* chars = static_cast<const char*>(GlobalLock(data))) {
+            text = chars;
+            GlobalUnlock(data);
+        }
+    }
+    CloseClipboard();
+    return text;
+}
+
+std::vector<std::string> linesOf(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::stringstream stream(text);
+    for (std::string line; std::getline(stream, line);) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+} // namespace guiprobe

@@ -1,0 +1,517 @@
+// The GUI part of tools/run: AppKavrel.exe as the build makes it, with its shipped "AppKavrel.ini"
+// and modules (and the GUI probe, which only reports what the windows show), on the sample project, connected to
+// the simulated board; then the chip's task-panel items clicked as a user clicks them: the
+// register listing read, the memory viewer, the console and the dump. One line per step with what
+// it saw, a screenshot of each under build/artifacts/run/; exit code 1 when a step fails.
+//   kvrungui <run folder>
+// The environment names the data folder (KAVREL_APPDATA_FOLDER, with the sample project as its
+// default connection settings) and the simulator's control port (KAVREL_BOARDSIM_CONTROL_PORT).
+#include <winsock2.h>
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "Screenshot.h"
+#include "boardsim/ControlLine.h"
+#include "guiprobe/Probe.h"
+#include "guiprobe/Windows.h"
+
+using namespace guiprobe;
+
+namespace {
+
+// What the run sets on the simulated board and expects the GUI to show.
+struct RegisterCase {
+    const char* name;
+    const char* boardSet;  // the simulator's control command that gives the register its value
+    const char* shown;     // the value the listing shows after Read All
+};
+constexpr RegisterCase kRegisters[] = {
+    {"CTRL", "chip set 37 1234 a5 5a", "0xA55A"},
+    {"STATUS", "chip set 37 20 00 5a", "0x5A"},
+};
+constexpr const char* kMemorySet = "ram-set 37 0 4b 61 76 72 65 6c 21 00";
+constexpr const char* kMemoryShown = "00000000  4b 61 76 72 65 6c 21 00";
+// A print of the chip ("0x0D <text> 0x00") and the register read typed into the console.
+constexpr const char* kPrintSet = "chip print 37 0d 68 65 6c 6c 6f 20 62 6f 61 72 64 00";
+constexpr const char* kPrintShown = "hello board";
+constexpr const char* kTypedCommand = "CTRL";
+constexpr const char* kTypedShown = "0x1234 = 0xA55A";
+
+constexpr int kHexEditorId = 2013;
+constexpr unsigned kCopyTextCommand = 1025;
+constexpr unsigned kSelectAllCommand = 57642;
+constexpr int kCommandInputId = 2010;
+constexpr int kOutputId = 2011;
+constexpr int kListingFormId = 18001;
+constexpr int kDumpEditId = 202;
+
+std::string environment(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+std::string folderOf(const std::string& path)
+{
+    return path.substr(0, path.find_last_of('\\'));
+}
+
+std::string exeFolder()
+{
+    char exe[MAX_PATH];
+    GetModuleFileNameA(nullptr, exe, MAX_PATH);
+    return folderOf(exe);
+}
+
+std::string titleOf(HWND window)
+{
+    char title[256] = {};
+    GetWindowTextA(window, title, sizeof title);
+    return title;
+}
+
+bool endsWith(const std::string& text, const std::string& end)
+{
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// The simulator's control channel.
+class Board {
+public:
+    explicit Board(uint16_t port) : socket(boardsim::connectToLoopback(port)) {}
+    std::string command(const std::string& line) { return boardsim::exchangeControlLine(socket, replies, line); }
+
+private:
+    boardsim::Socket socket;
+    boardsim::LineBuffer replies;
+};
+
+class StepFailed : public std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+void require(bool condition, const std::string& what)
+{
+    if (!condition)
+        throw StepFailed(what);
+}
+
+// The files the modules keep beside them in the build's folder.
+constexpr const char* kModuleData[] = {"dump.ini", "ScriptPad", "TextEditor"};
+
+void copyFromBin(const std::filesystem::path& bin, const std::filesystem::path& runFolder, const std::string& name)
+{
+    std::error_code error;
+    std::filesystem::copy(bin / name, runFolder / name,
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing,
+                          error);
+    require(!error, name + " could not be copied from " + bin.string() + ": " + error.message());
+}
+
+// The program folder: AppKavrel.exe, its shipped start-up profile and the modules it names, as the
+// build has them; the profile's one addition is the probe, in a folder of its own.
+void prepareProgramFolder(const std::string& bin, const std::string& runFolder)
+{
+    std::ifstream shipped(bin + "\\AppKavrel.ini");
+    require(shipped.good(), "no AppKavrel.ini in " + bin);
+    std::ostringstream profile;
+    for (std::string line; std::getline(shipped, line);) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.rfind("Component", 0) == 0 && line.find('=') != std::string::npos && line.rfind("Components", 0) != 0)
+            copyFromBin(bin, runFolder, line.substr(line.find('=') + 1));
+        if (line == "PathNumber=1")
+            line = "PathNumber=2";
+        profile << line << "\n";
+    }
+    profile << "\n[path1]\npath=probe\nNumberOfComponents=1\nComponent0=GuiProbe.zcm\n";
+    for (const char* data : kModuleData)
+        copyFromBin(bin, runFolder, data);
+    copyFromBin(bin, runFolder, "AppKavrel.exe");
+    CreateDirectoryA((runFolder + "\\probe").c_str(), nullptr);
+    require(CopyFileA((bin + "\\GuiProbe.zcm").c_str(), (runFolder + "\\probe\\GuiProbe.zcm").c_str(), FALSE),
+            "GuiProbe.zcm could not be copied");
+    std::ofstream(runFolder + "\\AppKavrel.ini") << profile.str();
+}
+
+class Gui {
+public:
+    Gui(const std::string& bin, const std::string& runFolder) : probe(runFolder + "\\probe.log")
+    {
+        DeleteFileA(probe.logFile().c_str());
+        std::string env;
+        for (char** entry = _environ; *entry; ++entry)
+            if (_strnicmp(*entry, "PATH=", 5) != 0 && _strnicmp(*entry, "KV_GUI_PROBE_LOG=", 17) != 0)
+                env += std::string(*entry) + '\0';
+        env += "PATH=" + bin + ";" + environment("PATH") + '\0';
+        env += "KV_GUI_PROBE_LOG=" + probe.logFile() + '\0';
+        env += '\0';
+        std::string command = "\"" + runFolder + "\\AppKavrel.exe\"";
+        STARTUPINFOA startup{};
+        startup.cb = sizeof startup;
+        require(CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, env.data(), runFolder.c_str(),
+                               &startup, &process),
+                "AppKavrel.exe did not start");
+    }
+    ~Gui()
+    {
+        if (WaitForSingleObject(process.hProcess, 0) == WAIT_TIMEOUT && frame) {
+            PostMessageA(frame, WM_CLOSE, 0, 0);
+            WaitForSingleObject(process.hProcess, 20000);
+        }
+        if (WaitForSingleObject(process.hProcess, 0) == WAIT_TIMEOUT)
+            TerminateProcess(process.hProcess, 1);
+        CloseHandle(process.hProcess);
+        CloseHandle(process.hThread);
+    }
+
+    bool running() const { return WaitForSingleObject(process.hProcess, 0) == WAIT_TIMEOUT; }
+    DWORD id() const { return process.dwProcessId; }
+
+    HWND mainFrame()
+    {
+        waitFor([&] {
+            frame = processWindow(process.dwProcessId, nullptr, nullptr);
+            return !running() || (frame && FindWindowExA(frame, nullptr, "MDIClient", nullptr));
+        });
+        require(running(), "AppKavrel.exe ended at start");
+        require(frame != nullptr, "AppKavrel.exe shows no main window");
+        return frame;
+    }
+
+    HWND panelWindow() const { return descendant(frame, 1234); }
+
+    // The task panel's items once two looks half a second apart find the same.
+    std::vector<PanelItem> settledPanel()
+    {
+        std::vector<PanelItem> last = probe.panel(frame);
+        for (int look = 0; look < 20; ++look) {
+            Sleep(500);
+            std::vector<PanelItem> now = probe.panel(frame);
+            if (same(now, last))
+                return now;
+            last = std::move(now);
+        }
+        return last;
+    }
+
+    static bool same(const std::vector<PanelItem>& a, const std::vector<PanelItem>& b)
+    {
+        if (a.size() != b.size())
+            return false;
+        for (size_t i = 0; i < a.size(); ++i)
+            if (a[i].group != b[i].group || a[i].caption != b[i].caption || a[i].centre.x != b[i].centre.x ||
+                a[i].centre.y != b[i].centre.y)
+                return false;
+        return true;
+    }
+
+    // The task panel's item of the group (empty: any group) with the caption or caption start,
+    // where the settled panel shows it.
+    PanelItem item(const std::string& group, const std::string& caption, int seconds = 30)
+    {
+        PanelItem found;
+        std::vector<PanelItem> items;
+        waitFor([&] {
+            items = settledPanel();
+            for (const PanelItem& item : items)
+                if ((group.empty() || item.group == group) && item.caption.rfind(caption, 0) == 0)
+                    found = item;
+            return !found.caption.empty();
+        }, seconds);
+        require(!found.caption.empty(), "the task panel shows no '" + caption + "' item; it shows: " + described(items));
+        return found;
+    }
+
+    static std::string described(const std::vector<PanelItem>& items)
+    {
+        std::string text;
+        std::string group;
+        for (const PanelItem& item : items) {
+            if (item.group != group)
+                text += (text.empty() ? "'" : "; '") + (group = item.group) + "':";
+            text += " " + item.caption + ",";
+        }
+        return text.empty() ? "nothing" : text;
+    }
+
+    void clickItem(const PanelItem& item) { click(panelWindow(), item.centre); }
+
+    // The MDI child whose title ends with the text, once there.
+    HWND worksheet(const std::string& titleEnd, int seconds = 30)
+    {
+        HWND found = nullptr;
+        waitFor([&] {
+            for (HWND child : mdiChildren(frame))
+                if (endsWith(titleOf(child), titleEnd))
+                    found = child;
+            return found != nullptr;
+        }, seconds);
+        std::string titles;
+        for (HWND child : mdiChildren(frame))
+            titles += " '" + titleOf(child) + "'";
+        require(found != nullptr, "no worksheet '..." + titleEnd + "' opened; worksheets:" + titles);
+        maximize(found);
+        return found;
+    }
+
+    void activate(HWND worksheet) { sendToClient(WM_MDIACTIVATE, worksheet); }
+    void maximize(HWND worksheet) { sendToClient(WM_MDIMAXIMIZE, worksheet); }
+
+    void sendToClient(UINT message, HWND worksheet)
+    {
+        HWND client = FindWindowExA(frame, nullptr, "MDIClient", nullptr);
+        SendMessageTimeoutA(client, message, reinterpret_cast<WPARAM>(worksheet), 0, SMTO_ABORTIFHUNG, 10000, nullptr);
+    }
+
+    unsigned command(const char* name)
+    {
+        const unsigned id = probe.commandId(name);
+        require(id != 0, std::string("the program binds no command ") + name);
+        return id;
+    }
+
+    HWND dialog(const char* title, int seconds = 30)
+    {
+        HWND box = nullptr;
+        waitFor([&] { return (box = processWindow(process.dwProcessId, "#32770", title)) != nullptr; }, seconds);
+        return box;
+    }
+
+    std::string screenshot(const std::string& name) { return kvtest::takeScreenshot(frame, "run/" + name); }
+
+    Probe probe;
+    HWND frame = nullptr;
+
+private:
+    PROCESS_INFORMATION process{};
+};
+
+std::string rowValue(const std::vector<GridRow>& rows, const std::string& name)
+{
+    for (const GridRow& row : rows)
+        if (row.name == name)
+            return row.value;
+    return "";
+}
+
+// The register grid of the listing worksheet: its form's child that is not one of the form's own boxes.
+HWND listingGrid(HWND listing)
+{
+    HWND form = descendant(listing, kListingFormId);
+    require(form != nullptr, "the listing has no form");
+    for (HWND child = GetWindow(form, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        const int id = GetDlgCtrlID(child);
+        if (id < 18000 || id > 18011)
+            return child;
+    }
+    throw StepFailed("the listing has no register grid");
+}
+
+void doubleClick(HWND window, const RECT& cell)
+{
+    const LPARAM where = MAKELPARAM((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2);
+    PostMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, where);
+    PostMessageA(window, WM_LBUTTONUP, 0, where);
+    PostMessageA(window, WM_LBUTTONDBLCLK, MK_LBUTTON, where);
+    PostMessageA(window, WM_LBUTTONUP, 0, where);
+}
+
+// The grid's rows once every block is open: each closed block double clicked, as a user opens it.
+std::vector<GridRow> openedRows(Gui& gui, HWND grid)
+{
+    std::vector<GridRow> rows;
+    for (int pass = 0; pass < 20; ++pass) {
+        rows = gui.probe.grid(grid);
+        const GridRow* closed = nullptr;
+        for (size_t i = 0; i < rows.size() && !closed; ++i)
+            if (rows[i].name.rfind("Category: ", 0) == 0 && (i + 1 == rows.size() || rows[i + 1].depth <= rows[i].depth))
+                closed = &rows[i];
+        if (!closed)
+            return rows;
+        const std::string name = closed->name;
+        doubleClick(grid, closed->cell);
+        waitFor([&] {
+            const std::vector<GridRow> now = gui.probe.grid(grid);
+            for (size_t i = 0; i + 1 < now.size(); ++i)
+                if (now[i].name == name && now[i + 1].depth > now[i].depth)
+                    return true;
+            return false;
+        }, 10);
+    }
+    return rows;
+}
+
+std::string lineWith(const std::string& text, const std::string& part)
+{
+    for (const std::string& line : linesOf(text))
+        if (line.find(part) != std::string::npos)
+            return line;
+    return "";
+}
+
+struct Steps {
+    Gui& gui;
+    Board& board;
+    std::string chipGroup;
+    HWND listing = nullptr;
+    int failures = 0;
+
+    template <typename Step>
+    void run(const char* name, Step step)
+    {
+        try {
+            step();
+        } catch (const std::exception& error) {
+            ++failures;
+            std::printf("FAILED: %s: %s\n", name, error.what());
+            gui.screenshot(std::string("failed-") + name);
+        }
+        std::fflush(stdout);
+    }
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: kvrungui <run folder>\n");
+        return 2;
+    }
+    const std::string runFolder = argv[1];
+    const std::string bin = exeFolder();
+    CreateDirectoryA(runFolder.c_str(), nullptr);
+    WSADATA sockets;
+    WSAStartup(MAKEWORD(2, 2), &sockets);
+    try {
+        prepareProgramFolder(bin, runFolder);
+        Board board(static_cast<uint16_t>(std::stoul(environment("KAVREL_BOARDSIM_CONTROL_PORT"))));
+        Gui gui(bin, runFolder);
+        Steps steps{gui, board};
+
+        steps.run("connect", [&] {
+            gui.mainFrame();
+            require(waitFor([&] { return board.command("pipe connected") == "ok 1"; }, 60),
+                    "the sample project did not connect (simulator: " + board.command("pipe connected") + ")");
+            PostMessageA(gui.frame, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+            steps.chipGroup = gui.item("", "Registers").group;
+            std::printf("AppKavrel.exe with the shipped AppKavrel.ini on the sample project: connected (simulator: %s); "
+                        "task panel:%s\n  screenshot: %s\n",
+                        board.command("pipe connected").c_str(), Gui::described(gui.settledPanel()).c_str(),
+                        gui.screenshot("1-connected").c_str());
+        });
+        if (steps.failures)
+            return 1;
+
+        steps.run("registers", [&] {
+            for (const RegisterCase& reg : kRegisters)
+                require(board.command(reg.boardSet) == "ok", std::string("the simulator refused ") + reg.boardSet);
+            gui.clickItem(gui.item(steps.chipGroup, "Registers"));
+            steps.listing = gui.worksheet(" Registers");
+            HWND grid = listingGrid(steps.listing);
+            openedRows(gui, grid);
+            PostMessageA(gui.frame, WM_COMMAND, gui.command("MID_REGISTER_READ_ALL"), 0);
+            std::vector<GridRow> rows;
+            const bool shown = waitFor([&] {
+                rows = gui.probe.grid(grid);
+                for (const RegisterCase& reg : kRegisters)
+                    if (rowValue(rows, reg.name) != reg.shown)
+                        return false;
+                return true;
+            }, 60);
+            std::string values;
+            for (const RegisterCase& reg : kRegisters)
+                values += std::string(values.empty() ? "" : ", ") + reg.name + " = " + rowValue(rows, reg.name);
+            require(shown, "Read All shows " + values + " where the simulator holds CTRL = 0xA55A, STATUS = 0x5A");
+            std::printf("'%s' > Registers > Read All: %s, as the simulator holds them\n  screenshot: %s\n",
+                        steps.chipGroup.c_str(), values.c_str(), gui.screenshot("2-registers").c_str());
+        });
+
+        steps.run("memory", [&] {
+            require(board.command(kMemorySet) == "ok", std::string("the simulator refused ") + kMemorySet);
+            const PanelItem memory = gui.item(steps.chipGroup, "Memory (");
+            gui.clickItem(memory);
+            HWND sheet = gui.worksheet(memory.caption.substr(memory.caption.find('(')));
+            HWND editor = nullptr;
+            require(waitFor([&] { return (editor = descendant(sheet, kHexEditorId)) != nullptr; }, 30),
+                    "the memory worksheet has no hex editor");
+            std::string line;
+            const bool shown = waitFor([&] {
+                sendCommand(editor, kSelectAllCommand);
+                sendCommand(editor, kCopyTextCommand);
+                line = lineWith(clipboardText(), "00000000");
+                return line.rfind(kMemoryShown, 0) == 0;
+            }, 60);
+            require(shown, "the memory view shows '" + line + "' where the simulator holds '" + kMemoryShown + "'");
+            std::printf("'%s' > %s: %s, as the simulator holds it\n  screenshot: %s\n", steps.chipGroup.c_str(),
+                        memory.caption.c_str(), line.c_str(), gui.screenshot("3-memory").c_str());
+        });
+
+        steps.run("console", [&] {
+            const PanelItem console = gui.item(steps.chipGroup, "Console");
+            gui.clickItem(console);
+            HWND sheet = gui.worksheet("Console");
+            HWND input = nullptr;
+            HWND output = nullptr;
+            require(waitFor([&] {
+                input = descendant(sheet, kCommandInputId);
+                output = descendant(sheet, kOutputId);
+                return input && output && GetWindow(input, GW_CHILD);
+            }, 30), "the console worksheet has no command line and output");
+            require(board.command(kPrintSet) == "ok", std::string("the simulator refused ") + kPrintSet);
+            type(GetWindow(input, GW_CHILD), kTypedCommand, true);
+            std::string shown;
+            const bool both = waitFor([&] {
+                shown = textOf(output);
+                return shown.find(kPrintShown) != std::string::npos && shown.find(kTypedShown) != std::string::npos;
+            }, 60);
+            require(both, std::string("the console shows '") + shown + "'; expected the board's print '" + kPrintShown +
+                              "' and the typed " + kTypedCommand + "'s '" + kTypedShown + "'");
+            std::printf("'%s' > Console: the board's print '%s' shown; typed '%s': '%s'\n  screenshot: %s\n",
+                        steps.chipGroup.c_str(), kPrintShown, kTypedCommand, lineWith(shown, kTypedShown).c_str(),
+                        gui.screenshot("4-console").c_str());
+        });
+
+        steps.run("dump", [&] {
+            gui.clickItem(gui.item("", "Dump"));
+            HWND options = gui.dialog("Options");
+            require(options != nullptr, "Dump opened no Options dialog");
+            PostMessageA(options, WM_COMMAND, IDOK, 0);
+            HWND sheet = gui.worksheet("Dump View");
+            HWND edit = nullptr;
+            require(waitFor([&] { return (edit = descendant(sheet, kDumpEditId)) != nullptr; }, 30),
+                    "the dump worksheet has no text");
+            require(steps.listing != nullptr, "no register listing to read again");
+            gui.activate(steps.listing);
+            PostMessageA(gui.frame, WM_COMMAND, gui.command("MID_REGISTER_READ_ALL"), 0);
+            int sent = 0;
+            int received = 0;
+            const bool both = waitFor([&] {
+                sent = received = 0;
+                for (const std::string& line : linesOf(textOf(edit))) {
+                    sent += line.size() > 2 && line[2] == '>';
+                    received += line.size() > 2 && line[2] == '<';
+                }
+                return sent > 0 && received > 0;
+            }, 60);
+            gui.activate(sheet);
+            require(both, "the dump shows " + std::to_string(sent) + " sent and " + std::to_string(received) +
+                              " received lines of the listing's Read All");
+            std::printf("Dump: the listing's Read All again: %d lines sent (>) and %d received (<)\n  screenshot: %s\n",
+                        sent, received, gui.screenshot("5-dump").c_str());
+        });
+        return steps.failures ? 1 : 0;
+    } catch (const std::exception& error) {
+        std::printf("FAILED: %s\n", error.what());
+        return 1;
+    }
+}
