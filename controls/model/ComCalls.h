@@ -3,6 +3,7 @@
 #pragma once
 
 #include <CKavrel7Pointers.h>
+#include <kcl/ComCalls.h>
 #include <kcl/VariantArray.h>
 
 #include <comdef.h>
@@ -14,19 +15,8 @@ namespace KavrelCtrls::detail {
 
 using SafeArrayHolder = std::unique_ptr<SAFEARRAY, kcl::detail::SafeArrayDestroyer>;
 
-inline void check(HRESULT hr, IUnknown* object, const IID& interfaceId)
-{
-    if (FAILED(hr))
-        _com_issue_errorex(hr, object, interfaceId);
-}
-
-template <class Pointer>
-auto* require(const Pointer& pointer)
-{
-    if (!pointer)
-        _com_issue_error(E_POINTER);
-    return pointer.GetInterfacePtr();
-}
+using kcl::check;
+using kcl::require;
 
 // A pointer fetched from the Global Interface Table, which hands over one reference.
 template <class Pointer, class Table>

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "CKavrel7Pointers.h"
+#include "kcl/ComCalls.h"
 
 #include <comdef.h>
 
@@ -20,12 +21,7 @@ struct ArrayDestroyer {
 };
 using HeldArray = std::unique_ptr<SAFEARRAY, ArrayDestroyer>;
 
-// Raises the failed call as a COM error carrying the object's error information.
-inline void check(HRESULT hr, IUnknown* object, REFIID iid)
-{
-    if (FAILED(hr))
-        _com_issue_errorex(hr, object, iid);
-}
+using kcl::check;
 
 // Whether both point to one COM object (IUnknown identity); false when either is null.
 bool sameObject(IUnknown* a, IUnknown* b);

@@ -2,6 +2,7 @@
 // _com_error with the callee's error information, a null pointer raises E_POINTER.
 #pragma once
 
+#include <kcl/ComCalls.h>
 #include <kcl/VariantArray.h>
 
 #include <comdef.h>
@@ -14,20 +15,8 @@ namespace KavrelUtil::detail {
 using UnknownPtr = _com_ptr_t<_com_IIID<IUnknown, &IID_IUnknown>>;
 using SafeArrayHolder = std::unique_ptr<SAFEARRAY, kcl::detail::SafeArrayDestroyer>;
 
-inline void check(HRESULT hr, IUnknown* object, const IID& interfaceId)
-{
-    if (FAILED(hr))
-        _com_issue_errorex(hr, object, interfaceId);
-}
-
-// The interface held by `pointer`.
-template <class Pointer>
-auto* require(const Pointer& pointer)
-{
-    if (!pointer)
-        _com_issue_error(E_POINTER);
-    return pointer.GetInterfacePtr();
-}
+using kcl::check;
+using kcl::require;
 
 // `text` taken over from an out-parameter.
 inline _bstr_t adopt(BSTR text)

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "OwnResources.h"
+#include "Zfw/Mfc/ResSwitcher.h"
 #include "Resource.h"
 #include "zfw/ctrl/TreeCtrlImp.h"
 
@@ -78,7 +78,7 @@ bool FastSearchDlg::create(TreeCtrlImp* control, const ztk::auto_ptr<ztk::iprofi
     m_searchObject = Object();
     m_searchColumn = -1;
     m_atEnd = false;
-    OwnResources resources;
+    Zfw::Mfc::ResSwitcher resources;
     return Create(IDD_FAST_SEARCH, control) != FALSE;
 }
 
@@ -231,7 +231,7 @@ bool QuickSearchDlg::create(TreeCtrlImp* control, wchar_t first)
 {
     m_control = control;
     m_first = first;
-    OwnResources resources;
+    Zfw::Mfc::ResSwitcher resources;
     return Create(IDD_QUICK_SEARCH, control) != FALSE;
 }
 

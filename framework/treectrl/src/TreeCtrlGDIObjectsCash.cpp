@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "OwnResources.h"
+#include "Zfw/Mfc/ResSwitcher.h"
 #include "Resource.h"
 
 namespace Zfw::Ctrl {
@@ -43,7 +43,7 @@ void TreeCtrlGDIObjectsCash::loadCursors()
     if (m_cursorsLoaded)
         return;
     m_cursorsLoaded = true;
-    OwnResources own;
+    Zfw::Mfc::ResSwitcher own;
     for (const auto& resource : cursorResources)
         m_cursors[resource.slot] = static_cast<HCURSOR>(::LoadImageA(AfxGetResourceHandle(),
                                                                      MAKEINTRESOURCEA(resource.id), IMAGE_CURSOR,

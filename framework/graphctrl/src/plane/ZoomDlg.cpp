@@ -5,6 +5,7 @@
 #include <string>
 
 #include "../Library.h"
+#include "Zfw/Mfc/ResSwitcher.h"
 #include "../Resource.h"
 
 namespace Zfw::Graph::PlaneCtrl {
@@ -12,18 +13,6 @@ namespace Zfw::Graph::PlaneCtrl {
 namespace {
 
 const unsigned g_offered[] = {20, 50, 80, 100, 150, 200, 400, 800};
-
-// This library as the resource module for the scope.
-class LibraryResources {
-public:
-    LibraryResources() : m_saved(AfxGetResourceHandle()) { AfxSetResourceHandle(Library::module()); }
-    LibraryResources(const LibraryResources&) = delete;
-    LibraryResources& operator=(const LibraryResources&) = delete;
-    ~LibraryResources() { AfxSetResourceHandle(m_saved); }
-
-private:
-    HINSTANCE m_saved;
-};
 
 // Decimal digits only, within 32 bits.
 bool parseUnsigned(const char* text, unsigned& value)
@@ -61,13 +50,13 @@ ZoomDlg::ZoomDlg(CWnd* parent) : CDialog(IDD_GRAPH_ZOOM, parent) {}
 
 INT_PTR ZoomDlg::DoModal()
 {
-    LibraryResources resources;
+    Zfw::Mfc::ResSwitcher resources;
     return CDialog::DoModal();
 }
 
 BOOL ZoomDlg::Create(UINT templateId, CWnd* parent)
 {
-    LibraryResources resources;
+    Zfw::Mfc::ResSwitcher resources;
     return CDialog::Create(templateId, parent);
 }
 
