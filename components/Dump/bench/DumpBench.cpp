@@ -1,8 +1,9 @@
 // Figures of the Dump View under a steady capture: a real view in a frame, fed through a real
 // DumpListener from another thread at 10,000 lines a second (one 16-byte block a line) for 10 s,
 // the control trimmed to about 4000 lines after the first 0.4 s. Prints the worst and the mean GUI
-// time of one flush against the 16 ms frame budget, the flushes, the lines fed and shown, and the
-// blocks still queued at the end.
+// time of one flush against the 16 ms frame budget, alone and with the painting and scroll bars it
+// causes, the flushes, the lines fed and shown, and the blocks still queued at the end and 200 ms
+// after it.
 //   tools/wine-exec <build>/bin/dump_flush_bench.exe [seconds] [lines per second]
 #include <afxwin.h>
 
@@ -76,35 +77,55 @@ int main(int argc, char** argv)
         SafeArrayDestroy(block);
     });
 
-    double worst = 0, total = 0;
+    // A flush's own time, and with what it causes until the next flush (the view's painting and
+    // its scroll bars).
+    double worst = 0, total = 0, worstCaused = 0, totalCaused = 0, caused = 0;
     long flushes = 0;
-    const Clock::time_point start = Clock::now();
-    while (std::chrono::duration<double>(Clock::now() - start).count() < seconds) {
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
-        MSG msg;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            const bool flush = msg.message == WM_TIMER && msg.wParam == Dump::DumpView::kFlushTimer;
-            const Clock::time_point before = Clock::now();
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
-            if (flush) {
+    const auto pump = [&](double until) {
+        const Clock::time_point start = Clock::now();
+        while (std::chrono::duration<double>(Clock::now() - start).count() < until) {
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+            MSG msg;
+            while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+                const bool flush = msg.message == WM_TIMER && msg.wParam == Dump::DumpView::kFlushTimer;
+                const Clock::time_point before = Clock::now();
+                TranslateMessage(&msg);
+                DispatchMessageA(&msg);
                 GdiFlush();
                 const double ms = std::chrono::duration<double, std::milli>(Clock::now() - before).count();
+                if (!flush) {
+                    caused += ms;
+                    continue;
+                }
+                if (flushes) {
+                    worstCaused = std::max(worstCaused, caused);
+                    totalCaused += caused;
+                }
+                caused = ms;
                 worst = std::max(worst, ms);
                 total += ms;
                 ++flushes;
             }
         }
-    }
+    };
+    pump(seconds);
     stop = true;
     feeder.join();
     const size_t queued = view->pendingCount();
+    pump(0.2);
+    const size_t queuedLater = view->pendingCount();
+    worstCaused = std::max(worstCaused, caused);
+    totalCaused += caused;
     const int lines = view->editControl().GetEditModel()->GetLineCount() - 1;
     std::printf("dump view: %.0f lines/s for %.0f s: %ld lines fed, %ld flushes, %d lines shown\n", rate, seconds,
                 fed.load(), flushes, lines);
-    std::printf("  flush GUI time: worst %.2f ms (%.2f frames), mean %.3f ms (%.3f frames); queued at the end: %zu\n",
+    std::printf("  flush GUI time: worst %.2f ms (%.2f frames), mean %.3f ms (%.3f frames); queued at the end: %zu, "
+                "200 ms later: %zu\n",
                 worst, worst / FrameMs, flushes ? total / flushes : 0.0, flushes ? total / flushes / FrameMs : 0.0,
-                queued);
+                queued, queuedLater);
+    std::printf("  with the painting and scroll bars it causes: worst %.2f ms (%.2f frames), mean %.3f ms (%.3f frames)\n",
+                worstCaused, worstCaused / FrameMs, flushes ? totalCaused / flushes : 0.0,
+                flushes ? totalCaused / flushes / FrameMs : 0.0);
     listener->detach();
     frame->DestroyWindow();
     CoUninitialize();

@@ -26,6 +26,7 @@ BEGIN_MESSAGE_MAP(SECEditView, CView)
     ON_MESSAGE(WM_GETTEXT, OnGetText)
     ON_MESSAGE(WM_GETTEXTLENGTH, OnGetTextLength)
     ON_REGISTERED_MESSAGE(SECEditFindReplaceDlg::NotificationMessage(), OnFindReplace)
+    ON_REGISTERED_MESSAGE(SECEditView::ScrollBarsMessage(), OnScrollBarsDue)
 END_MESSAGE_MAP()
 
 namespace {
@@ -57,7 +58,7 @@ const size_t SECEditView::keyTableSize = std::size(SECEditView::keyTable);
 SECEditView::SECEditView()
     : m_pController(nullptr), m_pOwnEdit(std::make_unique<SECEdit>()), m_pEdit(m_pOwnEdit.get()), m_nLineHeight(16),
       m_nCharWidth(8), m_nTopLine(0), m_nLeftX(0), m_nPaintedLines(0), m_bHasCaret(false), m_bSelecting(false),
-      m_nPrintLinesPerPage(1), m_nPrintLineHeight(1)
+      m_bScrollBarsDue(false), m_shownBars{}, m_nPrintLinesPerPage(1), m_nPrintLineHeight(1)
 {
     m_pEdit->AddObserver(this);
 }
@@ -211,19 +212,48 @@ void SECEditView::OnEditChanged(int firstLine, int lastLine, int lineDelta)
 
 void SECEditView::updateScrollBars()
 {
-    if (!m_hWnd)
+    if (!m_hWnd || m_bScrollBarsDue)
         return;
-    SCROLLINFO info{sizeof(info), SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL, 0, 0, 0, 0, 0};
-    info.nMax = std::max(0, m_pEdit->GetLineCount() - 1);
-    info.nPage = static_cast<UINT>(GetVisibleLineCount());
-    info.nPos = m_nTopLine;
-    ::SetScrollInfo(m_hWnd, SB_VERT, &info, TRUE);
+    m_bScrollBarsDue = true;
+    if (!PostMessage(ScrollBarsMessage()))
+        applyScrollBars();
+}
+
+UINT SECEditView::ScrollBarsMessage()
+{
+    static const UINT message = ::RegisterWindowMessageW(L"SECEditScrollBarsDue");
+    return message;
+}
+
+LRESULT SECEditView::OnScrollBarsDue(WPARAM, LPARAM)
+{
+    if (m_bScrollBarsDue)
+        applyScrollBars();
+    return 0;
+}
+
+void SECEditView::applyScrollBars()
+{
+    m_bScrollBarsDue = false;
+    SCROLLINFO bars[2];
+    for (SCROLLINFO& info : bars)
+        info = {sizeof(info), SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL, 0, 0, 0, 0, 0};
+    bars[SB_VERT].nMax = std::max(0, m_pEdit->GetLineCount() - 1);
+    bars[SB_VERT].nPage = static_cast<UINT>(GetVisibleLineCount());
+    bars[SB_VERT].nPos = m_nTopLine;
     CRect client;
     GetClientRect(&client);
-    info.nMax = SECEdit::MaxLineLength * m_nCharWidth / 4;
-    info.nPage = static_cast<UINT>(std::max(1, client.Width()));
-    info.nPos = m_nLeftX;
-    ::SetScrollInfo(m_hWnd, SB_HORZ, &info, TRUE);
+    bars[SB_HORZ].nMax = SECEdit::MaxLineLength * m_nCharWidth / 4;
+    bars[SB_HORZ].nPage = static_cast<UINT>(std::max(1, client.Width()));
+    bars[SB_HORZ].nPos = m_nLeftX;
+    for (int bar : {SB_HORZ, SB_VERT}) {
+        const SCROLLINFO& info = bars[bar];
+        SCROLLINFO& shown = m_shownBars[bar];
+        if (shown.cbSize && info.nMax == shown.nMax && info.nPage == shown.nPage && info.nPos == shown.nPos)
+            continue;
+        ::SetScrollInfo(m_hWnd, bar, &info, TRUE);
+        shown = info;
+    }
 }
 
 void SECEditView::paintLine(CDC* pDC, int nLine, int y, const CRect& client)

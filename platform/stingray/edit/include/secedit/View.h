@@ -63,7 +63,11 @@ protected:
 
     void OnEditChanged(int firstLine, int lastLine, int lineDelta) override;
     void paintLine(CDC* pDC, int nLine, int y, const CRect& client);
+    // The scroll bars follow the model and the view once a burst of changes is over (a posted
+    // message): under Wine every change of a scroll bar redraws it at once.
     void updateScrollBars();
+    void applyScrollBars();
+    static UINT ScrollBarsMessage();
     int xOfCol(int nLine, int nCol) const;
     int colOfX(int nLine, int x) const;
 
@@ -86,6 +90,7 @@ protected:
     afx_msg void OnKillFocus(CWnd* pNewWnd);
     afx_msg UINT OnGetDlgCode();
     afx_msg LRESULT OnFindReplace(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnScrollBarsDue(WPARAM wParam, LPARAM lParam);
     // The window's text is the model's text (GetEditText), also for other processes.
     afx_msg LRESULT OnGetText(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnGetTextLength(WPARAM wParam, LPARAM lParam);
@@ -99,6 +104,8 @@ protected:
     int m_nTopLine, m_nLeftX;
     int m_nPaintedLines;
     bool m_bHasCaret, m_bSelecting;
+    bool m_bScrollBarsDue;
+    SCROLLINFO m_shownBars[2];
     int m_nPrintLinesPerPage;
     CFont m_printFont;
     int m_nPrintLineHeight;
