@@ -9,13 +9,7 @@ constexpr long kTransactionLifespanMs = 0x3FFFFFF;
 
 } // namespace
 
-void check(HRESULT hr, IUnknown* object, const IID& interfaceId)
-{
-    if (FAILED(hr))
-        _com_issue_errorex(hr, object, interfaceId);
-}
-
-IKV_TransactionPtr createAccessorTransaction(IKV_MemoryAccessor* accessor)
+IKV_TransactionManagerPtr accessorTransactionManager(IKV_MemoryAccessor* accessor)
 {
     const IKV_ProjectObjectPtr projectObject(accessor);
     if (!projectObject)
@@ -25,6 +19,16 @@ IKV_TransactionPtr createAccessorTransaction(IKV_MemoryAccessor* accessor)
     const IKV_TransactionManagerPtr manager(project);
     if (!manager)
         _com_issue_error(E_NOINTERFACE);
+    return manager;
+}
+
+IKV_TransactionPtr createAccessorTransaction(IKV_MemoryAccessor* accessor)
+{
+    return createTransactionOf(accessorTransactionManager(accessor));
+}
+
+IKV_TransactionPtr createTransactionOf(const IKV_TransactionManagerPtr& manager)
+{
     IKV_TransactionPtr transaction;
     check(manager->CreateTransaction(kTransactionLifespanMs, &transaction), manager, IID_IKV_TransactionManager);
     if (!transaction)

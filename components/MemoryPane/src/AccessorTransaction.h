@@ -5,13 +5,17 @@
 #include <comdef.h>
 
 #include "CKavrel7Pointers.h"
+#include "kcl/ComCalls.h"
 
 namespace MemoryPane {
 
-// Raises the failure with the object's error info.
-void check(HRESULT hr, IUnknown* object, const IID& interfaceId);
+using kcl::check;
 
-// A new transaction of the accessor's project, with a lifespan that never cuts a transfer short.
+// The transaction manager of the accessor's project.
+IKV_TransactionManagerPtr accessorTransactionManager(IKV_MemoryAccessor* accessor);
+// A new transaction of the manager, with a lifespan that never cuts a transfer short.
+IKV_TransactionPtr createTransactionOf(const IKV_TransactionManagerPtr& manager);
+// Both: a new transaction of the accessor's project.
 IKV_TransactionPtr createAccessorTransaction(IKV_MemoryAccessor* accessor);
 
 } // namespace MemoryPane

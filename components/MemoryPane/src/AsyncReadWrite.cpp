@@ -60,7 +60,8 @@ void AsyncReadWrite::Read(uint32_t address, uint32_t count, void* user)
     }
     const ztk::auto_ptr<MemTaskGroup> group = currentGroup();
     // A task that is never queued completes with ok false when it is released.
-    ztk::auto_ptr<kcl::Task> task(new MemReadTask(accessor, address, count, user, m_readCompletion));
+    ztk::auto_ptr<kcl::Task> task(
+        new MemReadTask(accessor, group ? &group->proxies() : nullptr, address, count, user, m_readCompletion));
     if (group)
         group->addTask(task);
 }
@@ -77,7 +78,8 @@ void AsyncReadWrite::Write(uint32_t address, uint32_t count, const uint8_t* data
         accessor = m_accessor;
     }
     const ztk::auto_ptr<MemTaskGroup> group = currentGroup();
-    ztk::auto_ptr<kcl::Task> task(new MemWriteTask(accessor, address, count, data, user, m_writeCompletion));
+    ztk::auto_ptr<kcl::Task> task(new MemWriteTask(accessor, group ? &group->proxies() : nullptr, address, count,
+                                                   data, user, m_writeCompletion));
     if (group)
         group->addTask(task);
 }

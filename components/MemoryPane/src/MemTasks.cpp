@@ -34,9 +34,45 @@ std::wstring writeTransactionName(uint32_t address, uint32_t count)
     return transferName(L"Writing", address, count);
 }
 
-MemTask::MemTask(const kcl::GIT_Ptr<IKV_MemoryAccessor>& accessor, uint32_t address, uint32_t count, void* user)
-    : m_accessor(accessor), m_address(address), m_count(count), m_data(count, 0), m_user(user)
+IKV_MemoryAccessorPtr WorkerProxies::accessor(const kcl::GIT_Ptr<IKV_MemoryAccessor>& entry)
 {
+    if (!m_accessor)
+        m_accessor = IKV_MemoryAccessorPtr(entry.get(), false);
+    return m_accessor;
+}
+
+IKV_ResourcePtr WorkerProxies::resource()
+{
+    if (!m_resource)
+        m_resource = IKV_ResourcePtr(m_accessor);
+    if (!m_resource)
+        _com_issue_error(E_NOINTERFACE);
+    return m_resource;
+}
+
+IKV_TransactionPtr WorkerProxies::createTransaction()
+{
+    if (!m_manager)
+        m_manager = accessorTransactionManager(m_accessor);
+    return createTransactionOf(m_manager);
+}
+
+void WorkerProxies::release()
+{
+    m_manager = nullptr;
+    m_resource = nullptr;
+    m_accessor = nullptr;
+}
+
+MemTask::MemTask(const kcl::GIT_Ptr<IKV_MemoryAccessor>& accessor, WorkerProxies* proxies, uint32_t address,
+                 uint32_t count, void* user)
+    : m_accessor(accessor), m_proxies(proxies), m_address(address), m_count(count), m_data(count, 0), m_user(user)
+{
+}
+
+IKV_MemoryAccessorPtr MemTask::workerAccessor()
+{
+    return m_proxies ? m_proxies->accessor(m_accessor) : IKV_MemoryAccessorPtr(m_accessor.get(), false);
 }
 
 MemTask::~MemTask() = default;
@@ -56,13 +92,14 @@ void MemTask::completeIfOwed()
 
 IKV_TransactionPtr MemTask::openTransaction(IKV_MemoryAccessor* accessor, const wchar_t* name)
 {
-    const IKV_TransactionPtr transaction = createAccessorTransaction(accessor);
+    const IKV_TransactionPtr transaction =
+        m_proxies ? m_proxies->createTransaction() : createAccessorTransaction(accessor);
     {
         std::lock_guard<std::mutex> guard(m_transactionLock);
         m_transaction = kcl::GIT_Ptr<IKV_Transaction>(transaction);
     }
     check(transaction->put_Name(_bstr_t(name)), transaction, IID_IKV_Transaction);
-    const IKV_ResourcePtr resource(accessor);
+    const IKV_ResourcePtr resource = m_proxies ? m_proxies->resource() : IKV_ResourcePtr(accessor);
     if (!resource)
         _com_issue_error(E_NOINTERFACE);
     check(resource->JoinTransaction(transaction), resource, IID_IKV_Resource);
@@ -102,9 +139,9 @@ void MemTask::onCancel(bool wasRunning)
     }
 }
 
-MemReadTask::MemReadTask(const kcl::GIT_Ptr<IKV_MemoryAccessor>& accessor, uint32_t address, uint32_t count,
-                         void* user, ReadCompletion completion)
-    : MemTask(accessor, address, count, user), m_completion(completion)
+MemReadTask::MemReadTask(const kcl::GIT_Ptr<IKV_MemoryAccessor>& accessor, WorkerProxies* proxies, uint32_t address,
+                         uint32_t count, void* user, ReadCompletion completion)
+    : MemTask(accessor, proxies, address, count, user), m_completion(completion)
 {
 }
 
@@ -115,7 +152,7 @@ MemReadTask::~MemReadTask()
 
 void MemReadTask::run()
 {
-    const IKV_MemoryAccessorPtr accessor(m_accessor.get(), false);
+    const IKV_MemoryAccessorPtr accessor = workerAccessor();
     if (!accessor || m_count == 0)
         return;
     try {
@@ -148,9 +185,10 @@ void MemReadTask::complete(bool ok)
         m_completion(m_user, ok, m_address, m_count, ok ? m_data.data() : nullptr);
 }
 
-MemWriteTask::MemWriteTask(const kcl::GIT_Ptr<IKV_MemoryAccessor>& accessor, uint32_t address, uint32_t count,
-                           const uint8_t* data, void* user, WriteCompletion completion)
-    : MemTask(accessor, address, count, user), m_completion(completion)
+MemWriteTask::MemWriteTask(const kcl::GIT_Ptr<IKV_MemoryAccessor>& accessor, WorkerProxies* proxies,
+                           uint32_t address, uint32_t count, const uint8_t* data, void* user,
+                           WriteCompletion completion)
+    : MemTask(accessor, proxies, address, count, user), m_completion(completion)
 {
     if (count)
         std::copy(data, data + count, m_data.begin());
@@ -163,7 +201,7 @@ MemWriteTask::~MemWriteTask()
 
 void MemWriteTask::run()
 {
-    const IKV_MemoryAccessorPtr accessor(m_accessor.get(), false);
+    const IKV_MemoryAccessorPtr accessor = workerAccessor();
     if (!accessor || m_count == 0)
         return;
     try {
@@ -202,6 +240,11 @@ MemTaskGroup::~MemTaskGroup()
         stop();
     } catch (...) {
     }
+}
+
+void MemTaskGroup::workerEnding()
+{
+    m_proxies.release();
 }
 
 void MemTaskGroup::taskFinished(ztk::auto_ptr<kcl::Task> task)

@@ -17,6 +17,24 @@ namespace MemoryPane {
 using ReadCompletion = void (*)(void* user, bool ok, uint32_t address, uint32_t count, const uint8_t* data);
 using WriteCompletion = void (*)(void* user, bool ok, uint32_t address, uint32_t count);
 
+// The transfer worker's proxies of its accessor and of the accessor's project, kept between
+// transfers and let go on the worker as it ends: COM makes a proxy anew for an object that no one
+// in the apartment holds, which under Wine took longer than the board's read of a page.
+class WorkerProxies {
+public:
+    // The accessor's proxy on the worker, fetched from its table entry the first time.
+    IKV_MemoryAccessorPtr accessor(const kcl::GIT_Ptr<IKV_MemoryAccessor>& entry);
+    IKV_ResourcePtr resource();
+    // A new transaction of the accessor's project: every transfer runs under one of its own.
+    IKV_TransactionPtr createTransaction();
+    void release();
+
+private:
+    IKV_MemoryAccessorPtr m_accessor;
+    IKV_ResourcePtr m_resource;
+    IKV_TransactionManagerPtr m_manager;
+};
+
 class MemTask : public kcl::Task {
 public:
     ~MemTask() override;
@@ -27,9 +45,13 @@ public:
     void notify();
 
 protected:
-    MemTask(const kcl::GIT_Ptr<IKV_MemoryAccessor>& accessor, uint32_t address, uint32_t count, void* user);
+    // proxies: the worker's (null: the task fetches its own).
+    MemTask(const kcl::GIT_Ptr<IKV_MemoryAccessor>& accessor, WorkerProxies* proxies, uint32_t address,
+            uint32_t count, void* user);
 
     virtual void complete(bool ok) = 0;
+    // The accessor on the running worker.
+    IKV_MemoryAccessorPtr workerAccessor();
     // Opens the task's transaction named `name` and joins the accessor to it.
     IKV_TransactionPtr openTransaction(IKV_MemoryAccessor* accessor, const wchar_t* name);
     void closeTransaction();
@@ -37,6 +59,7 @@ protected:
     void completeIfOwed();
 
     kcl::GIT_Ptr<IKV_MemoryAccessor> m_accessor;
+    WorkerProxies* m_proxies;
     uint32_t m_address;
     uint32_t m_count;
     std::vector<uint8_t> m_data;
@@ -51,8 +74,8 @@ private:
 
 class MemReadTask : public MemTask {
 public:
-    MemReadTask(const kcl::GIT_Ptr<IKV_MemoryAccessor>& accessor, uint32_t address, uint32_t count, void* user,
-                ReadCompletion completion);
+    MemReadTask(const kcl::GIT_Ptr<IKV_MemoryAccessor>& accessor, WorkerProxies* proxies, uint32_t address,
+                uint32_t count, void* user, ReadCompletion completion);
     ~MemReadTask() override;
     void run() override;
 
@@ -63,8 +86,8 @@ private:
 
 class MemWriteTask : public MemTask {
 public:
-    MemWriteTask(const kcl::GIT_Ptr<IKV_MemoryAccessor>& accessor, uint32_t address, uint32_t count,
-                 const uint8_t* data, void* user, WriteCompletion completion);
+    MemWriteTask(const kcl::GIT_Ptr<IKV_MemoryAccessor>& accessor, WorkerProxies* proxies, uint32_t address,
+                 uint32_t count, const uint8_t* data, void* user, WriteCompletion completion);
     ~MemWriteTask() override;
     void run() override;
 
@@ -79,8 +102,15 @@ public:
     MemTaskGroup();
     ~MemTaskGroup() override;
 
+    // Used by the tasks on the group's one worker only.
+    WorkerProxies& proxies() { return m_proxies; }
+
 protected:
     void taskFinished(ztk::auto_ptr<kcl::Task> task) override;
+    void workerEnding() override;
+
+private:
+    WorkerProxies m_proxies;
 };
 
 // The transaction names of a read or a write of `count` bytes at `address`.
