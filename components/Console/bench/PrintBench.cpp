@@ -3,7 +3,9 @@
 // thread calls it) at 10,000 lines per second for 10 s, once with short output and once with
 // the output trimming all the time. Prints the worst and the mean GUI time per flush as a ratio
 // to a 16 ms frame, the same with the output's painting between flushes counted in, the flushes,
-// and the backlog at the end (lines sent but not yet shown).
+// and the backlog at the end (lines sent but not yet shown); then the floor that Wine's edit
+// control sets, one EM_REPLACESEL of a flush's lines at the end of 4,000 lines (measured for 100
+// and 1,000 lines), and each flush against the floor of the lines it showed.
 //   tools/wine-exec <build>/bin/console_print_bench.exe [seconds]
 #include <afxwin.h>
 
@@ -19,7 +21,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <functional>
 #include <thread>
+#include <utility>
+#include <vector>
 
 using Console::TerminalCtrlView;
 
@@ -42,14 +47,18 @@ struct Probe {
     static inline double paintMs = 0;
     static inline double flushAndPaintMs = 0;
     static inline double worstFlushAndPaintMs = 0;
+    // Each flush's time and the lines it gave the output.
+    static inline std::vector<std::pair<double, long>> each;
 
     static LRESULT CALLBACK view(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     {
         if (message != WM_TIMER || wParam != TerminalCtrlView::kFlushTimer)
             return CallWindowProcA(viewProc, window, message, wParam, lParam);
         const Clock::time_point start = Clock::now();
+        const long linesBefore = shownLines;
         const LRESULT result = CallWindowProcA(viewProc, window, message, wParam, lParam);
         const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        each.emplace_back(ms, shownLines - linesBefore);
         worstMs = std::max(worstMs, ms);
         totalMs += ms;
         ++flushes;
@@ -76,6 +85,7 @@ struct Probe {
     {
         worstMs = totalMs = paintMs = flushAndPaintMs = worstFlushAndPaintMs = 0;
         flushes = shownLines = 0;
+        each.clear();
     }
 };
 
@@ -113,6 +123,47 @@ long feed(IStream* marshalled, int seconds, std::atomic<long>& sent)
     return total;
 }
 
+double msOf(const std::function<void()>& change)
+{
+    const Clock::time_point start = Clock::now();
+    change();
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// The floor of a flush under Wine: one EM_REPLACESEL of a flush's text (`lines` print lines) at
+// the end of an output holding 4,000 lines, its drawing off as the view does it; the best of three.
+double flushFloor(int lines)
+{
+    CWnd host;
+    host.CreateEx(0, AfxRegisterWndClass(0), "Console bench", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 800, 500,
+                  nullptr, nullptr);
+    auto* view = new TerminalCtrlView;
+    view->createView(&host);
+    view->MoveWindow(0, 0, 780, 460);
+    CEdit& output = view->output();
+    std::string kept, flush;
+    for (int i = 0; i < TerminalCtrlView::kKeptLines; ++i)
+        kept += "filler line of the output before the run\r\n";
+    for (int i = 0; i < lines; ++i)
+        flush += "print line 0000000 from the board, a text of a typical length\r\n";
+    double best = 0;
+    for (int round = 0; round < 3; ++round) {
+        output.SetWindowText(kept.c_str());
+        pump(Clock::now() + std::chrono::milliseconds(50));
+        const double ms = msOf([&] {
+            output.SendMessage(WM_SETREDRAW, FALSE);
+            output.SetSel(INT_MAX, INT_MAX, TRUE);
+            output.ReplaceSel(flush.c_str());
+            output.SendMessage(WM_SETREDRAW, TRUE);
+            output.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
+        });
+        best = round ? std::min(best, ms) : ms;
+    }
+    view->destroyView();
+    host.DestroyWindow();
+    return best;
+}
+
 void run(const char* title, int seconds, bool trimming)
 {
     CWnd host;
@@ -148,11 +199,25 @@ void run(const char* title, int seconds, bool trimming)
     const long backlog = sent - Probe::shownLines;
     pump(Clock::now() + std::chrono::milliseconds(200));
     const double perFlush = Probe::flushes ? 1.0 / Probe::flushes / kFrameMs : 0.0;
+    // The floor of a flush of n lines, a + b n, from two sizes; each flush against its own.
+    const double small = flushFloor(100);
+    const double large = flushFloor(1000);
+    const auto floorOf = [&](long lines) { return small + (large - small) * (static_cast<double>(lines) - 100) / 900; };
+    double worstRatio = 0;
+    double ratios = 0;
+    for (const auto& [ms, lines] : Probe::each) {
+        const double ratio = ms / std::max(1.0, floorOf(lines));
+        worstRatio = std::max(worstRatio, ratio);
+        ratios += ratio;
+    }
     std::printf("%s: %ld of %ld lines sent in %d s, %ld flushes, GUI time per flush worst %.2f and mean %.3f of a 16 ms frame "
                 "(with the painting: worst %.2f, mean %.3f), backlog at the end %ld lines (%ld after 200 ms)\n",
                 title, sent.load(), static_cast<long>(kLinesPerSecond) * seconds, seconds, Probe::flushes, Probe::worstMs / kFrameMs,
                 Probe::totalMs * perFlush, std::max(Probe::worstFlushAndPaintMs, Probe::flushAndPaintMs) / kFrameMs,
                 (Probe::totalMs + Probe::paintMs) * perFlush, backlog, sent - Probe::shownLines);
+    std::printf("  floor: one EM_REPLACESEL at the end of an output of 4000 lines: %.1f ms for 100 lines, %.1f ms for "
+                "1000; each flush against the floor of its lines: mean %.2f, worst %.2f\n",
+                small, large, Probe::each.empty() ? 0.0 : ratios / Probe::each.size(), worstRatio);
     std::fflush(stdout);
     listener->detachView();
     view->destroyView();

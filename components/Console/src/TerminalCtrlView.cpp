@@ -332,6 +332,16 @@ void TerminalCtrlView::OnTimer(UINT_PTR id)
         CFormView::OnTimer(id);
         return;
     }
+    // Under Wine each change of the edit control costs a pass over much of its text: a flush
+    // makes one change, the cut of the oldest lines or the prints, never both. After a cut the
+    // output's last lines are as they were; the prints follow a frame later, uncut.
+    if (!m_trimmedLastFlush && trimOutput(pendingLineBreaks())) {
+        m_trimmedLastFlush = true;
+        if (!SetTimer(kFlushTimer, kFrameMs, nullptr))
+            disarmFlushTimer();
+        return;
+    }
+    m_trimmedLastFlush = false;
     std::string burst;
     {
         const ztk::single_lock guard(m_pendingLock, true);
@@ -345,30 +355,62 @@ void TerminalCtrlView::OnTimer(UINT_PTR id)
             burst += text;
         m_pendingPrints.clear();
     }
-    appendOutput(CString(burst.c_str()));
+    appendText(CString(burst.c_str()));
+}
+
+int TerminalCtrlView::pendingLineBreaks()
+{
+    const ztk::single_lock guard(m_pendingLock, true);
+    int breaks = 0;
+    for (const std::string& text : m_pendingPrints)
+        for (size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + 2))
+            ++breaks;
+    return breaks;
+}
+
+bool TerminalCtrlView::trimOutput(int incoming)
+{
+    if (!m_output.m_hWnd)
+        return false;
+    const int lines = m_output.GetLineCount();
+    if (incoming + lines < kTrimAtLines)
+        return false;
+    const int cut = m_output.LineIndex(incoming + lines - kKeptLines);
+    if (cut <= 0)
+        return false;
+    int start = 0;
+    int end = 0;
+    m_output.GetSel(start, end);
+    const OutputRedrawPause pause(m_output);
+    m_output.SetSel(0, cut, TRUE);
+    m_output.ReplaceSel("");
+    // The user's selection keeps its text; otherwise the output shows its last lines, as before.
+    if (start != end) {
+        m_output.SetSel(std::max(0, start - cut), std::max(0, end - cut), TRUE);
+    } else {
+        m_output.SetSel(INT_MAX, INT_MAX, TRUE);
+        m_output.SendMessage(EM_SCROLLCARET);
+    }
+    return true;
 }
 
 void TerminalCtrlView::appendOutput(const CString& text)
 {
-    const int breaks = countLineBreaks(text);
+    trimOutput(countLineBreaks(text));
+    appendText(text);
+}
+
+void TerminalCtrlView::appendText(const CString& text)
+{
     if (!m_output.m_hWnd)
         return;
     int start = 0;
     int end = 0;
     m_output.GetSel(start, end);
     const int lines = m_output.GetLineCount();
-    // Every change of the edit control costs it a pass over its whole text: the trim, the
-    // append and the selection are made with its drawing off, and it is drawn once afterwards.
+    // Every change of the edit control costs it a pass over its whole text: the append and the
+    // selection are made with its drawing off, and it is drawn once afterwards.
     const OutputRedrawPause pause(m_output);
-    if (breaks + lines >= kTrimAtLines) {
-        const int cut = m_output.LineIndex(breaks + lines - kKeptLines);
-        if (cut > 0) {
-            m_output.SetSel(0, cut, TRUE);
-            m_output.ReplaceSel("");
-            start = std::max(0, start - cut);
-            end = std::max(0, end - cut);
-        }
-    }
     // The control scrolls its caret into view after the insertion (ES_AUTOVSCROLL).
     m_output.SetSel(INT_MAX, INT_MAX, TRUE);
     if (!(m_output.GetStyle() & ES_AUTOVSCROLL))

@@ -27,6 +27,8 @@ class TerminalCtrlView : public CFormView, public PrintSink, public CompletionOw
 public:
     static constexpr UINT kTemplateId = 2013;
     static constexpr UINT_PTR kFlushTimer = 911;
+    // A flush that trims the output leaves the prints to the flush a frame later.
+    static constexpr UINT kFrameMs = 16;
     static constexpr size_t kMaxPendingPrints = 4001;
     static constexpr int kTrimAtLines = 4400;
     static constexpr int kKeptLines = 4000;
@@ -121,6 +123,12 @@ private:
     static UINT printsPendingMessage();
     void armFlushTimer();
     void disarmFlushTimer();
+    // Cuts the oldest lines of the output so that it keeps kKeptLines once `incoming` more line
+    // breaks come, when that many would reach kTrimAtLines; the user's selection moves with its
+    // text. False when nothing was cut.
+    bool trimOutput(int incoming);
+    void appendText(const CString& text);
+    int pendingLineBreaks();
     void layout();
     // A new listener for this view, stored in the model (attached while receive print is on);
     // false when none could be made.
@@ -146,6 +154,8 @@ private:
 
     ztk::crit_sect m_pendingLock;
     bool m_timerArmed = false;
+    // The last flush cut the output: the next one appends without cutting.
+    bool m_trimmedLastFlush = false;
     std::deque<std::string> m_pendingPrints;
 
     ATL::CComPtr<PrintListener> m_listener;

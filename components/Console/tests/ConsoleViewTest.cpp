@@ -29,15 +29,18 @@ CWinApp theApp("ConsoleViewTest");
 struct AppendCounter {
     static inline WNDPROC previous = nullptr;
     static inline int appends = 0;
+    static inline int cuts = 0;
     static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     {
         if (message == EM_REPLACESEL && lParam && *reinterpret_cast<const char*>(lParam))
             ++appends;
+        if (message == EM_REPLACESEL && lParam && !*reinterpret_cast<const char*>(lParam))
+            ++cuts;
         return CallWindowProcA(previous, window, message, wParam, lParam);
     }
     static void install(HWND edit)
     {
-        appends = 0;
+        appends = cuts = 0;
         previous = reinterpret_cast<WNDPROC>(
             SetWindowLongPtrA(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&AppendCounter::procedure)));
     }
@@ -154,6 +157,31 @@ TEST_F(ConsoleViewTest, ABurstOfPrintsIsOneAppendOfTheNewest4001)
     EXPECT_EQ(view->output().GetWindowTextLength(), 0);
     ASSERT_TRUE(waitForOutput());
     EXPECT_EQ(windowText(view->output()), "after\r\n");
+}
+
+// A flush changes the output once: when the prints would pass the trim mark, it cuts the oldest
+// lines (the last ones stay as they are) and the prints follow in the next flush.
+TEST_F(ConsoleViewTest, AFlushThatTrimsLeavesThePrintsToTheNextFlush)
+{
+    std::string filler;
+    for (int i = 0; i < 4300; ++i)
+        filler += "f" + std::to_string(i) + "\r\n";
+    view->output().SetWindowText(filler.c_str());
+    AppendCounter::install(view->output().GetSafeHwnd());
+    for (int i = 0; i < 500; ++i)
+        view->queuePrint(_bstr_t(("p" + std::to_string(i) + "\r\n").c_str()));
+    ASSERT_TRUE(consoletest::handleMessagesUntil([&] { return AppendCounter::cuts > 0; }, 20000));
+    EXPECT_EQ(AppendCounter::appends, 0);
+    // 4301 lines with the empty one after the last break: 801 cut for 4000 after the prints.
+    EXPECT_EQ(view->output().GetLineCount(), 3500);
+    EXPECT_EQ(lineOf(view->output(), 0), "f801");
+    EXPECT_EQ(lineOf(view->output(), 3498), "f4299");
+    ASSERT_TRUE(consoletest::handleMessagesUntil([&] { return AppendCounter::appends > 0; }, 20000));
+    EXPECT_EQ(AppendCounter::cuts, 1);
+    EXPECT_EQ(AppendCounter::appends, 1);
+    EXPECT_EQ(view->output().GetLineCount(), 4000);
+    EXPECT_EQ(lineOf(view->output(), 3499), "p0");
+    EXPECT_EQ(lineOf(view->output(), 3998), "p499");
 }
 
 TEST_F(ConsoleViewTest, PrintsFromAnotherThreadAreTakenWithoutACallIntoTheGuiThread)
