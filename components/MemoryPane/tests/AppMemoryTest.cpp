@@ -1,10 +1,11 @@
-// The memory viewer in the real program: AppKavrel.exe with the MDI shell, MemoryPane.zcm and the
-// test's probe module (tests/probe), CKavrel.exe and the simulated board, whose chip has a
-// "MemoryAccessor" over the simulator's RAM. The task panel's memory command opens the worksheet;
-// the test types into it with posted messages, reads what it shows through its copy command and
-// checks the chip's RAM through the simulator's control channel; then a page's read cancelled
-// while the chip takes it slowly, an upload of a HEX file and downloads, one of them stopped.
-// Screenshots under build/artifacts/memorypane/.
+// The memory viewer in the program as shipped: AppKavrel.exe with the modules of its shipped
+// "AppKavrel.ini" and the test's probe module (tests/probe) after them, CKavrel.exe and the
+// simulated board, whose chip has a "MemoryAccessor" over the simulator's RAM. The chip's memory
+// item of the workspace panel, clicked, opens the worksheet; the test types into it with posted
+// messages, reads what it shows through its copy command and checks the chip's RAM through the
+// simulator's control channel; then a page's read cancelled while the chip takes it slowly, an
+// upload of a HEX file and downloads, one of them stopped. Screenshots under
+// build/artifacts/memorypane/.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "PanelItems.h"
 #include "ProgramHarness.h"
 #include "Screenshot.h"
 #include "kcl/ScopedCoInitialize.h"
@@ -27,7 +29,6 @@ using namespace appkavreltest;
 namespace {
 
 constexpr const char* kMemoryCommand = "Memory (0x0-0x10000)";
-constexpr const char* kMemoryRange = "(0x0-0x10000)";
 constexpr int kViewId = 2028;
 constexpr int kAddressBoxId = 32794;
 constexpr int kRefreshId = 32799;
@@ -117,15 +118,6 @@ std::string shownLines(HWND editor)
     return clipboardText();
 }
 
-void click(HWND window, POINT at, bool move = true)
-{
-    const LPARAM where = MAKELPARAM(at.x, at.y);
-    if (move)
-        PostMessageA(window, WM_MOUSEMOVE, 0, where);
-    PostMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, where);
-    PostMessageA(window, WM_LBUTTONUP, 0, where);
-}
-
 // The copied line of the address, lower case, as the hex editor copies it ("00001230  41 42 ...").
 std::string copiedLine(const std::string& copied, unsigned address)
 {
@@ -155,11 +147,10 @@ std::vector<unsigned char> ramBytes(SimulatedBoard& board, unsigned address, uns
     return bytes;
 }
 
-// AppKavrel.exe with the MDI shell, the memory viewer and the probe on the fixture board.
+// AppKavrel.exe as shipped, with the probe, on the fixture board.
 class MemoryProgram {
 public:
-    MemoryProgram()
-        : folders({{"MdiShell.zcm", "MdiShell"}, {"MemoryPane.zcm", "MemoryPane"}, {"memorypane_probe.zcm", "MemoryProbe"}})
+    MemoryProgram() : folders(ShippedProgram{{{"memorypane_probe.zcm", "MemoryProbe"}}})
     {
         waitForServerToLeave();
         _putenv_s("KAVREL_APPDATA_FOLDER", folders.data().c_str());
@@ -213,24 +204,6 @@ public:
         return asked;
     }
 
-    // The panel's items for the accessor's range.
-    std::vector<std::pair<std::string, POINT>> memoryItems()
-    {
-        std::vector<std::pair<std::string, POINT>> items;
-        for (const std::string& line : ask("panel", "panel begin", "panel end", reinterpret_cast<WPARAM>(frame))) {
-            if (line.rfind("item ", 0) != 0)
-                continue;
-            const size_t caption = line.find('|') + 1;
-            const size_t place = line.rfind('|');
-            const std::string text = line.substr(caption, place - caption);
-            if (text.find(kMemoryRange) == std::string::npos)
-                continue;
-            const std::string at = line.substr(place + 1);
-            items.push_back({text, {std::stol(at), std::stol(at.substr(at.find(',') + 1))}});
-        }
-        return items;
-    }
-
     unsigned id(const char* name)
     {
         for (const std::string& line : ask("ids", "", "ids end"))
@@ -267,11 +240,6 @@ std::string joined(const Lines& lines)
     return text;
 }
 
-HWND panelOf(HWND frame)
-{
-    return descendant(frame, 1234);
-}
-
 } // namespace
 
 TEST(MemoryPaneApp, TaskPanelWorksheetEditsUploadAndDownloadOnTheSimulatedChip)
@@ -279,9 +247,8 @@ TEST(MemoryPaneApp, TaskPanelWorksheetEditsUploadAndDownloadOnTheSimulatedChip)
     MemoryProgram app;
     ASSERT_TRUE(app.findFrame()) << "no main frame";
 
-    // The shell lists the connected chip's accessor once; its command opens one worksheet, also
-    // when run twice. The task panel's item runs it through the shell project as the probe does;
-    // when the panel shows the item, it is clicked instead.
+    // The shell lists the connected chip's accessor once, and the panel shows its command under
+    // the chip; a click opens one worksheet, a second click the same one.
     Lines listed;
     ASSERT_TRUE(waitFor([&] {
         listed = app.ask("memory", "memory begin", "memory end");
@@ -290,25 +257,19 @@ TEST(MemoryPaneApp, TaskPanelWorksheetEditsUploadAndDownloadOnTheSimulatedChip)
     // The chip's second accessor never connects: it is there, but no command is listed for it.
     EXPECT_EQ(std::count(listed.begin(), listed.end(), "accessor true"), 1) << joined(listed);
     EXPECT_EQ(std::count(listed.begin(), listed.end(), "accessor false"), 1) << joined(listed);
-    EXPECT_EQ(std::count_if(listed.begin(), listed.end(), [](const std::string& line) { return line.rfind("command ", 0) == 0; }), 1)
+    EXPECT_EQ(std::count_if(listed.begin(), listed.end(), [](const std::string& line) { return line.rfind("command Memory", 0) == 0; }), 1)
         << joined(listed);
     const std::string title = kMemoryCommand;
-    const std::vector<std::pair<std::string, POINT>> items = app.memoryItems();
-    HWND panel = panelOf(app.frame);
-    const auto run = [&] {
-        if (!items.empty() && panel)
-            click(panel, items[0].second);
-        else {
-            const Lines ran = app.ask((std::string("run ") + kMemoryCommand).c_str(), "memory begin", "memory end");
-            EXPECT_NE(std::find(ran.begin(), ran.end(), "ran true"), ran.end()) << joined(ran);
-        }
-    };
-    if (items.empty())
-        std::printf("note: the task panel shows no memory item yet: %s\n",
-                    joined(app.ask("panel", "panel begin", "panel end", reinterpret_cast<WPARAM>(app.frame))).c_str());
-    run();
-    ASSERT_TRUE(waitFor([&] { return app.worksheets(title.c_str()).size() == 1; })) << "no worksheet";
-    run();
+    HWND panel = workspacePanel(app.frame);
+    ASSERT_TRUE(panel) << "no workspace panel";
+    app.board.query("ram-set 37 0 de ad be ef");
+    const unsigned long before = std::stoul(app.board.query("pipe total"));
+    for (int click = 0; click < 2; ++click) {
+        ASSERT_TRUE(clickPanelItemWhenShown(panel, kMemoryCommand, 60, kChipName))
+            << "no memory item under the chip: " << describedPanel(panel);
+        ASSERT_TRUE(waitFor([&] { return app.worksheets(title.c_str()).size() == 1; })) << "no worksheet";
+    }
+    EXPECT_FALSE(waitFor([&] { return app.worksheets(title.c_str()).size() > 1; }, 2)) << "a second worksheet";
     HWND worksheet = app.worksheets(title.c_str()).at(0);
     HWND view = nullptr;
     ASSERT_TRUE(waitFor([&] {
@@ -320,6 +281,11 @@ TEST(MemoryPaneApp, TaskPanelWorksheetEditsUploadAndDownloadOnTheSimulatedChip)
     ASSERT_TRUE(editor && addressBox);
     EXPECT_EQ(GetDlgCtrlID(view), kViewId);
     EXPECT_EQ(app.worksheets(title.c_str()).size(), 1u);
+    // The opened view reads its first page from the chip: its bytes, never "xx", after traffic.
+    std::string first;
+    EXPECT_TRUE(waitFor([&] { return (first = copiedLine(shownLines(editor), 0)).find("de ad be ef") != std::string::npos; }))
+        << first;
+    EXPECT_GT(std::stoul(app.board.query("pipe total")), before) << "the page's read put nothing on the wire";
 
     // An address typed into the box and Enter, then Refresh: the page shows the chip's bytes.
     app.board.query("ram-set 37 1230 4b 61 76 72 65 6c 21 00 10 20 30 40 50 60 70 80");
