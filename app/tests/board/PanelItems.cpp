@@ -195,11 +195,24 @@ void clickPanelItem(HWND panel, const PanelItem& item)
 
 bool clickPanelItemWhenShown(HWND panel, const std::string& tooltip, int seconds, const std::string& group)
 {
-    PanelItem item;
-    if (!waitFor([&] { return findPanelItem(panel, tooltip, item, group); }, seconds))
-        return false;
-    clickPanelItem(panel, item);
-    return true;
+    // The panel may change between the look and the click (a group's items made again as the
+    // project connects): the item under the mouse is checked again right before the click.
+    return waitFor(
+        [&] {
+            PanelItem item;
+            if (!findPanelItem(panel, tooltip, item, group))
+                return false;
+            const RemoteBuffer buffer(panel);
+            const HWND tooltipWindow = buffer.usable() ? tooltipOf(panel, buffer) : nullptr;
+            sendMouseMove(panel, item.centre());
+            std::string hot;
+            RECT rect{};
+            if (!tooltipWindow || !hotItem(tooltipWindow, panel, buffer, hot, rect) || hot != tooltip)
+                return false;
+            clickPanelItem(panel, item);
+            return true;
+        },
+        seconds);
 }
 
 std::string describedPanel(HWND panel)

@@ -468,6 +468,56 @@ TEST(MemoryPaneApp, TaskPanelWorksheetEditsUploadAndDownloadOnTheSimulatedChip)
     PostMessageA(stop, BM_CLICK, 0, 0);
     ASSERT_TRUE(waitFor([&] { return !IsWindow(dialog); }));
 
+    // Disconnected by the panel's link, the chip offers no memory command; connected again, the
+    // item is back, and the worksheet it brings reads the chip.
+    PanelItem shown;
+    ASSERT_TRUE(clickPanelItemWhenShown(panel, "Disconnect", 30)) << describedPanel(panel);
+    EXPECT_TRUE(waitFor([&] { return !findPanelItem(panel, kMemoryCommand, shown); }, 30)) << describedPanel(panel);
+    ASSERT_TRUE(clickPanelItemWhenShown(panel, "Connect", 30)) << describedPanel(panel);
+    ASSERT_TRUE(clickPanelItemWhenShown(panel, kMemoryCommand, 60, kChipName)) << describedPanel(panel);
+    EXPECT_TRUE(waitFor([&] { return app.worksheets(title.c_str()).size() == 1; }));
+    app.board.query("ram-set 37 1230 5e 11");
+    sent = total();
+    PostMessageA(descendant(view, kRefreshId), BM_CLICK, 0, 0);
+    EXPECT_TRUE(waitFor([&] { return copiedLine(shownLines(editor), 0x1230).find("5e 11 ee") != std::string::npos; }, 30))
+        << copiedLine(shownLines(editor), 0x1230);
+    EXPECT_GT(total(), sent) << "Refresh put nothing on the wire";
+
+    // Load Settings of a copy of the project: the worksheet closes with the old project, the
+    // loaded one's chip offers its memory, and its worksheet reads the chip.
+    const std::string copy = app.folders.temp() + "\\board.kv7-cfg";
+    ASSERT_TRUE(CopyFileA(app.folders.defaultSettingsFile().c_str(), copy.c_str(), FALSE));
+    ASSERT_TRUE(clickPanelItemWhenShown(panel, "load connection from settings file", 30)) << describedPanel(panel);
+    HWND picker = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (picker = app.program->window("#32770", nullptr)) != nullptr; }, 30));
+    // The file name box: the dialog's one edit (its other boxes are drop-down lists).
+    HWND name = nullptr;
+    EnumChildWindows(
+        picker,
+        [](HWND child, LPARAM found) {
+            char kind[32] = {};
+            GetClassNameA(child, kind, sizeof kind);
+            if (lstrcmpiA(kind, "Edit") != 0 || !IsWindowVisible(child))
+                return TRUE;
+            *reinterpret_cast<HWND*>(found) = child;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&name));
+    ASSERT_TRUE(name) << textsOf(picker);
+    setText(name, copy);
+    PostMessageA(GetDlgItem(picker, IDOK), BM_CLICK, 0, 0);
+    EXPECT_TRUE(waitFor([&] { return app.worksheets(title.c_str()).empty(); }, 60)) << "the worksheet stays";
+    app.board.query("ram-set 37 0 c4 c5 c6");
+    ASSERT_TRUE(clickPanelItemWhenShown(panel, kMemoryCommand, 90, kChipName)) << describedPanel(panel);
+    ASSERT_TRUE(waitFor([&] { return app.worksheets(title.c_str()).size() == 1; })) << "no worksheet after the load";
+    worksheet = app.worksheets(title.c_str()).at(0);
+    ASSERT_TRUE(waitFor([&] { return (view = GetParent(descendant(worksheet, kRefreshId))) != nullptr; }));
+    editor = descendant(view, kHexEditorId);
+    EXPECT_TRUE(waitFor([&] { return (first = copiedLine(shownLines(editor), 0)).find("c4 c5 c6") != std::string::npos; }, 30))
+        << first;
+    EXPECT_FALSE(kvtest::takeScreenshot(app.frame, "memorypane/after-load").empty());
+    EXPECT_FALSE(app.program->window("#32770", nullptr)) << "a box: " << textsOf(app.program->window("#32770", nullptr));
+
     // Closing the worksheet, then the program.
     PostMessageA(worksheet, WM_CLOSE, 0, 0);
     EXPECT_TRUE(waitFor([&] { return app.worksheets(title.c_str()).empty(); }));

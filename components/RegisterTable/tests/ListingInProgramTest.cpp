@@ -323,7 +323,13 @@ TEST(ListingInProgram, TheShippedProgramsRegistersItemOpensTheListingThatReadsTh
         ASSERT_TRUE(clickPanelItemWhenShown(panel, "Registers", 120, kChipName))
             << "no register item under the chip: " << describedPanel(panel);
         ASSERT_TRUE(waitFor([&] { return (listings = worksheetsEndingWith(app.mainWindow(), " Registers")).size() == 1; }, 30))
-            << "no listing";
+            << "no listing among the worksheets: " << [&] {
+                   std::string titles;
+                   for (HWND child : worksheetsEndingWith(app.mainWindow(), ""))
+                       titles += textsOf(child) + "; ";
+                   kvtest::takeScreenshot(app.mainWindow(), "registertable/no_listing_in_shipped_program");
+                   return titles;
+               }();
     }
     EXPECT_FALSE(waitFor([&] { return worksheetsEndingWith(app.mainWindow(), " Registers").size() > 1; }, 2))
         << "a second listing";

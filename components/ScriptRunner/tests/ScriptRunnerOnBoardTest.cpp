@@ -48,10 +48,12 @@ void addScriptsToChipDatabase(const std::string& appData, const std::string& out
                xmlText("Function ScriptIsValidScript(c) : " + validity + " : End Function") +
                "</property><property name=\"MainScript\">" + xmlText(main) + "</property></object>\n";
     };
-    const std::string main = "Sub MainScript(c) : c.RegisterWrite \"STATUS\", &H5A : r = c.RegisterRead(\"CTRL\") : "
-                             "t = c.GetFeature(\"kvsim-regread\").GetResultText(r, 80, 0) : "
-                             "Set f = CreateObject(\"Scripting.FileSystemObject\").CreateTextFile(\"" +
-                             output + "\", True) : f.Write \"component \" & c.InstanceId & \" read \" & t : "
+    // Each step's line written as it is done, so that a failing step shows where.
+    const std::string main = "Sub MainScript(c) : Set f = CreateObject(\"Scripting.FileSystemObject\").CreateTextFile(\"" +
+                             output + "\", True) : f.WriteLine \"component \" & c.InstanceId : "
+                             "c.RegisterWrite \"STATUS\", &H5A : f.WriteLine \"written\" : "
+                             "r = c.RegisterRead(\"CTRL\") : "
+                             "f.WriteLine \"read \" & c.GetFeature(\"kvsim-regread\").GetResultText(r, 80, 0) : "
                              "f.Close : End Sub";
     const std::string scripts = script("sr-endless", "Endless", "Do : Loop", main) +
                                 script("sr-false", "False", "ScriptIsValidScript = False", main) +
@@ -95,8 +97,8 @@ TEST(ScriptRunnerOnBoard, TheChipsValidScriptIsOfferedAndAClickRunsItWithTheComp
     const auto valid = std::find_if(items.begin(), items.end(), [](const PanelItem& item) { return item.tooltip == "Valid"; });
     EXPECT_EQ(valid->group, kChipName);
     clickPanelItem(panel, *valid);
-    EXPECT_TRUE(waitFor([&] { return contentOf(output).rfind("component ", 0) == 0 && contentOf(output).size() > 10; }, 30))
-        << contentOf(output);
+    EXPECT_TRUE(waitFor([&] { return contentOf(output).find("read ") != std::string::npos; }, 30)) << contentOf(output);
+    EXPECT_EQ(contentOf(output).rfind("component ", 0), 0u) << contentOf(output);
     EXPECT_NE(contentOf(output).find("0xABCD"), std::string::npos) << contentOf(output);
     EXPECT_NE(app.board().query("chip get 37 20 2").find("5a"), std::string::npos) << app.board().query("chip get 37 20 2");
     EXPECT_FALSE(app.program().window("#32770", nullptr)) << "no message box";
