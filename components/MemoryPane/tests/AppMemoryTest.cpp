@@ -127,6 +127,24 @@ std::string copiedLine(const std::string& copied, unsigned address)
     return at == std::string::npos ? std::string() : copied.substr(at, copied.find("\r\n", at) - at);
 }
 
+// The file name box of a file dialog: its one edit (its other boxes are drop-down lists).
+HWND fileNameBox(HWND dialog)
+{
+    HWND name = nullptr;
+    EnumChildWindows(
+        dialog,
+        [](HWND child, LPARAM found) {
+            char kind[32] = {};
+            GetClassNameA(child, kind, sizeof kind);
+            if (lstrcmpiA(kind, "Edit") != 0 || !IsWindowVisible(child))
+                return TRUE;
+            *reinterpret_cast<HWND*>(found) = child;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&name));
+    return name;
+}
+
 std::vector<unsigned char> fileBytes(const std::string& path)
 {
     std::ifstream file(path, std::ios::binary);
@@ -483,6 +501,30 @@ TEST(MemoryPaneApp, TaskPanelWorksheetEditsUploadAndDownloadOnTheSimulatedChip)
         << copiedLine(shownLines(editor), 0x1230);
     EXPECT_GT(total(), sent) << "Refresh put nothing on the wire";
 
+    // Save Settings: the project is disconnected while the user picks the file, so the chip offers
+    // no memory command then; saved and connected again, the item opens the worksheet, and
+    // Refresh reads the chip.
+    ASSERT_TRUE(clickPanelItemWhenShown(panel, "save current connection settings to file", 30)) << describedPanel(panel);
+    HWND question = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (question = app.program->window("#32770", "Save Current Settings")) != nullptr; }, 30));
+    PostMessageA(GetDlgItem(question, IDYES), BM_CLICK, 0, 0);
+    HWND saving = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (saving = app.program->window("#32770", "Save Connection Configuration")) != nullptr; }, 30));
+    EXPECT_TRUE(waitFor([&] { return !findPanelItem(panel, kMemoryCommand, shown); }, 30)) << describedPanel(panel);
+    HWND savedName = fileNameBox(saving);
+    ASSERT_TRUE(savedName) << textsOf(saving);
+    setText(savedName, app.folders.temp() + "\\saved.kv7-cfg");
+    PostMessageA(GetDlgItem(saving, IDOK), BM_CLICK, 0, 0);
+    EXPECT_TRUE(waitFor([&] { return !IsWindow(saving); }, 30));
+    ASSERT_TRUE(clickPanelItemWhenShown(panel, kMemoryCommand, 60, kChipName)) << describedPanel(panel);
+    app.board.query("ram-set 37 1230 77 66");
+    sent = total();
+    PostMessageA(descendant(view, kRefreshId), BM_CLICK, 0, 0);
+    EXPECT_TRUE(waitFor([&] { return copiedLine(shownLines(editor), 0x1230).find("77 66 ee") != std::string::npos; }, 30))
+        << copiedLine(shownLines(editor), 0x1230);
+    EXPECT_GT(total(), sent) << "Refresh put nothing on the wire after the save";
+    EXPECT_TRUE(exists(app.folders.temp() + "\\saved.kv7-cfg"));
+
     // Load Settings of a copy of the project: the worksheet closes with the old project, the
     // loaded one's chip offers its memory, and its worksheet reads the chip.
     const std::string copy = app.folders.temp() + "\\board.kv7-cfg";
@@ -490,19 +532,7 @@ TEST(MemoryPaneApp, TaskPanelWorksheetEditsUploadAndDownloadOnTheSimulatedChip)
     ASSERT_TRUE(clickPanelItemWhenShown(panel, "load connection from settings file", 30)) << describedPanel(panel);
     HWND picker = nullptr;
     ASSERT_TRUE(waitFor([&] { return (picker = app.program->window("#32770", nullptr)) != nullptr; }, 30));
-    // The file name box: the dialog's one edit (its other boxes are drop-down lists).
-    HWND name = nullptr;
-    EnumChildWindows(
-        picker,
-        [](HWND child, LPARAM found) {
-            char kind[32] = {};
-            GetClassNameA(child, kind, sizeof kind);
-            if (lstrcmpiA(kind, "Edit") != 0 || !IsWindowVisible(child))
-                return TRUE;
-            *reinterpret_cast<HWND*>(found) = child;
-            return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&name));
+    HWND name = fileNameBox(picker);
     ASSERT_TRUE(name) << textsOf(picker);
     setText(name, copy);
     PostMessageA(GetDlgItem(picker, IDOK), BM_CLICK, 0, 0);
