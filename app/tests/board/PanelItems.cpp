@@ -196,11 +196,17 @@ void clickPanelItem(HWND panel, const PanelItem& item)
 bool clickPanelItemWhenShown(HWND panel, const std::string& tooltip, int seconds, const std::string& group)
 {
     // The panel may change between the look and the click (a group's items made again as the
-    // project connects): the item under the mouse is checked again right before the click.
+    // project connects): the item must be where it was at the previous look, and under the
+    // mouse right before the click.
+    RECT previous{};
     return waitFor(
         [&] {
             PanelItem item;
             if (!findPanelItem(panel, tooltip, item, group))
+                return false;
+            const bool settled = EqualRect(&previous, &item.rect) != FALSE;
+            previous = item.rect;
+            if (!settled)
                 return false;
             const RemoteBuffer buffer(panel);
             const HWND tooltipWindow = buffer.usable() ? tooltipOf(panel, buffer) : nullptr;

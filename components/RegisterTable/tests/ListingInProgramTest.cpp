@@ -318,6 +318,11 @@ TEST(ListingInProgram, TheShippedProgramsRegistersItemOpensTheListingThatReadsTh
     app.board().query("chip set 37 1234 ab cd");
     HWND panel = workspacePanel(app.mainWindow());
     ASSERT_TRUE(panel) << "no workspace panel";
+    // "Registers" is listed as the project loads, before it connects; the console's item comes
+    // with the connection, the last change of the chip's group.
+    PanelItem console;
+    ASSERT_TRUE(waitFor([&] { return findPanelItem(panel, "Console", console, kChipName); }, 120))
+        << "the project did not connect: " << describedPanel(panel);
     std::vector<HWND> listings;
     for (int click = 0; click < 2; ++click) {
         ASSERT_TRUE(clickPanelItemWhenShown(panel, "Registers", 120, kChipName))

@@ -85,9 +85,12 @@ TEST(ScriptRunnerOnBoard, TheChipsValidScriptIsOfferedAndAClickRunsItWithTheComp
     HWND panel = workspacePanel(app.mainWindow());
     ASSERT_TRUE(panel) << "no workspace panel";
     app.board().query("chip set 37 1234 ab cd");
+    // The script is listed as the project loads, before it connects; the console's item comes
+    // with the connection, the last change of the chip's group.
     std::vector<PanelItem> items;
-    ASSERT_TRUE(waitFor([&] { return hasCaption(items = panelItems(panel), "Valid"); }, 120))
-        << "no script command in the panel: " << describedPanel(panel);
+    ASSERT_TRUE(waitFor([&] { return hasCaption(items = panelItems(panel), "Console"); }, 120))
+        << "the project did not connect: " << describedPanel(panel);
+    ASSERT_TRUE(hasCaption(items, "Valid")) << "no script command in the panel: " << describedPanel(panel);
     for (const char* hidden : {"Endless", "False", "Five", "Text"})
         EXPECT_FALSE(hasCaption(items, hidden)) << hidden;
     EXPECT_NE(kvtest::takeScreenshot(app.mainWindow(), "scriptrunner/task-panel"), "");
@@ -96,7 +99,7 @@ TEST(ScriptRunnerOnBoard, TheChipsValidScriptIsOfferedAndAClickRunsItWithTheComp
     // CTRL read from it.
     const auto valid = std::find_if(items.begin(), items.end(), [](const PanelItem& item) { return item.tooltip == "Valid"; });
     EXPECT_EQ(valid->group, kChipName);
-    clickPanelItem(panel, *valid);
+    ASSERT_TRUE(clickPanelItemWhenShown(panel, "Valid", 30, kChipName)) << describedPanel(panel);
     EXPECT_TRUE(waitFor([&] { return contentOf(output).find("read ") != std::string::npos; }, 30)) << contentOf(output);
     EXPECT_EQ(contentOf(output).rfind("component ", 0), 0u) << contentOf(output);
     EXPECT_NE(contentOf(output).find("0xABCD"), std::string::npos) << contentOf(output);
