@@ -385,7 +385,16 @@ bool ProjectImp::disconnectForSave(IKV_Project* project)
     if (answer != IDYES)
         throw FrameCommon::EProject("Saving settings was canceled.");
     disconnect(project);
+    // The panel and the components follow: while the user picks the file (the dialog has no
+    // owner) and after a save that failed, the project offers no command of a connection.
+    fire(FrameCommon::Event::ProjectDisconnected);
     return true;
+}
+
+void ProjectImp::reconnectAfterSave(IKV_Project* project)
+{
+    connect(project);
+    fire(FrameCommon::Event::ProjectConnected);
 }
 
 void ProjectImp::saveSettingsFile(ztk::string path)
@@ -400,7 +409,7 @@ void ProjectImp::saveSettingsFile(ztk::string path)
     if (path != defaultPath)
         saveSettings(settings, project, defaultPath, true);
     if (wasConnected)
-        connect(project);
+        reconnectAfterSave(project);
     if (path != defaultPath)
         rememberLastProject(path);
 }
@@ -421,14 +430,14 @@ void ProjectImp::saveSettingsAs()
               settings, IID_IProjectSettings3);
     } catch (const _com_error&) {
         if (wasConnected)
-            connect(project);
+            reconnectAfterSave(project);
         throw;
     }
     const ztk::string path = narrow(chosen);
     if (path != defaultPath)
         saveSettings(settings, project, defaultPath, true);
     if (wasConnected)
-        connect(project);
+        reconnectAfterSave(project);
     if (path != defaultPath)
         rememberLastProject(path);
 }

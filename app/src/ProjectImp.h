@@ -69,8 +69,10 @@ private:
     // Stores the project and attaches the print logger; event 1.
     void storeCoreProject(IKV_Project* project);
     // Asks the user before a connected project is disconnected for a save; true when it was
-    // connected (and is now disconnected). No: EProject "Saving settings was canceled.".
+    // connected (and is now disconnected, event 3). No: EProject "Saving settings was canceled.".
     static bool disconnectForSave(IKV_Project* project);
+    // Connects the project saved while disconnected; event 4.
+    static void reconnectAfterSave(IKV_Project* project);
     static void rememberLastProject(const ztk::string& path);
     // Folder and file name for the file dialogs, from "LastProjectPath" unless it names the
     // default file.

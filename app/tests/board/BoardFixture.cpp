@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <stdexcept>
 
 #include "CKavrelHelper7.h"
@@ -95,7 +96,7 @@ void writeChipDatabase(const std::string& appDataFolder, uint16_t dataPort)
       <object_ref uid="kvsim-register-read"/><object_ref uid="kvsim-register-write"/><object_ref uid=")"
          << kRegisterAccessorUid << R"("/>
       <object_ref uid="kvsim-ramread"/><object_ref uid="kvsim-ramwrite"/>
-      <object_ref uid="kvsim-memory-unconnected"/><object_ref uid="kvsim-memory"/></collection>
+      <object_ref uid="kvsim-memory-unconnected"/><object_ref uid="kvsim-memory"/><object_ref uid="kvsim-prints"/></collection>
   </object>
   <object uid="kvsim-connector"><property name="ObjectType">Connector</property><property name="CoClass">Connector</property>
     <property name="FeatureType">Connector</property><property name="Name">TCP</property>
@@ -118,12 +119,15 @@ void writeChipDatabase(const std::string& appDataFolder, uint16_t dataPort)
     <property name="FeatureType">RegisterAccessor</property>
     <property name="Read">RegisterReadByDBO</property><property name="Write">RegisterWriteByDBO</property></object>
   <object uid="kvsim-ramread"><property name="CoClass">RamRead</property><property name="Name">RamRead</property>
-    <property name="FeatureType">Command</property></object>
+    <property name="FeatureType">Command</property><property name="ConsoleCommand">true</property></object>
   <object uid="kvsim-ramwrite"><property name="CoClass">RamWrite</property><property name="Name">RamWrite</property>
     <property name="FeatureType">Command</property></object>
   <object uid="kvsim-memory"><property name="CoClass">MemoryAccessor</property><property name="FeatureType">MemoryAccessor</property>
     <property name="Read">RamRead</property><property name="Write">RamWrite</property>
     <property name="StartMemory">0</property><property name="EndMemory">)" << kMemoryEnd << R"(</property></object>
+  <object uid="kvsim-prints"><property name="CoClass">PrintFilterMessenger</property><property name="Name">Prints</property>
+    <property name="Dependency">kvsim-serial-one</property><property name="FeatureType">Messenger</property>
+    <property name="SupportsPrints">true</property><property name="User">false</property></object>
   <object uid="kvsim-memory-unconnected"><property name="CoClass">MemoryAccessor</property>
     <property name="FeatureType">MemoryAccessor</property><property name="Name">Unconnected</property>
     <property name="Read">NoSuchRead</property><property name="Write">NoSuchWrite</property>
@@ -131,6 +135,34 @@ void writeChipDatabase(const std::string& appDataFolder, uint16_t dataPort)
 )" << fixtureRegisterObjects("kvsim-chip") << R"(</database>
 )";
     if (!file)
+        throw std::runtime_error("the chip database could not be written");
+}
+
+void addRegistersByName(const std::string& appDataFolder)
+{
+    const std::string path = appDataFolder + "\\Repository\\kvsim.xml";
+    std::string xml;
+    {
+        std::ifstream file(path, std::ios::binary);
+        xml.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    }
+    const auto insert = [&xml](const std::string& before, const std::string& text) {
+        const size_t at = xml.find(before);
+        if (at == std::string::npos)
+            throw std::runtime_error("the chip database has no " + before);
+        xml.insert(at, text);
+    };
+    insert(R"(<object_ref uid="kvsim-prints"/></collection>)",
+           R"(<object_ref uid="kvsim-cache"/><object_ref uid="kvsim-regread"/><object_ref uid="kvsim-regwrite"/>)");
+    insert("</database>", R"(  <object uid="kvsim-cache"><property name="CoClass">RegisterCache</property>
+    <property name="FeatureType">RegisterCache</property><property name="CacheAllRegisters">true</property></object>
+  <object uid="kvsim-regread"><property name="CoClass">RegisterReadByStr</property><property name="Name">RegisterRead</property>
+    <property name="FeatureType">Command</property></object>
+  <object uid="kvsim-regwrite"><property name="CoClass">RegisterWriteByStr</property><property name="Name">RegisterWrite</property>
+    <property name="FeatureType">Command</property></object>
+)");
+    std::ofstream(path, std::ios::binary) << xml;
+    if (!std::ifstream(path))
         throw std::runtime_error("the chip database could not be written");
 }
 

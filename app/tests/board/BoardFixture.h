@@ -40,8 +40,17 @@ inline constexpr const char* kMemoryEnd = "0x10000";
 // chip verification; the register commands by database object (16-bit requests) and the
 // "RegisterAccessor" kRegisterAccessorUid over them, with the registers of FixtureRegisters.h;
 // the RAM commands and a "MemoryAccessor" over them, and a second "MemoryAccessor" named
-// "Unconnected" over commands the chip lacks, which never connects.
+// "Unconnected" over commands the chip lacks, which never connects; the console's part: the
+// print filter "Prints" over serial-one (not the user messenger) and "RamRead" marked
+// "ConsoleCommand", so that the console lists itself for the connected chip.
 void writeChipDatabase(const std::string& appDataFolder, uint16_t dataPort);
+
+// Adds register access by name to the chip of the database writeChipDatabase wrote: the register
+// cache of the chip's registers and "RegisterReadByStr" and "RegisterWriteByStr" named
+// "RegisterRead" and "RegisterWrite", as the console's register lines want them (the
+// component's methods of those names in a script). Throws std::runtime_error
+// when the database is not the fixture's.
+void addRegistersByName(const std::string& appDataFolder);
 
 // Waits until no CKavrel.exe runs, so that the next activation starts one with this process's
 // environment (its application data folder).

@@ -174,6 +174,44 @@ ProgramFolders::ProgramFolders(const std::vector<Module>& modules)
     }
 }
 
+std::vector<std::string> shippedModules()
+{
+    std::vector<std::string> modules;
+    for (const std::string& line : linesOf(binFolder() + "\\AppKavrel.ini"))
+        if (line.rfind("Component", 0) == 0 && line.find('=') != std::string::npos && line.find("Components") != 0)
+            modules.push_back(line.substr(line.find('=') + 1));
+    return modules;
+}
+
+ProgramFolders::ProgramFolders(const ShippedProgram& shipped)
+{
+    for (const std::string& made : {program(), data(), temp()})
+        CreateDirectoryA(made.c_str(), nullptr);
+    EXPECT_TRUE(CopyFileA((binFolder() + "\\AppKavrel.exe").c_str(), (program() + "\\AppKavrel.exe").c_str(), FALSE));
+    const std::vector<std::string> modules = shippedModules();
+    EXPECT_FALSE(modules.empty()) << "the shipped AppKavrel.ini names no module";
+    for (const std::string& module : modules)
+        EXPECT_TRUE(CopyFileA((binFolder() + "\\" + module).c_str(), (program() + "\\" + module).c_str(), FALSE))
+            << module;
+    std::ofstream ini(program() + "\\AppKavrel.ini");
+    size_t component = 0;
+    for (const std::string& line : linesOf(binFolder() + "\\AppKavrel.ini")) {
+        if (line.rfind("NumberOfComponents=", 0) == 0) {
+            ini << "NumberOfComponents=" << modules.size() + shipped.added.size() << "\n";
+            continue;
+        }
+        ini << line << "\n";
+        if (line.rfind("Component", 0) == 0 && line.find("Components") != 0 && ++component == modules.size())
+            for (const Module& module : shipped.added) {
+                EXPECT_TRUE(CopyFileA((binFolder() + "\\" + module.file).c_str(),
+                                      (program() + "\\" + module.name + ".zcm").c_str(), FALSE))
+                    << module.file;
+                ini << "Component" << component++ << "=" << module.name << ".zcm\n";
+            }
+    }
+    ini << shipped.profileLines;
+}
+
 Program::Program(const ProgramFolders& folders) : Program(folders, folders.program()) {}
 
 Program::Program(const ProgramFolders& folders, const std::string& programFolder)
@@ -224,13 +262,16 @@ HWND Program::window(const char* className, const char* title) const
     return nullptr;
 }
 
-void prepareBoardData(const ProgramFolders& folders, const SimulatedBoard& board, const Settings& settings)
+void prepareBoardData(const ProgramFolders& folders, const SimulatedBoard& board, const Settings& settings,
+                      const std::function<void(const std::string& appData)>& chipDatabase)
 {
     // CKavrel.exe takes the data folder of the process that starts it: this one's, for the
     // settings file, and the program's after it, the same folder.
     waitForServerToLeave();
     _putenv_s("KAVREL_APPDATA_FOLDER", folders.data().c_str());
     writeChipDatabase(folders.data(), board.dataPort());
+    if (chipDatabase)
+        chipDatabase(folders.data());
     CreateDirectoryA((folders.data() + "\\KavrelApp").c_str(), nullptr);
     {
         const ComThread com;
@@ -266,6 +307,18 @@ BoardProgram::BoardProgram(const std::vector<Module>& modules, const Settings& s
         ADD_FAILURE() << "the first idle did not connect the default project"
                       << (box ? " (a dialog is up: " + textsOf(box) + ")" : std::string());
     }
+}
+
+BoardProgram::BoardProgram(const ShippedProgram& shipped, const Settings& settings)
+    : simulator(std::make_unique<SimulatedBoard>()), scratch(std::make_unique<ProgramFolders>(shipped))
+{
+    prepareBoardData(*scratch, *simulator, settings, shipped.chipDatabase);
+    running = std::make_unique<Program>(*scratch);
+    if (!waitFor([&] {
+            frame = running->window(nullptr, nullptr);
+            return frame && FindWindowExA(frame, nullptr, "MDIClient", nullptr) != nullptr;
+        }, 120))
+        ADD_FAILURE() << "no main window with its MDI client";
 }
 
 bool BoardProgram::close()

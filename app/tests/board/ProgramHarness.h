@@ -45,10 +45,26 @@ struct Module {
 // The test main frame (tests/frame/ShellFrameModule.cpp) under the name "ShellFrame".
 Module testFrame();
 
+// The program as the build ships it: AppKavrel.exe, the shipped start-up profile "AppKavrel.ini"
+// and every module it names, copied from the bin folder; modules a test adds (its probe) are
+// loaded after the shipped ones, under lines of their own.
+struct ShippedProgram {
+    std::vector<Module> added;
+    // Run on the fixture chip database's folder after it is written, before the chip's project
+    // is saved from it (BoardProgram).
+    std::function<void(const std::string& appData)> chipDatabase;
+    // Lines appended to the profile after the shipped ones (a module's own section).
+    std::string profileLines;
+};
+
+// The modules the shipped "AppKavrel.ini" of the bin folder names, in its order.
+std::vector<std::string> shippedModules();
+
 // Program, data and temporary folders for one run, removed afterwards.
 class ProgramFolders {
 public:
     explicit ProgramFolders(const std::vector<Module>& modules);
+    explicit ProgramFolders(const ShippedProgram& shipped);
 
     std::string program() const { return folder.file("program"); }
     std::string data() const { return folder.file("appdata"); }
@@ -91,7 +107,9 @@ using Settings = std::vector<std::pair<std::string, std::string>>;
 // The board's data in the folders: the chip database, the default connection settings file of
 // the board's chip (made by CKavrel.exe started with that data folder) and Settings.xml with the
 // settings; KAVREL_APPDATA_FOLDER of this process names the data folder afterwards.
-void prepareBoardData(const ProgramFolders& folders, const SimulatedBoard& board, const Settings& settings);
+// chipDatabase, when given, edits the chip database before the settings file is made from it.
+void prepareBoardData(const ProgramFolders& folders, const SimulatedBoard& board, const Settings& settings,
+                      const std::function<void(const std::string& appData)>& chipDatabase = {});
 
 // The window of the test main frame.
 inline constexpr const char* kFrameTitle = "Kavrel test shell";
@@ -106,6 +124,10 @@ class BoardProgram {
 public:
     // settings: (name, value) pairs the program finds in its Settings.xml at start.
     explicit BoardProgram(const std::vector<Module>& modules = {testFrame()}, const Settings& settings = {});
+    // The shipped program (the MDI shell's main frame; no test frame, so no log): the constructor
+    // returns once the main window with its MDI client is there; the project connects at the
+    // first idle, which the workspace panel shows.
+    explicit BoardProgram(const ShippedProgram& shipped, const Settings& settings = {});
     ~BoardProgram();
     BoardProgram(const BoardProgram&) = delete;
     BoardProgram& operator=(const BoardProgram&) = delete;

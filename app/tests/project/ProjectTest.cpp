@@ -297,14 +297,19 @@ TEST(ShellProject, SavingAConnectedProjectAsksAndReconnects)
     EXPECT_FALSE(fileExists(copy));
     EXPECT_TRUE(connected(project()->getCoreProject()));
 
+    // The disconnection for the save and the connection after it are announced (3, then 4).
+    g_events.clear();
     answered(IDYES, [&] { project()->saveSettingsFile(copy); });
     EXPECT_TRUE(fileExists(copy));
     EXPECT_EQ(setting("LastProjectPath"), copy);
     EXPECT_TRUE(connected(project()->getCoreProject()));
+    EXPECT_EQ(g_events, (Types{3, 4}));
 
-    // The default file only: "LastProjectPath" stays.
+    // The default file only: "LastProjectPath" stays; a disconnected project is saved as it is.
     project()->getCoreProject()->Disconnect();
+    g_events.clear();
     project()->saveSettingsFile("");
+    EXPECT_EQ(g_events, Types{});
     EXPECT_EQ(setting("LastProjectPath"), copy);
     EXPECT_FALSE(connected(project()->getCoreProject()));
     project()->getCoreProject()->Connect();

@@ -239,7 +239,7 @@ namespace {
 void runProgram(bool transactions)
 {
     SimulatedBoard board;
-    ProgramFolders folders({});
+    ProgramFolders folders(std::vector<Module>{});
     HttpListener update(UpdateCheck::kVersionFilePath,
                         "[kavrel]\r\nversion=7.5.0.0\r\nInfoURL=https://www.halvex.com/kavrel\r\n");
     prepareBoardData(folders, board, {{UpdateCheck::kServerSetting, update.server()}});

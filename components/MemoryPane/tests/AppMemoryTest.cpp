@@ -1,10 +1,11 @@
-// The memory viewer in the real program: AppKavrel.exe with the MDI shell, MemoryPane.zcm and the
-// test's probe module (tests/probe), CKavrel.exe and the simulated board, whose chip has a
-// "MemoryAccessor" over the simulator's RAM. The task panel's memory command opens the worksheet;
-// the test types into it with posted messages, reads what it shows through its copy command and
-// checks the chip's RAM through the simulator's control channel; then a page's read cancelled
-// while the chip takes it slowly, an upload of a HEX file and downloads, one of them stopped.
-// Screenshots under build/artifacts/memorypane/.
+// The memory viewer in the program as shipped: AppKavrel.exe with the modules of its shipped
+// "AppKavrel.ini" and the test's probe module (tests/probe) after them, CKavrel.exe and the
+// simulated board, whose chip has a "MemoryAccessor" over the simulator's RAM. The chip's memory
+// item of the workspace panel, clicked, opens the worksheet; the test types into it with posted
+// messages, reads what it shows through its copy command and checks the chip's RAM through the
+// simulator's control channel; then a page's read cancelled while the chip takes it slowly, an
+// upload of a HEX file and downloads, one of them stopped. Screenshots under
+// build/artifacts/memorypane/.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "PanelItems.h"
 #include "ProgramHarness.h"
 #include "Screenshot.h"
 #include "kcl/ScopedCoInitialize.h"
@@ -27,7 +29,6 @@ using namespace appkavreltest;
 namespace {
 
 constexpr const char* kMemoryCommand = "Memory (0x0-0x10000)";
-constexpr const char* kMemoryRange = "(0x0-0x10000)";
 constexpr int kViewId = 2028;
 constexpr int kAddressBoxId = 32794;
 constexpr int kRefreshId = 32799;
@@ -117,15 +118,6 @@ std::string shownLines(HWND editor)
     return clipboardText();
 }
 
-void click(HWND window, POINT at, bool move = true)
-{
-    const LPARAM where = MAKELPARAM(at.x, at.y);
-    if (move)
-        PostMessageA(window, WM_MOUSEMOVE, 0, where);
-    PostMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, where);
-    PostMessageA(window, WM_LBUTTONUP, 0, where);
-}
-
 // The copied line of the address, lower case, as the hex editor copies it ("00001230  41 42 ...").
 std::string copiedLine(const std::string& copied, unsigned address)
 {
@@ -133,6 +125,24 @@ std::string copiedLine(const std::string& copied, unsigned address)
     std::snprintf(head, sizeof head, "%08x", address);
     const size_t at = copied.find(head);
     return at == std::string::npos ? std::string() : copied.substr(at, copied.find("\r\n", at) - at);
+}
+
+// The file name box of a file dialog: its one edit (its other boxes are drop-down lists).
+HWND fileNameBox(HWND dialog)
+{
+    HWND name = nullptr;
+    EnumChildWindows(
+        dialog,
+        [](HWND child, LPARAM found) {
+            char kind[32] = {};
+            GetClassNameA(child, kind, sizeof kind);
+            if (lstrcmpiA(kind, "Edit") != 0 || !IsWindowVisible(child))
+                return TRUE;
+            *reinterpret_cast<HWND*>(found) = child;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&name));
+    return name;
 }
 
 std::vector<unsigned char> fileBytes(const std::string& path)
@@ -155,11 +165,10 @@ std::vector<unsigned char> ramBytes(SimulatedBoard& board, unsigned address, uns
     return bytes;
 }
 
-// AppKavrel.exe with the MDI shell, the memory viewer and the probe on the fixture board.
+// AppKavrel.exe as shipped, with the probe, on the fixture board.
 class MemoryProgram {
 public:
-    MemoryProgram()
-        : folders({{"MdiShell.zcm", "MdiShell"}, {"MemoryPane.zcm", "MemoryPane"}, {"memorypane_probe.zcm", "MemoryProbe"}})
+    MemoryProgram() : folders(ShippedProgram{{{"memorypane_probe.zcm", "MemoryProbe"}}})
     {
         waitForServerToLeave();
         _putenv_s("KAVREL_APPDATA_FOLDER", folders.data().c_str());
@@ -213,24 +222,6 @@ public:
         return asked;
     }
 
-    // The panel's items for the accessor's range.
-    std::vector<std::pair<std::string, POINT>> memoryItems()
-    {
-        std::vector<std::pair<std::string, POINT>> items;
-        for (const std::string& line : ask("panel", "panel begin", "panel end", reinterpret_cast<WPARAM>(frame))) {
-            if (line.rfind("item ", 0) != 0)
-                continue;
-            const size_t caption = line.find('|') + 1;
-            const size_t place = line.rfind('|');
-            const std::string text = line.substr(caption, place - caption);
-            if (text.find(kMemoryRange) == std::string::npos)
-                continue;
-            const std::string at = line.substr(place + 1);
-            items.push_back({text, {std::stol(at), std::stol(at.substr(at.find(',') + 1))}});
-        }
-        return items;
-    }
-
     unsigned id(const char* name)
     {
         for (const std::string& line : ask("ids", "", "ids end"))
@@ -267,11 +258,6 @@ std::string joined(const Lines& lines)
     return text;
 }
 
-HWND panelOf(HWND frame)
-{
-    return descendant(frame, 1234);
-}
-
 } // namespace
 
 TEST(MemoryPaneApp, TaskPanelWorksheetEditsUploadAndDownloadOnTheSimulatedChip)
@@ -279,9 +265,8 @@ TEST(MemoryPaneApp, TaskPanelWorksheetEditsUploadAndDownloadOnTheSimulatedChip)
     MemoryProgram app;
     ASSERT_TRUE(app.findFrame()) << "no main frame";
 
-    // The shell lists the connected chip's accessor once; its command opens one worksheet, also
-    // when run twice. The task panel's item runs it through the shell project as the probe does;
-    // when the panel shows the item, it is clicked instead.
+    // The shell lists the connected chip's accessor once, and the panel shows its command under
+    // the chip; a click opens one worksheet, a second click the same one.
     Lines listed;
     ASSERT_TRUE(waitFor([&] {
         listed = app.ask("memory", "memory begin", "memory end");
@@ -290,25 +275,19 @@ TEST(MemoryPaneApp, TaskPanelWorksheetEditsUploadAndDownloadOnTheSimulatedChip)
     // The chip's second accessor never connects: it is there, but no command is listed for it.
     EXPECT_EQ(std::count(listed.begin(), listed.end(), "accessor true"), 1) << joined(listed);
     EXPECT_EQ(std::count(listed.begin(), listed.end(), "accessor false"), 1) << joined(listed);
-    EXPECT_EQ(std::count_if(listed.begin(), listed.end(), [](const std::string& line) { return line.rfind("command ", 0) == 0; }), 1)
+    EXPECT_EQ(std::count_if(listed.begin(), listed.end(), [](const std::string& line) { return line.rfind("command Memory", 0) == 0; }), 1)
         << joined(listed);
     const std::string title = kMemoryCommand;
-    const std::vector<std::pair<std::string, POINT>> items = app.memoryItems();
-    HWND panel = panelOf(app.frame);
-    const auto run = [&] {
-        if (!items.empty() && panel)
-            click(panel, items[0].second);
-        else {
-            const Lines ran = app.ask((std::string("run ") + kMemoryCommand).c_str(), "memory begin", "memory end");
-            EXPECT_NE(std::find(ran.begin(), ran.end(), "ran true"), ran.end()) << joined(ran);
-        }
-    };
-    if (items.empty())
-        std::printf("note: the task panel shows no memory item yet: %s\n",
-                    joined(app.ask("panel", "panel begin", "panel end", reinterpret_cast<WPARAM>(app.frame))).c_str());
-    run();
-    ASSERT_TRUE(waitFor([&] { return app.worksheets(title.c_str()).size() == 1; })) << "no worksheet";
-    run();
+    HWND panel = workspacePanel(app.frame);
+    ASSERT_TRUE(panel) << "no workspace panel";
+    app.board.query("ram-set 37 0 de ad be ef");
+    const unsigned long before = std::stoul(app.board.query("pipe total"));
+    for (int click = 0; click < 2; ++click) {
+        ASSERT_TRUE(clickPanelItemWhenShown(panel, kMemoryCommand, 60, kChipName))
+            << "no memory item under the chip: " << describedPanel(panel);
+        ASSERT_TRUE(waitFor([&] { return app.worksheets(title.c_str()).size() == 1; })) << "no worksheet";
+    }
+    EXPECT_FALSE(waitFor([&] { return app.worksheets(title.c_str()).size() > 1; }, 2)) << "a second worksheet";
     HWND worksheet = app.worksheets(title.c_str()).at(0);
     HWND view = nullptr;
     ASSERT_TRUE(waitFor([&] {
@@ -320,6 +299,11 @@ TEST(MemoryPaneApp, TaskPanelWorksheetEditsUploadAndDownloadOnTheSimulatedChip)
     ASSERT_TRUE(editor && addressBox);
     EXPECT_EQ(GetDlgCtrlID(view), kViewId);
     EXPECT_EQ(app.worksheets(title.c_str()).size(), 1u);
+    // The opened view reads its first page from the chip: its bytes, never "xx", after traffic.
+    std::string first;
+    EXPECT_TRUE(waitFor([&] { return (first = copiedLine(shownLines(editor), 0)).find("de ad be ef") != std::string::npos; }))
+        << first;
+    EXPECT_GT(std::stoul(app.board.query("pipe total")), before) << "the page's read put nothing on the wire";
 
     // An address typed into the box and Enter, then Refresh: the page shows the chip's bytes.
     app.board.query("ram-set 37 1230 4b 61 76 72 65 6c 21 00 10 20 30 40 50 60 70 80");
@@ -501,6 +485,68 @@ TEST(MemoryPaneApp, TaskPanelWorksheetEditsUploadAndDownloadOnTheSimulatedChip)
     EXPECT_FALSE(exists(stopped));
     PostMessageA(stop, BM_CLICK, 0, 0);
     ASSERT_TRUE(waitFor([&] { return !IsWindow(dialog); }));
+
+    // Disconnected by the panel's link, the chip offers no memory command; connected again, the
+    // item is back, and the worksheet it brings reads the chip.
+    PanelItem shown;
+    ASSERT_TRUE(clickPanelItemWhenShown(panel, "Disconnect", 30)) << describedPanel(panel);
+    EXPECT_TRUE(waitFor([&] { return !findPanelItem(panel, kMemoryCommand, shown); }, 30)) << describedPanel(panel);
+    ASSERT_TRUE(clickPanelItemWhenShown(panel, "Connect", 30)) << describedPanel(panel);
+    ASSERT_TRUE(clickPanelItemWhenShown(panel, kMemoryCommand, 60, kChipName)) << describedPanel(panel);
+    EXPECT_TRUE(waitFor([&] { return app.worksheets(title.c_str()).size() == 1; }));
+    app.board.query("ram-set 37 1230 5e 11");
+    sent = total();
+    PostMessageA(descendant(view, kRefreshId), BM_CLICK, 0, 0);
+    EXPECT_TRUE(waitFor([&] { return copiedLine(shownLines(editor), 0x1230).find("5e 11 ee") != std::string::npos; }, 30))
+        << copiedLine(shownLines(editor), 0x1230);
+    EXPECT_GT(total(), sent) << "Refresh put nothing on the wire";
+
+    // Save Settings: the project is disconnected while the user picks the file, so the chip offers
+    // no memory command then; saved and connected again, the item opens the worksheet, and
+    // Refresh reads the chip.
+    ASSERT_TRUE(clickPanelItemWhenShown(panel, "save current connection settings to file", 30)) << describedPanel(panel);
+    HWND question = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (question = app.program->window("#32770", "Save Current Settings")) != nullptr; }, 30));
+    PostMessageA(GetDlgItem(question, IDYES), BM_CLICK, 0, 0);
+    HWND saving = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (saving = app.program->window("#32770", "Save Connection Configuration")) != nullptr; }, 30));
+    EXPECT_TRUE(waitFor([&] { return !findPanelItem(panel, kMemoryCommand, shown); }, 30)) << describedPanel(panel);
+    HWND savedName = fileNameBox(saving);
+    ASSERT_TRUE(savedName) << textsOf(saving);
+    setText(savedName, app.folders.temp() + "\\saved.kv7-cfg");
+    PostMessageA(GetDlgItem(saving, IDOK), BM_CLICK, 0, 0);
+    EXPECT_TRUE(waitFor([&] { return !IsWindow(saving); }, 30));
+    ASSERT_TRUE(clickPanelItemWhenShown(panel, kMemoryCommand, 60, kChipName)) << describedPanel(panel);
+    app.board.query("ram-set 37 1230 77 66");
+    sent = total();
+    PostMessageA(descendant(view, kRefreshId), BM_CLICK, 0, 0);
+    EXPECT_TRUE(waitFor([&] { return copiedLine(shownLines(editor), 0x1230).find("77 66 ee") != std::string::npos; }, 30))
+        << copiedLine(shownLines(editor), 0x1230);
+    EXPECT_GT(total(), sent) << "Refresh put nothing on the wire after the save";
+    EXPECT_TRUE(exists(app.folders.temp() + "\\saved.kv7-cfg"));
+
+    // Load Settings of a copy of the project: the worksheet closes with the old project, the
+    // loaded one's chip offers its memory, and its worksheet reads the chip.
+    const std::string copy = app.folders.temp() + "\\board.kv7-cfg";
+    ASSERT_TRUE(CopyFileA(app.folders.defaultSettingsFile().c_str(), copy.c_str(), FALSE));
+    ASSERT_TRUE(clickPanelItemWhenShown(panel, "load connection from settings file", 30)) << describedPanel(panel);
+    HWND picker = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (picker = app.program->window("#32770", nullptr)) != nullptr; }, 30));
+    HWND name = fileNameBox(picker);
+    ASSERT_TRUE(name) << textsOf(picker);
+    setText(name, copy);
+    PostMessageA(GetDlgItem(picker, IDOK), BM_CLICK, 0, 0);
+    EXPECT_TRUE(waitFor([&] { return app.worksheets(title.c_str()).empty(); }, 60)) << "the worksheet stays";
+    app.board.query("ram-set 37 0 c4 c5 c6");
+    ASSERT_TRUE(clickPanelItemWhenShown(panel, kMemoryCommand, 90, kChipName)) << describedPanel(panel);
+    ASSERT_TRUE(waitFor([&] { return app.worksheets(title.c_str()).size() == 1; })) << "no worksheet after the load";
+    worksheet = app.worksheets(title.c_str()).at(0);
+    ASSERT_TRUE(waitFor([&] { return (view = GetParent(descendant(worksheet, kRefreshId))) != nullptr; }));
+    editor = descendant(view, kHexEditorId);
+    EXPECT_TRUE(waitFor([&] { return (first = copiedLine(shownLines(editor), 0)).find("c4 c5 c6") != std::string::npos; }, 30))
+        << first;
+    EXPECT_FALSE(kvtest::takeScreenshot(app.frame, "memorypane/after-load").empty());
+    EXPECT_FALSE(app.program->window("#32770", nullptr)) << "a box: " << textsOf(app.program->window("#32770", nullptr));
 
     // Closing the worksheet, then the program.
     PostMessageA(worksheet, WM_CLOSE, 0, 0);

@@ -6,7 +6,9 @@
 // "Registers" opens the chip's listing and a second click activates it; selecting the register
 // (its block opened by a double click) shows its page in the bar and Enter reads it from the
 // board; a register filter typed narrows the listing to the block that holds the register. The register documents' probe reads the
-// listing's rows. Screenshots under build/artifacts/registertable/.
+// listing's rows. Then the program as shipped (its shipped "AppKavrel.ini", the probe loaded after
+// its modules): the chip's "Registers" item of the workspace panel, clicked, opens one listing,
+// whose CTRL read by Enter shows the board's value. Screenshots under build/artifacts/registertable/.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -18,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "PanelItems.h"
 #include "ProgramHarness.h"
 #include "Screenshot.h"
 #include "probe/ProbeGrid.h"
@@ -30,7 +33,8 @@ namespace {
 constexpr UINT kHelpViewId = 0xE900;
 constexpr UINT kPageListId = 1;
 
-struct PanelItem {
+// An item of the panel as the test frame logs it.
+struct LoggedItem {
     std::string caption;
     POINT centre{};
 };
@@ -76,7 +80,7 @@ public:
                }, 120);
     }
 
-    std::vector<PanelItem> panelItems()
+    std::vector<LoggedItem> panelItems()
     {
         static const char request[] = "panel";
         COPYDATASTRUCT data{0, sizeof request - 1, const_cast<char*>(request)};
@@ -84,7 +88,7 @@ public:
         SendMessageTimeoutA(frame, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data), SMTO_ABORTIFHUNG, 20000, &answer);
         const Lines lines = linesOf(folders.log());
         const auto begin = std::find(lines.rbegin(), lines.rend(), "panel begin").base();
-        std::vector<PanelItem> items;
+        std::vector<LoggedItem> items;
         for (auto line = begin; line != lines.end() && *line != "panel end"; ++line) {
             if (line->rfind("item ", 0) != 0)
                 continue;
@@ -182,9 +186,9 @@ TEST(ListingInProgram, RegistersOpensTheChipsListingOnceAndTheHelpBarShowsTheSel
     // "Registers" for the chip opens its listing; a second click brings the same one back.
     HWND panel = descendantWithId(app.frame, 1234);
     ASSERT_TRUE(panel);
-    PanelItem registers;
+    LoggedItem registers;
     ASSERT_TRUE(waitFor([&] {
-        for (const PanelItem& item : app.panelItems())
+        for (const LoggedItem& item : app.panelItems())
             if (item.caption == "Registers")
                 registers = item;
         return !registers.caption.empty();
@@ -279,4 +283,95 @@ TEST(ListingInProgram, RegistersOpensTheChipsListingOnceAndTheHelpBarShowsTheSel
         return blockRows(rows = probegrid::gridRows(grid, app.probeLog())) == probegrid::Names{"Category: Status"};
     }, 20)) << probegrid::described(rows);
     kvtest::takeScreenshot(listing, "registertable/filtered_listing_in_program");
+}
+
+namespace {
+
+// The frame's MDI children whose title ends with the text.
+std::vector<HWND> worksheetsEndingWith(HWND frame, const std::string& suffix)
+{
+    std::vector<HWND> found;
+    HWND client = FindWindowExA(frame, nullptr, "MDIClient", nullptr);
+    for (HWND child = client ? GetWindow(client, GW_CHILD) : nullptr; child; child = GetWindow(child, GW_HWNDNEXT)) {
+        char title[256] = {};
+        GetWindowTextA(child, title, sizeof title);
+        const std::string text(title);
+        if (text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0)
+            found.push_back(child);
+    }
+    return found;
+}
+
+} // namespace
+
+TEST(ListingInProgram, TheShippedProgramsRegistersItemOpensTheListingThatReadsTheBoard)
+{
+    std::string probeLog;
+    ShippedProgram shipped{{{"registersheet_probe.zcm", "SheetProbe"}}};
+    // The probe's log in the data folder, named before the program starts.
+    shipped.chipDatabase = [&](const std::string& appData) {
+        probeLog = appData + "\\probe.log";
+        _putenv_s("KV_REGISTERSHEET_PROBE_LOG", probeLog.c_str());
+    };
+    BoardProgram app(shipped, {{"DontShowNews", "true"}});
+    ASSERT_TRUE(app.mainWindow()) << "no main frame";
+    app.board().query("chip set 37 1234 ab cd");
+    HWND panel = workspacePanel(app.mainWindow());
+    ASSERT_TRUE(panel) << "no workspace panel";
+    // "Registers" is listed as the project loads, before it connects; the console's item comes
+    // with the connection, the last change of the chip's group.
+    PanelItem console;
+    ASSERT_TRUE(waitFor([&] { return findPanelItem(panel, "Console", console, kChipName); }, 120))
+        << "the project did not connect: " << describedPanel(panel);
+    std::vector<HWND> listings;
+    for (int click = 0; click < 2; ++click) {
+        ASSERT_TRUE(clickPanelItemWhenShown(panel, "Registers", 120, kChipName))
+            << "no register item under the chip: " << describedPanel(panel);
+        ASSERT_TRUE(waitFor([&] { return (listings = worksheetsEndingWith(app.mainWindow(), " Registers")).size() == 1; }, 30))
+            << "no listing among the worksheets: " << [&] {
+                   std::string titles;
+                   for (HWND child : worksheetsEndingWith(app.mainWindow(), ""))
+                       titles += textsOf(child) + "; ";
+                   kvtest::takeScreenshot(app.mainWindow(), "registertable/no_listing_in_shipped_program");
+                   return titles;
+               }();
+    }
+    EXPECT_FALSE(waitFor([&] { return worksheetsEndingWith(app.mainWindow(), " Registers").size() > 1; }, 2))
+        << "a second listing";
+
+    // The Control block opened by a double click, CTRL selected and read from the board by Enter.
+    HWND form = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (form = descendantWithId(listings[0], 18001)) != nullptr; }));
+    HWND grid = nullptr;
+    for (HWND child = GetWindow(form, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        const int id = GetDlgCtrlID(child);
+        if (id < 18000 || id > 18011)
+            grid = child;
+    }
+    ASSERT_TRUE(grid);
+    probegrid::Rows rows;
+    ASSERT_TRUE(waitFor([&] {
+        rows = probegrid::gridRows(grid, probeLog);
+        return std::any_of(rows.begin(), rows.end(), [](const probegrid::GridRow& row) { return row.name == "Category: Control"; });
+    }, 30)) << probegrid::described(rows);
+    const probegrid::GridRow control = probegrid::rowNamed(rows, "Category: Control");
+    const LPARAM where = MAKELPARAM((control.cell.left + control.cell.right) / 2, (control.cell.top + control.cell.bottom) / 2);
+    PostMessageA(grid, WM_LBUTTONDOWN, MK_LBUTTON, where);
+    PostMessageA(grid, WM_LBUTTONUP, 0, where);
+    PostMessageA(grid, WM_LBUTTONDBLCLK, MK_LBUTTON, where);
+    PostMessageA(grid, WM_LBUTTONUP, 0, where);
+    ASSERT_TRUE(waitFor([&] {
+        rows = probegrid::gridRows(grid, probeLog);
+        return std::any_of(rows.begin(), rows.end(), [](const probegrid::GridRow& row) { return row.name == "CTRL"; });
+    }, 30)) << probegrid::described(rows);
+    probegrid::click(grid, probegrid::rowNamed(rows, "CTRL"));
+    ASSERT_TRUE(waitFor([&] {
+        return probegrid::selectedOf(rows = probegrid::gridRows(grid, probeLog)) == probegrid::Names{"CTRL"};
+    }, 20)) << probegrid::described(rows);
+    PostMessageA(grid, WM_KEYDOWN, VK_RETURN, 0);
+    EXPECT_TRUE(waitFor([&] { return probegrid::valueOf(rows = probegrid::gridRows(grid, probeLog), "CTRL") == "0xABCD"; }, 30))
+        << probegrid::described(rows);
+    kvtest::takeScreenshot(app.mainWindow(), "registertable/listing_in_shipped_program");
+    EXPECT_FALSE(app.program().window("#32770", nullptr)) << "no message box";
+    EXPECT_TRUE(app.close());
 }

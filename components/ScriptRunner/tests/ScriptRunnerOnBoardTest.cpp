@@ -1,15 +1,16 @@
-// AppKavrel.exe on the simulated board (the GUI board harness's folders, the fixture chip's
-// database given scripts) with ScriptRunner.zcm: the task panel's group of the chip offers the
-// script whose validity function returns True and none of those returning False, 5 or "x"; an
-// endless validity function is given up at the start-up file's limit and the panel still lists;
-// a posted click runs MainScript with the chip component of CKavrel.exe.
+// AppKavrel.exe as shipped (its shipped "AppKavrel.ini", the validity time limit set in a section
+// of its own) on the simulated board, the fixture chip's database given register access by name
+// and scripts: the workspace panel's group of the chip offers the script whose validity function
+// returns True and none of those returning False, 5 or "x"; an endless validity function is given
+// up at the profile's limit and the panel still lists; a click on the script's item runs
+// MainScript with the chip component of CKavrel.exe, which reads and writes the chip's registers.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include "PanelItems.h"
 #include "ProgramHarness.h"
 #include "Screenshot.h"
-#include "kcl/ScopedCoInitialize.h"
 
 #include <algorithm>
 #include <fstream>
@@ -21,42 +22,6 @@ using namespace appkavreltest;
 
 namespace {
 
-struct PanelItem {
-    std::string caption;
-    POINT centre{};
-};
-
-std::vector<PanelItem> panelItems(HWND frame, const ProgramFolders& folders)
-{
-    static const char request[] = "panel";
-    COPYDATASTRUCT data{0, sizeof request - 1, const_cast<char*>(request)};
-    DWORD_PTR answer = 0;
-    SendMessageTimeoutA(frame, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data), SMTO_ABORTIFHUNG, 20000, &answer);
-    const Lines lines = linesOf(folders.log());
-    const auto begin = std::find(lines.rbegin(), lines.rend(), "panel begin").base();
-    std::vector<PanelItem> items;
-    for (auto line = begin; line != lines.end() && *line != "panel end"; ++line) {
-        if (line->rfind("item ", 0) != 0)
-            continue;
-        std::vector<std::string> parts;
-        std::stringstream fields(line->substr(5));
-        for (std::string part; std::getline(fields, part, '|');)
-            parts.push_back(part);
-        if (parts.size() < 4)
-            continue;
-        items.push_back({parts[1], {std::stol(parts[3]), std::stol(parts[3].substr(parts[3].find(',') + 1))}});
-    }
-    return items;
-}
-
-BOOL CALLBACK panelWindow(HWND window, LPARAM found)
-{
-    if (GetDlgCtrlID(window) != 1234)
-        return TRUE;
-    *reinterpret_cast<HWND*>(found) = window;
-    return FALSE;
-}
-
 std::string xmlText(const std::string& text)
 {
     std::string out;
@@ -65,10 +30,12 @@ std::string xmlText(const std::string& text)
     return out;
 }
 
-// The fixture chip with five database scripts; MainScript of "Valid" writes the component's
-// instance id (read from CKavrel.exe) into the file.
+// The fixture chip with register access by name and five database scripts; MainScript of "Valid"
+// writes STATUS, reads CTRL and writes the component's instance id (read from CKavrel.exe) and
+// CTRL's read into the file.
 void addScriptsToChipDatabase(const std::string& appData, const std::string& output)
 {
+    addRegistersByName(appData);
     const std::string path = appData + "\\Repository\\kvsim.xml";
     std::string xml = contentOf(path);
     const std::string features = "<collection name=\"Features\">";
@@ -81,8 +48,13 @@ void addScriptsToChipDatabase(const std::string& appData, const std::string& out
                xmlText("Function ScriptIsValidScript(c) : " + validity + " : End Function") +
                "</property><property name=\"MainScript\">" + xmlText(main) + "</property></object>\n";
     };
+    // Each step's line written as it is done, so that a failing step shows where.
     const std::string main = "Sub MainScript(c) : Set f = CreateObject(\"Scripting.FileSystemObject\").CreateTextFile(\"" +
-                             output + "\", True) : f.Write \"component \" & c.InstanceId : f.Close : End Sub";
+                             output + "\", True) : f.WriteLine \"component \" & c.InstanceId : "
+                             "c.RegisterWrite \"STATUS\", &H5A : f.WriteLine \"written\" : "
+                             "r = c.RegisterRead(\"CTRL\") : "
+                             "f.WriteLine \"read \" & c.GetFeature(\"kvsim-regread\").GetResultText(r, 80, 0) : "
+                             "f.Close : End Sub";
     const std::string scripts = script("sr-endless", "Endless", "Do : Loop", main) +
                                 script("sr-false", "False", "ScriptIsValidScript = False", main) +
                                 script("sr-five", "Five", "ScriptIsValidScript = 5", main) +
@@ -94,54 +66,44 @@ void addScriptsToChipDatabase(const std::string& appData, const std::string& out
 
 bool hasCaption(const std::vector<PanelItem>& items, const std::string& caption)
 {
-    return std::any_of(items.begin(), items.end(), [&](const PanelItem& item) { return item.caption == caption; });
+    return std::any_of(items.begin(), items.end(), [&](const PanelItem& item) { return item.tooltip == caption; });
 }
 
 } // namespace
 
-TEST(ScriptRunnerOnBoard, TheChipsValidScriptIsOfferedAndAClickRunsItWithTheComponent)
+TEST(ScriptRunnerOnBoard, TheChipsValidScriptIsOfferedAndAClickRunsItWithTheComponentOnTheBoard)
 {
-    SimulatedBoard board;
-    ProgramFolders folders({testFrame(), {"ScriptRunner.zcm", "ScriptRunner"}});
-    std::ofstream(folders.program() + "\\AppKavrel.ini", std::ios::app) << "[ScriptRunner]\nValidityTimeLimit=2000\n";
-    const std::string output = folders.temp() + "\\main-script.txt";
-    waitForServerToLeave();
-    _putenv_s("KAVREL_APPDATA_FOLDER", folders.data().c_str());
-    writeChipDatabase(folders.data(), board.dataPort());
-    addScriptsToChipDatabase(folders.data(), output);
-    CreateDirectoryA((folders.data() + "\\KavrelApp").c_str(), nullptr);
-    {
-        const kcl::ScopedCoInitialize com(COINIT_APARTMENTTHREADED);
-        writeSettingsFile(folders.defaultSettingsFile());
-    }
-    {
-        Program program(folders);
-        HWND frame = nullptr;
-        ASSERT_TRUE(waitFor([&] { return (frame = program.window(nullptr, kFrameTitle)) != nullptr; }));
-        HWND panel = nullptr;
-        std::vector<PanelItem> items;
-        ASSERT_TRUE(waitFor([&] {
-            if (!panel)
-                EnumChildWindows(frame, panelWindow, reinterpret_cast<LPARAM>(&panel));
-            items = panelItems(frame, folders);
-            return hasCaption(items, "Valid");
-        }, 90)) << "no script command in the panel";
-        for (const char* hidden : {"Endless", "False", "Five", "Text"})
-            EXPECT_FALSE(hasCaption(items, hidden)) << hidden;
-        EXPECT_NE(kvtest::takeScreenshot(frame, "scriptrunner/task-panel"), "");
+    std::string output;
+    ShippedProgram shipped;
+    shipped.chipDatabase = [&](const std::string& appData) {
+        output = appData + "\\main-script.txt";
+        addScriptsToChipDatabase(appData, output);
+    };
+    shipped.profileLines = "[ScriptRunner]\nValidityTimeLimit=2000\n";
+    BoardProgram app(shipped);
+    ASSERT_TRUE(app.mainWindow()) << "no main frame";
+    HWND panel = workspacePanel(app.mainWindow());
+    ASSERT_TRUE(panel) << "no workspace panel";
+    app.board().query("chip set 37 1234 ab cd");
+    // The script is listed as the project loads, before it connects; the console's item comes
+    // with the connection, the last change of the chip's group.
+    std::vector<PanelItem> items;
+    ASSERT_TRUE(waitFor([&] { return hasCaption(items = panelItems(panel), "Console"); }, 120))
+        << "the project did not connect: " << describedPanel(panel);
+    ASSERT_TRUE(hasCaption(items, "Valid")) << "no script command in the panel: " << describedPanel(panel);
+    for (const char* hidden : {"Endless", "False", "Five", "Text"})
+        EXPECT_FALSE(hasCaption(items, hidden)) << hidden;
+    EXPECT_NE(kvtest::takeScreenshot(app.mainWindow(), "scriptrunner/task-panel"), "");
 
-        // A click runs MainScript with the chip component of CKavrel.exe.
-        const auto valid = std::find_if(items.begin(), items.end(), [](const PanelItem& item) { return item.caption == "Valid"; });
-        const LPARAM where = MAKELPARAM(valid->centre.x, valid->centre.y);
-        PostMessageA(panel, WM_MOUSEMOVE, 0, where);
-        PostMessageA(panel, WM_LBUTTONDOWN, MK_LBUTTON, where);
-        PostMessageA(panel, WM_LBUTTONUP, 0, where);
-        EXPECT_TRUE(waitFor([&] { return contentOf(output).rfind("component ", 0) == 0 && contentOf(output).size() > 10; }, 30))
-            << contentOf(output);
-        EXPECT_FALSE(program.window("#32770", nullptr)) << "no message box";
-
-        PostMessageA(frame, WM_CLOSE, 0, 0);
-        EXPECT_EQ(program.exitCode(), 0u);
-    }
-    EXPECT_TRUE(serverLeft(60)) << "CKavrel.exe did not leave";
+    // A click runs MainScript with the chip component of CKavrel.exe: STATUS written on the chip,
+    // CTRL read from it.
+    const auto valid = std::find_if(items.begin(), items.end(), [](const PanelItem& item) { return item.tooltip == "Valid"; });
+    EXPECT_EQ(valid->group, kChipName);
+    ASSERT_TRUE(clickPanelItemWhenShown(panel, "Valid", 30, kChipName)) << describedPanel(panel);
+    EXPECT_TRUE(waitFor([&] { return contentOf(output).find("read ") != std::string::npos; }, 30)) << contentOf(output);
+    EXPECT_EQ(contentOf(output).rfind("component ", 0), 0u) << contentOf(output);
+    EXPECT_NE(contentOf(output).find("0xABCD"), std::string::npos) << contentOf(output);
+    EXPECT_NE(app.board().query("chip get 37 20 2").find("5a"), std::string::npos) << app.board().query("chip get 37 20 2");
+    EXPECT_FALSE(app.program().window("#32770", nullptr)) << "no message box";
+    EXPECT_TRUE(app.close());
 }
