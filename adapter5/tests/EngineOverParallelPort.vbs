@@ -166,8 +166,9 @@ projects = Empty
 options.Disconnect
 Check options.IsConnected = 0, "disconnected"
 
-' An I2C bus object from the previous generation's settings below a scratch root key: the
-' register file at 0xA0 on the port's bus, through a private engine and its own transactions.
+' An I2C bus object from the previous generation's settings below a scratch root key (no port:
+' the default 0x378): the register file at 0xA0 on the port's bus, through a private engine and
+' its own transactions.
 Const kI2CRoot = "Software\Orvane\CKavrelTests\AdapterI2C2"
 Dim i2cSettings, i2c, bytesOut, pointer, readBack
 Set i2cSettings = CreateObject("CKavrel.Settings")
@@ -196,9 +197,20 @@ written = pointer.Buffer
 i2c.WriteThenRead &HA0, pointer.Buffer, 2, written
 Check Err.Number = 0, "I2C2 WriteThenRead of the written bytes: " & Hex(Err.Number) & " " & Err.Description
 Err.Clear
+' A plain read continues from the register pointer that a write set.
+Dim plain
+pointer.VariantBuffer = Array(&H20)
+i2c.Write &HA0, pointer.Buffer
+Check Err.Number = 0, "I2C2 Write of the pointer: " & Hex(Err.Number) & " " & Err.Description
+Err.Clear
+plain = pointer.Buffer
+i2c.Read &HA0, 2, plain
+Check Err.Number = 0, "I2C2 Read: " & Hex(Err.Number) & " " & Err.Description
+Err.Clear
 On Error GoTo 0
 Check ByteArrayText(readBack) = "11 22", "the register file read over I2C: " & ByteArrayText(readBack)
 Check ByteArrayText(written) = "5a a5", "the register file written over I2C: " & ByteArrayText(written)
+Check ByteArrayText(plain) = "11 22", "the register file read by a plain I2C read: " & ByteArrayText(plain)
 Set i2c = Nothing
 WScript.Echo "I2C2 over the parallel port: 0x20 read as " & ByteArrayText(readBack) & _
              ", 0x30 written and read as " & ByteArrayText(written)
