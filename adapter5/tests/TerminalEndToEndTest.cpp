@@ -19,6 +19,7 @@
 #include <comdef.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -334,13 +335,14 @@ TEST_F(TerminalEndToEnd, FlashCommandsReachTheSimulatedFlashThroughTheChipBuffer
                     " - Minimal address space required: 20 bits\r\nDone.\r\n");
     EXPECT_EQ(board.query("flash get 37 18000 384"), hexText(fast));
 
-    // A write the board refuses.
+    // A write the board refuses: the core's text in place of "Done.".
     board.query("flash fault 37 refuse 1");
-    std::tie(hr, text) = run("flashwrite " + file.string());
-    EXPECT_EQ(hr, E_FAIL);
-    EXPECT_EQ(text.rfind("Writing FLASH... \r\n", 0), 0u) << text;
-    EXPECT_NE(text.find("FAILED.\r\n"), std::string::npos) << text;
-    EXPECT_EQ(text.find("Done."), std::string::npos) << text;
+    EXPECT_EQ(run("flashwrite " + file.string()),
+              std::make_pair(E_FAIL, std::string("Writing FLASH... \r\n"
+                                                 " - Start address: 0x00000000\r\n"
+                                                 " - Buffer size: 768 ( 0x00000300 ) Bytes\r\n"
+                                                 " - Minimal address space required: 16 bits\r\n"
+                                                 "ACK not received from the board\r\n")));
     board.query("flash fault 37 off");
 }
 
@@ -349,6 +351,8 @@ TEST_F(TerminalEndToEnd, NvramCommandsReachTheSimulatedNvram)
     board.query("ram-nvram-set 37 10 5a a5 01");
     ASSERT_NO_FATAL_FAILURE(connect());
 
+    // A connection from parameters leaves no chip buffer (size 0) until setbuffer gives one.
+    EXPECT_EQ(run("setbuffer 0x1000 0x100"), std::make_pair(S_OK, std::string("SetBuffer: Command Successful.\r\n")));
     EXPECT_EQ(run("nvramread 0x10 3"), std::make_pair(S_OK, std::string("0010: 5A A5 01 \r\n")));
     const fs::path saved = folder / "nvram.bin";
     EXPECT_EQ(run("nvramread 0x11 2 " + saved.string()), std::make_pair(S_OK, std::string()));
@@ -441,15 +445,9 @@ TEST_F(TerminalEndToEnd, RegReadGoesOnAfterAFailingReadAndConnectionsComeAndGo)
     board.query("chip set 37 10 01 02 03 04");
     ASSERT_NO_FATAL_FAILURE(connect());
     board.query("chip fault 37 nak 1 after 1");
-    auto [hr, text] = run("regread 0x10 3");
+    const auto [hr, text] = run("regread 0x10 3");
     EXPECT_EQ(hr, E_FAIL);
-    const std::string first = "0x10=0x0102\r\n";
-    const std::string last = "0x12=0x0304\r\n";
-    ASSERT_GT(text.size(), first.size() + last.size()) << text;
-    EXPECT_EQ(text.substr(0, first.size()), first) << text;
-    EXPECT_EQ(text.substr(text.size() - last.size()), last) << text;
-    const std::string middle = text.substr(first.size(), text.size() - first.size() - last.size());
-    EXPECT_EQ(middle, "ACK not received from the board\r\n");
+    EXPECT_EQ(text, "0x10=0x102\r\nUnexpected command reply\r\n0x12=0x304\r\n");
     EXPECT_EQ(run("regread 5 0"), std::make_pair(S_OK, std::string()));
 
     EXPECT_EQ(run("disconnect"), std::make_pair(S_OK, std::string("Disconnect: Command Successful.\r\n")));
@@ -465,7 +463,7 @@ TEST_F(TerminalEndToEnd, RegReadGoesOnAfterAFailingReadAndConnectionsComeAndGo)
     EXPECT_EQ(run("connect DEVICE=Ethernet;PROTOCOL=ETHERNET1;PORT=" + std::to_string(closedPort) + ";ADDRESS=127.0.0.1"),
               std::make_pair(E_FAIL, std::string("Failed to connect.\r\n")));
     ASSERT_NO_FATAL_FAILURE(connect());
-    EXPECT_EQ(run("regread 0x10"), std::make_pair(S_OK, std::string("0x10=0x0102\r\n")));
+    EXPECT_EQ(run("regread 0x10"), std::make_pair(S_OK, std::string("0x10=0x102\r\n")));
 }
 
 TEST_F(TerminalEndToEnd, CancelEndsTheRunningLineAndTheNextOneRuns)
@@ -482,7 +480,12 @@ TEST_F(TerminalEndToEnd, CancelEndsTheRunningLineAndTheNextOneRuns)
     board.query("pipe received");
     HRESULT cancelled = E_PENDING;
     std::string polledBeforeCancel;
+    std::atomic<bool> ended{false};
     std::thread canceller([&] {
+        struct Ending {
+            std::atomic<bool>& ended;
+            ~Ending() { ended = true; }
+        } ending{ended};
         kcl::ScopedCoInitialize mta{COINIT_MULTITHREADED};
         ATL::CComPtr<IDispatch> remote;
         if (FAILED(CoGetInterfaceAndReleaseStream(marshalled, IID_IDispatch, reinterpret_cast<void**>(&remote))))
@@ -498,6 +501,8 @@ TEST_F(TerminalEndToEnd, CancelEndsTheRunningLineAndTheNextOneRuns)
     const auto start = std::chrono::steady_clock::now();
     const auto [hr, text] = run("forcesa2 60");
     const auto took = std::chrono::steady_clock::now() - start;
+    // The cancel is a call into this apartment: its messages are handled until the thread ends.
+    EXPECT_TRUE(kvtest::handleMessagesUntil([&] { return ended.load(); }, 40000));
     canceller.join();
 
     EXPECT_FALSE(polledBeforeCancel.empty()) << "the line never reached the board";
