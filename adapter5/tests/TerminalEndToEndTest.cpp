@@ -1,6 +1,9 @@
 // The terminal language from a client of "CKavrel.KavrelEngine" through CKavrel.exe against
 // boardsim.exe over Ethernet, with the fixture chip database in the test's application data
-// folder: each command's effect is checked on the simulator's control channel.
+// folder: each command's effect is checked on the simulator's control channel (its chip's
+// registers, RAM, NVRAM, flash and chip buffer, the requests it logged, the bytes on the link) or
+// on the core's chip component; a Cancel from another apartment and the connection dialog's OK
+// (under the slot's Xvfb) with them.
 #include "FakeTerminal.h"
 
 #include "CKavrel5Adapter.h"
@@ -392,6 +395,10 @@ TEST_F(TerminalEndToEnd, ControlCommandsSendTheirRequestsAndSettingsReachTheChip
         EXPECT_EQ(board.query("chip log 37"), c.requests) << c.line;
     }
 
+    // No core command class takes the I2C operations' parameter lists: the chip has none.
+    for (const char* line : {"i2cread 0x50 0 2", "i2cwrite 0x50 0 1 2"})
+        EXPECT_EQ(run(line), std::make_pair(E_FAIL, std::string("Command Not Found\r\n"))) << line;
+
     // A parameter already sent stays sent when the line then fails.
     board.query("chip log 37 clear");
     EXPECT_EQ(run("appstest 3 5 x"), std::make_pair(E_FAIL, std::string("Unexpected parameters.\r\n")));
@@ -508,7 +515,8 @@ TEST_F(TerminalEndToEnd, CancelEndsTheRunningLineAndTheNextOneRuns)
     EXPECT_FALSE(polledBeforeCancel.empty()) << "the line never reached the board";
     EXPECT_EQ(cancelled, S_OK);
     EXPECT_EQ(hr, E_FAIL) << text;
-    EXPECT_NE(text, "ForceSA2: Command Successful.\r\n");
+    // The poll's next read finds its transaction ended: the core's text.
+    EXPECT_EQ(text.rfind("Transaction has expired", 0), 0u) << text;
     EXPECT_LT(took, std::chrono::seconds(30)) << "the poll ran to its end";
     board.query("chip serial-one 37 on");
     EXPECT_EQ(run("regread 0x1234"), std::make_pair(S_OK, std::string("0x1234=0xABCD\r\n")));
