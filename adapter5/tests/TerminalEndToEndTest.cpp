@@ -515,8 +515,9 @@ TEST_F(TerminalEndToEnd, CancelEndsTheRunningLineAndTheNextOneRuns)
     EXPECT_FALSE(polledBeforeCancel.empty()) << "the line never reached the board";
     EXPECT_EQ(cancelled, S_OK);
     EXPECT_EQ(hr, E_FAIL) << text;
-    // The poll's next read finds its transaction ended: the core's text.
-    EXPECT_EQ(text.rfind("Transaction has expired", 0), 0u) << text;
+    // The poll's next transfer finds its transaction ended: the core's text, or the line's own
+    // when the core's failure comes without one (which of its transfers fails is a race).
+    EXPECT_TRUE(text.rfind("Transaction has expired", 0) == 0 || text == "Failed to execute command.\r\n") << text;
     EXPECT_LT(took, std::chrono::seconds(30)) << "the poll ran to its end";
     board.query("chip serial-one 37 on");
     EXPECT_EQ(run("regread 0x1234"), std::make_pair(S_OK, std::string("0x1234=0xABCD\r\n")));
