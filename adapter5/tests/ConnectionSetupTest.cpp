@@ -250,6 +250,47 @@ TEST(ConnectionSetup, StoredValuesAndTheUsbSpeedTable)
     }
 }
 
+TEST(ConnectionSetup, TheI2cBusObjectsConnectWithTheirSettingsAndClock)
+{
+    const struct {
+        const char* clock; // "par_ClockFreq"; null when not set
+        const char* port;  // "par_Port"; null when not set
+        Kavrel::I2cBusConnection connection;
+    } parallel[] = {
+        {nullptr, nullptr, {{{"protocol", "i2c"}, {"port", "0x378"}, {"frequency", "60000"}, {"type", "Parallel"}}, 60000}},
+        {"0x186A0", "0x278", {{{"protocol", "i2c"}, {"port", "0x278"}, {"frequency", "0x186A0"}, {"type", "Parallel"}}, 100000}},
+        {"100k", nullptr, {{{"protocol", "i2c"}, {"port", "0x378"}, {"frequency", "100k"}, {"type", "Parallel"}}, 0}},
+    };
+    for (const auto& c : parallel) {
+        MemorySettings settings;
+        if (c.clock)
+            settings.subSettings(kParallel).setString("par_ClockFreq", c.clock);
+        if (c.port)
+            settings.subSettings(kParallel).setString("par_Port", c.port);
+        const Kavrel::I2cBusConnection connection = Kavrel::parallelI2cBus(settings);
+        EXPECT_EQ(connection.properties, c.connection.properties) << (c.clock ? c.clock : "default");
+        EXPECT_EQ(connection.frequency, c.connection.frequency) << (c.clock ? c.clock : "default");
+    }
+
+    const struct {
+        const char* speed; // "usb_Speed"; null when not set
+        const char* text;
+        std::uint32_t frequency;
+    } usb[] = {{nullptr, "330000", 330000}, {"2", "217000", 217000}, {"7", "36000", 36000}};
+    for (const auto& c : usb) {
+        MemorySettings settings;
+        if (c.speed)
+            settings.subSettings(kUsb).setString("usb_Speed", c.speed);
+        const Kavrel::I2cBusConnection connection = Kavrel::usbI2cBus(settings);
+        EXPECT_EQ(connection.properties,
+                  (ConnectionProperties{{"protocol", "I2C"}, {"speed", c.text}, {"type", "USB"}, {"port", "USB"}}));
+        EXPECT_EQ(connection.frequency, c.frequency);
+    }
+    MemorySettings outside;
+    outside.subSettings(kUsb).setString("usb_Speed", "8");
+    EXPECT_THROW(Kavrel::usbI2cBus(outside), Kavrel::EEngineImplementation);
+}
+
 TEST(ConnectionSetup, SettingsThatConnectNothingFailBeforeTheEngineIsAsked)
 {
     MemorySettings settings;

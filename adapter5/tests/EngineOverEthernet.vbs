@@ -210,7 +210,8 @@ interpreter.DebugOn
 Check Err.Number = &H80004005 And Err.Description = "ACK not received from the board" And _
       Err.Source = "-2147199415", "a refused command: " & Hex(Err.Number) & " " & Err.Source & " " & Err.Description
 Err.Clear
-interpreter.Reset 1
+Dim lacking
+lacking = interpreter.I2CRead(&H50, 0, 1)
 Check Err.Number = &H80004005 And Err.Description = "Command Not Found", _
       "a command the chip lacks: " & Hex(Err.Number) & " " & Err.Description
 On Error GoTo 0

@@ -151,7 +151,8 @@ interpreter.ShortTimeout = 500
 Check interpreter.ShortDelay = 500 And chip.GetProperty("ShortCommandTimeout") = "500", _
       "ShortTimeout: " & interpreter.ShortDelay & " " & chip.GetProperty("ShortCommandTimeout")
 On Error Resume Next
-interpreter.Reset 1
+Dim lacking
+lacking = interpreter.I2CRead(&H50, 0, 1)
 Check Err.Number = &H80004005 And Err.Description = "Command Not Found", _
       "a command the chip lacks: " & Hex(Err.Number) & " " & Err.Description
 On Error GoTo 0
@@ -166,8 +167,9 @@ projects = Empty
 options.Disconnect
 Check options.IsConnected = 0, "disconnected"
 
-' An I2C bus object from the previous generation's settings below a scratch root key: the
-' register file at 0xA0 on the port's bus, through a private engine and its own transactions.
+' An I2C bus object from the previous generation's settings below a scratch root key (no port:
+' the default 0x378): the register file at 0xA0 on the port's bus, through a private engine and
+' its own transactions.
 Const kI2CRoot = "Software\Orvane\CKavrelTests\AdapterI2C2"
 Dim i2cSettings, i2c, bytesOut, pointer, readBack
 Set i2cSettings = CreateObject("CKavrel.Settings")
@@ -196,12 +198,58 @@ written = pointer.Buffer
 i2c.WriteThenRead &HA0, pointer.Buffer, 2, written
 Check Err.Number = 0, "I2C2 WriteThenRead of the written bytes: " & Hex(Err.Number) & " " & Err.Description
 Err.Clear
+' A plain read continues from the register pointer that a write set.
+Dim plain
+pointer.VariantBuffer = Array(&H20)
+i2c.Write &HA0, pointer.Buffer
+Check Err.Number = 0, "I2C2 Write of the pointer: " & Hex(Err.Number) & " " & Err.Description
+Err.Clear
+plain = pointer.Buffer
+i2c.Read &HA0, 2, plain
+Check Err.Number = 0, "I2C2 Read: " & Hex(Err.Number) & " " & Err.Description
+Err.Clear
 On Error GoTo 0
 Check ByteArrayText(readBack) = "11 22", "the register file read over I2C: " & ByteArrayText(readBack)
 Check ByteArrayText(written) = "5a a5", "the register file written over I2C: " & ByteArrayText(written)
+Check ByteArrayText(plain) = "11 22", "the register file read by a plain I2C read: " & ByteArrayText(plain)
 Set i2c = Nothing
 WScript.Echo "I2C2 over the parallel port: 0x20 read as " & ByteArrayText(readBack) & _
              ", 0x30 written and read as " & ByteArrayText(written)
+
+' The same over the USB-to-I2C bridge, speed index 2: the simulated bridge of CKavrel.exe's
+' bridge plug-in (set up by the launcher), whose bus holds a register file at 0xA0 (0x20 = 33 44).
+Const kUsbRoot = "Software\Orvane\CKavrelTests\AdapterI2C2Usb"
+Dim usbI2c, usbRead, usbPlain
+Set i2cSettings = CreateObject("CKavrel.Settings")
+i2cSettings.RegistryRootKey = kUsbRoot
+i2cSettings.SubSettings("Connection Dialog\I2CConnection").Item("i2c_Device") = "USB"
+i2cSettings.SubSettings("Connection Dialog\USB To I2C Settings").Item("usb_Speed") = "2"
+Set i2cSettings = Nothing
+bytesOut.VariantBuffer = Array(&H30, &H66, &H77)
+On Error Resume Next
+Set usbI2c = CreateObject("CKavrel.I2C2Connection").ConnectFromRegistry(kUsbRoot)
+Check Err.Number = 0, "ConnectFromRegistry over USB: " & Hex(Err.Number) & " " & Err.Description
+Err.Clear
+usbI2c.Write &HA0, bytesOut.Buffer
+Check Err.Number = 0, "I2C2 Write over USB: " & Hex(Err.Number) & " " & Err.Description
+Err.Clear
+pointer.VariantBuffer = Array(&H20)
+usbRead = pointer.Buffer
+usbI2c.WriteThenRead &HA0, pointer.Buffer, 2, usbRead
+Check Err.Number = 0, "I2C2 WriteThenRead over USB: " & Hex(Err.Number) & " " & Err.Description
+Err.Clear
+pointer.VariantBuffer = Array(&H30)
+usbI2c.Write &HA0, pointer.Buffer
+usbPlain = pointer.Buffer
+usbI2c.Read &HA0, 2, usbPlain
+Check Err.Number = 0, "I2C2 Read over USB: " & Hex(Err.Number) & " " & Err.Description
+Err.Clear
+On Error GoTo 0
+Check ByteArrayText(usbRead) = "33 44", "the bridge's register file read: " & ByteArrayText(usbRead)
+Check ByteArrayText(usbPlain) = "66 77", "the bridge's register file written and read: " & ByteArrayText(usbPlain)
+Set usbI2c = Nothing
+WScript.Echo "I2C2 over the USB bridge: 0x20 read as " & ByteArrayText(usbRead) & _
+             ", 0x30 written and read as " & ByteArrayText(usbPlain)
 Set buffer = Nothing
 Set messenger = Nothing
 Set interpreter = Nothing
@@ -210,6 +258,12 @@ Set engine = Nothing
 Set chip = Nothing
 project.RemoveProperty "KeepAlive"
 Set project = Nothing
+' The USB bus object's adapter project (its own type and port) goes too.
+Dim kept
+For Each kept In AdapterProjects()
+    If kept.HasProperty("KeepAlive") Then kept.RemoveProperty "KeepAlive"
+Next
+Set kept = Nothing
 Dim defaultFile
 defaultFile = Env("USERPROFILE") & "\CKavrel5Adapter\DefaultConnectKavrel6Project.xml"
 If files.FileExists(defaultFile) Then files.DeleteFile defaultFile

@@ -192,4 +192,31 @@ TEST(TerminalOutput, HexDumpByteListAndBufferInfo)
     EXPECT_EQ(terminal.references(), 1u);
 }
 
+// Nothing in the adapter prints to the second terminal yet; what it is given goes there, or to
+// the terminal while no second one is set.
+TEST(TerminalOutput, TheOutputTakesWhatIsPrintedToItInPlaceOfTheTerminal)
+{
+    kcl::ScopedCoInitialize com(COINIT_APARTMENTTHREADED);
+    adaptertest::FakeTerminal terminal;
+    adaptertest::FakeTerminal second;
+    Kavrel::TerminalWrapper output;
+    output.printOutput("to nobody");
+
+    output.setTerminal(&terminal);
+    output.printOutput("%s %d\r\n", "first", 1);
+    output.setOutput(&second);
+    output.printOutput("%s", std::string(5000, 'y').c_str());
+    output.print("terminal only\r\n");
+    EXPECT_EQ(terminal.prints, (std::vector<std::wstring>{L"first 1\r\n", L"terminal only\r\n"}));
+    ASSERT_EQ(second.prints.size(), 1u);
+    EXPECT_EQ(second.prints[0], std::wstring(1023, L'y'));
+
+    output.setTerminal(nullptr);
+    output.printOutput("output alone");
+    EXPECT_EQ(second.prints.back(), L"output alone");
+    output.setOutput(nullptr);
+    EXPECT_EQ(terminal.references(), 1u);
+    EXPECT_EQ(second.references(), 1u);
+}
+
 } // namespace

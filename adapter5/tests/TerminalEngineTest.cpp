@@ -202,6 +202,18 @@ TEST_F(Terminal, TerminalAndOutputAreHandedBack)
     EXPECT_EQ(engine->get_Terminal(&held), S_OK);
     EXPECT_EQ(held.p, static_cast<ITerminal*>(&terminal));
     held.Release();
+
+    // The second terminal is handed back; the language's texts still go to the first.
+    adaptertest::FakeTerminal second;
+    ASSERT_EQ(engine->put_Output(&second), S_OK);
+    EXPECT_EQ(engine->get_Output(&held), S_OK);
+    EXPECT_EQ(held.p, static_cast<ITerminal*>(&second));
+    held.Release();
+    EXPECT_EQ(run("echo first"), std::make_pair(S_OK, std::string("first\r\n")));
+    EXPECT_TRUE(second.prints.empty());
+    EXPECT_EQ(engine->put_Output(nullptr), S_OK);
+    EXPECT_EQ(second.references(), 1u);
+
     EXPECT_EQ(engine->put_Terminal(nullptr), S_OK);
     EXPECT_EQ(terminal.references(), 1u);
 }
@@ -261,6 +273,31 @@ TEST_F(Terminal, ALongLineRunsWholeAndCountsAsOneLine)
     EXPECT_EQ(hr, E_FAIL);
     EXPECT_EQ(text.find("Unknown command.\r\n"), text.rfind("Unknown command.\r\n"));
     EXPECT_NE(text.find("Error executing batch file at line 2.\r\n"), std::string::npos) << text;
+}
+
+TEST_F(Terminal, ABatchLongerThanASecondPrintsItsTimeAndOneThatCannotBeReadRunsNothing)
+{
+    const fs::path slow = write("slow.txt", "delay 1100\n");
+    const auto [hr, text] = run("batch " + slow.string());
+    EXPECT_EQ(hr, S_OK);
+    const std::string head = "Delay: Command Successful.\r\nExecution time: ";
+    const std::string tail = "s\r\nBatch: Command Successful.\r\n";
+    ASSERT_EQ(text.rfind(head, 0), 0u) << text;
+    ASSERT_GT(text.size(), head.size() + tail.size());
+    EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
+    const std::string seconds = text.substr(head.size(), text.size() - head.size() - tail.size());
+    EXPECT_EQ(seconds.size(), 4u) << "two decimals: " << seconds;
+    EXPECT_GE(std::stod(seconds), 1.1);
+
+    // A folder, and a file another holder keeps to itself: neither opens, no line runs.
+    const fs::path locked = write("locked.txt", "echo never\n");
+    const HANDLE holder = CreateFileW(locked.wstring().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+    for (const fs::path& unreadable : {folder, locked})
+        EXPECT_EQ(run("batch \"" + unreadable.string() + "\""),
+                  std::make_pair(E_FAIL, std::string("Failed to open file.\r\n")))
+            << unreadable;
+    CloseHandle(holder);
 }
 
 TEST_F(Terminal, LegacyBatchLines)

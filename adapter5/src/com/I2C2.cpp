@@ -3,6 +3,7 @@
 #include "com/AnsiText.h"
 #include "com/NewObject.h"
 #include "engine/ComCalls.h"
+#include "engine/ConnectionSetup.h"
 #include "engine/EngineErrors.h"
 #include "ncl/WindowsRegistrySettings.h"
 #include "support/Conversions.h"
@@ -31,10 +32,10 @@ void CI2C2Bus<Derived, Exception>::FinalRelease()
 }
 
 template <class Derived, class Exception>
-void CI2C2Bus<Derived, Exception>::connectWith(const std::vector<_bstr_t>& properties, std::uint32_t frequency)
+void CI2C2Bus<Derived, Exception>::connectWith(const I2cBusConnection& connection)
 {
-    m_frequency = frequency;
-    const SafeArrayHolder list = filterOf(properties);
+    m_frequency = connection.frequency;
+    const SafeArrayHolder list = connectionList(connection.properties);
     m_i2cOut = m_engine->connectI2C(list.get());
     if (!m_i2cOut)
         throw EEngineImplementation(EEngineImplementation::noI2cOutput);
@@ -125,25 +126,14 @@ STDMETHODIMP CI2C2Bus<Derived, Exception>::WriteThenRead(int address, SAFEARRAY*
     });
 }
 
-void CI2C2_Parallel::connect(ncl::Settings& root)
+void CI2C2_Parallel::connect(ncl::Settings& settings)
 {
-    ncl::Settings& settings = root.subSettings("Connection Dialog\\Parallel");
-    const std::string clock = ncl::getStringOr(settings, "par_ClockFreq", "60000");
-    const std::string port = ncl::getStringOr(settings, "par_Port", "0x378");
-    connectWith({L"protocol", L"i2c", L"port", port.c_str(), L"frequency", clock.c_str(), L"type", L"Parallel"},
-                parseUnsignedText(clock.c_str()));
+    connectWith(parallelI2cBus(settings));
 }
 
-void CI2C2_USB::connect(ncl::Settings& root)
+void CI2C2_USB::connect(ncl::Settings& settings)
 {
-    ncl::Settings& settings = root.subSettings("Connection Dialog\\USB To I2C Settings");
-    const std::uint32_t index = parseUnsignedText(ncl::getStringOr(settings, "usb_Speed", "0").c_str());
-    const auto& speeds = EngineImplementation::usbI2cSpeeds();
-    if (index >= speeds.size())
-        throw EEngineImplementation(EEngineImplementation::invalidUsbSpeed);
-    const std::string& speed = speeds[index];
-    connectWith({L"protocol", L"I2C", L"speed", speed.c_str(), L"type", L"USB", L"port", L"USB"},
-                parseUnsignedText(speed.c_str()));
+    connectWith(usbI2cBus(settings));
 }
 
 template class CI2C2Bus<CI2C2_Parallel, EI2CParallel>;

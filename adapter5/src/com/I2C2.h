@@ -5,6 +5,7 @@
 #pragma once
 
 #include "CKavrel5Adapter.h"
+#include "engine/ConnectionSetup.h"
 #include "engine/EngineImplementation.h"
 #include "kcl/Exception.h"
 #include "ncl/Settings.h"
@@ -46,8 +47,8 @@ public:
     STDMETHODIMP WriteThenRead(int address, SAFEARRAY* writeBuffer, int readCount, SAFEARRAY** readBuffer) override;
 
 protected:
-    // Connects with the properties (name/value texts); throws when there is no I2C output.
-    void connectWith(const std::vector<_bstr_t>& properties, std::uint32_t frequency);
+    // Connects as the set-up says; throws when there is no I2C output.
+    void connectWith(const I2cBusConnection& connection);
 
 private:
     // The caller's bytes as an array of VARIANT: the array itself or a new one (then owned).
@@ -69,13 +70,13 @@ private:
 
 class ATL_NO_VTABLE CI2C2_Parallel : public CI2C2Bus<CI2C2_Parallel, EI2CParallel> {
 public:
-    // "Connection Dialog\Parallel": "par_ClockFreq" (60000) and "par_Port" (0x378).
+    // From "Connection Dialog\Parallel" (parallelI2cBus).
     void connect(ncl::Settings& settings);
 };
 
 class ATL_NO_VTABLE CI2C2_USB : public CI2C2Bus<CI2C2_USB, EI2CUSB> {
 public:
-    // "Connection Dialog\USB To I2C Settings": "usb_Speed", an index into the bridge's speeds.
+    // From "Connection Dialog\USB To I2C Settings" (usbI2cBus).
     void connect(ncl::Settings& settings);
 };
 

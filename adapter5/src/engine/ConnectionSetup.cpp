@@ -111,6 +111,16 @@ std::string lowerCased(std::string text)
     return text;
 }
 
+// The USB-to-I2C speed that "usb_Speed" selects (default index 0).
+std::string usbSpeed(ncl::Settings& settings)
+{
+    const std::uint32_t index = parseUnsignedText(ncl::getStringOr(settings.subSettings(kUsb), "usb_Speed", "0").c_str());
+    const auto& speeds = EngineImplementation::usbI2cSpeeds();
+    if (index >= speeds.size())
+        throw EEngineImplementation(EEngineImplementation::invalidUsbSpeed);
+    return speeds[index];
+}
+
 } // namespace
 
 std::optional<std::vector<SettingWrite>> parseConnectParameters(const std::string& text)
@@ -185,14 +195,8 @@ std::optional<ConnectionProperties> connectionProperties(ncl::Settings& settings
                                     {"frequency", ncl::getStringOr(parallel, "par_ClockFreq", "60000")},
                                     {"type", "Parallel"}};
     }
-    if (device == "USB" && ddc2bi3) {
-        const std::uint32_t index =
-            parseUnsignedText(ncl::getStringOr(settings.subSettings(kUsb), "usb_Speed", "0").c_str());
-        const auto& speeds = EngineImplementation::usbI2cSpeeds();
-        if (index >= speeds.size())
-            throw EEngineImplementation(EEngineImplementation::invalidUsbSpeed);
-        return ConnectionProperties{{"protocol", "ddc2bi"}, {"type", "USB"}, {"speed", speeds[index]}, {"port", "USB"}};
-    }
+    if (device == "USB" && ddc2bi3)
+        return ConnectionProperties{{"protocol", "ddc2bi"}, {"type", "USB"}, {"speed", usbSpeed(settings)}, {"port", "USB"}};
     if (device == "Ethernet") {
         ncl::Settings& ethernet = settings.subSettings(kEthernet);
         return ConnectionProperties{{"protocol", "ETHERNET1"},
@@ -203,17 +207,39 @@ std::optional<ConnectionProperties> connectionProperties(ncl::Settings& settings
     return std::nullopt;
 }
 
+I2cBusConnection parallelI2cBus(ncl::Settings& settings)
+{
+    ncl::Settings& parallel = settings.subSettings(kParallel);
+    const std::string clock = ncl::getStringOr(parallel, "par_ClockFreq", "60000");
+    return {{{"protocol", "i2c"},
+             {"port", ncl::getStringOr(parallel, "par_Port", "0x378")},
+             {"frequency", clock},
+             {"type", "Parallel"}},
+            parseUnsignedText(clock.c_str())};
+}
+
+I2cBusConnection usbI2cBus(ncl::Settings& settings)
+{
+    const std::string speed = usbSpeed(settings);
+    return {{{"protocol", "I2C"}, {"speed", speed}, {"type", "USB"}, {"port", "USB"}}, parseUnsignedText(speed.c_str())};
+}
+
+SafeArrayHolder connectionList(const ConnectionProperties& properties)
+{
+    std::vector<_bstr_t> texts;
+    for (const auto& [name, value] : properties) {
+        texts.emplace_back(name.c_str());
+        texts.emplace_back(value.c_str());
+    }
+    return filterOf(texts);
+}
+
 void runConnectionSetup(EngineImplementation& engine, ncl::Settings& settings)
 {
     const std::optional<ConnectionProperties> properties = connectionProperties(settings);
     if (!properties)
         throw EEngineImplementation(EEngineImplementation::nothingToConnect);
-    std::vector<_bstr_t> texts;
-    for (const auto& [name, value] : *properties) {
-        texts.emplace_back(name.c_str());
-        texts.emplace_back(value.c_str());
-    }
-    const SafeArrayHolder list = filterOf(texts);
+    const SafeArrayHolder list = connectionList(*properties);
     engine.connect(list.get());
     engine.loadDelays(settings);
 }

@@ -32,16 +32,7 @@ void SimulatedPorts::runSetupFromEnvironment()
     const DWORD length = GetEnvironmentVariableA("KAVREL_DLPORTIO_SETUP", setup, sizeof setup);
     if (length == 0 || length >= sizeof setup)
         return;
-    std::string commands(setup, length);
-    size_t start = 0;
-    while (start <= commands.size()) {
-        size_t end = commands.find(';', start);
-        if (end == std::string::npos)
-            end = commands.size();
-        if (end > start)
-            control(commands.substr(start, end - start));
-        start = end + 1;
-    }
+    m_control.executeAll(std::string(setup, length));
 }
 
 SimulatedPorts& SimulatedPorts::instance()

@@ -60,6 +60,18 @@ SimulatedUsb::SimulatedUsb() : m_control(m_board), m_ezUsb(m_board)
 {
     m_control.add("ezusb", [this](const Words& words) { return ezUsbCommand(words); });
     m_control.add("usb", [this](const Words& words) { return usbCommand(words); });
+    runSetupFromEnvironment();
+}
+
+// A process that loads a bridge plug-in on its own (the server) gets its devices and board from
+// the tests through KAVREL_USBSIM_SETUP: control commands separated by ";", run before the first
+// device access.
+void SimulatedUsb::runSetupFromEnvironment()
+{
+    char setup[4096] = {};
+    const DWORD length = GetEnvironmentVariableA("KAVREL_USBSIM_SETUP", setup, sizeof setup);
+    if (length > 0 && length < sizeof setup)
+        m_control.executeAll(std::string(setup, length));
 }
 
 SimulatedUsb& SimulatedUsb::instance()

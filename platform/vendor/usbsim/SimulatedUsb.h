@@ -35,6 +35,8 @@ public:
     bool readPipe(intptr_t handle, uint8_t pipe, uint8_t* buffer, ULONG count, ULONG* received);
 
 private:
+    void runSetupFromEnvironment();
+
     struct EzUsb {
         explicit EzUsb(boardsim::Board& board) : bridge(board) {}
         boardsim::SimulatedBridge bridge;

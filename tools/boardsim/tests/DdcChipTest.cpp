@@ -208,7 +208,12 @@ TEST(ChipFirmware, AcknowledgesControlRequestsKeepsWhatItGotAndMisanswersOnReque
     firmware.injectFault(ChipFirmware::Fault::wrongFirst, 1);
     EXPECT_EQ(firmware.answer({0x46, 1, 0x10, 1}), (Bytes{0xB9, 0xAA}));
     EXPECT_EQ(firmware.answer({0x46, 1, 0x10, 1}), (Bytes{0x46, 0xAA})) << "the faults are used up";
-    ASSERT_EQ(firmware.received().size(), 14u);
+    firmware.injectFault(ChipFirmware::Fault::nak, 1, 1);
+    EXPECT_EQ(firmware.answer({0x46, 1, 0x10, 1}), (Bytes{0x46, 0xAA})) << "the first answer passes";
+    EXPECT_EQ(firmware.answer({0x99}), Bytes{}) << "no answer, nothing to spoil";
+    EXPECT_EQ(firmware.answer({0x46, 1, 0x10, 1}), Bytes{0x0B});
+    EXPECT_EQ(firmware.answer({0x46, 1, 0x10, 1}), (Bytes{0x46, 0xAA}));
+    ASSERT_EQ(firmware.received().size(), 18u);
     EXPECT_EQ(firmware.received()[9], (Bytes{0x47, 1, 0x10, 1, 0xAA}));
     firmware.clearReceived();
     EXPECT_TRUE(firmware.received().empty());
@@ -232,6 +237,7 @@ TEST(DdcChip, ControlCommands)
     EXPECT_EQ("ok", control.execute("chip fault 37 nak 1"));
     EXPECT_EQ("ok", control.execute("chip fault 37 wronglength 1"));
     EXPECT_EQ("ok", control.execute("chip fault 37 wrongfirst 1"));
+    EXPECT_EQ("ok", control.execute("chip fault 37 nak 1 after 2"));
     EXPECT_EQ("ok", control.execute("chip fault 37 off"));
     EXPECT_EQ("ok answered=0 rejected=0", control.execute("chip stats 37"));
     EXPECT_EQ("ok", control.execute("chip log 37"));

@@ -20,6 +20,8 @@
 //   usb clear                      no devices at all
 //   usb silent|speeds|commands|selected <serial> ...   as for ezusb
 //   usb controls <serial>          the vendor control transfers received (and clear)
+// A process that loads the plug-ins on its own (the server) runs the commands of the
+// environment's KAVREL_USBSIM_SETUP, separated by ";", before the first device access.
 #pragma once
 
 #include <windows.h>

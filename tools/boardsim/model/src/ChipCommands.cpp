@@ -70,9 +70,13 @@ std::string setFault(DdcChip& chip, const Words& words)
         {"wrongfirst", ChipFirmware::Fault::wrongFirst},
         {"wrongecho", ChipFirmware::Fault::wrongEcho},
     };
+    // "... <n> after <k>": the first k answers go out whole.
+    unsigned passing = 0;
+    if (words.size() >= 6 && words[4] == "after")
+        passing = static_cast<unsigned>(parseDecimal(words[5]));
     for (const auto& [name, fault] : answers) {
         if (kind == name) {
-            chip.firmware().injectFault(fault, count);
+            chip.firmware().injectFault(fault, count, passing);
             return {};
         }
     }

@@ -43,10 +43,11 @@ ChipFirmware::ChipFirmware()
 
 ChipFirmware::~ChipFirmware() = default;
 
-void ChipFirmware::injectFault(Fault fault, unsigned count)
+void ChipFirmware::injectFault(Fault fault, unsigned count, unsigned passing)
 {
     m_fault = count == 0 ? Fault::none : fault;
     m_faultCount = m_fault == Fault::none ? 0 : count;
+    m_faultPassing = m_faultCount == 0 ? 0 : passing;
 }
 
 ChipFirmware::Bytes ChipFirmware::answer(const Bytes& message)
@@ -58,6 +59,10 @@ ChipFirmware::Bytes ChipFirmware::answer(const Bytes& message)
     Bytes reply = found == m_handlers.end() ? Bytes{} : found->second(message);
     if (m_faultCount == 0 || reply.empty())
         return reply;
+    if (m_faultPassing > 0) {
+        --m_faultPassing;
+        return reply;
+    }
     const Fault fault = m_fault;
     if (--m_faultCount == 0)
         m_fault = Fault::none;

@@ -31,4 +31,17 @@ std::string ControlInterpreter::execute(const std::string& line)
     }
 }
 
+void ControlInterpreter::executeAll(const std::string& commands)
+{
+    size_t start = 0;
+    while (start <= commands.size()) {
+        size_t end = commands.find(';', start);
+        if (end == std::string::npos)
+            end = commands.size();
+        if (end > start)
+            execute(commands.substr(start, end - start));
+        start = end + 1;
+    }
+}
+
 } // namespace boardsim

@@ -6,6 +6,7 @@
 //   chip set <addr> <reg> <byte>...        chip get <addr> <reg> <count>
 //   chip fault <addr> null|checksum|length|none <n>    chip fault <addr> late <n> <ms>
 //   chip fault <addr> off                  chip fault <addr> nak|wronglength|wrongfirst|wrongecho <n>
+//                                          [after <k>] (the first k answers whole)
 //   chip reg-...                           the register requests' pair (boardsim/RegisterFirmware.h)
 //   chip print <addr> <byte>...            a print (0x0D ...) ahead of the next request's answer
 //   chip unasked <addr> <byte>...          a message on the next read, asked or not

@@ -43,9 +43,9 @@ public:
 
     // What happens to the answers of the next requests, whatever front end carries them: a
     // NAK (0x0B), one byte too many, the first byte changed, or the second (a read's address
-    // echo) changed.
+    // echo) changed; the first `passing` answers go out whole.
     enum class Fault { none, nak, wrongLength, wrongFirst, wrongEcho };
-    void injectFault(Fault fault, unsigned count);
+    void injectFault(Fault fault, unsigned count, unsigned passing = 0);
     // Every message received, byte for byte and in order, since the last clear.
     const std::vector<Bytes>& received() const { return m_received; }
     void clearReceived() { m_received.clear(); }
@@ -82,6 +82,7 @@ private:
     std::vector<Bytes> m_received;
     Fault m_fault = Fault::none;
     unsigned m_faultCount = 0;
+    unsigned m_faultPassing = 0;
     std::unique_ptr<RamFirmware> m_memory;
 };
 

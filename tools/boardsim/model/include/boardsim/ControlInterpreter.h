@@ -44,6 +44,8 @@ public:
 
     void add(const std::string& command, Handler handler);
     std::string execute(const std::string& line);
+    // Runs the commands separated by ";" in order (empty ones skipped); their replies are dropped.
+    void executeAll(const std::string& commands);
 
 private:
     Board& m_board;
