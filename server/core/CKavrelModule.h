@@ -24,6 +24,10 @@ public:
     HRESULT PostMessageLoop() noexcept;
     // Gives up the presence first, so that the next activation starts a server that serves.
     HRESULT RevokeClassObjects() noexcept;
+    // The idle exit's pause keeps the presence: a server that COM starts meanwhile waits until
+    // this one serves again or leaves.
+    HRESULT SuspendActivations() noexcept;
+    HRESULT ResumeActivations() noexcept;
 
 private:
     ServerExtensions m_extensions;
