@@ -29,7 +29,8 @@ END_OBJECT_MAP()
 constexpr ATL::AppIdRegistration kAppIdRegistration{&kAppId, kAppName, kExecutableKey};
 
 // A test setting: the tests of the idle exit shorten the idle time-out with it (milliseconds,
-// 1 to 60000; anything else keeps the standard one).
+// 1 to 60000; anything else keeps the standard one), from the first object on. Before it the
+// standard one holds: COM looks for a started server's class objects once a second.
 constexpr wchar_t kTestIdleTimeoutVariable[] = L"KAVREL_TEST_IDLE_TIMEOUT_MS";
 
 DWORD idleTimeout(DWORD standard) noexcept
@@ -48,7 +49,14 @@ DWORD idleTimeout(DWORD standard) noexcept
 CCKavrel6Module::CCKavrel6Module(ServerExtensions extensions)
     : CAtlExeModuleT({ObjectMap, &LIBID_CKavrelExe7, &kAppIdRegistration, kSharedTypeLibResource}), m_extensions(extensions)
 {
-    m_dwTimeOut = idleTimeout(m_dwTimeOut);
+    m_testIdleTimeOut = idleTimeout(m_dwTimeOut);
+}
+
+LONG CCKavrel6Module::Lock() noexcept
+{
+    if (!m_served.exchange(true))
+        m_dwTimeOut = m_testIdleTimeOut;
+    return CAtlExeModuleT::Lock();
 }
 
 CCKavrel6Module::~CCKavrel6Module()

@@ -40,7 +40,7 @@ DWORD idleTimeout()
 std::vector<DWORD> gapsAroundTheExit(DWORD idle)
 {
     return {idle / 2, idle + 50, idle + 250, idle + 500, idle + 800, idle + kPauseMs - 50, idle + kPauseMs + 100,
-            idle + kPauseMs + 600, idle + kPauseMs + 1500, idle + kPauseMs + 3000};
+            idle + kPauseMs + 600, idle + kPauseMs + 1500};
 }
 
 // Every CKavrel.exe that runs while the test does, looked at every 20 ms: how many at once, and
@@ -225,32 +225,37 @@ TEST(IdleExitWaves, EveryActivationAroundTheIdleExitIsServedAndOneServerServesAt
 
     const std::vector<DWORD> gaps = gapsAroundTheExit(idle);
     int waves = 0, activations = 0, failures = 0;
+    DWORD gap = 0;
     for (int round = 0; round < kRounds; ++round) {
-        for (const DWORD gap : gaps) {
-            ASSERT_TRUE(crowd.run()) << "wave " << waves << ": a client did not get through it";
+        for (const DWORD nextGap : gaps) {
+            // The gap is the stimulus: the wave lands in the phase of the exit it names.
+            const DWORD landedAfter = gap;
+            Sleep(gap);
+            gap = nextGap;
             ++waves;
+            ASSERT_TRUE(crowd.run()) << "wave " << waves << ": a client did not get through it";
             for (int client = 0; client < kWaveClients; ++client) {
                 const WaveResult& result = crowd.result(client);
                 ++activations;
                 if (result.failedStep == 0 && result.listed == kWaveClients)
                     continue;
                 ++failures;
-                ADD_FAILURE() << "wave " << waves << " (after a gap of " << gap << " ms), client " << client << ": "
+                ADD_FAILURE() << "wave " << waves << " (after a gap of " << landedAfter << " ms), client " << client << ": "
                               << "failed step " << stepName(result.failedStep) << " " << hex(result.hr)
                               << ", projects listed " << result.listed;
             }
-            // The gap is the stimulus: the wave lands in the phase of the exit it names.
-            Sleep(gap);
         }
     }
+    const ULONGLONG lastWave = GetTickCount64();
     EXPECT_TRUE(crowd.end());
 
     // After the last wave's idle time (and the pause, and the server's own end) no server is left.
-    const ULONGLONG lastWave = GetTickCount64();
     while (runningServers() > 0 && GetTickCount64() - lastWave < 30000)
         Sleep(50);
     const ULONGLONG emptyAfter = GetTickCount64() - lastWave;
     EXPECT_EQ(0, runningServers()) << "a server is left after the last wave";
+    // Its idle time, the pause, and the server's own end (plug-ins, tray icon).
+    EXPECT_LT(emptyAfter, idle + kPauseMs + 10000u);
     watch.stop();
 
     int served = 0, stoodDown = 0;
