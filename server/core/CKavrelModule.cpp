@@ -12,6 +12,8 @@
 #include "TrayWindowHandle.h"
 #include "ValueDescriptionImp.h"
 
+#include <cwchar>
+
 namespace CKavrel {
 namespace {
 
@@ -26,11 +28,35 @@ END_OBJECT_MAP()
 
 constexpr ATL::AppIdRegistration kAppIdRegistration{&kAppId, kAppName, kExecutableKey};
 
+// A test setting: the tests of the idle exit shorten the idle time-out with it (milliseconds,
+// 1 to 60000; anything else keeps the standard one), from the first object on. Before it the
+// standard one holds: COM looks for a started server's class objects once a second.
+constexpr wchar_t kTestIdleTimeoutVariable[] = L"KAVREL_TEST_IDLE_TIMEOUT_MS";
+
+DWORD idleTimeout(DWORD standard) noexcept
+{
+    wchar_t text[16] = {};
+    const DWORD length = GetEnvironmentVariableW(kTestIdleTimeoutVariable, text, 16);
+    if (length == 0 || length >= 16)
+        return standard;
+    wchar_t* end = nullptr;
+    const unsigned long value = std::wcstoul(text, &end, 10);
+    return *end == L'\0' && value >= 1 && value <= 60000 ? static_cast<DWORD>(value) : standard;
+}
+
 } // namespace
 
 CCKavrel6Module::CCKavrel6Module(ServerExtensions extensions)
     : CAtlExeModuleT({ObjectMap, &LIBID_CKavrelExe7, &kAppIdRegistration, kSharedTypeLibResource}), m_extensions(extensions)
 {
+    m_testIdleTimeOut = idleTimeout(m_dwTimeOut);
+}
+
+LONG CCKavrel6Module::Lock() noexcept
+{
+    if (!m_served.exchange(true))
+        m_dwTimeOut = m_testIdleTimeOut;
+    return CAtlExeModuleT::Lock();
 }
 
 CCKavrel6Module::~CCKavrel6Module()
@@ -72,6 +98,20 @@ HRESULT CCKavrel6Module::RevokeClassObjects() noexcept
 {
     withdrawPresence();
     return CAtlExeModuleT::RevokeClassObjects();
+}
+
+HRESULT CCKavrel6Module::SuspendActivations() noexcept
+{
+    pauseServing();
+    return CAtlExeModuleT::SuspendActivations();
+}
+
+HRESULT CCKavrel6Module::ResumeActivations() noexcept
+{
+    const HRESULT hr = CAtlExeModuleT::ResumeActivations();
+    if (SUCCEEDED(hr))
+        announceServing();
+    return hr;
 }
 
 } // namespace CKavrel

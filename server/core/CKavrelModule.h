@@ -5,6 +5,8 @@
 
 #include <atlcom.h>
 
+#include <atomic>
+
 namespace CKavrel {
 
 // What the program runs around the message loop beside the object model: the plug-in host.
@@ -20,13 +22,20 @@ public:
     explicit CCKavrel6Module(ServerExtensions extensions = {});
     ~CCKavrel6Module();
 
+    LONG Lock() noexcept override;
     HRESULT PreMessageLoop(int showCommand) noexcept;
     HRESULT PostMessageLoop() noexcept;
     // Gives up the presence first, so that the next activation starts a server that serves.
     HRESULT RevokeClassObjects() noexcept;
+    // The idle exit's pause keeps the presence: a server that COM starts meanwhile waits until
+    // this one serves again or leaves.
+    HRESULT SuspendActivations() noexcept;
+    HRESULT ResumeActivations() noexcept;
 
 private:
     ServerExtensions m_extensions;
+    DWORD m_testIdleTimeOut;
+    std::atomic<bool> m_served{false};
 };
 
 } // namespace CKavrel

@@ -76,6 +76,12 @@ void announceServing() noexcept
         CloseHandle(old);
 }
 
+void pauseServing() noexcept
+{
+    if (HANDLE serving = g_serving.load())
+        ResetEvent(serving);
+}
+
 void withdrawPresence() noexcept
 {
     if (HANDLE serving = g_serving.exchange(nullptr)) {

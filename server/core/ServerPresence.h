@@ -20,6 +20,10 @@ bool takePresence() noexcept;
 // Marks the class objects as registered.
 void announceServing() noexcept;
 
+// Marks them as revoked for a while and keeps the presence: a server starting meanwhile waits
+// for this one to serve again or to withdraw.
+void pauseServing() noexcept;
+
 // Lets the next server take over; any thread, any number of times.
 void withdrawPresence() noexcept;
 

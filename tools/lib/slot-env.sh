@@ -39,17 +39,13 @@ kv_slot_servers() {
 }
 
 # Before a test entry runs in its slot: a CKavrel.exe that an earlier entry left leaves on idle
-# within seconds; one still there after 30 s is stuck (Wine's COM can deadlock a server that
-# releases an interface while a call marshals another) and would take this entry's activations
-# down with it, so the slot's Wine session is ended and started anew.
+# within seconds, and the entry's activations start one with its own environment. One still there
+# after 30 s is a fault of the server or of the entry that left it: said, and the entry runs.
 kv_settle_slot() {
   local waited=0
   while [ -n "$(kv_slot_servers)" ]; do
     if [ $waited -ge 30 ]; then
-      echo "wine-exec: a CKavrel.exe an earlier test left in this slot did not leave; the slot's Wine session starts anew" >&2
-      wineserver -k >/dev/null 2>&1
-      (wineserver -p </dev/null >/dev/null 2>&1 &)
-      /usr/lib/wine/wine64 cmd.exe /c exit </dev/null >/dev/null 2>&1
+      echo "wine-exec: a CKavrel.exe an earlier test left in this slot still runs after 30 s" >&2
       return 0
     fi
     sleep 1

@@ -189,7 +189,7 @@ bool serverLeft(int seconds)
 
 namespace {
 
-void writeSettingsFileOnce(const std::string& path)
+void saveBoardProjectSettings(const std::string& path)
 {
     const IKV_ProjectRepositoryPtr repository = KavrelUtil::GetRepository(0x06030000);
     if (!repository)
@@ -214,37 +214,14 @@ void writeSettingsFileOnce(const std::string& path)
     check(settings->SaveConnectionSettings(0, project, _bstr_t(path.c_str()), VARIANT_TRUE), "SaveConnectionSettings");
 }
 
-// A server caught on its way out (idle, its class objects revoked just after this activation
-// reached it) drops the connection under the first calls: such a failure waits for it to leave
-// and asks a new one.
-bool serverWentAway(HRESULT result)
-{
-    return result == RPC_E_DISCONNECTED || result == HRESULT_FROM_WIN32(RPC_S_SERVER_UNAVAILABLE) ||
-           result == CO_E_SERVER_STOPPING || result == RPC_E_SERVER_DIED || result == RPC_E_SERVER_DIED_DNE ||
-           result == CO_E_OBJNOTCONNECTED;
-}
-
 } // namespace
 
 void writeSettingsFile(const std::string& path)
 {
-    for (int attempt = 1;; ++attempt) {
-        try {
-            writeSettingsFileOnce(path);
-            return;
-        } catch (const _com_error& error) {
-            if (attempt < 3 && serverWentAway(error.Error())) {
-                serverLeft(60);
-                continue;
-            }
-            throw CallFailed("a call to CKavrel.exe", error.Error());
-        } catch (const CallFailed& error) {
-            if (attempt < 3 && serverWentAway(error.result)) {
-                serverLeft(60);
-                continue;
-            }
-            throw;
-        }
+    try {
+        saveBoardProjectSettings(path);
+    } catch (const _com_error& error) {
+        throw CallFailed("a call to CKavrel.exe", error.Error());
     }
 }
 

@@ -1,5 +1,7 @@
 #include "atl/AtlModule.h"
 
+#include "GatedClassObject.h"
+
 namespace ATL {
 
 // Holds the module's section when it could be set up (a module whose set-up failed never runs).
@@ -131,6 +133,12 @@ HRESULT CAtlModule::RegisterClassObjects(DWORD context, DWORD flags) noexcept
         HRESULT hr = classObjectAt(i, &classObject);
         if (FAILED(hr))
             return hr;
+        // A local server's class objects make objects only while it takes activations.
+        if (context & CLSCTX_LOCAL_SERVER) {
+            IUnknown* gated = gatedClassObject(classObject, *this);
+            classObject->Release();
+            classObject = gated;
+        }
         DWORD cookie = 0;
         hr = CoRegisterClassObject(*entry.pclsid, classObject, context, flags, &cookie);
         classObject->Release();

@@ -1,6 +1,7 @@
 // The test local server in its own process: activation (also while Wine ignores suspended class
 // objects), two clients on one process, the idle shutdown (also of a server nobody used), a
-// client arriving while the server leaves, and the command line's registration switches. The tests run in this order; each
+// client arriving while the server leaves, a call during the exit's pause, a held class object
+// of a leaving server, and the command line's registration switches. The tests run in this order; each
 // takes whatever server is still running from the one before.
 #include <gtest/gtest.h>
 
@@ -198,6 +199,73 @@ TEST_F(AtlLocalServer, TheServerLeavesAfterTheIdleTimeoutAndANewClientGetsAFresh
     EXPECT_NE(pid, freshPid);
     ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(process.get(), 10000)) << "the old server ends";
     EXPECT_EQ(freshPid, serverPid(fresh)) << "the new client's server outlives the old one";
+}
+
+// A class object that a client holds, with the object it made released: the server counts down.
+struct HeldClassObject {
+    CComPtr<IClassFactory> factory;
+    LONG pid = 0;
+
+    HRESULT create(CComPtr<IAtlTestServerObject>& object) const
+    {
+        object.Release();
+        return factory->CreateInstance(nullptr, IID_IAtlTestServerObject, reinterpret_cast<void**>(&object));
+    }
+};
+
+HeldClassObject holdClassObject()
+{
+    HeldClassObject held;
+    if (FAILED(CoGetClassObject(CLSID_AtlTestServerApp, CLSCTX_LOCAL_SERVER, nullptr, IID_IClassFactory,
+                                reinterpret_cast<void**>(&held.factory))))
+        return held;
+    CComPtr<IAtlTestServerObject> object;
+    if (SUCCEEDED(held.create(object)))
+        held.pid = serverPid(object);
+    return held;
+}
+
+// The idle exit stops taking activations, then looks again after its pause: a call that comes in
+// meanwhile (a held class object making an object) keeps the server, and its class objects come
+// back for the next activation.
+TEST_F(AtlLocalServer, ACallDuringTheExitsPauseKeepsTheServerAndBringsItsClassObjectsBack)
+{
+    const HeldClassObject held = holdClassObject();
+    ASSERT_NE(0, held.pid);
+    Handle process = openProcess(held.pid);
+    Handle suspended = serverEvent(kSuspendedEvent, static_cast<DWORD>(held.pid));
+    ASSERT_TRUE(process.get() && suspended.get());
+    ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(suspended.get(), 30000)) << "the idle exit did not begin";
+
+    CComPtr<IAtlTestServerObject> made;
+    ASSERT_EQ(S_OK, held.create(made));
+    EXPECT_EQ(held.pid, serverPid(made));
+    CComPtr<IAtlTestServerObject> activated;
+    ASSERT_EQ(S_OK, activated.CoCreateInstance(CLSID_AtlTestServerApp, nullptr, CLSCTX_LOCAL_SERVER));
+    EXPECT_EQ(held.pid, serverPid(activated)) << "the class objects are registered again";
+    EXPECT_EQ(static_cast<DWORD>(WAIT_TIMEOUT), WaitForSingleObject(process.get(), 3000));
+    EXPECT_EQ(held.pid, serverPid(made));
+
+    made.Release();
+    activated.Release();
+    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(process.get(), 30000)) << "the server leaves once idle";
+}
+
+// Once the server has decided to leave, a class object still held refuses to make objects rather
+// than hand out one whose server goes.
+TEST_F(AtlLocalServer, AClassObjectOfALeavingServerRefusesToMakeObjects)
+{
+    const HeldClassObject held = holdClassObject();
+    ASSERT_NE(0, held.pid);
+    Handle process = openProcess(held.pid);
+    Handle leaving = serverEvent(kLeavingEvent, static_cast<DWORD>(held.pid));
+    ASSERT_TRUE(process.get() && leaving.get());
+    ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(leaving.get(), 30000));
+
+    CComPtr<IAtlTestServerObject> late;
+    EXPECT_EQ(CO_E_SERVER_STOPPING, held.create(late));
+    EXPECT_FALSE(late);
+    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(process.get(), 30000));
 }
 
 // The countdown runs from the start: a server that no client ever used leaves by itself.

@@ -103,6 +103,12 @@ public:
         signalEvent(atltest::kReadyEvent);
         return hr;
     }
+    HRESULT SuspendActivations() noexcept
+    {
+        const HRESULT hr = CAtlExeModuleT::SuspendActivations();
+        signalEvent(atltest::kSuspendedEvent);
+        return hr;
+    }
     // A real server has its own steps after the loop (plug-ins, tray) before the base revokes;
     // a client must not reach the process while they run.
     HRESULT PostMessageLoop() noexcept

@@ -27,13 +27,14 @@ constexpr DWORD kHoldResumeMs = 3000;
 constexpr DWORD kPostLoopStepsMs = 1000;
 
 // Manual-reset events named per server process: class objects registered, pre-loop steps done,
-// post-loop steps begun.
+// class objects first revoked by the idle exit, post-loop steps begun.
 inline std::wstring serverEventName(const wchar_t* what, DWORD pid)
 {
     return std::wstring(L"AtlTestServer.") + what + L"." + std::to_wstring(pid);
 }
 constexpr wchar_t kRegisteredEvent[] = L"Registered";
 constexpr wchar_t kReadyEvent[] = L"Ready";
+constexpr wchar_t kSuspendedEvent[] = L"Suspended";
 constexpr wchar_t kLeavingEvent[] = L"Leaving";
 
 } // namespace atltest

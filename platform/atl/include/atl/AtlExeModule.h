@@ -10,23 +10,33 @@
 //   int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int show) { return _AtlModule.WinMain(show); }
 //
 // Idle shutdown: from start-up and whenever the lock count drops to 0 the monitor thread waits
-// for a quiet idle time-out, then revokes the class objects and posts WM_QUIT to the main
-// thread; a count that rose again in between keeps the process serving the objects it has. So
-// a server that nobody uses (COM started it for a client that went, or a user by hand) leaves.
+// for the idle time-out with neither another drop nor an incoming call; then it leaves in the
+// safe order of a local server: it stops taking activations, waits the pause, and looks again.
+// An activation or call that came in between keeps the process: the class objects come back and
+// the countdown starts anew. Otherwise the process leaves, and a class object asked for an
+// object from then on refuses with CO_E_SERVER_STOPPING; no client that got an object sees its
+// server leave under it. So a server that nobody uses (COM started it for a client that went,
+// or a user by hand) leaves.
 //
-// Two things differ from a server that relies on suspended class objects, because Wine does
-// not hold activations back for REGCLS_SUSPENDED (its CoResumeClassObjects is a stub):
+// Wine holds no activation back for REGCLS_SUSPENDED or CoSuspendClassObjects (both are taken
+// and do nothing; CoResumeClassObjects is a stub), and fails an activation whose class object
+// was revoked between its look-up and its first call with E_FAIL, nor does it try another server
+// for CO_E_SERVER_STOPPING. So here:
 // - the shutdown event exists before the class objects are registered, so a client that comes
 //   and goes before CoResumeClassObjects still starts the countdown;
-// - leaving on idle revokes the class objects at once, so a client arriving while the process
-//   ends starts a fresh server instead of reaching the dying one.
+// - to stop taking activations the class objects are revoked (a client arriving from then on
+//   starts a fresh server), and the incoming-call gate holds every call that reaches the process
+//   during the pause (atl/AtlIncomingCalls.h): a client that found the class objects before they
+//   went is held at its first call, which keeps the process, and goes on once they are back.
 #pragma once
 
 #include "atl/AtlCommandLine.h"
+#include "atl/AtlIncomingCalls.h"
 #include "atl/AtlModule.h"
 
 #include "ErrorInfoHook.h"
 
+#include <algorithm>
 #include <atomic>
 
 namespace ATL {
@@ -142,6 +152,8 @@ public:
             if (!m_hEventShutdown)
                 return E_FAIL;
         }
+        // Before the first call can come.
+        incomingCalls::watch();
         HRESULT hr = self->RegisterClassObjects(CLSCTX_LOCAL_SERVER, REGCLS_MULTIPLEUSE | REGCLS_SUSPENDED);
         if (FAILED(hr))
             return hr;
@@ -176,9 +188,18 @@ public:
     HRESULT PostMessageLoop() noexcept
     {
         const HRESULT hr = static_cast<T*>(this)->RevokeClassObjects();
-        if (m_bDelayShutdown)
+        // Leaving on idle paused after the revocation already.
+        if (m_bDelayShutdown && !m_bLeftOnIdle)
             Sleep(m_dwPause);
         return hr;
+    }
+
+    // The idle exit's steps on the class objects; a server adds its own to them.
+    HRESULT SuspendActivations() noexcept { return CAtlModule::RevokeClassObjects(); }
+    HRESULT ResumeActivations() noexcept
+    {
+        const HRESULT hr = CAtlModule::RegisterClassObjects(CLSCTX_LOCAL_SERVER, REGCLS_MULTIPLEUSE | REGCLS_SUSPENDED);
+        return FAILED(hr) ? hr : CoResumeClassObjects();
     }
 
     HRESULT RegisterServer(BOOL registerTypeLib = FALSE, const CLSID* pCLSID = nullptr) noexcept
@@ -196,30 +217,61 @@ public:
         comsupp::ScopedComInit com(COINIT_MULTITHREADED);
         for (;;) {
             WaitForSingleObject(m_hEventShutdown, INFINITE);
-            DWORD wait;
-            do {
-                m_bActivity = false;
-                wait = WaitForSingleObject(m_hEventShutdown, m_dwTimeOut);
-            } while (wait == WAIT_OBJECT_0);
-            if (!m_bActivity && this->GetLockCount() == 0) {
-                CoSuspendClassObjects();
-                static_cast<T*>(this)->RevokeClassObjects();
-                if (this->GetLockCount() == 0)
-                    break;
-            }
+            waitForQuiet();
+            if (!m_bActivity && this->GetLockCount() == 0 && tryToLeave())
+                break;
         }
+        m_bLeftOnIdle = true;
         PostThreadMessageW(m_dwMainThreadID, WM_QUIT, 0, 0);
     }
 
     DWORD m_dwMainThreadID;
     HANDLE m_hEventShutdown = nullptr; // auto-reset, signalled at start-up and when the lock count drops to 0
     DWORD m_dwTimeOut = 5000;          // quiet time before the server leaves
-    DWORD m_dwPause = 1000;            // sleep after the class objects are revoked
+    DWORD m_dwPause = 1000;            // after the class objects are revoked, for a client that found them before
     bool m_bDelayShutdown = true;      // false only when nothing was registered
     std::atomic<bool> m_bActivity{false};
     bool m_bComInitialized = false;
 
 private:
+    // Returns once the idle time passed with neither a drop of the lock count to 0 nor a call.
+    void waitForQuiet() noexcept
+    {
+        ULONGLONG quietSince = GetTickCount64();
+        m_bActivity = false;
+        for (;;) {
+            quietSince = (std::max)(quietSince, incomingCalls::lastCallTick());
+            const ULONGLONG quiet = GetTickCount64() - quietSince;
+            if (quiet >= m_dwTimeOut)
+                return;
+            if (WaitForSingleObject(m_hEventShutdown, static_cast<DWORD>(m_dwTimeOut - quiet)) == WAIT_OBJECT_0) {
+                quietSince = GetTickCount64();
+                m_bActivity = false;
+            }
+        }
+    }
+
+    // The safe order: no activations taken (the class objects revoked, incoming calls held), the
+    // pause for a client that found the class objects just before, then a second look. true when
+    // the process leaves; otherwise it serves again and counts down anew.
+    bool tryToLeave() noexcept
+    {
+        T* self = static_cast<T*>(this);
+        if (!incomingCalls::closeGate(m_dwTimeOut)) {
+            SetEvent(m_hEventShutdown);
+            return false;
+        }
+        self->SuspendActivations();
+        incomingCalls::waitForHeldCall(m_dwPause);
+        if (!m_bActivity && incomingCalls::openForLeaving(this->m_nLockCnt))
+            return true;
+        if (FAILED(self->ResumeActivations()))
+            self->RevokeClassObjects(); // serves its clients on, takes no new ones
+        incomingCalls::openGate();
+        SetEvent(m_hEventShutdown);
+        return false;
+    }
+
     static DWORD WINAPI monitorThread(void* module)
     {
         static_cast<T*>(module)->MonitorShutdown();
@@ -232,6 +284,7 @@ private:
     }
 
     HANDLE m_hMonitorThread = nullptr;
+    bool m_bLeftOnIdle = false;
 };
 
 } // namespace ATL
