@@ -61,7 +61,25 @@ BOOL UpdateDlg::OnInitDialog()
     hyperLink.SubclassDlgItem(kUpdateLink, this);
     hyperLink.SetWindowText(shown);
     hyperLink.setLink(shown);
+    if (!showsLink(installedIsNewer, downgrade))
+        fitPublishedText();
     return TRUE;
+}
+
+void UpdateDlg::fitPublishedText()
+{
+    CWnd* published = GetDlgItem(kPublishedText);
+    CWnd* linkRow = GetDlgItem(kUpdateLink);
+    if (!published || !linkRow)
+        return;
+    CRect text, link;
+    published->GetWindowRect(&text);
+    linkRow->GetWindowRect(&link);
+    ScreenToClient(&text);
+    ScreenToClient(&link);
+    text.bottom = link.bottom;
+    linkRow->ShowWindow(SW_HIDE);
+    published->MoveWindow(&text);
 }
 
 void UpdateDlg::OnOK()
