@@ -150,6 +150,7 @@ TEST_F(InlineCombo, TypedTextIsFilteredAfterAPauseAndAcceptedWithEnter)
     EXPECT_EQ(0, combo().GetCurSel());
     key(edit, VK_BACK);
     EXPECT_TRUE(::KillTimer(edit, InlineComboBox::kFilterTimer));
+    combo().SetCurSel(-1);
     // Enter in the edit with no item selected takes the typed text.
     ::SetWindowTextA(edit, "Omega");
     key(edit, VK_RETURN);
