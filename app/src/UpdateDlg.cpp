@@ -11,6 +11,9 @@ constexpr int kUpdateLink = IDC_UPDATE_LINK;
 constexpr int kPublishedText = IDC_UPDATE_PUBLISHED;
 constexpr int kDatabaseText = IDC_UPDATE_DB_TEXT;
 constexpr int kDatabaseLink = IDC_UPDATE_DB_LINK;
+// The template's rows of the published text and of the link, in dialog units.
+constexpr int kPublishedTop = 24;
+constexpr int kLinkBottom = 46;
 
 bool checked(CWnd& dialog, int id)
 {
@@ -61,7 +64,27 @@ BOOL UpdateDlg::OnInitDialog()
     hyperLink.SubclassDlgItem(kUpdateLink, this);
     hyperLink.SetWindowText(shown);
     hyperLink.setLink(shown);
+    if (!showsLink(installedIsNewer, downgrade))
+        fitPublishedText();
     return TRUE;
+}
+
+void UpdateDlg::fitPublishedText()
+{
+    CWnd* published = GetDlgItem(kPublishedText);
+    if (!published)
+        return;
+    // Its own row and the link's (dialog units 24 to 46 of the template), the width it has.
+    CRect rows(0, kPublishedTop, 0, kLinkBottom);
+    MapDialogRect(&rows);
+    CRect text;
+    published->GetWindowRect(&text);
+    ScreenToClient(&text);
+    text.top = rows.top;
+    text.bottom = rows.bottom;
+    if (CWnd* linkRow = GetDlgItem(kUpdateLink))
+        linkRow->ShowWindow(SW_HIDE);
+    published->MoveWindow(&text);
 }
 
 void UpdateDlg::OnOK()

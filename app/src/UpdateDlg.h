@@ -33,6 +33,8 @@ protected:
     void OnOK() override;
 
 private:
+    // Without a link the published text, which may need two lines, takes the link's row too.
+    void fitPublishedText();
     std::string installedShort;
     std::string publishedShort;
     std::string link;

@@ -13,6 +13,33 @@ ztk::string windowText(const CWnd& window)
     return ztk::string(static_cast<LPCSTR>(text));
 }
 
+// Keys that move the caret or the list's highlight, or only change the keyboard's state: they
+// type nothing, so the list is not filtered again (a filter would drop the highlight).
+bool typesNothing(UINT key)
+{
+    switch (key) {
+    case VK_UP:
+    case VK_DOWN:
+    case VK_LEFT:
+    case VK_RIGHT:
+    case VK_PRIOR:
+    case VK_NEXT:
+    case VK_HOME:
+    case VK_END:
+    case VK_SHIFT:
+    case VK_CONTROL:
+    case VK_MENU:
+    case VK_CAPITAL:
+    case VK_NUMLOCK:
+    case VK_INSERT:
+    case VK_TAB:
+    case VK_F4:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 BEGIN_MESSAGE_MAP(InlineComboBox::Edit, CEdit)
@@ -31,7 +58,8 @@ void InlineComboBox::Edit::OnKeyDown(UINT key, UINT repeat, UINT flags)
     if (m_combo.endingKey(key, m_combo.selectedItemTextOr(*this)))
         return;
     CEdit::OnKeyDown(key, repeat, flags);
-    SetTimer(kFilterTimer, kFilterDelay);
+    if (!typesNothing(key))
+        SetTimer(kFilterTimer, kFilterDelay);
 }
 
 void InlineComboBox::Edit::OnTimer(UINT_PTR id)

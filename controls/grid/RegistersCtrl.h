@@ -323,6 +323,9 @@ private:
                 bool expandedOnly);
     void filter(const ztk::string& text, const Names& columns, bool expandedOnly);
     void updateExpanded();
+    // Loads the tree again after rows were added or moved, with the groups and rows the user
+    // had open opened again.
+    void reloadKeepingOpen();
     void selectLastClicked();
     void resortAndRebuild(bool keepSorting);
     void onHeaderClicked(unsigned long column);

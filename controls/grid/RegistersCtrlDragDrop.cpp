@@ -154,7 +154,7 @@ void RegistersCtrl::moveRegisters(const Registers& registers, CPoint point)
         delete_registers(registers);
         add_registers(registers, point);
         markModified(true);
-        getTreeCtrl().reload();
+        reloadKeepingOpen();
     } catch (...) {
         // A move that fails half-way leaves what it did.
     }
@@ -170,7 +170,7 @@ void RegistersCtrl::moveGroups(const Groups& groups, CPoint point)
         if (kindOf(hit) == registerGroupEntry)
             target = ztk::auto_ptr<RegisterEntryGroup>(static_cast<RegisterEntryGroup*>(hit.get()));
         getCollection().moveGroups(groups, target);
-        getTreeCtrl().reload();
+        reloadKeepingOpen();
     } catch (...) {
         // The groups stay where they were.
     }

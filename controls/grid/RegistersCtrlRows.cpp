@@ -157,7 +157,7 @@ void RegistersCtrl::addRegisters(const Registers& registers, CPoint point)
         // Registers filed before the failure stay: the host must still learn of them.
     }
     markModified(true);
-    getTreeCtrl().reload();
+    reloadKeepingOpen();
 }
 
 void RegistersCtrl::add_registers(const Registers& registers, CPoint point)

@@ -190,4 +190,10 @@ void RegistersCtrl::updateExpanded()
     }
 }
 
+void RegistersCtrl::reloadKeepingOpen()
+{
+    getTreeCtrl().reload();
+    updateExpanded();
+}
+
 } // namespace KavrelCtrls

@@ -200,9 +200,7 @@ void RegisterEntryCollection::moveGroups(const Groups& groups, const Group& anch
     m_groups.erase(std::remove_if(m_groups.begin(), m_groups.end(), [&](const Group& group) { return hasGroup(groups, group); }),
                    m_groups.end());
     const auto at = anchor ? std::find(m_groups.begin(), m_groups.end(), anchor) : m_groups.end();
-    const size_t position = static_cast<size_t>(at - m_groups.begin());
-    for (const Group& group : groups)
-        m_groups.insert(m_groups.begin() + position, group);
+    m_groups.insert(at, groups.begin(), groups.end());
 }
 
 void RegisterEntryCollection::clearAll()

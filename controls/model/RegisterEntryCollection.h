@@ -57,7 +57,7 @@ public:
     // Merges into an existing group of the new name, else renames; false, changing nothing,
     // for equal names, a missing or a persistent group.
     bool renameGroup(const ztk::string& oldName, const ztk::string& newName);
-    // The groups go in front of the anchor (or to the end), in the reverse of their order.
+    // The groups go in front of the anchor (or to the end), in their order.
     void moveGroups(const Groups& groups, const Group& anchor);
     void clearAll();
 

@@ -140,6 +140,17 @@ TEST_F(InlineCombo, TypedTextIsFilteredAfterAPauseAndAcceptedWithEnter)
     ::GetWindowTextA(edit, text, sizeof text);
     EXPECT_STREQ("G", text);
     EXPECT_EQ(CB_ERR, combo().GetCurSel());
+    // Keys that type nothing leave the filter alone and the highlight where it is; a typed key
+    // restarts the filter's pause (a timer killed here was running).
+    combo().SetCurSel(0);
+    for (UINT moving : {VK_DOWN, VK_UP, VK_LEFT, VK_RIGHT, VK_HOME, VK_END, VK_SHIFT}) {
+        key(edit, moving);
+        EXPECT_FALSE(::KillTimer(edit, InlineComboBox::kFilterTimer)) << "key " << moving;
+    }
+    EXPECT_EQ(0, combo().GetCurSel());
+    key(edit, VK_BACK);
+    EXPECT_TRUE(::KillTimer(edit, InlineComboBox::kFilterTimer));
+    combo().SetCurSel(-1);
     // Enter in the edit with no item selected takes the typed text.
     ::SetWindowTextA(edit, "Omega");
     key(edit, VK_RETURN);

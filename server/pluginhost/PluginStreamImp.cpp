@@ -38,6 +38,7 @@ STDMETHODIMP PluginStreamImp::Read(IKV_Transaction* transaction, long timeout, l
             proxy()->streamRead(connection(), bytes.data(), count, timeout, received);
             *data = arrayOf(bytes.data(), received);
             traceLine(2, L"[plugin stream successfully read]");
+            report(kDumpReceived, *data);
         } catch (const _com_error& error) {
             closeOnError(transaction, error);
             traceLine(2, L"[plugin stream read with _com_error]");
@@ -58,6 +59,8 @@ STDMETHODIMP PluginStreamImp::TakeWaiting(IKV_Transaction* transaction, long lim
         ztk::buffer waiting(static_cast<unsigned long>(std::max(0L, limit)), 0);
         const int count = proxy()->streamReadWaiting(connection(), waiting.data(), static_cast<int>(waiting.size()));
         *bytes = arrayOf(waiting.data(), count);
+        if (count > 0)
+            report(kDumpReceived, *bytes);
     });
 }
 

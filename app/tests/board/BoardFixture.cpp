@@ -40,8 +40,8 @@ void check(HRESULT result, const char* what)
         throw CallFailed(what, result);
 }
 
-// A running CKavrel.exe, opened for waiting; null when none runs.
-HANDLE openServer()
+// A running CKavrel.exe, opened for waiting (and what else is asked); null when none runs.
+HANDLE openServer(DWORD access = SYNCHRONIZE)
 {
     const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
     if (snapshot == INVALID_HANDLE_VALUE)
@@ -51,7 +51,7 @@ HANDLE openServer()
     HANDLE found = nullptr;
     for (BOOL more = Process32FirstW(snapshot, &entry); more && !found; more = Process32NextW(snapshot, &entry))
         if (_wcsicmp(entry.szExeFile, L"CKavrel.exe") == 0)
-            found = OpenProcess(SYNCHRONIZE, FALSE, entry.th32ProcessID);
+            found = OpenProcess(access, FALSE, entry.th32ProcessID);
     CloseHandle(snapshot);
     return found;
 }
@@ -169,6 +169,16 @@ void addRegistersByName(const std::string& appDataFolder)
 void waitForServerToLeave()
 {
     serverLeft(100);
+}
+
+bool killServer()
+{
+    const HANDLE server = openServer(SYNCHRONIZE | PROCESS_TERMINATE);
+    if (!server)
+        return false;
+    const bool ended = TerminateProcess(server, 9) && WaitForSingleObject(server, 30000) == WAIT_OBJECT_0;
+    CloseHandle(server);
+    return ended;
 }
 
 bool serverLeft(int seconds)

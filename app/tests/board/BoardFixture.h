@@ -57,6 +57,9 @@ void addRegistersByName(const std::string& appDataFolder);
 void waitForServerToLeave();
 // True once no CKavrel.exe runs, false when one still runs after the seconds.
 bool serverLeft(int seconds);
+// Ends the running CKavrel.exe as a crash or the harness after a hang would: its clients'
+// proxies and the packets they keep of them go stale. False when none ran or it did not end.
+bool killServer();
 
 // A project of the fixture chip, its connector and the PC's TCP connector on "bus-tcp", made in
 // CKavrel.exe and saved by the helper library as the connection settings file `path`.

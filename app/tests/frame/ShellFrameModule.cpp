@@ -12,7 +12,8 @@
 // recording document manager, 1397). A copy named "badinit..." refuses to initialise.
 // WM_COPYDATA texts sent to the frame: "panel" logs the workspace task panel ("panel begin",
 // "group <id>|<caption>|<tooltip>", "item <id>|<caption>|<tooltip>|<x>,<y>" with the item's
-// centre in the panel's client area and line breaks as "\n", "panel end").
+// centre in the panel's client area and line breaks as "\n", "panel end"); "menus" builds the
+// menus again (their "menu" lines, then "menus rebuilt").
 #include <afxwin.h>
 
 #include <algorithm>
@@ -192,6 +193,8 @@ void logPanel(HWND frame)
     log("panel end");
 }
 
+constexpr UINT kRebuildMenus = WM_APP + 0x109;
+
 class ShellFrame : public SECFrameWnd {
 public:
     std::map<unsigned long, ztk::auto_ptr<Zfw::Mfc::ControlBar>> bars;
@@ -211,7 +214,20 @@ protected:
         const std::string text(static_cast<const char*>(data->lpData), data->cbData);
         if (text == "panel")
             logPanel(m_hWnd);
+        if (text == "menus")
+            PostMessage(kRebuildMenus);  // not inside the sender's call: the menus may call out
         return TRUE;
+    }
+    // The menus built again from the components' lists, as the MDI shell does when a worksheet
+    // changes; the old menu goes.
+    afx_msg LRESULT OnRebuildMenus(WPARAM, LPARAM)
+    {
+        CMenu* old = GetMenu();
+        SetMenu(CMenu::FromHandle(buildMenu()));
+        if (old)
+            old->DestroyMenu();
+        log("menus rebuilt");
+        return 0;
     }
     afx_msg void OnClose()
     {
@@ -248,6 +264,7 @@ protected:
 
 BEGIN_MESSAGE_MAP(ShellFrame, SECFrameWnd)
     ON_MESSAGE(WM_COPYDATA, OnCopyData)
+    ON_MESSAGE(kRebuildMenus, OnRebuildMenus)
     ON_WM_CLOSE()
     ON_WM_DESTROY()
 END_MESSAGE_MAP()

@@ -200,6 +200,27 @@ std::string settingIn(const std::string& xml, const std::string& name)
 
 } // namespace
 
+namespace {
+
+// True when the static control's text, broken into words as the control draws it, fits its
+// client area.
+bool fitsItsControl(HWND control)
+{
+    char text[512] = {};
+    GetWindowTextA(control, text, sizeof text);
+    RECT client{};
+    GetClientRect(control, &client);
+    HDC dc = GetDC(control);
+    const HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(control, WM_GETFONT, 0, 0)));
+    RECT needed = client;
+    DrawTextA(dc, text, -1, &needed, DT_CALCRECT | DT_WORDBREAK);
+    SelectObject(dc, old);
+    ReleaseDC(control, dc);
+    return needed.bottom <= client.bottom && needed.right <= client.right;
+}
+
+} // namespace
+
 TEST(UpdateDialogs, DowngradeAndPreReleaseTextsInProcess)
 {
     struct Case {
@@ -213,12 +234,14 @@ TEST(UpdateDialogs, DowngradeAndPreReleaseTextsInProcess)
     };
     for (const Case& c : cases) {
         std::string installed, published, link, screenshot;
+        bool whole = false;
         kvtest::DialogAnswerer answerer(IDOK, [&](HWND box) {
             char text[256] = {};
             GetDlgItemTextA(box, 1001, text, sizeof text);
             installed = text;
             GetDlgItemTextA(box, 1003, text, sizeof text);
             published = text;
+            whole = fitsItsControl(GetDlgItem(box, 1003));
             GetDlgItemTextA(box, 1002, text, sizeof text);
             link = text;
             screenshot = kvtest::takeScreenshot(box, c.shot);
@@ -227,6 +250,7 @@ TEST(UpdateDialogs, DowngradeAndPreReleaseTextsInProcess)
         dialog.DoModal();
         EXPECT_EQ(installed, "Currently installed version of Kavrel is 7.4.");
         EXPECT_EQ(published, c.published);
+        EXPECT_TRUE(whole) << "the text is shown whole: " << c.published;
         EXPECT_EQ(link, c.link);
         EXPECT_FALSE(screenshot.empty());
     }

@@ -71,7 +71,7 @@ ztk::auto_ptr<Zcm::Interface> ImpClassFactory::createInterface(unsigned long id)
 ztk::auto_ptr<Zcm::ClassFactory> createComponentInstance(const ztk::auto_ptr<Zcm::CompMgrImp>& componentManager)
 {
     setComponentManager(componentManager);
-    appendMemoryPopup();
+    buildMemoryPopup();
     return ztk::auto_ptr<Zcm::ClassFactory>(new ImpClassFactory);
 }
 

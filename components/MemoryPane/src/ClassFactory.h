@@ -100,7 +100,7 @@ private:
     HICON m_icon;
 };
 
-// What CreateComponentInstance does: keeps the manager, appends the "&Memory" popup and
+// What CreateComponentInstance does: keeps the manager, builds the "&Memory" popup once and
 // returns a new factory.
 ztk::auto_ptr<Zcm::ClassFactory> createComponentInstance(const ztk::auto_ptr<Zcm::CompMgrImp>& componentManager);
 

@@ -33,8 +33,10 @@ void setComponentManager(const ztk::auto_ptr<Zcm::CompMgrImp>& manager)
     g_componentManager = manager;
 }
 
-void appendMemoryPopup()
+void buildMemoryPopup()
 {
+    if (!g_menuButtons.empty())
+        return;
     const Zfw::Mfc::ResSwitcher resources;
     g_menuButtons.emplace_back(new Zfw::Mfc::MenuItem::ButtonPopUp(IDS_MEMORY_MENU, kMenuOrder));
 }

@@ -16,9 +16,9 @@ namespace MemoryPane {
 const ztk::auto_ptr<Zcm::CompMgrImp>& componentManager();
 void setComponentManager(const ztk::auto_ptr<Zcm::CompMgrImp>& manager);
 
-// Appends a "&Memory" popup (order 100) built with the module's resources current: once per
-// CreateComponentInstance, as the framework calls it once per process.
-void appendMemoryPopup();
+// Builds the "&Memory" popup (order 100) with the module's resources current, when the list
+// does not hold it yet: a later CreateComponentInstance keeps the one entry.
+void buildMemoryPopup();
 const std::vector<ztk::auto_ptr<Zfw::Mfc::MenuItem::ButtonPopUp>>& menuButtons();
 
 // The command target of the menu handler: its message map is empty, so it handles nothing.

@@ -151,6 +151,18 @@ TEST_F(MemoryPaneModule, FactoryIdentityNotificationAndPopup)
     EXPECT_TRUE(entries.empty());
 }
 
+// A second entry call keeps the one "&Memory" popup: the shell would show the menu twice.
+TEST_F(MemoryPaneModule, ASecondEntryCallKeepsOnePopup)
+{
+    const ztk::auto_ptr<Zcm::ClassFactory> again = MemoryPane::createComponentInstance(manager);
+    ASSERT_TRUE(again);
+    for (Zcm::ClassFactory* served : {again.get(), factory.get()}) {
+        const auto menus = interfaceOf<Zfw::Mfc::IMenuHandler>(*served, 101);
+        EXPECT_EQ(menus->getMenuButtonNumber(), 1ul);
+        EXPECT_FALSE(menus->getMenuButton(1));
+    }
+}
+
 TEST_F(MemoryPaneModule, SaveCommandsAreTakenWhileAMemoryWorksheetIsActive)
 {
     MemoryPane::MemoryPaneDocumentTempl templ;

@@ -7,13 +7,13 @@
 namespace RegisterDocument {
 
 RegisterSheetFrame::RegisterSheetFrame(Zfw::Mfc::Document& document)
-    : FrameDocumentHold(document), DocumentFrame(document)
+    : DocumentFrame(document)
 {
 }
 
 RegisterSheetFrame::RegisterSheetFrame(RegisterSheet& document, const RegisterSheet::Headers& headers,
                                        const KavrelCtrls::RegisterEntryCollection& registers)
-    : FrameDocumentHold(document), DocumentFrame(document), m_selectionFrame(true), m_headers(headers),
+    : DocumentFrame(document), m_selectionFrame(true), m_headers(headers),
       m_registers(registers)
 {
 }

@@ -4,7 +4,6 @@
 // registers selected in another document, in a new document of its own.
 #pragma once
 
-#include "FrameDocumentHold.h"
 #include "RegisterSheet.h"
 #include "RegistersCtrlView.h"
 
@@ -13,7 +12,7 @@
 
 namespace RegisterDocument {
 
-class RegisterSheetFrame : private FrameDocumentHold, public Zfw::Mfc::DocumentFrame {
+class RegisterSheetFrame : public Zfw::Mfc::DocumentFrame {
 public:
     using ViewWrapper = KavrelCtrls::ViewWrapper_T<RegistersCtrlView>;
     static constexpr UINT kWrapperId = 999;

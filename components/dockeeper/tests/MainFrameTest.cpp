@@ -226,6 +226,22 @@ TEST(DocKeeperMainFrame, OpensDocumentsRefusesAnUnsavedCloseAndKeepsPlacementAnd
                   program.after(beforeChange, "t prompt"));
         EXPECT_EQ("t answered 1", program.ask(ProbeAnswered, "t answered"));
 
+        // The last frame of a document closes it: opened again, the file is read again and
+        // not the copy the frame showed.
+        HWND client = FindWindowExA(frame, nullptr, "MDIClient", nullptr);
+        HWND second = client ? FindWindowExA(client, nullptr, nullptr, "b.txt") : nullptr;
+        ASSERT_NE(second, nullptr);
+        PostMessageA(second, WM_CLOSE, 0, 0);
+        ASSERT_TRUE(waitFor([&] { return program.ask(ProbeDocuments, "t documents") == "t documents 1 a.txt:1"; }, 60))
+            << program.ask(ProbeDocuments, "t documents");
+        const size_t beforeReopen = program.mark();
+        ASSERT_EQ("t armed open", program.ask(ProbeAnswerOpen, "t armed"));
+        PostMessageA(frame, WM_COMMAND, kFileOpen, 0);
+        ASSERT_TRUE(waitFor([&] { return program.ask(ProbeDocuments, "t documents") == "t documents 2 a.txt:1 b.txt:1"; }, 60))
+            << program.ask(ProbeDocuments, "t documents");
+        EXPECT_EQ((Lines{"t load b.txt"}), program.after(beforeReopen, "t load ")) << "a.txt was open: only b.txt is read";
+        EXPECT_EQ("t answered 1", program.ask(ProbeAnswered, "t answered"));
+
         // Save All saves every document.
         const size_t beforeSave = program.mark();
         ASSERT_EQ("t posted save all", program.ask(ProbeSaveAll, "t posted"));

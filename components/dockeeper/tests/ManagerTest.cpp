@@ -343,9 +343,8 @@ TEST_F(DocKeeperTest, AFileChangedOnDiskAsksOnceToReload)
     start();
     const std::string path = writeFile("watched.txt", "first");
     ASSERT_TRUE(manager().openDocument(path.c_str(), false, ""));
-    // The MFC binding's documents join the watch when their first frame opens.
+    // A document of any kind (this one is no MFC document) is watched once it is open.
     ASSERT_TRUE(text->getWatchThread());
-    text->getWatchThread()->addDocument(text->getDocument(0).get());
     ui->answers = {Box::eYes};
     writeFile("watched.txt", "second, longer");
     for (int i = 0; i < 200 && ui->prompts.empty(); ++i) {

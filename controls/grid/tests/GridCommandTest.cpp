@@ -250,6 +250,67 @@ TEST_F(GridCommands, SelectionCommands)
     EXPECT_TRUE(tree().isEntryOpen(Object(video)));
 }
 
+// A closed grid leaves its rows and their cell handlers to their last holders: a handler names
+// its row without holding it, so neither keeps the other.
+TEST_F(GridCommands, AClosedGridFreesItsRowsAndTheirHandlers)
+{
+    RegisterEntry::Rows rows = show({registerRow(L"A", L"Video"), registerRow(L"B", L"Video")});
+    tree().openEntry(Object(grid->collection.findGroup("Video", false)), false);
+    command(KavrelCtrls::MID_REGISTER_CUSTOM_VIEW);
+    std::vector<ztk::auto_ptr<KavrelCtrls::RegisterEntryHandler>> handlers;
+    for (const auto& row : rows) {
+        handlers.push_back(row->getCellHandler());
+        ASSERT_TRUE(handlers.back()) << "every top row gets its handler";
+        EXPECT_EQ(handlers.back()->row(), Object(row));
+    }
+    grid.reset();
+    gridtest::pump();
+    for (size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(rows[i]->ref_count(), 1ul) << "row " << i << " is held by the test alone";
+        EXPECT_EQ(handlers[i]->ref_count(), 2ul) << "handler " << i << ": the row and the test";
+    }
+    rows.clear();
+    for (size_t i = 0; i < handlers.size(); ++i)
+        EXPECT_EQ(handlers[i]->ref_count(), 1ul) << "handler " << i << " went with its row";
+}
+
+// Adding and moving rows loads the tree again: the groups the user had open stay open, the
+// closed ones closed, and moved groups keep their order.
+TEST_F(GridCommands, AddsAndMovesKeepTheOpenGroups)
+{
+    show({registerRow(L"A", L"Video"), registerRow(L"B", L"Audio"), registerRow(L"C", L"Misc"),
+          registerRow(L"D", L"Test")});
+    const auto video = grid->collection.findGroup("Video", false);
+    const auto audio = grid->collection.findGroup("Audio", false);
+    const auto misc = grid->collection.findGroup("Misc", false);
+    const auto test = grid->collection.findGroup("Test", false);
+    tree().openEntry(Object(video), false);
+    tree().openEntry(Object(misc), false);
+    const auto openGroups = [&] {
+        std::vector<std::string> open;
+        for (const auto& group : grid->collection.getGroups())
+            if (tree().containsEntry(Object(group)) && tree().isEntryOpen(Object(group)))
+                open.push_back(group->get_name().c_str());
+        return open;
+    };
+    const CPoint nowhere(-50, -50);
+
+    grid->addRegisters({registerRow(L"E", L"Test")->getRegister()}, nowhere);
+    EXPECT_EQ(openGroups(), (std::vector<std::string>{"Video", "Misc"})) << "after an add";
+    EXPECT_TRUE(tree().containsEntry(Object(rowNamed("A"))));
+
+    grid->moveGroups({video, audio}, nowhere);
+    EXPECT_EQ(openGroups(), (std::vector<std::string>{"Misc", "Video"})) << "after a move of groups";
+    std::vector<std::string> order;
+    for (const auto& group : grid->collection.getGroups())
+        order.push_back(group->get_name().c_str());
+    EXPECT_EQ(order, (std::vector<std::string>{"Misc", "Test", "Video", "Audio"}));
+
+    grid->moveRegisters({rowNamed("E")->getRegister()}, nowhere);
+    EXPECT_EQ(openGroups(), (std::vector<std::string>{"Misc", "Video"})) << "after a move of registers";
+    EXPECT_FALSE(tree().isEntryOpen(Object(test)));
+}
+
 struct Key {
     UINT message;
     WPARAM key;

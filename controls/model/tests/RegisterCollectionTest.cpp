@@ -154,10 +154,18 @@ TEST(RegisterCollection, FindingRenamingAndMovingGroups)
 
     const auto g1 = collection.findGroup("G1", false);
     const auto g2 = collection.findGroup("G2", false);
+    // Moved groups keep their order, in front of the anchor or at the end.
     collection.moveGroups({g1, g2}, collection.findGroup("G5", false));
-    EXPECT_EQ(groupNames(collection), (Names{"G3", "G4", "G2", "G1", "G5"}));
+    EXPECT_EQ(groupNames(collection), (Names{"G3", "G4", "G1", "G2", "G5"}));
     collection.moveGroups({collection.findGroup("G3", false)}, RegisterEntryCollection::Group());
-    EXPECT_EQ(groupNames(collection), (Names{"G4", "G2", "G1", "G5", "G3"}));
+    EXPECT_EQ(groupNames(collection), (Names{"G4", "G1", "G2", "G5", "G3"}));
+    const auto g4 = collection.findGroup("G4", false);
+    const auto g5 = collection.findGroup("G5", false);
+    collection.moveGroups({g4, g5, g1}, RegisterEntryCollection::Group());
+    EXPECT_EQ(groupNames(collection), (Names{"G2", "G3", "G4", "G5", "G1"}));
+    // A moved anchor is no longer in the list: the groups go to the end.
+    collection.moveGroups({g2, collection.findGroup("G3", false)}, g2);
+    EXPECT_EQ(groupNames(collection), (Names{"G4", "G5", "G1", "G2", "G3"}));
 
     // Rename into an existing group: the rows follow its rows and keep their category.
     collection.clearAll();

@@ -14,7 +14,10 @@ BEGIN_MESSAGE_MAP(DocumentFrame, Worksheet)
     ON_COMMAND(kMfcWindowNew, OnWindowNew)
 END_MESSAGE_MAP()
 
-DocumentFrame::DocumentFrame(Document& document) : DocumentView(document, this) { setIconShared(); }
+DocumentFrame::DocumentFrame(Document& document) : DocumentFrameHold(document), DocumentView(document, this)
+{
+    setIconShared();
+}
 
 DocumentFrame::~DocumentFrame() = default;
 

@@ -113,6 +113,7 @@ protected:
 TEST_F(Documents, FramesOfOneDocumentAreNumberedAndClosingOneOfTwoAsksNothing)
 {
     auto& document = dynamic_cast<CountingDocument&>(docTemplate->loaded(folder + "notes.txt"));
+    const ztk::auto_ptr<Zfw::Document> held(&document);
     ASSERT_TRUE(document.onOpen());
     ASSERT_EQ(document.countFrames(), 1u);
     DocumentFrame* first = frameOf(document, 0);
@@ -151,6 +152,8 @@ TEST_F(Documents, FramesOfOneDocumentAreNumberedAndClosingOneOfTwoAsksNothing)
     EXPECT_EQ(document.closeQuestions, 1);
     EXPECT_EQ(document.countFrames(), 0u);
     EXPECT_EQ(document.saves.load(), 0);
+    // The document went with its last frame: opening the file again reads it.
+    EXPECT_EQ(docTemplate->getDocumentsNumber(), 0u);
 }
 
 TEST_F(Documents, TheLastFrameOfAModifiedDocumentAsksToSave)
@@ -171,6 +174,7 @@ TEST_F(Documents, TheLastFrameOfAModifiedDocumentAsksToSave)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TextDocument& document = docTemplate->loaded(folder + c.name + ".txt");
+        const ztk::auto_ptr<Zfw::Document> held(&document);
         ASSERT_TRUE(document.onOpen());
         document.setModifiedFlag(true);
         document.saveWork = [&c] { return c.saveSucceeds; };
@@ -182,10 +186,12 @@ TEST_F(Documents, TheLastFrameOfAModifiedDocumentAsksToSave)
             EXPECT_EQ(answers.answered(), c.answers);
         }
         EXPECT_EQ(document.saves.load(), c.saves);
+        EXPECT_EQ(docTemplate->getDocumentsNumber(), c.closed ? 0u : 1u) << "kept while its frame stays";
         if (!c.closed) {
             document.setModifiedFlag(false);
             EXPECT_TRUE(frame->close());
         }
+        EXPECT_EQ(docTemplate->getDocumentsNumber(), 0u);
     }
 }
 

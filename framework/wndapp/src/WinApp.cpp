@@ -3,6 +3,8 @@
 #include <objbase.h>
 
 #include <exception>
+#include <fstream>
+#include <string>
 
 #include "ComponentFolder.h"
 #include "OwnString.h"
@@ -55,6 +57,37 @@ ztk::string makeAppUID()
 void debugLine(const ztk::string& text)
 {
     OutputDebugStringA(("ZfwMfcWndApp: " + text + "\n").c_str());
+}
+
+// The 1-based line of the key in the section of an INI file (the section's own line when the
+// key is missing); 0 when the file or the section cannot be found.
+unsigned int profileLine(const ztk::string& file, const ztk::string& section, const char* key)
+{
+    std::ifstream stream(file.c_str());
+    std::string read;
+    unsigned int number = 0;
+    unsigned int sectionLine = 0;
+    const ztk::string header = "[" + section + "]";
+    while (std::getline(stream, read)) {
+        ++number;
+        ztk::string line(read.c_str());
+        line.trim(" \t\r");
+        if (!line.empty() && line[0] == '[') {
+            if (sectionLine)
+                break;
+            if (_stricmp(line.c_str(), header.c_str()) == 0)
+                sectionLine = number;
+            continue;
+        }
+        const size_t equals = read.find('=');
+        if (!sectionLine || equals == std::string::npos)
+            continue;
+        ztk::string name(read.substr(0, equals).c_str());
+        name.trim(" \t");
+        if (_stricmp(name.c_str(), key) == 0)
+            return number;
+    }
+    return sectionLine;
 }
 
 } // namespace
@@ -132,7 +165,7 @@ BOOL WinApp::InitInstance()
         return FALSE;
     }
     if (!InitMainFrame()) {
-        showError(kCannotInitFramework);
+        showError(frameworkFailureText());
         return FALSE;
     }
     const ztk::auto_ptr<IAppWnd> appWnd = queryInterface<IAppWnd>();
@@ -205,8 +238,18 @@ ztk::string WinApp::getAppFolderPath()
 void WinApp::setAppStartupProfilePath(const ztk::string& fileName)
 {
     ztk::path path(getAppFolderPath());
-    if (path.append(fileName.c_str(), false) && path.file_exists())
+    if (path.append(fileName.c_str(), false) && path.file_exists()) {
         startupProfile = new ztk::ini_file(path.c_str());
+        startupProfilePath = path.c_str();
+    }
+}
+
+ztk::string WinApp::frameworkFailureText() const
+{
+    ztk::string text(kCannotInitFramework);
+    for (const ztk::string& where : emptyPathSections)
+        text += "\n" + where;
+    return text;
 }
 
 bool WinApp::loadComponents()
@@ -228,8 +271,14 @@ void WinApp::loadComponentSection(const ztk::string& section)
 {
     const bool loadAll = startupProfile->read_bool(section, "LoadAll", false);
     const ztk::string relative = startupProfile->read_string(section, "path", "");
-    if (relative.empty())
+    if (relative.empty()) {
+        ztk::string where;
+        where.format("%s, line %u: [%s] path= is empty, its components were not loaded", startupProfilePath.c_str(),
+                     profileLine(startupProfilePath, section, "path"), section.c_str());
+        emptyPathSections.push_back(where);
+        debugLine(where);
         return;
+    }
     ztk::string folder;
     if (!componentFolder(getAppFolderPath(), relative, folder)) {
         debugLine("refused folder outside the program's folder: [" + section + "] path=" + relative);

@@ -339,6 +339,24 @@ TEST(WinAppStartup, WithoutAMainFrameTheStartEndsWithABox)
     }
 }
 
+// A section skipped for its empty path is named with the start-up file and its line when the
+// start ends without a main frame (its module would have made it).
+TEST(WinAppStartup, AnEmptyPathIsNamedWhenTheFrameworkCannotStart)
+{
+    Folder folder;
+    folder.modules({"frame\\ea.zcm"});
+    folder.write("AppKavrel.ini", "[Components]\nPathNumber=2\n"
+                                  "[path0]\nLoadAll=true\npath=\n"
+                                  "[path1]\nLoadAll=true\n");
+    StartupApp app(folder, "AppKavrel.ini");
+    app.withFrame = true;
+    EXPECT_FALSE(app.InitInstance());
+    const std::string ini = folder / "AppKavrel.ini";
+    EXPECT_EQ(app.boxes, Lines{"Cannot Initialize FrameWork!\n" + ini +
+                               ", line 5: [path0] path= is empty, its components were not loaded\n" + ini +
+                               ", line 6: [path1] path= is empty, its components were not loaded"});
+}
+
 TEST(WinAppStartup, TheCommandLineOpensTheProjectOverTheDocuments)
 {
     struct Case {

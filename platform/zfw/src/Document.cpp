@@ -100,7 +100,15 @@ bool Document::reload()
     return true;
 }
 
-bool Document::open() { return onOpen(); }
+bool Document::open()
+{
+    if (!onOpen())
+        return false;
+    // Every kind of document is watched once it is shown, whatever its binding does.
+    if (ztk::auto_ptr<FilesWatchThread> watch = m_template.getWatchThread())
+        watch->addDocument(this);
+    return true;
+}
 
 bool Document::close()
 {

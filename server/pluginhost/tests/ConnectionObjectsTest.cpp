@@ -238,10 +238,13 @@ TEST_F(ConnectionObjectsTest, StreamReadAndWrite)
     EXPECT_EQ(stream->Write(transaction, 50, written.get()), S_OK);
     const Array empty(byteArray({}));
     EXPECT_EQ(stream->Write(transaction, 50, empty.get()), S_OK);
-    const std::vector<dumptest::Heard> heard = RecordingListener::of(listener).waitFor(2);
-    ASSERT_EQ(heard.size(), 2u); // reads are not reported
-    EXPECT_EQ(heard[0].bytes, (std::vector<unsigned char>{9, 8}));
-    EXPECT_EQ(heard[0].direction, 2);
+    // What was read is reported received, what was written sent; failed reads report nothing.
+    const std::vector<dumptest::Heard> heard = RecordingListener::of(listener).waitFor(3);
+    ASSERT_EQ(heard.size(), 3u);
+    EXPECT_EQ(heard[0].bytes, (std::vector<unsigned char>{1, 2, 3, 4}));
+    EXPECT_EQ(heard[0].direction, 1);
+    EXPECT_EQ(heard[1].bytes, (std::vector<unsigned char>{9, 8}));
+    EXPECT_EQ(heard[1].direction, 2);
     EXPECT_NE(m_plugin.takeLog().find(L"StreamWrite 1  / 50"), std::wstring::npos);
     EXPECT_EQ(ATL::CComQIPtr<IKV_DumpDispatcher>(m_factory)->RemoveDumpListener(listener), S_OK);
 }
@@ -252,6 +255,7 @@ TEST_F(ConnectionObjectsTest, StreamHandsOverWhatWaitsWithoutATimeOutError)
     const ATL::CComQIPtr<CKavrel::IWaitingBytes, &CKavrel::IID_IWaitingBytes> waiting(stream);
     ASSERT_TRUE(waiting);
     // The hand-over ends at the plug-in's time-out, which is no error (the fake closes on one).
+    const ATL::CComPtr<IKV_DumpListener> listener = listen();
     const ATL::CComPtr<IKV_Transaction> transaction = joined(stream);
     m_plugin.control(L"streamTimeOutWhenShort");
     m_plugin.control(L"streamData 07 08 09");
@@ -266,6 +270,13 @@ TEST_F(ConnectionObjectsTest, StreamHandsOverWhatWaitsWithoutATimeOutError)
     EXPECT_EQ(bytesOf(Array(taken).get()), (std::vector<unsigned char>{}));
     EXPECT_EQ(FakeTransaction::closedWithError(transaction), 0);
     EXPECT_NE(m_plugin.takeLog().find(L"StreamRead 1 1 / 0"), std::wstring::npos);
+    // The bytes handed over are reported received; an empty hand-over is no traffic.
+    const std::vector<dumptest::Heard> heard = RecordingListener::of(listener).waitFor(2);
+    ASSERT_EQ(heard.size(), 2u);
+    EXPECT_EQ(heard[0].bytes, (std::vector<unsigned char>{7, 8}));
+    EXPECT_EQ(heard[1].bytes, (std::vector<unsigned char>{9}));
+    EXPECT_EQ(heard[1].direction, 1);
+    EXPECT_EQ(ATL::CComQIPtr<IKV_DumpDispatcher>(m_factory)->RemoveDumpListener(listener), S_OK);
 
     // Outside its transaction it hands over nothing.
     const ATL::CComPtr<IKV_Transaction> stranger = FakeTransaction::create(9);

@@ -61,9 +61,13 @@ TEST_F(SimulatorTest, StreamOverTcpToTheSimulator)
     SAFEARRAY* echoed = nullptr;
     ASSERT_EQ(stream->Read(transaction, 2000, 5, &echoed), S_OK);
     EXPECT_EQ(bytesOf(Array(echoed).get()), (std::vector<unsigned char>{0x04, 0x30, 0x10, 0xBC, 0x55}));
-    const std::vector<dumptest::Heard> heard = RecordingListener::of(listener).waitFor(1);
-    ASSERT_EQ(heard.size(), 1u);
+    // The dump shows both directions of the link, in their order.
+    const std::vector<dumptest::Heard> heard = RecordingListener::of(listener).waitFor(2);
+    ASSERT_EQ(heard.size(), 2u);
     EXPECT_EQ(heard[0].direction, 2);
+    EXPECT_EQ(heard[0].bytes, (std::vector<unsigned char>{0x04, 0x30, 0x10, 0xBC, 0x55}));
+    EXPECT_EQ(heard[1].direction, 1);
+    EXPECT_EQ(heard[1].bytes, (std::vector<unsigned char>{0x04, 0x30, 0x10, 0xBC, 0x55}));
     EXPECT_EQ(ATL::CComQIPtr<IKV_DumpDispatcher>(factory)->RemoveDumpListener(listener), S_OK);
 }
 

@@ -68,6 +68,7 @@ public:
     // Saves under the new path; on failure the document keeps its old path.
     bool saveAs(const char* path);
     bool reload();
+    // onOpen; a document shown joins the template's watch thread (when it has one).
     bool open();
     // onClose; when it agrees, every view is asked to close, the watch thread forgets the
     // document and the template lets it go.

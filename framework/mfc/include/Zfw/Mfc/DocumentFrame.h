@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Zfw/Mfc/DocumentFrameHold.h"
 #include "Zfw/Mfc/DocumentView.h"
 #include "Zfw/Mfc/Worksheet.h"
 #include "Zfw/Mfc/ZfwMfcExport.h"
@@ -9,8 +10,8 @@ namespace Mfc {
 
 class Document;
 
-// The worksheet that shows one document; a document may have several.
-class ZFWMFC_API DocumentFrame : public Worksheet, public DocumentView {
+// The worksheet that shows one document; a document may have several, and closes with the last.
+class ZFWMFC_API DocumentFrame : private DocumentFrameHold, public Worksheet, public DocumentView {
 public:
     // The frame shows the shared icon of its kind.
     explicit DocumentFrame(Document& document);

@@ -119,6 +119,9 @@ private:
     template <class Interface>
     ztk::auto_ptr<Interface> queryInterface();
     void loadComponentSection(const ztk::string& section);
+    // "Cannot Initialize FrameWork!", with the start-up file's sections that were skipped for
+    // an empty path, each named by the file and its line.
+    ztk::string frameworkFailureText() const;
     void notifyAppStarted();
     void notifyOpening(unsigned long code, const std::vector<ztk::string>& paths);
 
@@ -129,6 +132,8 @@ private:
     ZMsgManager messageManager;
     ztk::string appUID;
     ztk::auto_ptr<ztk::iprofile> startupProfile;
+    ztk::string startupProfilePath;
+    std::vector<ztk::string> emptyPathSections;
     bool zMessagePosted;
     ztk::crit_sect lock;
     ztk::auto_ptr<ztk::iprofile> versionProfile;

@@ -1,8 +1,10 @@
-#include "FrameDocumentHold.h"
+#include "Zfw/Mfc/DocumentFrameHold.h"
 
 #include "Zfw/DocumentTemplate.h"
+#include "Zfw/Mfc/Document.h"
 
-namespace RegisterDocument {
+namespace Zfw {
+namespace Mfc {
 
 namespace {
 
@@ -17,7 +19,9 @@ bool keptByTemplate(const Zfw::Document& document)
 
 } // namespace
 
-FrameDocumentHold::~FrameDocumentHold()
+DocumentFrameHold::DocumentFrameHold(Document& document) : m_held(&document) {}
+
+DocumentFrameHold::~DocumentFrameHold()
 {
     try {
         if (m_held->getViewsNumber() == 0 && keptByTemplate(*m_held))
@@ -27,4 +31,5 @@ FrameDocumentHold::~FrameDocumentHold()
     }
 }
 
-} // namespace RegisterDocument
+} // namespace Mfc
+} // namespace Zfw
