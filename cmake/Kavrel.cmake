@@ -18,8 +18,11 @@ set(CMAKE_UNITY_BUILD_BATCH_SIZE 16)
 find_program(KV_CCACHE ccache)
 if(KV_CCACHE)
   # Paths under the source root are hashed relative to it, so another clone of the same commit
-  # (CI's) compiles from the cache this one filled.
-  set(KV_CCACHE_LAUNCHER ${CMAKE_COMMAND} -E env CCACHE_BASEDIR=${CMAKE_SOURCE_DIR} ${KV_CCACHE})
+  # (CI's) compiles from the cache this one filled. Sources compiled with the precompiled header
+  # are cached only with these sloppinesses (no source uses __DATE__ or __TIME__; the header
+  # comes in by -include, before any #define of a source).
+  set(KV_CCACHE_LAUNCHER ${CMAKE_COMMAND} -E env CCACHE_BASEDIR=${CMAKE_SOURCE_DIR}
+      CCACHE_SLOPPINESS=pch_defines,time_macros ${KV_CCACHE})
   set(CMAKE_C_COMPILER_LAUNCHER ${KV_CCACHE_LAUNCHER})
   set(CMAKE_CXX_COMPILER_LAUNCHER ${KV_CCACHE_LAUNCHER})
 endif()
