@@ -37,6 +37,20 @@ add_compile_definitions(UNICODE _UNICODE NOMINMAX _WIN32_WINNT=0x0601 WINVER=0x0
 add_compile_options(-Wall -Wno-unknown-pragmas $<$<COMPILE_LANGUAGE:CXX>:-Wno-non-virtual-dtor>)
 # The C++ runtime is shared: exceptions cross our DLL boundaries.
 add_link_options(-Wl,--enable-stdcall-fixup)
+# LLVM's lld links a test program in a fraction of GNU ld's time (tools/README.md, "Timings").
+# Debian's MinGW GCC is built with GNU ld's path, which -fuse-ld=lld does not override: a specs
+# file names lld as the driver's linker instead (lld takes the MinGW flavour from "-m i386pep").
+set(KV_LINKER lld CACHE STRING "Linker of the MinGW build: lld, or bfd for GNU ld")
+if(KV_LINKER STREQUAL "lld")
+  find_program(KV_LLD ld.lld)
+  if(KV_LLD)
+    set(KV_LLD_SPECS ${CMAKE_BINARY_DIR}/lld.specs)
+    file(WRITE ${KV_LLD_SPECS} "*linker:\n${KV_LLD}\n\n")
+    add_link_options(-specs=${KV_LLD_SPECS})
+  else()
+    message(WARNING "ld.lld not found (Debian package lld): linking with GNU ld")
+  endif()
+endif()
 
 # The shared C++ runtime DLLs, copied next to the binaries once.
 set(KV_RUNTIME_DLLS)
