@@ -218,7 +218,7 @@ endfunction()
 # A ctest entry that runs the gtest program of <program target>, or the tests FILTER selects.
 function(kv_add_gtest_entry name program)
   cmake_parse_arguments(ARG "" "TIMEOUT;FILTER" "LABELS;FIXTURES" ${ARGN})
-  add_test(NAME ${name} COMMAND ${CMAKE_SOURCE_DIR}/tools/gtest-run $<TARGET_FILE:${program}> --gtest_brief=1)
+  add_test(NAME ${name} COMMAND ${CMAKE_SOURCE_DIR}/tools/gtest-run $<TARGET_FILE:${program}>)
   kv_defer_test_slots()
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
