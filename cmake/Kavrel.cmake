@@ -18,8 +18,11 @@ set(CMAKE_UNITY_BUILD_BATCH_SIZE 16)
 find_program(KV_CCACHE ccache)
 if(KV_CCACHE)
   # Paths under the source root are hashed relative to it, so another clone of the same commit
-  # (CI's) compiles from the cache this one filled.
-  set(KV_CCACHE_LAUNCHER ${CMAKE_COMMAND} -E env CCACHE_BASEDIR=${CMAKE_SOURCE_DIR} ${KV_CCACHE})
+  # (CI's) compiles from the cache this one filled. Sources compiled with the precompiled header
+  # are cached only with these sloppinesses (no source uses __DATE__ or __TIME__; the header
+  # comes in by -include, before any #define of a source).
+  set(KV_CCACHE_LAUNCHER ${CMAKE_COMMAND} -E env CCACHE_BASEDIR=${CMAKE_SOURCE_DIR}
+      CCACHE_SLOPPINESS=pch_defines,time_macros ${KV_CCACHE})
   set(CMAKE_C_COMPILER_LAUNCHER ${KV_CCACHE_LAUNCHER})
   set(CMAKE_CXX_COMPILER_LAUNCHER ${KV_CCACHE_LAUNCHER})
 endif()
@@ -34,6 +37,20 @@ add_compile_definitions(UNICODE _UNICODE NOMINMAX _WIN32_WINNT=0x0601 WINVER=0x0
 add_compile_options(-Wall -Wno-unknown-pragmas $<$<COMPILE_LANGUAGE:CXX>:-Wno-non-virtual-dtor>)
 # The C++ runtime is shared: exceptions cross our DLL boundaries.
 add_link_options(-Wl,--enable-stdcall-fixup)
+# LLVM's lld links a test program in a fraction of GNU ld's time (tools/README.md, "Timings").
+# Debian's MinGW GCC is built with GNU ld's path, which -fuse-ld=lld does not override: a specs
+# file names lld as the driver's linker instead (lld takes the MinGW flavour from "-m i386pep").
+set(KV_LINKER lld CACHE STRING "Linker of the MinGW build: lld, or bfd for GNU ld")
+if(KV_LINKER STREQUAL "lld")
+  find_program(KV_LLD ld.lld)
+  if(KV_LLD)
+    set(KV_LLD_SPECS ${CMAKE_BINARY_DIR}/lld.specs)
+    file(WRITE ${KV_LLD_SPECS} "*linker:\n${KV_LLD}\n\n")
+    add_link_options(-specs=${KV_LLD_SPECS})
+  else()
+    message(WARNING "ld.lld not found (Debian package lld): linking with GNU ld")
+  endif()
+endif()
 
 # The shared C++ runtime DLLs, copied next to the binaries once.
 set(KV_RUNTIME_DLLS)
@@ -132,6 +149,8 @@ endfunction()
 # that uses the helpers below asks for one slot (RESOURCE_GROUPS "slot:1"), also those made with
 # add_test there. The locks that serialised tests sharing one prefix guard nothing any more: a
 # test still holding one loses it, with a warning naming the line to delete.
+# The failure line that entries made by add_test of a gtest program used to look for.
+set(KV_GTEST_FAILED "\\[  FAILED  \\]")
 set(KV_RETIRED_LOCKS ckavrel_server xvfb_screenshot com7_bridge vrxusb_shared_table script_interpreter_progid)
 
 function(kv_give_tests_slots)
@@ -140,6 +159,12 @@ function(kv_give_tests_slots)
     get_test_property(${test} RESOURCE_GROUPS groups)
     if(NOT groups)
       set_tests_properties(${test} PROPERTIES RESOURCE_GROUPS "slot:1")
+    endif()
+    get_test_property(${test} FAIL_REGULAR_EXPRESSION fail)
+    get_test_property(${test} KV_GTEST_RUN verdict)
+    if(fail STREQUAL KV_GTEST_FAILED AND NOT verdict)
+      message(WARNING "test ${test} (${CMAKE_CURRENT_SOURCE_DIR}) runs a gtest program by add_test: a crash part way "
+                      "can pass it. Make it with kv_add_gtest_entry, which passes only a program that ran to its end.")
     endif()
     get_test_property(${test} RESOURCE_LOCK locks)
     if(NOT locks)
@@ -164,14 +189,14 @@ function(kv_defer_test_slots)
   endif()
 endfunction()
 
-# kv_add_gtest(<name> SOURCES ... [LIBS ...] [LABELS ...] [FIXTURES ...] [TIMEOUT s])
-# One test executable, one ctest entry; runs under Wine through the cross-compiling emulator.
-# A test program that crashes at exit under Wine may end with code 0 after failed tests: gtest's
-# own failure lines fail an entry as well (set on every entry that runs a gtest program).
-set(KV_GTEST_FAILED "\\[  FAILED  \\]")
+# kv_add_gtest(<name> SOURCES ... [LIBS ...] [LABELS ...] [FIXTURES ...] [TIMEOUT s] [FILTER f])
+# One test executable, one ctest entry; runs under Wine through tools/gtest-run, which passes the
+# entry only when the program ran to its end: gtest's closing summary, no failure, exit code 0
+# (a program that crashes part way can end with code 0 under Wine). FILTER runs a subset
+# (GTEST_FILTER); kv_add_gtest_entry makes further entries of one program.
 
 function(kv_add_gtest name)
-  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS;LABELS;FIXTURES" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT;FILTER" "SOURCES;LIBS;LABELS;FIXTURES" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} kv_gtest_main)
   if(KV_TEST_OPTIMIZATION)
@@ -180,14 +205,29 @@ function(kv_add_gtest name)
   if(KV_TEST_PCH)
     kv_use_pch(${name})
   endif()
-  add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+  set(entry ${name} ${name})
+  foreach(option TIMEOUT FILTER LABELS FIXTURES)
+    if(ARG_${option})
+      list(APPEND entry ${option} ${ARG_${option}})
+    endif()
+  endforeach()
+  kv_add_gtest_entry(${entry})
+endfunction()
+
+# kv_add_gtest_entry(<name> <program target> [FILTER f] [LABELS ...] [FIXTURES ...] [TIMEOUT s])
+# A ctest entry that runs the gtest program of <program target>, or the tests FILTER selects.
+function(kv_add_gtest_entry name program)
+  cmake_parse_arguments(ARG "" "TIMEOUT;FILTER" "LABELS;FIXTURES" ${ARGN})
+  add_test(NAME ${name} COMMAND ${CMAKE_SOURCE_DIR}/tools/gtest-run $<TARGET_FILE:${program}>)
   kv_defer_test_slots()
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
   endif()
-  set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT}
-                       ENVIRONMENT "KV_BUILD_DIR=${CMAKE_BINARY_DIR}"
-                       FAIL_REGULAR_EXPRESSION "${KV_GTEST_FAILED}")
+  set(environment "KV_BUILD_DIR=${CMAKE_BINARY_DIR}")
+  if(ARG_FILTER)
+    list(APPEND environment "GTEST_FILTER=${ARG_FILTER}")
+  endif()
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "${environment}" KV_GTEST_RUN ON)
   if(ARG_LABELS)
     set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}")
   endif()

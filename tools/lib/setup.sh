@@ -7,10 +7,11 @@ KV_BUILD_DIR=${KV_BUILD_DIR:-$KV_ROOT/build}
 export KV_BUILD_DIR
 KV_SLOTS_DIR=$KV_BUILD_DIR/slots
 KV_PACKAGES=(g++-mingw-w64-x86-64-posix mingw-w64-tools libwine-dev wine wine64 xvfb cmake
-             ninja-build libboost-dev googletest ccache imagemagick socat)
+             ninja-build libboost-dev googletest ccache imagemagick socat lld)
 KV_WINE=/usr/lib/wine/wine64
 
 . "$KV_ROOT/tools/lib/slot-env.sh"
+. "$KV_ROOT/tools/lib/run-report.sh"
 
 kv_now() { date +%s; }
 kv_log() { printf '== %s\n' "$*"; }
@@ -32,11 +33,15 @@ kv_install_packages() {
     "${missing[@]}" >/dev/null || return 1
 }
 
+# Builds everything. The steps ninja logged before are kept in <build>/ninja_log.before and the
+# compiler cache's verdicts of this build go to <build>/ccache-stats.log (tools/lib/run-report.sh).
 kv_build() {
   local jobs
   jobs=${KV_JOBS:-$(nproc)}
   cmake -S "$KV_ROOT" -B "$KV_BUILD_DIR" -G Ninja ${KV_CMAKE_ARGS:-} >/dev/null || return 1
-  cmake --build "$KV_BUILD_DIR" -j "$jobs" || return 1
+  rm -f "$KV_BUILD_DIR/ninja_log.before" "$KV_BUILD_DIR/ccache-stats.log"
+  [ -e "$KV_BUILD_DIR/.ninja_log" ] && cp "$KV_BUILD_DIR/.ninja_log" "$KV_BUILD_DIR/ninja_log.before"
+  CCACHE_STATSLOG=$KV_BUILD_DIR/ccache-stats.log cmake --build "$KV_BUILD_DIR" -j "$jobs" || return 1
 }
 
 # The build's own prefix, <build>/wineprefix.

@@ -103,7 +103,12 @@ public:
     STDMETHODIMP GetCollection(BSTR, SAFEARRAY**) override { return E_NOTIMPL; }
     STDMETHODIMP GetCollectionObjects(BSTR, SAFEARRAY**) override { return E_NOTIMPL; }
     STDMETHODIMP GetCollectionNames(SAFEARRAY**) override { return E_NOTIMPL; }
-    STDMETHODIMP HasCollection(BSTR, VARIANT_BOOL*) override { return E_NOTIMPL; }
+    // No collections: an electronic component made of it gets no features from the database.
+    STDMETHODIMP HasCollection(BSTR, VARIANT_BOOL* present) override
+    {
+        *present = VARIANT_FALSE;
+        return S_OK;
+    }
     STDMETHODIMP GetConnectorFeatures(BSTR, BSTR, SAFEARRAY**) override { return E_NOTIMPL; }
 
     STDMETHODIMP GetTypeInfoCount(UINT* count) override;
