@@ -23,6 +23,12 @@ Function Env(name)
     Env = Replace(shell.ExpandEnvironmentStrings("%" & name & "%"), Chr(0), "")
 End Function
 
+' A short wait between two polls: a process started and waited for (Wine's cscript has no
+' WScript.Sleep).
+Sub Pause()
+    shell.Run "cmd /c exit", 0, True
+End Sub
+
 ' The bytes of an array as hexadecimal pairs.
 Function HexBytes(bytes)
     Dim i, text
@@ -45,6 +51,21 @@ Function Board(command)
     If Not stream.AtEndOfStream Then Board = Replace(stream.ReadLine, vbCr, "")
     stream.Close
     Check code = 0, "board command '" & command & "': " & Board
+End Function
+
+' The text of a file that its writer holds open: read from a copy (a reader of the file itself
+' would need it unshared); empty while it is missing, empty or cannot be copied.
+Function SharedFileText(path)
+    Dim stream
+    SharedFileText = ""
+    On Error Resume Next
+    files.CopyFile path, path & ".copy", True
+    If Err.Number = 0 Then Set stream = files.OpenTextFile(path & ".copy")
+    If Err.Number = 0 Then
+        If Not stream.AtEndOfStream Then SharedFileText = stream.ReadAll()
+        stream.Close
+    End If
+    Err.Clear
 End Function
 
 ' The text of a register command's results, as RegisterRead writes them ("0x1234 = 0xABCD").
@@ -110,7 +131,7 @@ WScript.Echo "project with chip component '" & component.GetProperty("Name") & "
 Dim settings, verified
 Set settings = CreateObject("CKavrelHelper7.ProjectSettings")
 verified = settings.VerifyChip(component, project)
-Check verified = 0, "the chip verified: " & verified & " " & settings.LastMessage
+Check verified = 0 And settings.LastMessage = "", "the chip verified: " & verified & " " & settings.LastMessage
 Check Not project.IsConnected(), "the verification leaves the project disconnected"
 
 On Error Resume Next
@@ -180,6 +201,32 @@ Check ResultValue(results) = "0xABAD", "CTRL after MODE: " & ResultValue(results
 WScript.Echo "CTRL   " & ResultText(results)
 results = Empty
 Set mode = Nothing
+Check component.GetFeature("road-registers").IsConnected(), "the register accessor is connected"
+
+' The chip's prints, taken out of its replies by the print filter, as the console takes them: a
+' print ahead of a register read reaches a print logger.
+Dim logger, printLog, logged, consoleCommands, attempt
+Set logger = CreateObject("CKavrelHelper7.PrintLogger")
+logger.Initialize project
+printLog = Env("KAVREL_SCRATCH") & "\prints.txt"
+logger.LogFilePath = printLog
+logger.CaptureComponent "Road chip", True
+logger.Enabled = True
+Board "chip print 37 0d 68 65 6c 6c 6f 00"
+Check ResultValue(component.RegisterRead("CTRL")) = "0xABAD", "CTRL read after a print"
+logged = SharedFileText(printLog)
+attempt = 0
+Do While InStr(logged, "hello") = 0 And attempt < 50
+    Pause
+    logged = SharedFileText(printLog)
+    attempt = attempt + 1
+Loop
+logger.Enabled = False
+Set logger = Nothing
+Check InStr(logged, "hello") > 0, "the chip's print logged: " & logged
+consoleCommands = component.FindFeatures(Array("FeatureType", "Command", "Connected", "true", "ConsoleCommand", "true"))
+Check UBound(consoleCommands) = 3, "four connected console commands: " & (UBound(consoleCommands) + 1)
+consoleCommands = Empty
 
 ' The memory viewer's accessor over the RAM commands: the chip's RAM both ways.
 Dim memory
@@ -197,11 +244,11 @@ Set memory = Nothing
 
 project.Disconnect
 Check Not project.IsConnected(), "the project is disconnected"
-Dim seen, attempt
+Dim seen
 seen = Board("pipe connected")
 attempt = 0
 Do While seen <> "ok 0" And attempt < 50
-    WScript.Sleep 100
+    Pause
     seen = Board("pipe connected")
     attempt = attempt + 1
 Loop
