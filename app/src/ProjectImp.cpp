@@ -50,6 +50,13 @@ IProjectSettings3Ptr projectSettings()
     return createHelperObject<IProjectSettings3Ptr>(L"CKavrelHelper7.ProjectSettings");
 }
 
+// Raises a failed call of the helper's ProjectSettings with its error information: the object
+// claims error information for IProjectSettings alone, whichever of its interfaces was called.
+void checkSettings(HRESULT result, IUnknown* settings)
+{
+    check(result, settings, IID_IProjectSettings);
+}
+
 // The pointer or, when it is null, the COM error a call through it gives.
 template <class Ptr>
 const Ptr& required(const Ptr& pointer)
@@ -78,9 +85,9 @@ void disconnect(IKV_Project* project)
 
 void saveSettings(IProjectSettings* settings, IKV_Project* project, const ztk::string& path, bool noPrompt)
 {
-    check(required(settings)->SaveConnectionSettings(0, project, _bstr_t(path.c_str()),
-                                                     noPrompt ? VARIANT_TRUE : VARIANT_FALSE),
-          settings, IID_IProjectSettings);
+    checkSettings(required(settings)->SaveConnectionSettings(0, project, _bstr_t(path.c_str()),
+                                                             noPrompt ? VARIANT_TRUE : VARIANT_FALSE),
+                  settings);
 }
 
 std::string narrow(BSTR text)
@@ -206,7 +213,7 @@ bool ProjectImp::verifyChips(IProjectSettings3* settings, IKV_Project* project)
 {
     WaitCursor wait;
     long result = 0;
-    check(required(settings)->VerifyChip(nullptr, project, &result), settings, IID_IProjectSettings3);
+    checkSettings(required(settings)->VerifyChip(nullptr, project, &result), settings);
     if (result == 0)
         return true;
     BSTR message = nullptr;
@@ -302,8 +309,7 @@ void ProjectImp::loadSettingsFile(ztk::string path)
     WaitCursor wait;
     const IProjectSettings3Ptr settings = projectSettings();
     IKV_ProjectPtr loaded;
-    check(required(settings)->LoadConnectionSettings(0, _bstr_t(path.c_str()), &loaded), settings,
-          IID_IProjectSettings3);
+    checkSettings(required(settings)->LoadConnectionSettings(0, _bstr_t(path.c_str()), &loaded), settings);
     if (!acceptReplacement(settings, loaded, false))
         return;
     storeCoreProject(loaded);
@@ -351,8 +357,9 @@ void ProjectImp::loadSettings()
     ztk::string fileName;
     lastProjectLocation(defaultPath, folder, fileName);
     IKV_ProjectPtr loaded;
-    check(required(settings)->LoadConnectionSettingsEx(0, _bstr_t(folder.c_str()), _bstr_t(fileName.c_str()), &loaded),
-          settings, IID_IProjectSettings3);
+    checkSettings(
+        required(settings)->LoadConnectionSettingsEx(0, _bstr_t(folder.c_str()), _bstr_t(fileName.c_str()), &loaded),
+        settings);
     if (!acceptReplacement(settings, loaded, true))
         return;
     const IKV_PropertiesPtr properties(loaded);
@@ -425,9 +432,10 @@ void ProjectImp::saveSettingsAs()
     lastProjectLocation(defaultPath, folder, fileName);
     BSTR chosen = nullptr;
     try {
-        check(required(settings)->SaveConnectionSettingsEx(0, _bstr_t(folder.c_str()), _bstr_t(fileName.c_str()),
-                                                           project, VARIANT_TRUE, &chosen),
-              settings, IID_IProjectSettings3);
+        checkSettings(required(settings)->SaveConnectionSettingsEx(0, _bstr_t(folder.c_str()),
+                                                                   _bstr_t(fileName.c_str()), project, VARIANT_TRUE,
+                                                                   &chosen),
+                      settings);
     } catch (const _com_error&) {
         if (wasConnected)
             reconnectAfterSave(project);
@@ -448,7 +456,7 @@ void ProjectImp::showConnectionSettings(long parentWindow)
     const IKV_ProjectPtr current = getCoreProject();
     IKV_ProjectPtr edited;
     try {
-        check(required(settings)->EditConnection(parentWindow, current, &edited), settings, IID_IProjectSettings3);
+        checkSettings(required(settings)->EditConnection(parentWindow, current, &edited), settings);
     } catch (...) {
         edited = nullptr;
     }

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -499,6 +500,35 @@ TEST(ShellCommands, CancelledSavesAndFileChoicesShowNothingMore)
     const IKV_ProjectPtr before = project()->getCoreProject();
     EXPECT_EQ(boxesShown(IDCANCEL, [] { EXPECT_TRUE(routed(ShellIds::MID_KV_PROJECT_LOAD_SETTINGS)); }), Texts{""});
     EXPECT_TRUE(sameObject(project()->getCoreProject(), before));
+}
+
+TEST(ShellCommands, AProjectThatFailsToLoadShowsWhatTheServerSaid)
+{
+    // The board's file with a chip feature the chip's database object does not make: the
+    // server's reader refuses it with "Feature not found" naming the feature.
+    std::ifstream in(boardFile(), std::ios::binary);
+    std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string feature = "<feature uid=\"kvsim-stream\">";
+    const size_t at = content.find(feature);
+    ASSERT_NE(at, std::string::npos) << content;
+    content.replace(at, feature.size(), "<feature uid=\"kvsim-gone\">");
+    const std::string broken = Shell::projects + "\\broken.kv7-cfg";
+    std::ofstream(broken, std::ios::binary) << content;
+
+    const IKV_ProjectPtr before = project()->getCoreProject();
+    const std::string last = setting("LastProjectPath");
+    settings()->setValue("LastProjectPath", broken);
+    g_events.clear();
+    // The file dialog, which starts at the broken file, then the failure.
+    const Texts boxes = boxesShown(IDOK, [] { EXPECT_TRUE(routed(ShellIds::MID_KV_PROJECT_LOAD_SETTINGS)); });
+    settings()->setValue("LastProjectPath", last);
+    ASSERT_EQ(boxes.size(), 2u);
+    const std::string& shown = boxes.back();
+    EXPECT_EQ(shown.rfind("Failed to load project.\nFeature not found : kvsim-gone\n", 0), 0u) << shown;
+    EXPECT_NE(shown.find("Error Code: 0x80045f30"), std::string::npos) << shown;
+    EXPECT_EQ(g_events, Types{});
+    EXPECT_TRUE(sameObject(project()->getCoreProject(), before)) << "the project stays";
+    EXPECT_TRUE(connected(before));
 }
 
 TEST(ShellCommands, AHelpWindowIsKeptAboveTheDesktopsBottomMargin)

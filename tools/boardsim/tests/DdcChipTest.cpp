@@ -225,6 +225,11 @@ TEST(DdcChip, ControlCommands)
     ControlInterpreter control(board);
     EXPECT_EQ("ok", control.execute("chip add 37"));
     EXPECT_EQ("ok", control.execute("chip id 37 XYZ"));
+    auto* chip = dynamic_cast<DdcChip*>(board.i2c().slave(0x37));
+    ASSERT_NE(chip, nullptr);
+    EXPECT_EQ(chip->firmware().id(), "XYZ");
+    EXPECT_EQ("ok", control.execute("chip id 37 Road   chip"));
+    EXPECT_EQ(chip->firmware().id(), "Road chip") << "an id of several words, joined by single spaces";
     EXPECT_EQ("ok", control.execute("chip set 37 0x1234 be ef"));
     EXPECT_EQ("ok be ef 00", control.execute("chip get 37 1234 3"));
     EXPECT_EQ("ok", control.execute("chip busy 37 5"));

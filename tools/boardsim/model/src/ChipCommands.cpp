@@ -22,6 +22,15 @@ void requireWords(const Words& words, size_t count)
         throw CommandError("missing arguments");
 }
 
+// The words from `first` on, joined by single spaces.
+std::string wordsFrom(const Words& words, size_t first)
+{
+    std::string text;
+    for (size_t i = first; i < words.size(); ++i)
+        text += (i > first ? " " : "") + words[i];
+    return text;
+}
+
 uint8_t addressAt(const Words& words, size_t index)
 {
     requireWords(words, index + 1);
@@ -172,7 +181,7 @@ std::string chipCommand(Board& board, const Words& words)
         return reply;
     if (verb == "id") {
         requireWords(words, 3);
-        chip.firmware().setId(words[2]);
+        chip.firmware().setId(wordsFrom(words, 2));
     } else if (verb == "busy") {
         requireWords(words, 3);
         chip.setBusy(std::chrono::milliseconds(parseDecimal(words[2])));

@@ -1,7 +1,7 @@
 // The control commands of the DDC/CI chips on the board's I2C bus (addresses 7-bit
 // hexadecimal, register addresses and bytes hexadecimal, counts and times decimal):
 //   chip add <addr>                        a DDC/CI chip (DdcChip) at the address
-//   chip id <addr> <text>                  its device id
+//   chip id <addr> <text>...               its device id (the words joined by single spaces)
 //   chip busy <addr> <ms>                  the time before an answer is ready
 //   chip set <addr> <reg> <byte>...        chip get <addr> <reg> <count>
 //   chip fault <addr> null|checksum|length|none <n>    chip fault <addr> late <n> <ms>
