@@ -236,9 +236,10 @@ public:
         std::string text;
         std::string group;
         for (const PanelItem& item : items) {
-            if (item.group != group)
+            const bool groupStarts = text.empty() || item.group != group;
+            if (groupStarts)
                 text += (text.empty() ? "'" : "; '") + (group = item.group) + "':";
-            text += " " + item.caption + ",";
+            text += (groupStarts ? " " : ", ") + item.caption;
         }
         return text.empty() ? "nothing" : text;
     }
@@ -404,8 +405,8 @@ int main(int argc, char** argv)
                     "the sample project did not connect (simulator: " + board.command("pipe connected") + ")");
             PostMessageA(gui.frame, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
             steps.chipGroup = gui.item("", "Registers").group;
-            std::printf("AppKavrel.exe with the shipped AppKavrel.ini on the sample project: connected (simulator: %s); "
-                        "task panel:%s\n  screenshot: %s\n",
+            std::printf("AppKavrel.exe with the shipped AppKavrel.ini on the sample project: connected (simulator: %s)\n"
+                        "  task panel: %s\n  screenshot: %s\n",
                         board.command("pipe connected").c_str(), Gui::described(gui.settledPanel()).c_str(),
                         gui.screenshot("1-connected").c_str());
         });
