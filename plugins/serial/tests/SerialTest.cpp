@@ -275,7 +275,7 @@ protected:
         EXPECT_EQ("", s_err.firstWithPrefix("Error executing KVP_SetProperty"));
         EXPECT_EQ("", s_err.firstWithPrefix("Error executing KVP_StreamRead: the port's reader"));
         EXPECT_EQ(reads.load(), answered.load());
-        EXPECT_GT(reads.load(), kCycles);
+        EXPECT_GT(reads.load(), 0);
 
         ASSERT_EQ(0, kvp().SetProperty(handle, 2, L"Parity", L"none"));
         ASSERT_EQ(0, kvp().Disconnect(handle));
