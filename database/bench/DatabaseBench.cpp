@@ -89,10 +89,10 @@ int openChild(const std::string& path, const std::string& uid)
     const double end = seconds();
     const vod::MappingGuard* guard = vod::MappingGuard::of(mapped.data());
     const size_t compared = guard ? guard->comparedBlocks() : 0;
-    // What the library does besides: the staleness test, the header and the XML files' times
-    // from their listing against the file's last write.
+    // What the library does besides: the staleness test, the header, the check record that
+    // vouches for the file and the XML files' times from their listing against its last write.
     const double staleFrom = seconds();
-    bool stale = !vod::is_valid_file(path);
+    bool stale = !vod::is_valid_file(path) || !vod::has_check_record(path);
     const auto files = vod::list_xml_file_changes(path.substr(0, path.find_last_of('\\')));
     WIN32_FILE_ATTRIBUTE_DATA times;
     stale |= !GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &times);

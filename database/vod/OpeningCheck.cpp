@@ -56,6 +56,12 @@ std::string find_damage_at_opening(const std::string& path, const uint8_t* base,
     return {};
 }
 
+bool has_check_record(const std::string& path)
+{
+    const std::optional<FileIdentity> file = identity_of(path);
+    return file && recordOf(check_record_path(path), file, file->size).has_value();
+}
+
 uint64_t mapping_digest(const uint8_t* base, size_t size)
 {
     if (const MappingGuard* guard = MappingGuard::of(base))

@@ -21,6 +21,11 @@ namespace vod {
 // lock under which the file is replaced.
 std::string find_damage_at_opening(const std::string& path, const uint8_t* base, size_t size);
 
+// True when the check record beside the file names this very file (checked or marked damaged):
+// its bytes passed the full check once. A file without one, copied alone or whose record was
+// lost, may hold damage that only its source shows.
+bool has_check_record(const std::string& path);
+
 // The digest of the checked bytes of a mapping that find_damage_at_opening passed, without
 // reading them again; content_digest of a mapping with no guard.
 uint64_t mapping_digest(const uint8_t* base, size_t size);

@@ -1,5 +1,7 @@
 #include "ParameterConvertorImp.h"
 
+#include "AnsiText.h"
+
 #include "BufferAccessorImp.h"
 #include "HelperErrors.h"
 #include "HelperExceptions.h"
@@ -116,15 +118,13 @@ std::vector<Descriptor> descriptorsOf(IKV_Command* command)
     return descriptors;
 }
 
-std::string toAnsi(BSTR text)
+// The text of a number in the code page; none when a character has no place there: a
+// look-alike ("\xFF11" for "1") is no digit, and best fit would make it one.
+std::optional<std::string> numberText(BSTR text)
 {
-    if (!text || !SysStringLen(text))
-        return std::string();
-    const int length = WideCharToMultiByte(CP_ACP, 0, text, static_cast<int>(SysStringLen(text)), nullptr, 0,
-                                           nullptr, nullptr);
-    std::string converted(static_cast<std::size_t>(length), '\0');
-    WideCharToMultiByte(CP_ACP, 0, text, static_cast<int>(SysStringLen(text)), converted.data(), length, nullptr,
-                        nullptr);
+    std::string converted;
+    if (text && !ansiTextExact(std::wstring(text, SysStringLen(text)), converted))
+        return std::nullopt;
     return converted;
 }
 
@@ -214,7 +214,8 @@ _variant_t toInteger(const _variant_t& value, const Descriptor& descriptor)
         return unsigned32(static_cast<std::uint32_t>(static_cast<std::int64_t>(truncated)));
     }
     if (V_VT(&value) == VT_BSTR) {
-        const std::optional<std::uint64_t> number = integerOfText(toAnsi(V_BSTR(&value)));
+        const std::optional<std::string> text = numberText(V_BSTR(&value));
+        const std::optional<std::uint64_t> number = text ? integerOfText(*text) : std::nullopt;
         if (!number)
             throw EParameterConvertor(EParameterConvertor::invalidValue, L"");
         if (*number > 0xFFFFFFFFull || !inRange(static_cast<double>(*number), descriptor))
@@ -230,7 +231,8 @@ _variant_t toReal(const _variant_t& value, const Descriptor& descriptor)
     if (isPlainNumber(V_VT(&value), true)) {
         x = realOf(value);
     } else if (V_VT(&value) == VT_BSTR) {
-        const std::optional<double> number = realOfText(toAnsi(V_BSTR(&value)));
+        const std::optional<std::string> text = numberText(V_BSTR(&value));
+        const std::optional<double> number = text ? realOfText(*text) : std::nullopt;
         if (!number)
             throw EParameterConvertor(EParameterConvertor::invalidValue, L"");
         x = *number;

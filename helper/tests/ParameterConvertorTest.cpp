@@ -205,6 +205,10 @@ TEST_F(ParameterConvertor, IntegersAndTextsByTheirDescriptions)
         {_variant_t(L" \t12"), S_OK, nullptr, 12},
         {_variant_t(L"-3"), kBadValue, L"Invalid parameter value.", 0},
         {_variant_t(L"0x1g"), kBadValue, L"Invalid parameter value.", 0},
+        // A character outside the code page makes no number text: a look-alike digit, or one
+        // that would end the number early ("0x1?").
+        {_variant_t(L"\xFF11\xFF12"), kBadValue, L"Invalid parameter value.", 0},
+        {_variant_t(L"0x1\xFF26"), kBadValue, L"Invalid parameter value.", 0},
         {_variant_t(L"4294967296"), kBadRange, L"Invalid parameter range.Integer value not in specified range.", 0},
         {_variant_t(L"256"), kBadRange, L"Invalid parameter range.Integer value not in specified range.", 0},
         {_variant_t(3.9), S_OK, nullptr, 3},
@@ -237,6 +241,7 @@ TEST_F(ParameterConvertor, RealsTextsObjectsAndOtherTypes)
     EXPECT_EQ(_variant_t(1.25), convert({real}, {_variant_t(L"1.2.5")}).values.at(0));
     EXPECT_EQ(_variant_t(7.0), convert({real}, {_variant_t(static_cast<long long>(7))}).values.at(0));
     EXPECT_EQ(kBadValue, convert({real}, {_variant_t(L"1e5")}).hr);
+    EXPECT_EQ(kBadValue, convert({real}, {_variant_t(L"1.2\xFF15")}).hr); // a look-alike digit
     EXPECT_EQ(L"Invalid parameter range.Real value not in specified range.", convert({real}, {_variant_t(-2.0)}).error);
     EXPECT_EQ(L"Conversion not suppoprted.Cannot convert to real.", convert({real}, {_variant_t(true)}).error);
 

@@ -23,6 +23,21 @@ int lengthOf(std::size_t size)
     return static_cast<int>(size);
 }
 
+// `lost` (may be null) tells whether a character had no place in the code page.
+std::string convertToAnsi(std::wstring_view text, BestFit bestFit, BOOL* lost)
+{
+    if (allAscii(text))
+        return std::string(text.begin(), text.end());
+    const int length = lengthOf(text.size());
+    const DWORD flags = bestFit == BestFit::allowed ? 0 : WC_NO_BEST_FIT_CHARS;
+    const char* fallback = bestFit == BestFit::allowed ? nullptr : "?";
+    const int bytes = WideCharToMultiByte(CP_ACP, flags, text.data(), length, nullptr, 0, fallback, lost);
+    std::string ansi(static_cast<std::size_t>(std::max(bytes, 0)), '\0');
+    if (bytes > 0)
+        WideCharToMultiByte(CP_ACP, flags, text.data(), length, ansi.data(), bytes, fallback, lost);
+    return ansi;
+}
+
 } // namespace
 
 bool isAscii(std::wstring_view text)
@@ -37,16 +52,14 @@ bool isAscii(std::string_view text)
 
 std::string toAnsi(std::wstring_view text, BestFit bestFit)
 {
-    if (allAscii(text))
-        return std::string(text.begin(), text.end());
-    const int length = lengthOf(text.size());
-    const DWORD flags = bestFit == BestFit::allowed ? 0 : WC_NO_BEST_FIT_CHARS;
-    const char* fallback = bestFit == BestFit::allowed ? nullptr : "?";
-    const int bytes = WideCharToMultiByte(CP_ACP, flags, text.data(), length, nullptr, 0, fallback, nullptr);
-    std::string ansi(static_cast<std::size_t>(std::max(bytes, 0)), '\0');
-    if (bytes > 0)
-        WideCharToMultiByte(CP_ACP, flags, text.data(), length, ansi.data(), bytes, fallback, nullptr);
-    return ansi;
+    return convertToAnsi(text, bestFit, nullptr);
+}
+
+bool toAnsiExactly(std::wstring_view text, std::string& ansi)
+{
+    BOOL lost = FALSE;
+    ansi = convertToAnsi(text, BestFit::refused, &lost);
+    return !lost;
 }
 
 std::wstring fromAnsi(std::string_view text)

@@ -18,6 +18,9 @@ bool isAscii(std::string_view text);
 
 // std::length_error for a text of more than INT_MAX characters.
 std::string toAnsi(std::wstring_view text, BestFit bestFit);
+// As toAnsi without best fit; false when a character had no place in the code page (it is '?' in
+// `ansi`): a name so changed would name something else.
+bool toAnsiExactly(std::wstring_view text, std::string& ansi);
 std::wstring fromAnsi(std::string_view text);
 
 } // namespace comsupp

@@ -42,7 +42,7 @@ char* bstrToAnsi(BSTR source)
     if (!source)
         return nullptr;
     const std::string ansi = converted([&] {
-        return comsupp::toAnsi(std::wstring_view(source, SysStringLen(source)), comsupp::BestFit::allowed);
+        return comsupp::toAnsi(std::wstring_view(source, SysStringLen(source)), comsupp::BestFit::refused);
     });
     char* result = new (std::nothrow) char[ansi.size() + 1];
     if (!result)

@@ -116,39 +116,42 @@ void FTDISerialPort::write(const unsigned char* data, size_t count)
 void FTDISerialPort::readerLoop()
 {
     bool pending = false;
-    try {
-        while (running()) {
-            if (!pending) {
-                unsigned char* room = buffer().makeRoom(1);
-                DWORD transferred = 0;
-                if (FT_W32_ReadFile(device(), room, 1, &transferred, m_read.get())) {
-                    received(transferred);
-                    continue;
-                }
-                if (FT_W32_GetLastError(device()) != ERROR_IO_PENDING)
-                    fail("Serial communication error");
-                pending = true;
-            }
-            const DWORD result = WaitForSingleObject(m_read.event(), readerSliceMs);
-            if (result == WAIT_TIMEOUT)
-                continue;
-            if (result != WAIT_OBJECT_0)
-                throwSystemError("Serial communication error", GetLastError());
-            pending = false;
+    // A read still pending when the loop ends, also by a failure, must end before the buffer
+    // it fills can move or go.
+    struct PendingReadEnd {
+        FTDISerialPort& port;
+        const bool& pending;
+        ~PendingReadEnd()
+        {
+            if (!pending)
+                return;
+            FT_W32_CancelIo(port.device());
             DWORD transferred = 0;
-            if (!FT_W32_GetOverlappedResult(device(), m_read.get(), &transferred, FALSE))
-                fail("Serial communication error");
-            received(transferred);
+            FT_W32_GetOverlappedResult(port.device(), port.m_read.get(), &transferred, TRUE);
         }
-    } catch (...) {
-        FT_W32_CancelIo(device());
-        throw;
-    }
-    if (pending) {
-        // The read must end before the buffer it fills can move or go.
-        FT_W32_CancelIo(device());
+    } pendingReadEnd{*this, pending};
+    while (running()) {
+        if (!pending) {
+            unsigned char* room = buffer().makeRoom(1);
+            DWORD transferred = 0;
+            if (FT_W32_ReadFile(device(), room, 1, &transferred, m_read.get())) {
+                received(transferred);
+                continue;
+            }
+            if (FT_W32_GetLastError(device()) != ERROR_IO_PENDING)
+                fail("Serial communication error");
+            pending = true;
+        }
+        const DWORD result = WaitForSingleObject(m_read.event(), readerSliceMs);
+        if (result == WAIT_TIMEOUT)
+            continue;
+        if (result != WAIT_OBJECT_0)
+            throwSystemError("Serial communication error", GetLastError());
+        pending = false;
         DWORD transferred = 0;
-        FT_W32_GetOverlappedResult(device(), m_read.get(), &transferred, TRUE);
+        if (!FT_W32_GetOverlappedResult(device(), m_read.get(), &transferred, FALSE))
+            fail("Serial communication error");
+        received(transferred);
     }
 }
 

@@ -26,6 +26,12 @@ public:
     SerialTimeout() : SerialError("timeout") {}
 };
 
+// A timed read whose port was closed while it waited.
+class SerialClosed : public SerialError {
+public:
+    SerialClosed() : SerialError("the port was closed") {}
+};
+
 // A Win32 or D2XX call that failed: the text, then the system error number.
 [[noreturn]] void throwSystemError(const std::string& what, unsigned long error);
 

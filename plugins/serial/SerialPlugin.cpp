@@ -310,6 +310,9 @@ int SerialPlugin::streamRead(int connection, unsigned char* data, int length, in
     } catch (const SerialTimeout& e) {
         logError("KVP_StreamRead", e);
         return kvp::Timeout;
+    } catch (const SerialClosed& e) {
+        logError("KVP_StreamRead", e);
+        return kvp::NotConnected;
     } catch (const std::exception& e) {
         // A failed device or reader is not a time-out: callers that repeat time-outs must not
         // repeat it.

@@ -161,7 +161,7 @@ void SerialPortBase::read(unsigned char* destination, size_t n, int timeoutMs)
     if (const auto failure = readerFailure())
         throw SerialError("the port's reader has stopped: " + *failure);
     const double started = secondsNow();
-    const double allowedMs = static_cast<double>(timeoutMs) + transmissionTime(n);
+    const double allowedMs = static_cast<double>(timeoutMs) + openTransmissionTime(n);
     for (;;) {
         const double remainingMs = allowedMs - (secondsNow() - started) * 1000.0;
         const DWORD waitMs = remainingMs > 0 ? static_cast<DWORD>(std::ceil(remainingMs)) : 0;
@@ -177,6 +177,14 @@ void SerialPortBase::read(unsigned char* destination, size_t n, int timeoutMs)
     if (const auto failure = readerFailure())
         throw SerialError("the port's reader has stopped: " + *failure);
     throw SerialTimeout();
+}
+
+int SerialPortBase::openTransmissionTime(size_t n)
+{
+    std::lock_guard<std::mutex> hold(m_portLock);
+    if (!isOpen())
+        throw SerialClosed();
+    return transmissionTime(n);
 }
 
 void SerialPortBase::readSettings()

@@ -38,7 +38,9 @@ public:
     void applySettings(const SerialSettings& settings);
 
     // Exactly n bytes within timeoutMs plus the transmission time of n: SerialTimeout when they
-    // do not arrive (what did arrive stays buffered), SerialError when the reader has failed.
+    // do not arrive (what did arrive stays buffered), SerialError when the reader has failed,
+    // SerialClosed when the port is closed before the bytes are there. Called without the port's
+    // lock, which it takes only to read the device's state.
     void read(unsigned char* destination, size_t n, int timeoutMs);
 
     // Serialises open, close, applySettings and write of the connections on this port.
@@ -83,6 +85,9 @@ private:
 
     void runReader();
     void readerFailed(const std::string& text);
+    // The transmission time of n with the device's settings, read under the port's lock: a close
+    // may release the device meanwhile.
+    int openTransmissionTime(size_t n);
     std::optional<std::string> readerFailure() const;
     bool takeAndLog(unsigned char* destination, size_t n);
 

@@ -39,6 +39,18 @@ VARIANT arrayValue(SAFEARRAY* data)
     return v;
 }
 
+// The bytes as the accessor answers them: a copy with lower bound 0, whatever bound the command
+// gave (the RAM reads give their start address).
+SAFEARRAY* zeroBasedCopy(SAFEARRAY* bytes)
+{
+    if (!bytes || SafeArrayGetDim(bytes) != 1)
+        throw EAccessor(errors::accessorInvalidReturn);
+    SAFEARRAY* copy = nullptr;
+    registerobjects::checked(SafeArrayCopy(bytes, &copy));
+    copy->rgsabound[0].lLbound = 0;
+    return copy;
+}
+
 } // namespace
 
 HRESULT MemoryAccessorImp::FinalConstruct()
@@ -146,9 +158,7 @@ STDMETHODIMP MemoryAccessorImp::Read(IKV_Transaction* transaction, long address,
         const VARIANT& bytes = list.at(0);
         if (V_VT(&bytes) != (VT_ARRAY | VT_VARIANT))
             throw EAccessor(errors::accessorInvalidReturn);
-        SAFEARRAY* copy = nullptr;
-        registerobjects::checked(SafeArrayCopy(V_ARRAY(&bytes), &copy));
-        *data = copy;
+        *data = zeroBasedCopy(V_ARRAY(&bytes));
     });
 }
 

@@ -1,5 +1,7 @@
 #include "com/AnsiText.h"
 
+#include <CodePageText.h>
+
 #include <vector>
 
 namespace Kavrel {
@@ -9,10 +11,7 @@ std::string ansiText(BSTR text)
     const int length = text ? static_cast<int>(SysStringLen(text)) : 0;
     if (length == 0)
         return {};
-    const int size = WideCharToMultiByte(CP_ACP, 0, text, length, nullptr, 0, nullptr, nullptr);
-    std::string result(static_cast<std::size_t>(size), '\0');
-    WideCharToMultiByte(CP_ACP, 0, text, length, result.data(), size, nullptr, nullptr);
-    return result;
+    return comsupp::toAnsi(std::wstring_view(text, static_cast<size_t>(length)), comsupp::BestFit::refused);
 }
 
 BSTR bstrFromAnsi(const std::string& text)

@@ -8,7 +8,7 @@
 
 namespace Kavrel {
 
-// Null gives the empty text.
+// Null gives the empty text; what the code page lacks becomes '?' (no best-fit look-alike).
 std::string ansiText(BSTR text);
 BSTR bstrFromAnsi(const std::string& text);
 

@@ -5,6 +5,7 @@
 
 #include "cmn/ApplicationFolders.h"
 #include "vod/FileReplacement.h"
+#include "vod/OpeningCheck.h"
 #include "vod/VodCompiler.h"
 #include "vod/VodFormat.h"
 #include "vod/XmlFileList.h"
@@ -49,6 +50,11 @@ bool isNewerThanDatabase(const std::vector<vod::XmlFileChange>& files)
                        [&](const vod::XmlFileChange& file) { return file.lastChange > written; });
 }
 
+bool isUpToDateWith(const std::vector<vod::XmlFileChange>& files)
+{
+    return vod::is_valid_file(getDatabaseFilePath()) && !isNewerThanDatabase(files);
+}
+
 } // namespace
 
 const std::string& getRepositoryFolder()
@@ -70,9 +76,7 @@ const std::string& getDatabaseFilePath()
 
 bool isDatabaseUpToDate()
 {
-    if (!vod::is_valid_file(getDatabaseFilePath()))
-        return false;
-    return !isNewerThanDatabase(vod::list_xml_file_changes(getRepositoryFolder()));
+    return isUpToDateWith(vod::list_xml_file_changes(getRepositoryFolder()));
 }
 
 void generateDatabase()
@@ -93,7 +97,10 @@ void recoverInterruptedCompile()
 
 void generateDatabaseIfStale()
 {
-    if (!isDatabaseUpToDate())
+    const std::vector<vod::XmlFileChange> files = vod::list_xml_file_changes(getRepositoryFolder());
+    // A text damaged inside a sound layout passes the full check: only the XML files tell.
+    const bool unvouched = !files.empty() && !vod::has_check_record(getDatabaseFilePath());
+    if (!isUpToDateWith(files) || unvouched)
         generateDatabase();
 }
 

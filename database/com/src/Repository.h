@@ -23,7 +23,9 @@ void generateDatabase();
 // Puts back the last good compiled file, or clears the leftovers, of a process that was killed
 // while it replaced the file.
 void recoverInterruptedCompile();
-// Regenerates unless the compiled file is up to date; the caller holds the library mutex.
+// Regenerates unless the compiled file is up to date and its check record vouches for it; a file
+// without its record is rebuilt from the XML files (with none, the opening checks it in full).
+// The caller holds the library mutex.
 void generateDatabaseIfStale();
 
 void removeDatabaseFile();

@@ -2,12 +2,14 @@
 // flips, truncations and header edits, and XML files cut short, with NUL bytes, a bare
 // byte-order mark, random bytes, bytes outside their declared encoding or no database at all.
 // Every case must end in time with no crash and either answer as the sound input does or fail
-// with a clear text. The cases are seeded, so a failure repeats.
+// with a clear text; a compiled file without its check record answers as its XML says. The
+// cases are seeded, so a failure repeats.
 #include "DatabaseTestSupport.h"
 #include "ProbeProcess.h"
 
 #include "vod/VodValidation.h"
 
+#include <cctype>
 #include <cstdio>
 #include <memory>
 #include <random>
@@ -77,33 +79,30 @@ protected:
         return std::make_unique<Probe>(appData, kSteps, root.path(), appData + "\\output.txt", kCaseTimeLimitMs);
     }
 
-    // Every case ended by itself, with one line per step. A compiled file that the opening
-    // check refuses is regenerated, so the answers are the sound ones. One that it accepts (a
-    // damaged text, or a reference turned into another valid one) reads as another sound file:
-    // each step answers or fails cleanly. Bad XML fails every step with the file's name.
+    // Every case ended by itself, with one line per step. A compiled file written without its
+    // check record is rebuilt from the XML before use, whatever the full check says of it (a
+    // damaged text, or a reference turned into another valid one, passes that check), so the
+    // answers are the sound ones. Bad XML fails every step with the file's name.
     void check(const std::vector<Case>& cases, const std::vector<std::string>& outputs, const std::string& sound,
                const std::string& failureNames)
     {
         const std::vector<std::string> soundLines = lines(sound);
-        size_t accepted = 0;
+        size_t soundLayouts = 0;
         for (size_t i = 0; i < cases.size(); ++i) {
             SCOPED_TRACE(cases[i].name + "\n" + outputs[i]);
             const std::vector<std::string> got = lines(outputs[i]);
             ASSERT_EQ(got.size(), soundLines.size());
-            const bool refused = cases[i].vod.empty() ||
-                                 !vod::find_damage(cases[i].vod.data(), cases[i].vod.size()).empty();
-            accepted += refused ? 0 : 1;
+            if (!cases[i].vod.empty() && vod::find_damage(cases[i].vod.data(), cases[i].vod.size()).empty())
+                ++soundLayouts;
             for (size_t j = 0; j < got.size(); ++j) {
-                const std::string step = soundLines[j].substr(0, soundLines[j].find(": "));
                 if (cases[i].mustFail)
                     EXPECT_TRUE(isCleanFailure(got[j], failureNames)) << got[j];
-                else if (refused)
-                    EXPECT_EQ(got[j], soundLines[j]);
                 else
-                    EXPECT_TRUE(got[j].rfind(step + ": ok", 0) == 0 || isCleanFailure(got[j], "")) << got[j];
+                    EXPECT_EQ(got[j], soundLines[j]);
             }
         }
-        std::printf("%zu of %zu cases read as another sound file\n", accepted, cases.size());
+        std::printf("%zu of %zu cases passed the full check; every one answered as the XML says\n", soundLayouts,
+                    cases.size());
     }
 
     Bytes soundXml() const
@@ -156,6 +155,17 @@ TEST_F(MutationTest, DamagedCompiledFilesAreRegeneratedOrFailCleanly)
             name += " " + std::to_string(at);
         }
         damaged(name, std::move(bytes));
+    }
+    // A letter of a text changed in place ("Registers" read as "Regksters"): the layout stays sound.
+    std::vector<size_t> letters;
+    for (size_t at = vod::header::kSize; at < vodBytes.size(); ++at)
+        if (std::isalpha(vodBytes[at]))
+            letters.push_back(at);
+    for (int i = 0; i < 40; ++i) {
+        Bytes bytes = vodBytes;
+        const size_t at = letters[offset(letters.size())];
+        bytes[at] = static_cast<uint8_t>(bytes[at] == 'k' ? 'q' : 'k');
+        damaged("letter at " + std::to_string(at), std::move(bytes));
     }
     for (int i = 0; i < 20; ++i) {
         const size_t size = 20 + offset(vodBytes.size() - 20);

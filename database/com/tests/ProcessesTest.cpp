@@ -159,6 +159,27 @@ TEST_F(ProcessesTest, DamageFoundWhereItIsReadFailsThatCallAndTheNextProcessRege
     EXPECT_EQ("", vod::find_damage(regenerated.data(), regenerated.size()));
 }
 
+// A compiled file that no check record vouches for (its record lost, or the file copied alone)
+// is rebuilt from the XML files before it is used; with no XML files it is checked in full.
+TEST_F(ProcessesTest, AFileWithoutItsCheckRecordIsRebuiltFromTheXml)
+{
+    writeFile(repository() + "\\scaler.xml", scalerDatabase());
+    ASSERT_EQ(run({"get", "chip1"}), "get chip1: ok\n");
+    const std::string record = databaseFile() + ".checked";
+    ASSERT_TRUE(DeleteFileA(record.c_str()));
+    EXPECT_EQ(run({"get", "chip1"}), "get chip1: ok\n");
+    EXPECT_EQ(compiles(), 2u);
+    EXPECT_FALSE(readBytes(record).empty());
+    EXPECT_EQ(run({"get", "chip1"}), "get chip1: ok\n");
+    EXPECT_EQ(compiles(), 2u);
+
+    ASSERT_TRUE(DeleteFileA(record.c_str()));
+    ASSERT_TRUE(DeleteFileA((repository() + "\\scaler.xml").c_str()));
+    EXPECT_EQ(run({"get", "chip1"}), "get chip1: ok\n");
+    EXPECT_EQ(compiles(), 2u);
+    EXPECT_FALSE(readBytes(record).empty());
+}
+
 TEST_F(ProcessesTest, AFailedFirstRequestIsTriedAgainByTheNext)
 {
     const std::string source = work.file("scaler.xml");

@@ -1,5 +1,7 @@
 #include "zfw/ctrl/InlineRichEditor.h"
 
+#include <CodePageText.h>
+
 #include <richedit.h>
 
 #include <string>
@@ -111,14 +113,7 @@ string InlineRichEditor::prepared(const string& text) const
 {
     std::wstring wide = toWide(text);
     if (m_ansiMode && !wide.empty()) {
-        int bytes = ::WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr,
-                                          nullptr);
-        std::string ansi(static_cast<size_t>(bytes), '\0');
-        ::WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), ansi.data(), bytes, nullptr,
-                              nullptr);
-        int units = ::MultiByteToWideChar(CP_ACP, 0, ansi.data(), bytes, nullptr, 0);
-        wide.assign(static_cast<size_t>(units), L'\0');
-        ::MultiByteToWideChar(CP_ACP, 0, ansi.data(), bytes, wide.data(), units);
+        wide = comsupp::fromAnsi(comsupp::toAnsi(wide, comsupp::BestFit::refused));
     }
     for (wchar_t& c : wide)
         if (c == L'\t')

@@ -1,5 +1,7 @@
 #include "zfw/ctrl/SearchDialogs.h"
 
+#include <CodePageText.h>
+
 #include <algorithm>
 #include <cstdio>
 
@@ -239,10 +241,8 @@ BOOL QuickSearchDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
     placeAtControlCorner(*this, *m_control);
-    char ansi[8] = {};
-    int length = ::WideCharToMultiByte(CP_ACP, 0, &m_first, 1, ansi, sizeof ansi - 1, nullptr, nullptr);
-    ansi[std::max(length, 0)] = '\0';
-    ::SetDlgItemTextA(m_hWnd, IDC_QUICK_SEARCH_TEXT, ansi);
+    const std::string ansi = comsupp::toAnsi(std::wstring_view(&m_first, 1), comsupp::BestFit::refused);
+    ::SetDlgItemTextA(m_hWnd, IDC_QUICK_SEARCH_TEXT, ansi.c_str());
     return TRUE;
 }
 

@@ -2,6 +2,8 @@
 // it stands, how big it is and how it is painted over the tracked tooltip window.
 #include "zfw/ctrl/TreeCtrlViewPort.h"
 
+#include <CodePageText.h>
+
 #include <commctrl.h>
 
 #include <algorithm>
@@ -49,12 +51,7 @@ void fillRect(HDC dc, const RECT& rect, COLORREF colour)
 
 std::string toAnsi(const std::wstring& text)
 {
-    if (text.empty())
-        return {};
-    int length = ::WideCharToMultiByte(CP_ACP, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-    std::string ansi(static_cast<size_t>(std::max(length, 0)), '\0');
-    ::WideCharToMultiByte(CP_ACP, 0, text.c_str(), static_cast<int>(text.size()), ansi.data(), length, nullptr, nullptr);
-    return ansi;
+    return comsupp::toAnsi(text, comsupp::BestFit::refused);
 }
 
 int cursorHeight()

@@ -27,42 +27,17 @@ VARIANTARG arrayReference(const VARIANTARG& argument) noexcept
     return reference;
 }
 
-// The function that a call with `flags` reaches, or null.
-FUNCDESC* functionOf(ITypeInfo* info, DISPID id, WORD flags) noexcept
-{
-    TYPEATTR* attributes = nullptr;
-    if (FAILED(info->GetTypeAttr(&attributes)))
-        return nullptr;
-    const UINT count = attributes->cFuncs;
-    info->ReleaseTypeAttr(attributes);
-    for (UINT index = 0; index < count; ++index) {
-        FUNCDESC* function = nullptr;
-        if (FAILED(info->GetFuncDesc(index, &function)))
-            continue;
-        if (function->memid == id && (function->invkind & flags) != 0)
-            return function;
-        info->ReleaseFuncDesc(function);
-    }
-    return nullptr;
-}
-
 } // namespace
 
-ByReferenceArrays::ByReferenceArrays(ITypeInfo* info, DISPID id, WORD flags, DISPPARAMS* params) noexcept
-    : m_params(params)
+ByReferenceArrays::ByReferenceArrays(const FUNCDESC* function, DISPPARAMS* params) noexcept : m_params(params)
 {
-    if (!info || !params || !params->rgvarg)
+    if (!function || !params || !params->rgvarg)
         return;
     bool anyArray = false;
     for (UINT position = 0; position < params->cArgs; ++position)
         anyArray = anyArray || holdsArray(params->rgvarg[position]);
-    if (!anyArray)
-        return;
-    FUNCDESC* function = functionOf(info, id, flags);
-    if (!function)
-        return;
-    adapt(*function);
-    info->ReleaseFuncDesc(function);
+    if (anyArray)
+        adapt(*function);
 }
 
 void ByReferenceArrays::adapt(const FUNCDESC& function) noexcept

@@ -13,9 +13,9 @@ namespace ATL::detail {
 
 class ByReferenceArrays {
 public:
-    // Adapts the arguments of member `id` called with `flags`, where needed; `params` is kept
-    // and must outlive the object.
-    ByReferenceArrays(ITypeInfo* info, DISPID id, WORD flags, DISPPARAMS* params) noexcept;
+    // Adapts the arguments of the called `function` (may be null), where needed; `params` is
+    // kept and must outlive the object.
+    ByReferenceArrays(const FUNCDESC* function, DISPPARAMS* params) noexcept;
     ByReferenceArrays(const ByReferenceArrays&) = delete;
     ByReferenceArrays& operator=(const ByReferenceArrays&) = delete;
 

@@ -1,6 +1,8 @@
 #include "atl/AtlDispatch.h"
 
 #include "ByReferenceArrays.h"
+#include "ConvertedArguments.h"
+#include "FunctionDescription.h"
 
 namespace ATL {
 namespace {
@@ -169,8 +171,19 @@ HRESULT CComTypeInfoHolder::Invoke(IDispatch* object, DISPID id, REFIID iid, LCI
     const HRESULT loaded = GetTI(lcid, &info);
     if (FAILED(loaded))
         return loaded;
-    detail::ByReferenceArrays arguments(info, id, flags, params);
-    const HRESULT hr = info->Invoke(object, id, flags, arguments.params(), result, exception, argError);
+    HRESULT hr = S_OK;
+    {
+        const detail::FunctionDescription function(info, id, flags);
+        detail::ByReferenceArrays arrays(function.get(), params);
+        detail::ConvertedArguments arguments(info, function.get(), arrays.params());
+        hr = arguments.failure();
+        if (FAILED(hr)) {
+            if (argError)
+                *argError = arguments.failedPosition();
+        } else {
+            hr = info->Invoke(object, id, flags, arguments.params(), result, exception, argError);
+        }
+    }
     info->Release();
     return hr;
 }

@@ -145,6 +145,12 @@ public:
         *type = V_VT(&value);
         return S_OK;
     }
+    STDMETHODIMP TwiceOf(IAtlTestSecond* second, LONG value, LONG* result) override
+    {
+        if (!second || !result)
+            return E_POINTER;
+        return second->Twice(value, result);
+    }
 };
 
 // A script passes a variable by reference, as a VARIANT that refers to the variable's VARIANT.
@@ -224,6 +230,62 @@ TEST_F(ByReferenceArguments, OtherParametersGetTheReferenceAsBefore)
     VARIANT notAnArray[] = {CComVariant(0L), referenceTo(number)};
     result.Clear();
     EXPECT_TRUE(FAILED(call(1, notAnArray, 2, result)));
+}
+
+// The references an object holds beyond the caller's one.
+ULONG referencesOf(IUnknown* object)
+{
+    object->AddRef();
+    return object->Release();
+}
+
+// A call whose arguments do not fit leaves every argument's count as it was.
+TEST_F(ByReferenceArguments, ArgumentsThatDoNotFitAreAllReleased)
+{
+    CComPtr<IAtlTestSecond> second;
+    ASSERT_EQ(S_OK, TestObject::CreateInstance(&second.p));
+    struct Case {
+        const char* name;
+        VARIANT object;
+        VARIANT value;
+    };
+    CComVariant counterValue(static_cast<IDispatch*>(m_counter.p));
+    CComVariant secondValue(static_cast<IDispatch*>(second.p));
+    const ULONG counterBefore = referencesOf(m_counter);
+    const ULONG secondBefore = referencesOf(second);
+    VARIANT counterUnknown;
+    V_VT(&counterUnknown) = VT_UNKNOWN;
+    V_UNKNOWN(&counterUnknown) = m_counter.p;
+    const CComVariant two(2L);
+    const CComVariant text(L"x");
+    const Case cases[] = {
+        {"an object of another interface", counterValue, two},
+        {"as IUnknown", counterUnknown, two},
+        {"a variable holding it", referenceTo(counterValue), two},
+        {"a fitting object, then a text", secondValue, text},
+        {"a variable holding a fitting object, then a text", referenceTo(secondValue), text},
+        {"a variable holding a fitting object, then an object", referenceTo(secondValue), counterValue},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        VARIANT arguments[] = {c.value, c.object};
+        CComVariant result;
+        EXPECT_TRUE(FAILED(call(3, arguments, 2, result)));
+        EXPECT_EQ(referencesOf(m_counter), counterBefore);
+        EXPECT_EQ(referencesOf(second), secondBefore);
+    }
+    // An argument too few.
+    {
+        VARIANT arguments[] = {referenceTo(secondValue)};
+        CComVariant result;
+        EXPECT_TRUE(FAILED(call(3, arguments, 1, result)));
+        EXPECT_EQ(referencesOf(second), secondBefore);
+    }
+    VARIANT fitting[] = {CComVariant(4L), referenceTo(secondValue)};
+    CComVariant result;
+    ASSERT_EQ(S_OK, call(3, fitting, 2, result));
+    EXPECT_EQ(8, result.lVal);
+    EXPECT_EQ(referencesOf(second), secondBefore);
 }
 
 } // namespace

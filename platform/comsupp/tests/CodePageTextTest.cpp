@@ -50,6 +50,21 @@ TEST(CodePageText, ALookAlikeOnlyWhereBestFitIsAllowed)
     EXPECT_EQ("x??", comsupp::toAnsi(L"x\xD83D\xDE00", BestFit::refused));
 }
 
+TEST(CodePageText, AnExactConversionSaysWhenACharacterHadNoPlace)
+{
+    if (!westernCodePage())
+        GTEST_SKIP() << "code page " << GetACP();
+    std::string ansi;
+    EXPECT_TRUE(comsupp::toAnsiExactly(L"CTRL \x00E9", ansi));
+    EXPECT_EQ("CTRL \xE9", ansi);
+    EXPECT_FALSE(comsupp::toAnsiExactly(L"CTR\x0141", ansi)); // L-stroke: 'L' by best fit
+    EXPECT_EQ("CTR?", ansi);
+    EXPECT_FALSE(comsupp::toAnsiExactly(L"\xFF11", ansi)); // a fullwidth digit
+    EXPECT_EQ("?", ansi);
+    EXPECT_TRUE(comsupp::toAnsiExactly(L"", ansi));
+    EXPECT_EQ("", ansi);
+}
+
 TEST(CodePageText, EveryByteOfTheCodePageRoundTrips)
 {
     if (!westernCodePage())
@@ -65,14 +80,15 @@ TEST(CodePageText, EveryByteOfTheCodePageRoundTrips)
     EXPECT_EQ(bytes, comsupp::toAnsi(wide, BestFit::allowed));
 }
 
-TEST(CodePageText, ComStringsConvertWithBestFit)
+// A look-alike would make another name of a text: what the code page lacks is '?'.
+TEST(CodePageText, ComStringsConvertWithoutBestFit)
 {
     if (!westernCodePage())
         GTEST_SKIP() << "code page " << GetACP();
     BSTR wide = SysAllocString(L"\x0100\x00E9");
     const std::unique_ptr<char[]> narrow(_com_util::ConvertBSTRToString(wide));
     SysFreeString(wide);
-    EXPECT_STREQ("A\xE9", narrow.get());
+    EXPECT_STREQ("?\xE9", narrow.get());
 
     BSTR back = _com_util::ConvertStringToBSTR("\x80\xE9");
     ASSERT_NE(nullptr, back);

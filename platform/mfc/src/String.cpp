@@ -1,19 +1,19 @@
 #include <afxwin.h>
 
+#include <CodePageText.h>
+
 #include <algorithm>
 #include <cstdarg>
 #include <cstring>
 
 namespace {
 
+// What the code page lacks becomes '?': a best-fit look-alike would make another text.
 std::string fromWide(LPCWSTR pch, int nLength)
 {
     if (!pch || nLength <= 0)
         return {};
-    int size = WideCharToMultiByte(CP_ACP, 0, pch, nLength, nullptr, 0, nullptr, nullptr);
-    std::string text(static_cast<size_t>(size), '\0');
-    WideCharToMultiByte(CP_ACP, 0, pch, nLength, text.data(), size, nullptr, nullptr);
-    return text;
+    return comsupp::toAnsi(std::wstring_view(pch, static_cast<size_t>(nLength)), comsupp::BestFit::refused);
 }
 
 bool isResourceId(LPCSTR psz) { return psz && IS_INTRESOURCE(psz); }

@@ -89,6 +89,9 @@ TEST(MfcString, BstrThroughTheAnsiCodePage)
     EXPECT_STREQ(wide, L"other");
     SysFreeString(wide);
     EXPECT_EQ(CString(static_cast<LPCWSTR>(nullptr)), "");
+    // What the code page lacks is '?', not a best-fit look-alike ('L' for L-stroke).
+    if (GetACP() == 1252)
+        EXPECT_EQ(CString(L"CTR\x0141 \x00E9"), "CTR? \xE9");
 }
 
 TEST(MfcString, LoadsStringsOfTheProgram)

@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdio>
 #include <chrono>
 #include <memory>
 #include <mutex>
@@ -49,6 +51,15 @@ public:
     {
         std::lock_guard<std::mutex> hold(m_lock);
         m_lines.clear();
+    }
+    // The first line that starts with `prefix`, or an empty text.
+    std::string firstWithPrefix(const std::string& prefix) const
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        for (const std::string& line : m_lines)
+            if (line.rfind(prefix, 0) == 0)
+                return line;
+        return {};
     }
 
 private:
@@ -226,6 +237,54 @@ protected:
         Bytes one(1);
         EXPECT_EQ(15, read(handle, one, 5000));
         EXPECT_EQ(16, write(handle, {0x01}));
+    }
+    // While a thread keeps reading the connection and the board keeps sending, the port is
+    // closed, opened and its line changed, many times over: every read answers (bytes, a
+    // time-out, or the port closed), nothing crashes, and the port still carries bytes after.
+    static void expectClosingWhileReadingIsSafe(int handle)
+    {
+        constexpr int kCycles = 200;
+        std::atomic<bool> running{true};
+        std::atomic<int> reads{0}, answered{0};
+        std::thread sender([&] {
+            while (running)
+                board().query("pipe send 55 55 55 55 55 55 55 55 55 55 55 55 55 55 55 55");
+        });
+        std::thread reader([&] {
+            Bytes four(4);
+            while (running) {
+                int received = 0;
+                const int status = kvp().StreamRead(handle, four.data(), 4, &received, 20);
+                ++reads;
+                answered += status == 0 || status == 1 || status == 11 ? 1 : 0;
+            }
+        });
+        const auto deadline = Clock::now() + std::chrono::seconds(120);
+        int cycles = 0;
+        for (; cycles < kCycles && Clock::now() < deadline; ++cycles) {
+            EXPECT_EQ(0, kvp().SetProperty(handle, 0, L"Baud Rate", cycles % 2 ? L"57600" : L"115200"));
+            EXPECT_EQ(0, kvp().SetProperty(handle, 2, L"Parity", cycles % 3 ? L"even" : L"none"));
+            EXPECT_EQ(0, kvp().Disconnect(handle));
+            EXPECT_EQ(0, kvp().Connect(handle));
+        }
+        running = false;
+        reader.join();
+        sender.join();
+        std::printf("%d closes, opens and line changes during %d reads\n", cycles, reads.load());
+        EXPECT_EQ(kCycles, cycles);
+        EXPECT_EQ("", s_err.firstWithPrefix("Error executing KVP_SetProperty"));
+        EXPECT_EQ("", s_err.firstWithPrefix("Error executing KVP_StreamRead: the port's reader"));
+        EXPECT_EQ(reads.load(), answered.load());
+        EXPECT_GT(reads.load(), 0);
+
+        ASSERT_EQ(0, kvp().SetProperty(handle, 2, L"Parity", L"none"));
+        ASSERT_EQ(0, kvp().Disconnect(handle));
+        ASSERT_EQ(0, kvp().Connect(handle));
+        board().query("pipe send 0c 0d");
+        Bytes two(2);
+        ASSERT_EQ(0, read(handle, two, 5000));
+        EXPECT_EQ(Bytes({0x0c, 0x0d}), two);
+        EXPECT_EQ(0, kvp().Disconnect(handle));
     }
     static milliseconds since(Clock::time_point start)
     {
@@ -615,4 +674,9 @@ TEST_F(Serial, ComPortVanishingMidTransferIsAReadErrorNotATimeout)
     EXPECT_TRUE(disconnected == 0 || disconnected == 101) << disconnected;
     EXPECT_EQ(11, kvp().Disconnect(handle));
     EXPECT_EQ(100, kvp().Connect(handle));
+}
+
+TEST_F(Serial, ClosingAndChangingTheAdapterWhileReadingIsSafe)
+{
+    expectClosingWhileReadingIsSafe(connectedAdapter());
 }

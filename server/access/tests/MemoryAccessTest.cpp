@@ -186,6 +186,37 @@ TEST(MemoryAccessor, ResultsMustHaveTheirLayout)
     SafeArrayDestroy(written);
 }
 
+// The RAM reads give their start address as the lower bound; the accessor's readers (register
+// accessors over memory, the mailbox, the flash replies) count from 0.
+TEST(MemoryAccessor, AnswersWithLowerBoundZeroWhateverBoundTheCommandGives)
+{
+    CommandMemory fixture;
+    const auto transaction = fixture.joined(fixture.feature);
+    for (const long lower : {0x40L, -3L, 0L}) {
+        SCOPED_TRACE(lower);
+        fixture.read->work = [lower](const std::vector<Element>&) {
+            SAFEARRAY* bytes = bytesArray({0x5A, 0x0C, 0x77});
+            bytes->rgsabound[0].lLbound = lower;
+            _variant_t inner;
+            V_VT(&inner) = VT_ARRAY | VT_VARIANT;
+            V_ARRAY(&inner) = bytes;
+            return boardtest::variantArray({inner});
+        };
+        SAFEARRAY* data = nullptr;
+        ASSERT_EQ(fixture.accessor->Read(transaction, 0x40, 3, &data), S_OK) << narrow(boardtest::lastErrorText());
+        LONG bound = -1;
+        ASSERT_EQ(SafeArrayGetLBound(data, 1, &bound), S_OK);
+        EXPECT_EQ(bound, 0);
+        {
+            const kcl::detail::VariantArrayReader reader(data);
+            ASSERT_EQ(reader.count(), 3);
+            EXPECT_EQ(_variant_t(reader.at(0)).operator long(), 0x5A);
+            EXPECT_EQ(_variant_t(reader.at(2)).operator long(), 0x77);
+        }
+        SafeArrayDestroy(data);
+    }
+}
+
 TEST(MemoryAccessor, WindowIsKeptButDoesNotLimitTransfers)
 {
     CommandMemory fixture;

@@ -12,6 +12,7 @@
 #include <kcl/ByteArray.h>
 #include <kcl/VariantArray.h>
 
+#include <cstring>
 #include <memory>
 
 namespace CKavrel::projectfile {
@@ -19,9 +20,13 @@ namespace {
 
 constexpr HRESULT kFeatureNotFound = static_cast<HRESULT>(0x80045F30);
 
-ZXml::DocumentPtr parse(SAFEARRAY* content)
+// The documents are XML text: a NUL would end what the parser reads, and the rest would be
+// dropped unseen, so it fails the load with `nulFound`.
+ZXml::DocumentPtr parse(SAFEARRAY* content, const EProjectRepository& nulFound)
 {
     const ztk::auto_ptr<ztk::buffer> bytes = kcl::toBuffer(content);
+    if (bytes->size() > 0 && std::memchr(bytes->data(), 0, bytes->size()))
+        throw nulFound;
     return ZXml::Document::makeFromBuffer(bytes->data(), bytes->size());
 }
 
@@ -257,7 +262,8 @@ IKV_ProjectPtr loadProject(SAFEARRAY* projectContent, SAFEARRAY* userContent)
 {
     if (!projectContent)
         throw EProjectRepository(errors::repositoryNullParameter);
-    const ZXml::DocumentPtr projectDocument = parse(projectContent);
+    const ZXml::DocumentPtr projectDocument =
+        parse(projectContent, EProjectRepository(errors::repositoryContentCorrupted, L" NUL character in the text"));
     const ZXml::NodePtr projectRoot = checkedProjectRoot(projectDocument);
 
     IKV_ProjectPtr project = ProjectImp::create();
@@ -266,7 +272,8 @@ IKV_ProjectPtr loadProject(SAFEARRAY* projectContent, SAFEARRAY* userContent)
         ProjectLoad load(project);
         readProjectDocument(load, projectRoot);
         if (userContent) {
-            const ZXml::DocumentPtr userDocument = parse(userContent);
+            const ZXml::DocumentPtr userDocument = parse(
+                userContent, EProjectRepository(errors::repositoryUserContentCorrupted, L". NUL character in the text"));
             readUserDocument(load, checkedUserRoot(userDocument, instanceAttributeOf(projectRoot)));
         }
     } catch (...) {

@@ -17,7 +17,9 @@
 
 #include <kcl/VariantArray.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <memory>
 #include <thread>
 
@@ -275,6 +277,51 @@ TEST_P(SerialLineSettings, ChangeWhileConnected)
     EXPECT_EQ(_bstr_t(own, false), _bstr_t(L"115200"));
 
     // The line still carries frames.
+    Bytes reply;
+    EXPECT_EQ(exchange({0x30, 0x00}, {"pipe send " + hexOf(frameOf({0x30, 0x4B}))}, 1000, reply), S_OK)
+        << narrow(lastErrorText());
+    EXPECT_EQ(reply, (Bytes{0x30, 0x4B}));
+}
+
+// The port closes and opens again, and its line changes, while its reader takes what the board
+// keeps sending: the reader and the close share nothing unguarded.
+TEST_P(SerialLineSettings, ConnectsChangesAndClosesWhileTheBoardSends)
+{
+    connectChain();
+    const IKV_SerialSettingsPtr settings(m_stream);
+    ASSERT_TRUE(settings != nullptr);
+    std::string burst = "pipe send";
+    for (int i = 0; i < 64; ++i)
+        burst += " 55";
+    std::atomic<bool> sending{true};
+    std::atomic<int> bursts{0};
+    std::thread board([&] {
+        while (sending) {
+            m_board.query(burst);
+            ++bursts;
+        }
+    });
+    constexpr int kCycles = 200;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(150);
+    int cycles = 0;
+    for (; cycles < kCycles && std::chrono::steady_clock::now() < deadline; ++cycles) {
+        SCOPED_TRACE(cycles);
+        EXPECT_EQ(settings->SetBaudRate(m_transaction, cycles % 2 ? 57600 : 115200), S_OK) << narrow(lastErrorText());
+        EXPECT_EQ(settings->SetParity(m_transaction, cycles % 3 ? 2 : 3), S_OK) << narrow(lastErrorText());
+        ASSERT_EQ(m_project->Disconnect(), S_OK) << narrow(lastErrorText());
+        ASSERT_EQ(m_project->Connect(), S_OK) << narrow(lastErrorText());
+    }
+    sending = false;
+    board.join();
+    std::printf("%d connects, setting changes and closes while the board sent %d bursts of 64 bytes\n", cycles,
+                bursts.load());
+    EXPECT_EQ(cycles, kCycles);
+    EXPECT_GT(bursts.load(), cycles / 4);
+
+    // A fresh connection still carries frames.
+    ASSERT_EQ(m_project->Disconnect(), S_OK) << narrow(lastErrorText());
+    ASSERT_EQ(m_project->Connect(), S_OK) << narrow(lastErrorText());
+    ASSERT_EQ(IKV_ResourcePtr(m_messenger)->JoinTransaction(m_transaction), S_OK) << narrow(lastErrorText());
     Bytes reply;
     EXPECT_EQ(exchange({0x30, 0x00}, {"pipe send " + hexOf(frameOf({0x30, 0x4B}))}, 1000, reply), S_OK)
         << narrow(lastErrorText());

@@ -274,6 +274,13 @@ TEST_F(ProjectFileTest, BadDocumentsFailWithTheirErrorsAndLeaveNoProjectBehind)
                          "<property name=\"KeepAlive\">true</property>"),
          std::nullopt, static_cast<HRESULT>(0x80045F61),
          L"Failed to load an electronic component because of missing instance uid"},
+        // Given as bytes, not read from a file: a NUL would end the text the parser sees.
+        {"a NUL inside", valid.substr(0, 30) + std::string(1, '\0') + valid.substr(30), std::nullopt, corrupted,
+         L"The project content is corrupted NUL character in the text"},
+        {"a NUL at the end", valid + std::string(1, '\0'), std::nullopt, corrupted,
+         L"The project content is corrupted NUL character in the text"},
+        {"user: a NUL after its end", valid, userDocument("") + std::string(1, '\0') + "<x/>", userCorrupted,
+         userText + L". NUL character in the text"},
         {"user: not well-formed", valid, std::string("<ckv6_user"), E_FAIL, L"Unknown reason."},
         {"user: wrong root", valid, userDocument("", "ckv6"), userCorrupted, userText + L". Missing root node ckv6_user"},
         {"user: no instance uid", valid, userDocument("", "ckv6_user", " version=\"2\""), userCorrupted,
