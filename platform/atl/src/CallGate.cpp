@@ -19,10 +19,12 @@ struct Gate {
     unsigned held = 0; // calls that came while closed
 };
 
+// Never destroyed: calls still come in while COM ends in the module's destructor, after the
+// statics made later than the module have gone.
 Gate& gate()
 {
-    static Gate instance;
-    return instance;
+    static Gate* const instance = new Gate;
+    return *instance;
 }
 
 } // namespace

@@ -42,10 +42,13 @@ ULONG STDMETHODCALLTYPE keeperAddRef(KeeperObject*) { return 2; }
 ULONG STDMETHODCALLTYPE keeperRelease(KeeperObject*) { return 1; }
 HRESULT STDMETHODCALLTYPE keeperRefuses(KeeperObject*) { return E_UNEXPECTED; }
 
-const std::vector<void*>& keeperTable()
+// Never destroyed, as the keepers that point at it: the stubs call through it when COM ends in
+// the module's destructor, after the statics made later than the module have gone.
+void* const* keeperTable()
 {
-    static const std::vector<void*> table = [] {
-        std::vector<void*> slots(kSlots, reinterpret_cast<void*>(&keeperRefuses));
+    static void* const* const table = [] {
+        auto* slots = new void*[kSlots];
+        std::fill(slots, slots + kSlots, reinterpret_cast<void*>(&keeperRefuses));
         slots[0] = reinterpret_cast<void*>(&keeperQueryInterface);
         slots[1] = reinterpret_cast<void*>(&keeperAddRef);
         slots[2] = reinterpret_cast<void*>(&keeperRelease);
@@ -69,7 +72,7 @@ public:
         if (std::find(m_iids.begin(), m_iids.end(), iid) != m_iids.end())
             return;
         m_iids.push_back(iid); // also when it cannot be kept: it is not tried at every call
-        auto* keeper = new KeeperObject{keeperTable().data(), iid};
+        auto* keeper = new KeeperObject{keeperTable(), iid};
         IStream* packet = nullptr;
         if (FAILED(CreateStreamOnHGlobal(nullptr, TRUE, &packet)))
             return;
