@@ -36,6 +36,12 @@ std::wstring writeTransactionName(uint32_t address, uint32_t count)
 
 IKV_MemoryAccessorPtr WorkerProxies::accessor(const kcl::GIT_Ptr<IKV_MemoryAccessor>& entry)
 {
+    // The viewer takes a new accessor when its project connects again: the proxies of the old
+    // one would read through a disconnected project.
+    if (entry.registration() != m_registration) {
+        release();
+        m_registration = entry.registration();
+    }
     if (!m_accessor)
         m_accessor = IKV_MemoryAccessorPtr(entry.get(), false);
     return m_accessor;
@@ -59,6 +65,7 @@ IKV_TransactionPtr WorkerProxies::createTransaction()
 
 void WorkerProxies::release()
 {
+    m_registration = nullptr;
     m_manager = nullptr;
     m_resource = nullptr;
     m_accessor = nullptr;

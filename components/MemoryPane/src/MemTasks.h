@@ -22,7 +22,8 @@ using WriteCompletion = void (*)(void* user, bool ok, uint32_t address, uint32_t
 // in the apartment holds, which under Wine took longer than the board's read of a page.
 class WorkerProxies {
 public:
-    // The accessor's proxy on the worker, fetched from its table entry the first time.
+    // The accessor's proxy on the worker, fetched from its table entry the first time and again
+    // when the entry is another.
     IKV_MemoryAccessorPtr accessor(const kcl::GIT_Ptr<IKV_MemoryAccessor>& entry);
     IKV_ResourcePtr resource();
     // A new transaction of the accessor's project: every transfer runs under one of its own.
@@ -33,6 +34,8 @@ private:
     IKV_MemoryAccessorPtr m_accessor;
     IKV_ResourcePtr m_resource;
     IKV_TransactionManagerPtr m_manager;
+    // The accessor's entry the proxies were made from.
+    const void* m_registration = nullptr;
 };
 
 class MemTask : public kcl::Task {
