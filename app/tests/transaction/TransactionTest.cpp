@@ -101,6 +101,83 @@ bool pumpUntil(const std::function<bool()>& condition, int seconds = 10)
     return condition();
 }
 
+// A project of the test's own, free-threaded, that counts what the monitor asks of it: its
+// connection state, its transaction manager and the manager's list, which can fail.
+class PolledProject : public IKV_Project, public IKV_TransactionManager {
+public:
+    PolledProject() { CoCreateFreeThreadedMarshaler(static_cast<IKV_Project*>(this), &marshaler); }
+    ~PolledProject()
+    {
+        if (marshaler)
+            marshaler->Release();
+    }
+
+    std::atomic<bool> connected{false};
+    std::atomic<bool> listFails{false};
+    std::atomic<int> connectionQueries{0};
+    std::atomic<int> managerQueries{0};
+    std::atomic<int> listQueries{0};
+
+    STDMETHODIMP QueryInterface(REFIID iid, void** object) override
+    {
+        *object = nullptr;
+        if (iid == IID_IUnknown || iid == IID_IDispatch || iid == __uuidof(IKV_Project))
+            *object = static_cast<IKV_Project*>(this);
+        else if (iid == __uuidof(IKV_TransactionManager)) {
+            ++managerQueries;
+            *object = static_cast<IKV_TransactionManager*>(this);
+        } else if (iid == IID_IMarshal && marshaler)
+            return marshaler->QueryInterface(iid, object);
+        if (!*object)
+            return E_NOINTERFACE;
+        AddRef();
+        return S_OK;
+    }
+    STDMETHODIMP_(ULONG) AddRef() override { return ++references; }
+    STDMETHODIMP_(ULONG) Release() override { return --references; }
+    STDMETHODIMP GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
+    STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+    STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+    STDMETHODIMP Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override
+    {
+        return E_NOTIMPL;
+    }
+
+    STDMETHODIMP IsConnected(VARIANT_BOOL* answer) override
+    {
+        ++connectionQueries;
+        *answer = connected ? VARIANT_TRUE : VARIANT_FALSE;
+        return S_OK;
+    }
+    STDMETHODIMP GetTransactions(SAFEARRAY** transactions) override
+    {
+        ++listQueries;
+        *transactions = listFails ? nullptr : SafeArrayCreateVector(VT_VARIANT, 0, 0);
+        return listFails ? E_FAIL : S_OK;
+    }
+
+    STDMETHODIMP CreateElectronicComponent(IKV_DatabaseObject*, IKV_ElectronicComponent**) override { return E_NOTIMPL; }
+    STDMETHODIMP RemoveElectronicComponent(IKV_ElectronicComponent*) override { return E_NOTIMPL; }
+    STDMETHODIMP GetElectronicComponent(BSTR, IKV_ElectronicComponent**) override { return E_NOTIMPL; }
+    STDMETHODIMP FindElectronicComponent(SAFEARRAY*, IKV_ElectronicComponent**) override { return E_NOTIMPL; }
+    STDMETHODIMP FindElectronicComponents(SAFEARRAY*, SAFEARRAY**) override { return E_NOTIMPL; }
+    STDMETHODIMP FindFeatures(SAFEARRAY*, SAFEARRAY**) override { return E_NOTIMPL; }
+    STDMETHODIMP Connect() override { return E_NOTIMPL; }
+    STDMETHODIMP Disconnect() override { return E_NOTIMPL; }
+    STDMETHODIMP Save(SAFEARRAY**, SAFEARRAY**) override { return E_NOTIMPL; }
+    STDMETHODIMP AddWeakReference() override { return E_NOTIMPL; }
+    STDMETHODIMP RemoveWeakReference() override { return E_NOTIMPL; }
+    STDMETHODIMP CreateObject(BSTR, IDispatch**) override { return E_NOTIMPL; }
+    STDMETHODIMP get_InstanceUid(BSTR*) override { return E_NOTIMPL; }
+    STDMETHODIMP CreateTransaction(long, IKV_Transaction**) override { return E_NOTIMPL; }
+    STDMETHODIMP AddTransactionCallback(IKV_TransactionCallback*) override { return E_NOTIMPL; }
+    STDMETHODIMP RemoveTransactionCallback(IKV_TransactionCallback*) override { return E_NOTIMPL; }
+
+private:
+    std::atomic<ULONG> references{1};
+    IUnknown* marshaler = nullptr;
+};
+
 TransactionList listOf(std::initializer_list<IKV_Transaction*> transactions)
 {
     TransactionList list;
@@ -156,6 +233,37 @@ TEST(TransactionMonitor, AConnectedProjectReportsItsOpenTransactionsAndARestartF
     EXPECT_NE(calls.back().thread, calls[before - 1].thread);
     monitor.stop();
     second->Close();
+}
+
+TEST(TransactionMonitor, ADisconnectedProjectIsOnlyAskedWhetherItIsConnectedAndReportsEmptyLists)
+{
+    PolledProject project;
+    RecordingListener listener;
+    TransactionMonitor monitor(&listener);
+    monitor.start(&project);
+    ASSERT_TRUE(pumpUntil([&] { return listener.count >= 2; }));
+    monitor.stop();
+    for (const auto& call : listener.taken())
+        EXPECT_EQ(call.size, 0u);
+    EXPECT_GE(project.connectionQueries, 2);
+    EXPECT_EQ(project.managerQueries, 0);
+    EXPECT_EQ(project.listQueries, 0);
+}
+
+TEST(TransactionMonitor, APassWhoseListFailsReportsNothingAndTheNextGoodPassReports)
+{
+    PolledProject project;
+    project.connected = true;
+    project.listFails = true;
+    RecordingListener listener;
+    TransactionMonitor monitor(&listener);
+    monitor.start(&project);
+    ASSERT_TRUE(pumpUntil([&] { return project.listQueries >= 3; }));
+    EXPECT_EQ(listener.count, 0) << "a failed pass is no empty list";
+    project.listFails = false;
+    ASSERT_TRUE(pumpUntil([&] { return listener.count >= 1; }));
+    monitor.stop();
+    EXPECT_EQ(listener.taken().back().size, 0u);
 }
 
 // The merge by hand, with chosen tick counts: added at the first listing pass, kept 1 to

@@ -152,8 +152,9 @@ TEST(AppKavrelWorkspacePanel, FollowsTheConnectedProjectAndRunsItsLinks)
     EXPECT_EQ(7u, connection.back()) << "the connection text closes the group";
     ASSERT_TRUE(find(panel, 2) && find(panel, 4) && find(panel, 7));
     const std::string text = find(panel, 7)->caption;
-    EXPECT_EQ(0u, text.rfind("Connections:\\n - ", 0)) << text;
-    EXPECT_NE(std::string::npos, text.find(" to ")) << "the PC and the chip share the TCP bus: " << text;
+    // The PC first, each on the bus: "<name> <connector> to <names> <connectors>".
+    EXPECT_EQ("Connections:\\n - PC Ethernet to " + std::string(kChipName) + " TCP", text)
+        << "the PC and the chip share the TCP bus";
     EXPECT_EQ("create new or attach to existing connection", find(panel, 2)->tooltip);
 
     // The recent document of the settings: its file name as caption, the whole path as tooltip;

@@ -1,13 +1,17 @@
 // The console view in a hidden host window, driven by its own calls and sent messages: the
 // print bursts, the trimming of the output, the history in the control and the profile,
 // completion as the user types, the component choice and its print listener, and a print that
-// comes after the view is gone.
+// comes after the view is gone; the menus over a core without projects.
 #include <afxwin.h>
 
 #include <gtest/gtest.h>
 
 #include "ApartmentCall.h"
 #include "ConsoleIds.h"
+#include "ConsoleMenus.h"
+#include "ConsoleResources.h"
+#include "CoreRepository.h"
+#include "ServerTestSupport.h"
 #include "PrintListener.h"
 #include "TerminalCtrlView.h"
 #include "TestObjects.h"
@@ -355,4 +359,49 @@ TEST(ConsolePrintListenerTest, HandsTextsOverUntilTheViewIsDetached)
     listener->detachView();
     EXPECT_EQ(asListener->OnPrint(_bstr_t(L"two")), S_OK);
     EXPECT_EQ(sink.texts, (std::vector<std::string>{"one"}));
+}
+
+TEST_F(ConsoleViewTest, WithoutProjectsInTheCoreTheMenusOfferTheirThreeCommandsOnly)
+{
+    IKV_ProjectRepositoryPtr repository = Console::getCoreRepository();
+    ASSERT_TRUE(repository) << "no core";
+    ASSERT_TRUE(Console::TerminalData::listProjects(repository).empty());
+    Zfw::Mfc::MenuItemList items;
+    Console::consoleMenuItems(view->terminalData(), repository, "&Console", items);
+    std::vector<std::pair<int, unsigned long>> kinds;
+    for (const auto& item : items)
+        kinds.emplace_back(int(item->getType()), item->getPriority());
+    using Zfw::Mfc::MenuItem;
+    EXPECT_EQ(kinds, (std::vector<std::pair<int, unsigned long>>{
+                         {MenuItem::separator, 9001}, {MenuItem::command, 4}, {MenuItem::command, 5}, {MenuItem::command, 6}}));
+
+    // The Options popup, read while it is open and closed with Escape.
+    host.ShowWindow(SW_SHOWNA);
+    const DWORD thread = GetCurrentThreadId();
+    std::vector<std::string> captions;
+    std::thread reader([&] {
+        HWND popup = nullptr;
+        for (int i = 0; i < 400 && !popup; ++i) {
+            popup = FindWindowA("#32768", nullptr);
+            if (popup && (!IsWindowVisible(popup) || GetWindowThreadProcessId(popup, nullptr) != thread))
+                popup = nullptr;
+            if (!popup)
+                Sleep(50);
+        }
+        if (!popup)
+            return;
+        const HMENU menu = reinterpret_cast<HMENU>(SendMessageA(popup, MN_GETHMENU, 0, 0));
+        for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+            char text[128] = {};
+            GetMenuStringA(menu, i, text, sizeof text, MF_BYPOSITION);
+            captions.emplace_back(text);
+        }
+        PostMessageA(popup, WM_KEYDOWN, VK_ESCAPE, 0);
+    });
+    view->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_CONSOLE_OPTIONS, BN_CLICKED),
+                      LPARAM(view->GetDlgItem(IDC_CONSOLE_OPTIONS)->GetSafeHwnd()));
+    reader.join();
+    EXPECT_EQ(captions, (std::vector<std::string>{"Receive Print", "Clear Log", "Log Setting"}));
+    repository = nullptr;
+    servertest::waitUntilNoServerRuns();
 }

@@ -1,16 +1,20 @@
 // The Dump View in a frame of the test's own under Xvfb, over a project of the test's own: blocks
 // queued before the window shown at once, the trim and Clear, the options dialog opened by the
 // posted message (its rows' colours read back by pixel, rows unchecked, a refused subscription),
-// and a block that arrives after the view has gone.
+// and a block that arrives after the view has gone; the frame's "&Dump" entries and their
+// commands.
 #include <afxwin.h>
 
 #include <gtest/gtest.h>
 
 #include "DialogAnswerer.h"
+#include "DumpDocumentTempl.h"
+#include "DumpFrame.h"
 #include "DumpIds.h"
 #include "DumpView.h"
 #include "FakeProject.h"
 #include "KavrelDumpOptionDlg.h"
+#include "ModuleState.h"
 #include "Screenshot.h"
 #include "TestSupport.h"
 
@@ -283,3 +287,54 @@ TEST_F(DumpWindow, AFlushArmedFromAnotherThreadRunsOnTheWindowsThread)
 }
 
 } // namespace
+
+TEST_F(DumpWindow, TheDumpPopupsEntriesComeFromTheFrameAndTheirCommandsReachTheView)
+{
+    using Zfw::Mfc::MenuItem;
+    const ztk::auto_ptr<Zfw::Document> document = Dump::documentTemplate().createDocument("");
+    auto* mfcDocument = dynamic_cast<Zfw::Mfc::Document*>(document.get());
+    ASSERT_TRUE(mfcDocument);
+    const ztk::auto_ptr<Dump::DumpFrame> dumpFrame(new Dump::DumpFrame(*mfcDocument));
+    Zfw::Mfc::MenuItemList items;
+    dumpFrame->getMenuItemList(items, "&Dump");
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_EQ(items[0]->getType(), MenuItem::separator);
+    EXPECT_EQ(items[0]->getPriority(), 9001u);
+    const auto* options = dynamic_cast<const MenuItem::Button*>(items[1].get());
+    const auto* clear = dynamic_cast<const MenuItem::Button*>(items[2].get());
+    ASSERT_TRUE(options && clear);
+    EXPECT_EQ(std::string(options->getTitle().c_str()), "Options");
+    EXPECT_EQ(options->getMessID(), Dump::MID_DUMP_OPTIONS);
+    EXPECT_EQ(options->getPriority(), 6u);
+    EXPECT_EQ(std::string(clear->getTitle().c_str()), "Clear Dump");
+    EXPECT_EQ(clear->getMessID(), Dump::MID_DUMP_CLEAR);
+    EXPECT_EQ(clear->getPriority(), 7u);
+    Zfw::Mfc::MenuItemList other;
+    dumpFrame->getMenuItemList(other, "&Edit");
+    EXPECT_TRUE(other.empty());
+
+    // "Options", chosen, reaches the view through its wrapper and shows the set-up dialog, whose
+    // choice applies; "Clear Dump" empties the view.
+    DumpView* view = setUpView();
+    ASSERT_TRUE(view);
+    Wrapper* wrapper = show(view);
+    ASSERT_TRUE(wrapper);
+    stream().deliver(1, 1.0, bytes(1, 0x01));
+    ASSERT_TRUE(handleMessagesUntil([&] { return !textOf(*view).empty(); }));
+    std::string caption;
+    {
+        const kvtest::DialogAnswerer answer(IDOK, [&](HWND dialog) {
+            char text[64] = {};
+            GetWindowTextA(dialog, text, sizeof text);
+            caption = text;
+            setCheck(GetDlgItem(dialog, KavrelDumpOptionDlg::kFilterListId), 0, false);
+        });
+        wrapper->SendMessage(WM_COMMAND, Dump::MID_DUMP_OPTIONS);
+        ASSERT_TRUE(handleMessagesUntil([&] { return answer.answered(); }));
+    }
+    EXPECT_EQ(caption, "Options");
+    ASSERT_TRUE(handleMessagesUntil([&] { return view->shownDirections().size() == 2; }));
+    EXPECT_EQ(view->shownDirections(), (std::vector<long>{1, 1000}));
+    wrapper->SendMessage(WM_COMMAND, Dump::MID_DUMP_CLEAR);
+    EXPECT_EQ(textOf(*view), "");
+}

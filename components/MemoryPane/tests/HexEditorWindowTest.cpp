@@ -1,5 +1,6 @@
 // The hex editor control in a host window under Xvfb, over the simulated chip's memory through
-// CKavrel.exe, driven by sent key, character, mouse and command messages.
+// CKavrel.exe, driven by sent key, character, mouse and command messages; the selection dragged
+// out onto a drop target of the test.
 #include <gtest/gtest.h>
 
 #include "BoardMemory.h"
@@ -11,7 +12,9 @@
 
 #include <afxole.h>
 
+#include <atomic>
 #include <cstdio>
+#include <thread>
 
 using MemoryPane::HexEditorCtrl;
 using MemoryPane::HexEditorData;
@@ -38,6 +41,27 @@ void holdKey(int key, bool down)
     state[key] = down ? 0x80 : 0;
     SetKeyboardState(state);
 }
+
+// A window that takes dropped text: what CF_TEXT held, up to and with its first zero byte.
+class TextDropTarget : public COleDropTarget {
+public:
+    DROPEFFECT OnDragEnter(CWnd*, COleDataObject*, DWORD, CPoint) override { return DROPEFFECT_COPY; }
+    DROPEFFECT OnDragOver(CWnd*, COleDataObject*, DWORD, CPoint) override { return DROPEFFECT_COPY; }
+    BOOL OnDrop(CWnd*, COleDataObject* data, DROPEFFECT, CPoint) override
+    {
+        ++drops;
+        if (HGLOBAL block = data->GetGlobalData(CF_TEXT)) {
+            const char* raw = static_cast<const char*>(GlobalLock(block));
+            const size_t size = GlobalSize(block);
+            text.assign(raw, strnlen(raw, size) < size ? strnlen(raw, size) + 1 : size);
+            GlobalUnlock(block);
+            GlobalFree(block);
+        }
+        return TRUE;
+    }
+    std::string text;
+    int drops = 0;
+};
 
 class HexEditorWindow : public testing::Test {
 protected:
@@ -265,3 +289,63 @@ TEST_F(HexEditorWindow, ShortEndAndAPictureOfEveryState)
 }
 
 } // namespace
+
+TEST_F(HexEditorWindow, TypingInTheCharacterPaneWritesTheCharactersCodes)
+{
+    ASSERT_EQ(board->board("ram-set 37 1000 00 00 00 00 00 00 00 00 00 00"), "");
+    show(0x1000, 0x1020);
+    // Left edge of byte 7: "A" goes there, the caret to its right edge (before the group gap);
+    // "B" goes to byte 8, the caret on to the left edge of byte 9.
+    click(cellPoint(7, false));
+    ASSERT_EQ(editor.caret(), (Spot{7, false, true}));
+    type('A');
+    EXPECT_EQ(board->board("ram-get 37 1007 1"), "41");
+    EXPECT_EQ(editor.caret(), (Spot{7, false, false}));
+    type('B');
+    EXPECT_EQ(board->board("ram-get 37 1007 2"), "41 42");
+    EXPECT_EQ(editor.caret(), (Spot{9, false, true}));
+    // Digits are characters here: "1" is 0x31.
+    type('1');
+    EXPECT_EQ(board->board("ram-get 37 1009 1"), "31");
+}
+
+TEST_F(HexEditorWindow, TheSelectionDraggedOutCarriesItsCharactersAndStaysUntilADragDropsNothing)
+{
+    ASSERT_EQ(board->board("ram-set 37 1000 41 42 43"), "");
+    show(0x1000, 0x1003);
+    CWnd targetWindow;
+    ASSERT_TRUE(targetWindow.CreateEx(WS_EX_TOPMOST, AfxRegisterWndClass(0), "drop here", WS_POPUP | WS_VISIBLE, 300,
+                                      320, 200, 120, nullptr, nullptr));
+    TextDropTarget target;
+    ASSERT_TRUE(target.Register(&targetWindow));
+    editor.SendMessage(WM_COMMAND, ID_EDIT_SELECT_ALL);
+    ASSERT_TRUE(editor.selectionActive());
+
+    // Pressed inside the selection; the cursor then leaves the start rectangle for the window
+    // (no button is held, so the drag drops where the cursor is).
+    const auto drag = [&](CPoint to) {
+        const CPoint press = cellPoint(1, true);
+        CPoint screen = press;
+        editor.ClientToScreen(&screen);
+        SetCursorPos(screen.x, screen.y);
+        std::thread mover([&] {
+            Sleep(200);
+            SetCursorPos(to.x, to.y);
+            editor.PostMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(press.x + 40, press.y + 40));
+        });
+        editor.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(press.x, press.y));
+        mover.join();
+    };
+    drag(CPoint(400, 380));
+    EXPECT_EQ(target.drops, 1);
+    EXPECT_EQ(target.text, std::string("ABC\0", 4));
+    EXPECT_TRUE(editor.selectionActive());
+    EXPECT_EQ(board->board("ram-get 37 1000 3"), "41 42 43");
+
+    // Dropped where nothing takes it: the selection goes.
+    target.Revoke();
+    drag(CPoint(400, 380));
+    EXPECT_EQ(target.drops, 1);
+    EXPECT_FALSE(editor.selectionActive());
+    targetWindow.DestroyWindow();
+}

@@ -12,6 +12,7 @@
 #include "ClassFactory.h"
 #include "FileBufferDlg.h"
 #include "MemoryPaneFrame.h"
+#include "MemoryPaneIds.h"
 #include "ModuleFakes.h"
 
 #include "Zfw/Mfc/Ids.h"
@@ -20,6 +21,7 @@
 
 #include <fstream>
 #include <memory>
+#include <tuple>
 
 using MemoryPane::ImpClassFactory;
 using memorytest::FakeComponent;
@@ -295,6 +297,31 @@ TEST_F(MemoryPaneModule, OneWorksheetPerAccessorIdentifiedByItsProperties)
         HICON getIcon() const override { return nullptr; }
     };
     EXPECT_FALSE(handler->executeCommand(new OtherDescriptor));
+}
+
+TEST_F(MemoryPaneModule, TheMemoryPopupsEntriesComeFromTheWorksheet)
+{
+    using Zfw::Mfc::MenuItem;
+    const auto ram = accessor(0, 0xFFFF, L"RAM");
+    MemoryPane::MemoryPaneFrame* frame =
+        MemoryPane::openMemoryView(kcl::GIT_Ptr<IKV_MemoryAccessor>(static_cast<IKV_MemoryAccessor*>(ram.get())));
+    ASSERT_TRUE(frame);
+    Zfw::Mfc::MenuItemList entries;
+    frame->getMenuItemList(entries, "&Memory");
+    std::vector<std::tuple<unsigned, std::string, unsigned long>> shown;
+    for (const auto& entry : entries) {
+        const auto* button = dynamic_cast<const MenuItem::Button*>(entry.get());
+        ASSERT_TRUE(button);
+        shown.emplace_back(button->getMessID(), button->getTitle().c_str(), button->getPriority());
+    }
+    EXPECT_EQ(shown, (std::vector<std::tuple<unsigned, std::string, unsigned long>>{
+                         {MemoryPane::MID_MEMORY_UPLOAD, "Copy buffer to chip (Upload)...", 101},
+                         {MemoryPane::MID_MEMORY_DOWNLOAD, "Save chip memory to file (Download)...", 102}}));
+    Zfw::Mfc::MenuItemList other;
+    frame->getMenuItemList(other, "&Memory ");
+    frame->getMenuItemList(other, "&Edit");
+    EXPECT_TRUE(other.empty());
+
 }
 
 TEST(MemoryPaneAddressText, Numbers)

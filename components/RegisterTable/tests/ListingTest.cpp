@@ -299,3 +299,91 @@ TEST_F(ListingTest, TheViewsBoxesShowTheirPromptsAndTheGridStartsBelowThem)
 
     DestroyWindow(parent);
 }
+
+namespace {
+
+// Key-downs of C, V or X that reached a box's own window procedure.
+WNDPROC g_boxProcedure = nullptr;
+int g_clipboardKeysSeen = 0;
+
+LRESULT CALLBACK countingBoxProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_KEYDOWN && (wParam == 'C' || wParam == 'V' || wParam == 'X'))
+        ++g_clipboardKeysSeen;
+    return CallWindowProcA(g_boxProcedure, window, message, wParam, lParam);
+}
+
+} // namespace
+
+// Ctrl+C, V and X posted as key-downs with Ctrl held, through the windows' own translation: in
+// the register boxes the view takes the key and makes it the clipboard message; in the other
+// boxes the key goes on to the box.
+TEST_F(ListingTest, CtrlCVXInTheRegisterBoxesBecomeTheClipboardMessages)
+{
+    HWND parent = CreateWindowExA(0, "STATIC", "listing keys test", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0,
+                                  900, 400, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(parent);
+    auto view = std::make_unique<RegistersCtrlView>(component(L"chip-blocks", L"1"));
+    ASSERT_TRUE(view->createView(CWnd::FromHandle(parent)));
+    view->MoveWindow(0, 0, 900, 400);
+    const auto box = [&](UINT id) { return GetDlgItem(view->m_hWnd, id); };
+    const auto textOf = [&](UINT id) {
+        char text[64] = {};
+        GetWindowTextA(box(id), text, sizeof text);
+        return std::string(text);
+    };
+    const auto clipboard = [] {
+        std::string text;
+        if (OpenClipboard(nullptr)) {
+            if (HANDLE data = GetClipboardData(CF_TEXT)) {
+                text = static_cast<const char*>(GlobalLock(data));
+                GlobalUnlock(data);
+            }
+            CloseClipboard();
+        }
+        return text;
+    };
+    // The key reaches the box's procedure: how many did (0 when the view took it).
+    const auto press = [&](UINT id, char key) {
+        SetFocus(box(id));
+        g_boxProcedure = reinterpret_cast<WNDPROC>(
+            SetWindowLongPtrA(box(id), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(countingBoxProcedure)));
+        g_clipboardKeysSeen = 0;
+        BYTE keys[256];
+        GetKeyboardState(keys);
+        keys[VK_CONTROL] = 0x80;
+        SetKeyboardState(keys);
+        PostMessageA(box(id), WM_KEYDOWN, key, 1);
+        for (int round = 0; round < 3; ++round) {
+            MSG msg;
+            while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+                if (!CWnd::WalkPreTranslateTree(nullptr, &msg))
+                    DispatchMessageA(&msg);
+            Sleep(20);
+        }
+        keys[VK_CONTROL] = 0;
+        SetKeyboardState(keys);
+        SetWindowLongPtrA(box(id), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_boxProcedure));
+        return g_clipboardKeysSeen;
+    };
+
+    SetFocus(box(IDC_REGISTERS_FILTER));
+    SetWindowTextA(box(IDC_REGISTERS_FILTER), "H_TOTAL");
+    SendMessageA(box(IDC_REGISTERS_FILTER), EM_SETSEL, 0, -1);
+    EXPECT_EQ(press(IDC_REGISTERS_FILTER, 'C'), 0);
+    EXPECT_EQ(clipboard(), "H_TOTAL");
+
+    SetFocus(box(IDC_REGISTERS_SEARCH));
+    EXPECT_EQ(press(IDC_REGISTERS_SEARCH, 'V'), 0);
+    EXPECT_EQ(textOf(IDC_REGISTERS_SEARCH), "H_TOTAL");
+    SendMessageA(box(IDC_REGISTERS_SEARCH), EM_SETSEL, 0, 2);
+    EXPECT_EQ(press(IDC_REGISTERS_SEARCH, 'X'), 0);
+    EXPECT_EQ(textOf(IDC_REGISTERS_SEARCH), "TOTAL");
+    EXPECT_EQ(clipboard(), "H_");
+
+    // In the categories filter box the key goes to the box itself.
+    SetFocus(box(IDC_CATEGORIES_FILTER));
+    SetWindowTextA(box(IDC_CATEGORIES_FILTER), "Timing");
+    EXPECT_EQ(press(IDC_CATEGORIES_FILTER, 'C'), 1);
+    DestroyWindow(parent);
+}

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "CaretCommand.h"
+#include "EditorIds.h"
 #include "EditorTestSupport.h"
 #include "DialogAnswerer.h"
 #include "EditorProfiles.h"
@@ -19,6 +20,8 @@
 #include "ScriptPadIds.h"
 #include "ScriptPadView.h"
 #include "TextFileCheck.h"
+#include "Zcm/Component.h"
+#include "Zfw/Interfaces.h"
 
 #include "kcl/ScopedCoInitialize.h"
 #include "ztk/exception.h"
@@ -318,6 +321,99 @@ TEST_F(ScriptPadWindow, ClosingTheViewOfARunningScriptDoesNotWaitForIt)
     const DWORD before = GetTickCount();
     view->DestroyWindow();
     EXPECT_LT(GetTickCount() - before, 3000u);
+}
+
+// The search state that a search-manager component shares among the editors.
+class SearchManager : public Zfw::ISearchManager {
+public:
+    SearchState state;
+    SearchState getSearchState() override { return state; }
+    void setSearchState(const SearchState& changed) override { state = changed; }
+    unsigned long getMenuOrder() override { return 0; }
+};
+
+class SearchComponent : public Zcm::ClassFactory {
+public:
+    const ztk::auto_ptr<SearchManager> search{new SearchManager};
+    ztk::auto_ptr<Zcm::Interface> createInterface(unsigned long id) override
+    {
+        return id == Zfw::ISearchManager::ID ? ztk::auto_ptr<Zcm::Interface>(search.get()) : nullptr;
+    }
+};
+
+TEST_F(ScriptPadWindow, FindNextAndPreviousSearchTheSharedTextAndNeedTheSearchManager)
+{
+    const std::string path = here.file("find.vbs");
+    write(path, "' Needle one\r\nDim hay\r\n' Needle two\r\n' Needle three\r\n");
+    ScriptPad::ScriptPadView* view = open(path);
+    ASSERT_TRUE(view);
+    SECEditController& controller = *view->GetSECEditController();
+    CCmdTarget& worksheet = *frame;
+    const auto selectedLine = [&] {
+        SECEditLineCol start, end;
+        if (!controller.GetSel(start, end) || view->GetEditModel()->GetText(start, end) != "Needle")
+            return -1;
+        return start.line;
+    };
+    const ztk::auto_ptr<Zcm::CompMgrImp> before = ScriptPad::componentManager();
+
+    // Without a search manager nothing is searched.
+    ScriptPad::setComponentManager(nullptr);
+    controller.GetPresentationState()->SetFindText("hay");
+    worksheet.OnCmdMsg(EditPanes::MID_FIND_NEXT, CN_COMMAND, nullptr, nullptr);
+    EXPECT_FALSE(controller.HasSelection());
+
+    const ztk::auto_ptr<Zcm::CompMgrImp> manager(new Zcm::CompMgrImp);
+    const ztk::auto_ptr<SearchComponent> component(new SearchComponent);
+    manager->addFactory(ztk::auto_ptr<Zcm::ClassFactory>(component.get()));
+    ScriptPad::setComponentManager(manager);
+    component->search->state.text = "Needle";
+    ISECEditPresentationState& state = *controller.GetPresentationState();
+    const DWORD flags = state.GetFlags();
+    state.AddFindHistory("other");
+    state.AddFindHistory("Needle");
+    state.AddFindHistory("third");
+    worksheet.OnCmdMsg(EditPanes::MID_FIND_NEXT, CN_COMMAND, nullptr, nullptr);
+    EXPECT_EQ(selectedLine(), 0);
+    worksheet.OnCmdMsg(EditPanes::MID_FIND_NEXT, CN_COMMAND, nullptr, nullptr);
+    EXPECT_EQ(selectedLine(), 2);
+    worksheet.OnCmdMsg(EditPanes::MID_FIND_NEXT, CN_COMMAND, nullptr, nullptr);
+    EXPECT_EQ(selectedLine(), 3);
+    worksheet.OnCmdMsg(EditPanes::MID_FIND_PREV, CN_COMMAND, nullptr, nullptr);
+    EXPECT_EQ(selectedLine(), 2);
+    EXPECT_EQ(std::string(state.GetFindText()), "Needle");
+    EXPECT_EQ(state.GetFlags(), flags);
+    // The text stands once in the history, first.
+    CStringArray& history = state.GetFindHistory();
+    int needles = 0;
+    for (int i = 0; i < history.GetSize(); ++i)
+        needles += history[i] == "Needle";
+    EXPECT_EQ(needles, 1);
+    ASSERT_GT(history.GetSize(), 0);
+    EXPECT_EQ(std::string(history[0]), "Needle");
+    ScriptPad::setComponentManager(before);
+}
+
+TEST_F(ScriptPadWindow, ThePrintPreviewShowsTheHeaderOverThePages)
+{
+    std::string many;
+    for (int i = 0; i < 150; ++i)
+        many += "Dim line" + std::to_string(i) + "\r\n";
+    const std::string path = here.file("print.vbs");
+    write(path, many);
+    ScriptPad::ScriptPadView* view = open(path);
+    ASSERT_TRUE(view);
+    view->SendMessage(WM_COMMAND, ID_FILE_PRINT_PREVIEW, 0);
+    CPrintPreviewFrame* preview = view->GetPrintPreview();
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->GetCurrentPage(), 1u);
+    preview->UpdateWindow();
+    pumpPending();
+    EXPECT_NE(kvtest::takeScreenshot(preview->m_hWnd, "scriptpad/print-preview"), "");
+    preview->SendMessage(WM_COMMAND, AFX_ID_PREVIEW_NEXT, 0);
+    EXPECT_EQ(preview->GetCurrentPage(), 2u);
+    preview->SendMessage(WM_COMMAND, AFX_ID_PREVIEW_CLOSE, 0);
+    EXPECT_EQ(view->GetPrintPreview(), nullptr);
 }
 
 } // namespace
