@@ -321,7 +321,8 @@ TEST_F(MemoryPaneModule, TheMemoryPopupsEntriesComeFromTheWorksheet)
     frame->getMenuItemList(other, "&Memory ");
     frame->getMenuItemList(other, "&Edit");
     EXPECT_TRUE(other.empty());
-
+    // The worksheet goes before the accessor it registered.
+    shell().opened.clear();
 }
 
 TEST(MemoryPaneAddressText, Numbers)
