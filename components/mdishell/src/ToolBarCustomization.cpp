@@ -92,6 +92,15 @@ ToolBarCmdPage::CustomBtnGroup::CustomBtnGroup(const ztk::string& name, const st
 {
 }
 
+BOOL ToolBarCmdPage::CustomBtnGroup::CreateToolBar(CWnd* parent, UINT id, SECToolBarManager* manager)
+{
+    const BOOL made = SECBtnGroup::CreateToolBar(parent, id, manager);
+    // The toolbar leaves the manager's list when it is deleted.
+    if (m_pToolBar && m_pToolBar->m_hWnd)
+        manager->AddToolBar(m_pToolBar);
+    return made;
+}
+
 SECCustomToolBar* ToolBarCmdPage::CustomBtnGroup::NewToolBar()
 {
     return new CustomizeToolBar;

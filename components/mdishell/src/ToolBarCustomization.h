@@ -63,6 +63,9 @@ public:
     static constexpr DWORD kCoolLookExStyle = 0x300;
 
     CustomBtnGroup(const ztk::string& name, const std::vector<UINT>& ids);
+    // The kit's group toolbar, registered with the manager as well: the manager's operations on
+    // its toolbars reach it while it lives.
+    BOOL CreateToolBar(CWnd* parent, UINT id, SECToolBarManager* manager) override;
     DWORD GetToolBarStyle(const SECToolBarManager& manager) const override;
     DWORD GetToolBarExStyle(const SECToolBarManager& manager) const override;
 

@@ -561,4 +561,27 @@ TEST_F(ShellWindows, CustomisationDescribesButtonsByStatusTextAndTellsUserToolba
         EXPECT_EQ(each.userMade, Mdx::ToolBarsPage::isUserMade(each.id)) << each.id;
 }
 
+// A commands-page group toolbar is one of the manager's toolbars while it lives: the manager's
+// operations on its list (locking, the toolbars page's styles) reach it, and it leaves the list
+// with its group.
+TEST_F(ShellWindows, CommandPageGroupToolbarsAreListedByTheManagerWhileTheyLive)
+{
+    Mdx::ToolBarManager& manager = *frame->manager;
+    const int before = manager.GetToolBarCount();
+    constexpr UINT groupBarId = 0xE700;
+    {
+        Mdx::ToolBarCmdPage::CustomBtnGroup group("Memory", {0x7F77, 0x7F78});
+        ASSERT_TRUE(group.CreateToolBar(frame, groupBarId, &manager));
+        SECCustomToolBar* bar = group.GetToolBar();
+        EXPECT_EQ(bar, manager.GetToolBar(groupBarId));
+        EXPECT_EQ(before + 1, manager.GetToolBarCount());
+        manager.SECToolBarManager::LockToolBar(TRUE);
+        EXPECT_TRUE(bar->IsLocked());
+        manager.SECToolBarManager::LockToolBar(FALSE);
+        EXPECT_FALSE(bar->IsLocked());
+    }
+    EXPECT_EQ(before, manager.GetToolBarCount());
+    EXPECT_EQ(nullptr, manager.GetToolBar(groupBarId));
+}
+
 } // namespace

@@ -57,7 +57,8 @@ void SECToolBarsPage::FillToolBarList()
     for (int i = 0; m_pManager && i < m_pManager->GetToolBarCount(); ++i)
     {
         SECCustomToolBar* bar = m_pManager->GetToolBarAt(i);
-        if (!bar->m_hWnd)
+        // A commands page's group toolbars are the sheet's, not the frame's.
+        if (!bar->m_hWnd || bar->IsKindOf(RUNTIME_CLASS(SECCustomizeToolBar)))
             continue;
         CString title;
         bar->GetWindowText(title);

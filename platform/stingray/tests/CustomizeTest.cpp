@@ -214,6 +214,30 @@ TEST_F(KitCustomize, ToolBarsPageDeletesOnlyUserToolBarsAndResetsTheDefinedOnes)
     EXPECT_FALSE(seen.screenshot.empty());
 }
 
+// A group toolbar the manager lists (as a subclass's group may register it) is no frame toolbar
+// of the toolbars page, also when the page fills its list again.
+TEST_F(KitCustomize, ToolBarsPageLeavesOutGroupToolBarsTheManagerLists)
+{
+    SECBtnGroup group("File", {ID_FILE_NEW});
+    ASSERT_TRUE(group.CreateToolBar(frame, 0xE700, &frame->manager));
+    frame->manager.AddToolBar(group.GetToolBar());
+    int items = -1, itemsAfterNew = -1;
+    std::thread driver([&] {
+        HWND hWnd = waitForSheet("Customize");
+        if (!hWnd)
+            return;
+        HWND page = currentPage(hWnd);
+        items = static_cast<int>(::SendDlgItemMessageA(page, IDC_SEC_TOOLBAR_LIST, LB_GETCOUNT, 0, 0));
+        command(page, IDC_SEC_NEW, BN_CLICKED);
+        itemsAfterNew = static_cast<int>(::SendDlgItemMessageA(page, IDC_SEC_TOOLBAR_LIST, LB_GETCOUNT, 0, 0));
+        ::PostMessageA(hWnd, WM_COMMAND, IDCANCEL, 0);
+    });
+    sheet.DoModal();
+    driver.join();
+    EXPECT_EQ(items, 3);  // standard, target, menu bar
+    EXPECT_EQ(itemsAfterNew, 4);
+}
+
 TEST(KitCustomizeIds, UserToolBarIdsLieAboveTheDefaultsAndSkipTheMenuBar)
 {
     const struct
