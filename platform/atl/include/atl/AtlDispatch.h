@@ -51,7 +51,9 @@ private:
     // A slim lock needs no set-up, so holders are ready during static initialisation.
     SRWLOCK m_lock = SRWLOCK_INIT;
     ITypeInfo* m_pInfo = nullptr;
-    std::vector<CachedName> m_names;
+    // Made with the type information and let go with it at the module's end: a holder is a
+    // static that may be destroyed before the module's end runs, so it owns nothing itself.
+    std::vector<CachedName>* m_names = nullptr;
 };
 
 template <class T, const IID* piid, const GUID* plibid, WORD wMajor = 1, WORD wMinor = 0,
