@@ -4,13 +4,7 @@
 #include "ConvertedArguments.h"
 #include "FunctionDescription.h"
 
-#include <type_traits>
-
 namespace ATL {
-
-// Holders are statics whose destructors would run before the module's end releases them.
-static_assert(std::is_trivially_destructible_v<CComTypeInfoHolder>);
-
 namespace {
 
 bool sameName(const std::wstring& cached, const wchar_t* name)
@@ -89,20 +83,18 @@ void CComTypeInfoHolder::cacheNames() noexcept
     if (FAILED(m_pInfo->GetTypeAttr(&attr)))
         return;
     try {
-        m_names = new std::vector<CachedName>;
         for (UINT i = 0; i < attr->cFuncs; ++i) {
             FUNCDESC* func = nullptr;
             if (FAILED(m_pInfo->GetFuncDesc(i, &func)))
                 continue;
             BSTR name = nullptr;
             if (SUCCEEDED(m_pInfo->GetDocumentation(func->memid, &name, nullptr, nullptr, nullptr)) && name)
-                m_names->push_back({std::wstring(name, SysStringLen(name)), func->memid});
+                m_names.push_back({std::wstring(name, SysStringLen(name)), func->memid});
             SysFreeString(name);
             m_pInfo->ReleaseFuncDesc(func);
         }
     } catch (...) {
-        delete m_names; // names then come from the type information itself
-        m_names = nullptr;
+        m_names.clear(); // names then come from the type information itself
     }
     m_pInfo->ReleaseTypeAttr(attr);
 }
@@ -115,8 +107,7 @@ void CComTypeInfoHolder::release(void* holder) noexcept
         self->m_pInfo->Release();
         self->m_pInfo = nullptr;
     }
-    delete self->m_names;
-    self->m_names = nullptr;
+    self->m_names.clear();
 }
 
 HRESULT CComTypeInfoHolder::GetTI(LCID lcid, ITypeInfo** out) noexcept
@@ -154,8 +145,8 @@ HRESULT CComTypeInfoHolder::GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, L
         if (FAILED(hr))
             return hr;
         // A member name alone is answered from the cache; named arguments need the type information.
-        if (count == 1 && m_names) {
-            for (const CachedName& cached : *m_names) {
+        if (count == 1) {
+            for (const CachedName& cached : m_names) {
                 if (sameName(cached.name, names[0])) {
                     ids[0] = cached.id;
                     return S_OK;

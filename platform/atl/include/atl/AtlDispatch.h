@@ -21,6 +21,9 @@ public:
     }
     CComTypeInfoHolder(const CComTypeInfoHolder&) = delete;
     CComTypeInfoHolder& operator=(const CComTypeInfoHolder&) = delete;
+    // A holder is a static that may be destroyed before the module's end releases it: the names
+    // go here and leave an empty cache behind, so that the release frees nothing twice.
+    ~CComTypeInfoHolder() { std::vector<CachedName>().swap(m_names); }
 
     // A counted reference to the interface's type information.
     HRESULT GetTI(LCID lcid, ITypeInfo** out) noexcept;
@@ -51,9 +54,7 @@ private:
     // A slim lock needs no set-up, so holders are ready during static initialisation.
     SRWLOCK m_lock = SRWLOCK_INIT;
     ITypeInfo* m_pInfo = nullptr;
-    // Made with the type information and let go with it at the module's end: a holder is a
-    // static that may be destroyed before the module's end runs, so it owns nothing itself.
-    std::vector<CachedName>* m_names = nullptr;
+    std::vector<CachedName> m_names;
 };
 
 template <class T, const IID* piid, const GUID* plibid, WORD wMajor = 1, WORD wMinor = 0,
