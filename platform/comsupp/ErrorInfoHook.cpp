@@ -1,4 +1,5 @@
 #include "ErrorInfoHook.h"
+#include "ProcessChannelHook.h"
 
 #include <objbase.h>
 #include <oleauto.h>
@@ -142,26 +143,8 @@ bool isErrorRetrievalCall(REFIID iid)
 // The reply data prepared by ServerGetSize for ServerFillBuffer on the same thread.
 thread_local std::vector<BYTE> t_pendingReply;
 
-class ErrorInfoHook final : public IChannelHook {
+class ErrorInfoHook final : public ProcessChannelHook {
 public:
-    STDMETHODIMP QueryInterface(REFIID iid, void** out) override
-    {
-        if (!out)
-            return E_POINTER;
-        if (iid == IID_IUnknown || iid == IID_IChannelHook) {
-            *out = static_cast<IChannelHook*>(this);
-            return S_OK;
-        }
-        *out = nullptr;
-        return E_NOINTERFACE;
-    }
-    // The hook is a process-lifetime singleton.
-    STDMETHODIMP_(ULONG) AddRef() override { return 2; }
-    STDMETHODIMP_(ULONG) Release() override { return 1; }
-
-    void STDMETHODCALLTYPE ClientGetSize(REFGUID, REFIID, ULONG* size) override { *size = 0; }
-    void STDMETHODCALLTYPE ClientFillBuffer(REFGUID, REFIID, ULONG* size, void*) override { *size = 0; }
-
     void STDMETHODCALLTYPE ClientNotify(REFGUID, REFIID iid, ULONG size, void* data, DWORD, HRESULT) override
     {
         ErrorRecord record;
