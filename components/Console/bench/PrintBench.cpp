@@ -130,16 +130,38 @@ double msOf(const std::function<void()>& change)
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
+// A console view in a visible window of its own, both gone with this object.
+class BenchView {
+public:
+    BenchView()
+    {
+        m_host.CreateEx(0, AfxRegisterWndClass(0), "Console bench", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 800, 500,
+                        nullptr, nullptr);
+        m_view = new TerminalCtrlView;
+        m_view->createView(&m_host);
+        m_view->MoveWindow(0, 0, 780, 460);
+    }
+    ~BenchView()
+    {
+        m_view->destroyView();
+        m_host.DestroyWindow();
+    }
+    BenchView(const BenchView&) = delete;
+    BenchView& operator=(const BenchView&) = delete;
+
+    TerminalCtrlView* operator->() const { return m_view; }
+    TerminalCtrlView* get() const { return m_view; }
+
+private:
+    CWnd m_host;
+    TerminalCtrlView* m_view = nullptr;
+};
+
 // The floor of a flush under Wine: one EM_REPLACESEL of a flush's text (`lines` print lines) at
 // the end of an output holding 4,000 lines, its drawing off as the view does it; the best of three.
 double flushFloor(int lines)
 {
-    CWnd host;
-    host.CreateEx(0, AfxRegisterWndClass(0), "Console bench", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 800, 500,
-                  nullptr, nullptr);
-    auto* view = new TerminalCtrlView;
-    view->createView(&host);
-    view->MoveWindow(0, 0, 780, 460);
+    BenchView view;
     CEdit& output = view->output();
     std::string kept, flush;
     for (int i = 0; i < TerminalCtrlView::kKeptLines; ++i)
@@ -159,19 +181,12 @@ double flushFloor(int lines)
         });
         best = round ? std::min(best, ms) : ms;
     }
-    view->destroyView();
-    host.DestroyWindow();
     return best;
 }
 
 void run(const char* title, int seconds, bool trimming)
 {
-    CWnd host;
-    host.CreateEx(0, AfxRegisterWndClass(0), "Console bench", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 800, 500,
-                  nullptr, nullptr);
-    auto* view = new TerminalCtrlView;
-    view->createView(&host);
-    view->MoveWindow(0, 0, 780, 460);
+    BenchView view;
     if (trimming) {
         std::string filler;
         for (int i = 0; i < 4399; ++i)
@@ -184,7 +199,7 @@ void run(const char* title, int seconds, bool trimming)
     Probe::outputProc = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrA(view->output().GetSafeHwnd(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Probe::output)));
 
-    ATL::CComPtr<Console::PrintListener> listener = Console::PrintListener::create(view);
+    ATL::CComPtr<Console::PrintListener> listener = Console::PrintListener::create(view.get());
     IStream* marshalled = nullptr;
     CoMarshalInterThreadInterfaceInStream(IID_IKV_PrintListener, listener->asListener(), &marshalled);
     std::atomic<long> sent{0};
@@ -220,8 +235,6 @@ void run(const char* title, int seconds, bool trimming)
                 small, large, Probe::each.empty() ? 0.0 : ratios / Probe::each.size(), worstRatio);
     std::fflush(stdout);
     listener->detachView();
-    view->destroyView();
-    host.DestroyWindow();
 }
 
 } // namespace
