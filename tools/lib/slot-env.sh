@@ -30,17 +30,37 @@ kv_slot_env() {
   export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
 }
 
-# The pids of this prefix's CKavrel.exe processes.
-kv_slot_servers() {
+# The pids of this prefix's processes whose command line matches the pattern $1.
+kv_prefix_processes() {
   local pid
-  for pid in $(pgrep -f 'CKavrel\.exe'); do
+  for pid in $(pgrep -f "$1"); do
     { tr '\0' '\n' <"/proc/$pid/environ"; } 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" && echo "$pid"
+  done
+}
+
+# The pids of this prefix's CKavrel.exe processes.
+kv_slot_servers() { kv_prefix_processes 'CKavrel\.exe'; }
+
+# Wine's rpcss keeps the class objects a server registered after that server was killed (an
+# entry that ends CKavrel.exe under its client, or a crash): every later activation of the class
+# in the session is then handed the dead server's endpoint and fails with 0x800706BA. Ending
+# rpcss forgets them; the session starts it again with the next COM call.
+kv_forget_class_registrations() {
+  local pids
+  pids=$(kv_prefix_processes '\\rpcss\.exe')
+  [ -n "$pids" ] || return 0
+  kill $pids 2>/dev/null
+  local i
+  for i in $(seq 50); do
+    [ -z "$(kv_prefix_processes '\\rpcss\.exe')" ] && return 0
+    sleep 0.1
   done
 }
 
 # Before a test entry runs in its slot: a CKavrel.exe that an earlier entry left leaves on idle
 # within seconds, and the entry's activations start one with its own environment. One still there
-# after 30 s is a fault of the server or of the entry that left it: said, and the entry runs.
+# after 30 s is a fault of the server or of the entry that left it: said, and the entry runs. The
+# class registrations of servers an earlier entry killed are forgotten.
 kv_settle_slot() {
   local waited=0
   while [ -n "$(kv_slot_servers)" ]; do
@@ -51,4 +71,5 @@ kv_settle_slot() {
     sleep 1
     waited=$((waited + 1))
   done
+  kv_forget_class_registrations
 }

@@ -300,7 +300,10 @@ TEST_F(Documents, AForeignTemplatesDocumentIsNotOpened)
 TEST_F(Documents, OpeningWithoutInitializerOrViewFactoryThrows)
 {
     ztk::auto_ptr<TextTemplate> bare(new TextTemplate(false));
-    TextDocument& document = bare->loaded(folder + "y.txt");
+    // The frame that was made goes with the failure and closes the document it held: the test
+    // keeps its own hold to look at the document afterwards.
+    const ztk::auto_ptr<Zfw::Document> held(&bare->loaded(folder + "y.txt"));
+    TextDocument& document = dynamic_cast<TextDocument&>(*held);
     EXPECT_THROW(bare->openView(document), ztk::memory_exception);
     ztk::auto_ptr<TextTemplate> noFactory(new TextTemplate(false, false));
     noFactory->setInitializer(ztk::smart_ptr<Zfw::Mfc::Worksheet::Initializer>(new ChildInitializer(main)));
