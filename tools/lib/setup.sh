@@ -134,7 +134,10 @@ kv_register_servers() {
   wineserver -p </dev/null >/dev/null 2>&1 &
   server=$!
   kv_warm_session
-  ctest --test-dir "$KV_BUILD_DIR" -L '^registration$' -j "$(nproc)" --timeout 120 --no-tests=ignore >"$log" 2>&1
+  # A registration is run again once: a Wine start in a session just begun has been seen to end
+  # at once with no output.
+  ctest --test-dir "$KV_BUILD_DIR" -L '^registration$' -j "$(nproc)" --timeout 120 --no-tests=ignore \
+    --repeat until-pass:2 --output-on-failure >"$log" 2>&1
   rc=$?
   kv_stop_wineserver
   wait "$server" 2>/dev/null
@@ -142,6 +145,9 @@ kv_register_servers() {
     cat "$log" >&2
     return 1
   fi
+  local again
+  again=$(sed -n 's/^ *\([0-9]*\/[0-9]* \)\{0,1\}Test *#[0-9]*: \([^ ]*\) .*\*\*\*Failed.*/\2/p' "$log" | sort -u | tr '\n' ' ')
+  [ -z "$again" ] || kv_log "registrations that passed only when run again: $again(build/registration.log)"
 }
 
 # A copy of a stopped prefix. Wine's own binaries (nearly all of its size) are shared as hard

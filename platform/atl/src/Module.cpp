@@ -1,6 +1,7 @@
 #include "atl/AtlModule.h"
 
 #include "GatedClassObject.h"
+#include "TypeLibraryPins.h"
 
 namespace ATL {
 
@@ -86,8 +87,23 @@ void CAtlModule::Term() noexcept
         it->first(it->second);
 }
 
+void CAtlModule::pinOwnTypeLibraries() noexcept
+{
+    try {
+        std::vector<std::wstring> paths;
+        if (m_description.libid)
+            paths.push_back(typeLibPath(nullptr));
+        if (m_description.sharedTypeLibResource)
+            paths.push_back(typeLibPath(m_description.sharedTypeLibResource));
+        pinTypeLibraries(*this, paths);
+    } catch (...) {
+    }
+}
+
 HRESULT CAtlModule::classObjectAt(size_t index, IUnknown** out) noexcept
 {
+    // The first class object a client asks for: its proxies and stubs will load the libraries.
+    pinOwnTypeLibraries();
     const _ATL_OBJMAP_ENTRY& entry = m_description.objectMap[index];
     ClassObjectSlot& slot = m_classObjects[index];
     SectionLock lock(*this);

@@ -102,6 +102,20 @@ TEST_F(AtlDllServer, ClassesAreCreatedInProcessByClsidAndProgId)
     EXPECT_EQ(nullptr, none);
 }
 
+// Proxies and stubs load the registered library and let it go as they come and go: from its first
+// class object on the module holds it, so that it never drops to no references meanwhile.
+TEST_F(AtlDllServer, TheRegisteredTypeLibraryIsHeldFromTheFirstClassObjectOn)
+{
+    CComPtr<IAtlTestFirst> free;
+    ASSERT_EQ(S_OK, free.CoCreateInstance(CLSID_AtlTestFree, nullptr, CLSCTX_INPROC_SERVER));
+    ITypeLib* library = nullptr;
+    ASSERT_EQ(S_OK, LoadRegTypeLib(LIBID_AtlTestObjectsLib, 1, 0, LOCALE_NEUTRAL, &library));
+    const ULONG references = library->AddRef();
+    library->Release();
+    library->Release();
+    EXPECT_GE(references, 3u) << "the test's two references and the module's";
+}
+
 TEST_F(AtlDllServer, RegistrationWritesEachClassWithItsThreadingModel)
 {
     const std::wstring dllPath = ATL::moduleFileName(m_dll.module());

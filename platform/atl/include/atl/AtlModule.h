@@ -79,6 +79,8 @@ private:
     class SectionLock;
 
     HRESULT classObjectAt(size_t index, IUnknown** out) noexcept;
+    // The module's TYPELIB resources stay loaded from the first class object to the module's end.
+    void pinOwnTypeLibraries() noexcept;
     std::wstring typeLibPath(const wchar_t* index) const;
 
     HINSTANCE m_hInstance;
