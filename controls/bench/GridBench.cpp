@@ -13,6 +13,7 @@
 
 #include <ErrorInfoHook.h>
 #include <KavrelUtil/ObjectModel.h>
+#include <KavrelUtil/Properties.h>
 #include <cmn/testing/TempFolder.h>
 #include <kcl/VariantArray.h>
 
@@ -34,6 +35,7 @@ using serverchip::entry;
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using ArrayHolder = std::unique_ptr<SAFEARRAY, kcl::detail::SafeArrayDestroyer>;
 constexpr int kBlockSize = 1000;
 
 double msSince(Clock::time_point start)
@@ -198,18 +200,33 @@ int main(int argc, char** argv)
     CWnd host;
     host.CreateEx(0, AfxRegisterWndClass(0), "grid bench", WS_POPUP | WS_VISIBLE, 0, 0, 1024, 768, nullptr, nullptr);
     const double reloadFloor = treeReloadFloor(host, registers);
+    // The chip database's first query builds its indexes: in the program the project's chips
+    // have queried it before a listing opens.
+    const IKV_DatabasePtr database = KavrelUtil::GetDatabaseManager();
+    const ArrayHolder filter(KavrelUtil::CreateProperties({L"ObjectType", L"RegisterBlock"}));
+    Clock::time_point query = Clock::now();
+    {
+        SAFEARRAY* found = nullptr;
+        database->FindObjects(filter.get(), &found);
+        const ArrayHolder warm(found);
+    }
+    const double firstQuery = msSince(query);
 
     const Clock::time_point start = Clock::now();
     auto grid = std::make_unique<BenchGrid>();
     grid->project = kcl::GIT_Ptr<IKV_Project>(chip.project);
     grid->create(&host);
     grid->getTreeCtrl().setWindowRect(CRect(0, 0, 1024, 768), false);
-    const IKV_DatabasePtr database = KavrelUtil::GetDatabaseManager();
     KavrelCtrls::RegistersCtrl::Groups groups;
-    for (int block = 0; block * kBlockSize < registers; ++block) {
-        IKV_DatabaseObjectPtr object;
-        database->GetObjectByUid(_bstr_t(("b" + std::to_string(block)).c_str()), &object);
-        groups.push_back(RegisterEntryGroup::createRegisterBlock(object, chip.component,
+    // As the listing makes them: the blocks found in one call, the chip's accessor found once.
+    const KavrelCtrls::ChipRegisterAccess chipAccess(chip.component);
+    SAFEARRAY* found = nullptr;
+    database->FindObjects(filter.get(), &found);
+    const ArrayHolder blocks(found);
+    const kcl::detail::VariantArrayReader reader(found);
+    for (long i = 0; i < reader.count(); ++i) {
+        const IKV_DatabaseObjectPtr object(V_DISPATCH(&reader.at(i)));
+        groups.push_back(RegisterEntryGroup::createRegisterBlock(object, chipAccess,
                                                                  grid->collection.getLoadBlocksTaskGroup()));
     }
     const double blocksMade = msSince(start);
@@ -326,6 +343,7 @@ int main(int argc, char** argv)
     std::printf("    of it: blocks made %.1f, sort key set (every block loaded) %.1f, reload %.1f, first block opened %.1f, "
                 "paint %.1f ms\n",
                 blocksMade, sorted - blocksMade, reloaded - sorted, opened - reloaded, firstPage - opened);
+    std::printf("    before it: the chip database's first query of the blocks (its indexes built) %.1f ms\n", firstQuery);
     std::printf("  repaint idle, mean / worst:    %10.2f / %.2f ms (%.2f / %.2f of 16 ms)\n", idle.mean, idle.worst,
                 idle.mean / 16, idle.worst / 16);
     std::printf("  repaint refreshing, mean/worst:%10.2f / %.2f ms (%.2f / %.2f of 16 ms, %d frames)\n", busy.mean,
