@@ -13,10 +13,12 @@
 
 #include <ErrorInfoHook.h>
 #include <KavrelUtil/ObjectModel.h>
+#include <KavrelUtil/Properties.h>
 #include <cmn/testing/TempFolder.h>
 #include <kcl/VariantArray.h>
 
 #include <algorithm>
+#include <string>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -33,6 +35,7 @@ using serverchip::entry;
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using ArrayHolder = std::unique_ptr<SAFEARRAY, kcl::detail::SafeArrayDestroyer>;
 constexpr int kBlockSize = 1000;
 
 double msSince(Clock::time_point start)
@@ -64,6 +67,52 @@ void writeChipDatabase(const std::string& path, int registers)
 }
 
 class BenchGrid : public gridtest::GridHost {};
+
+// The floor of the first page: the tree-list alone reloading as many flat rows, each one text,
+// in a window of the grid's size.
+class FlatRows : public Zfw::Ctrl::TreeCtrlController {
+public:
+    explicit FlatRows(int count)
+    {
+        rows.reserve(static_cast<size_t>(count));
+        for (int i = 0; i < count; ++i)
+            rows.push_back(Object(new RowId(i)));
+    }
+
+    void onGetMainEntryParameters(Object row, Zfw::Ctrl::EntryQueryFlag query, Zfw::Ctrl::MainEntryParameters& params) override
+    {
+        if (query & Zfw::Ctrl::EntryQueryChildCount)
+            params.childCount = 0;
+        if ((query & Zfw::Ctrl::EntryQueryChildren) && !row)
+            params.children.insert(params.children.end(), rows.begin(), rows.end());
+    }
+    void onGetMainSubitemParameters(Object row, unsigned long, Zfw::Ctrl::SubitemQueryFlag query,
+                                    Zfw::Ctrl::MainSubitemParameters& params) override
+    {
+        if (query & Zfw::Ctrl::SubitemQueryText)
+            params.text = Zfw::Ctrl::string(L"Row " + std::to_wstring(static_cast<RowId*>(row.get())->id));
+    }
+
+private:
+    struct RowId : ztk::ref_obj {
+        explicit RowId(int value) : id(value) {}
+        int id;
+    };
+    std::vector<Object> rows;
+};
+
+double treeReloadFloor(CWnd& host, int rows)
+{
+    FlatRows controller(rows);
+    Zfw::Ctrl::TreeCtrl& tree = controller.getTreeCtrl();
+    if (!tree.create(WS_VISIBLE, CRect(0, 0, 1024, 768), &host, 2, true, nullptr))
+        return 0;
+    const Clock::time_point start = Clock::now();
+    tree.reload();
+    const double took = msSince(start);
+    tree.getWnd()->DestroyWindow();
+    return took;
+}
 
 // The rows the grid's window shows now.
 RegisterEntry::Rows visibleRows(BenchGrid& grid)
@@ -150,23 +199,44 @@ int main(int argc, char** argv)
 
     CWnd host;
     host.CreateEx(0, AfxRegisterWndClass(0), "grid bench", WS_POPUP | WS_VISIBLE, 0, 0, 1024, 768, nullptr, nullptr);
+    const double reloadFloor = treeReloadFloor(host, registers);
+    // The chip database's first query builds its indexes: in the program the project's chips
+    // have queried it before a listing opens.
+    const IKV_DatabasePtr database = KavrelUtil::GetDatabaseManager();
+    const ArrayHolder filter(KavrelUtil::CreateProperties({L"ObjectType", L"RegisterBlock"}));
+    Clock::time_point query = Clock::now();
+    {
+        SAFEARRAY* found = nullptr;
+        database->FindObjects(filter.get(), &found);
+        const ArrayHolder warm(found);
+    }
+    const double firstQuery = msSince(query);
+
     const Clock::time_point start = Clock::now();
     auto grid = std::make_unique<BenchGrid>();
     grid->project = kcl::GIT_Ptr<IKV_Project>(chip.project);
     grid->create(&host);
     grid->getTreeCtrl().setWindowRect(CRect(0, 0, 1024, 768), false);
-    const IKV_DatabasePtr database = KavrelUtil::GetDatabaseManager();
     KavrelCtrls::RegistersCtrl::Groups groups;
-    for (int block = 0; block * kBlockSize < registers; ++block) {
-        IKV_DatabaseObjectPtr object;
-        database->GetObjectByUid(_bstr_t(("b" + std::to_string(block)).c_str()), &object);
-        groups.push_back(RegisterEntryGroup::createRegisterBlock(object, chip.component,
+    // As the listing makes them: the blocks found in one call, the chip's accessor found once.
+    const KavrelCtrls::ChipRegisterAccess chipAccess(chip.component);
+    SAFEARRAY* found = nullptr;
+    database->FindObjects(filter.get(), &found);
+    const ArrayHolder blocks(found);
+    const kcl::detail::VariantArrayReader reader(found);
+    for (long i = 0; i < reader.count(); ++i) {
+        const IKV_DatabaseObjectPtr object(V_DISPATCH(&reader.at(i)));
+        groups.push_back(RegisterEntryGroup::createRegisterBlock(object, chipAccess,
                                                                  grid->collection.getLoadBlocksTaskGroup()));
     }
+    const double blocksMade = msSince(start);
     grid->collection.setGroups(groups);
     grid->collection.setSortKey("Address");
+    const double sorted = msSince(start);
     grid->getTreeCtrl().reload();
+    const double reloaded = msSince(start);
     grid->getTreeCtrl().openEntry(Object(groups.front()), true);
+    const double opened = msSince(start);
     HWND window = grid->getTreeCtrl().getWnd()->GetSafeHwnd();
     UpdateWindow(window);
     GdiFlush();
@@ -268,7 +338,12 @@ int main(int argc, char** argv)
 
     std::printf("register grid, %d registers in blocks of %d, 1024 x 768, %zu rows a page\n", registers, kBlockSize,
                 page.size());
-    std::printf("  first painted page:            %10.1f ms\n", firstPage);
+    std::printf("  first painted page:            %10.1f ms; the tree-list's reload of %d rows %.1f ms (ratio %.2f, goal 2)\n",
+                firstPage, registers, reloadFloor, reloadFloor > 0 ? firstPage / reloadFloor : 0.0);
+    std::printf("    of it: blocks made %.1f, sort key set (every block loaded) %.1f, reload %.1f, first block opened %.1f, "
+                "paint %.1f ms\n",
+                blocksMade, sorted - blocksMade, reloaded - sorted, opened - reloaded, firstPage - opened);
+    std::printf("    before it: the chip database's first query of the blocks (its indexes built) %.1f ms\n", firstQuery);
     std::printf("  repaint idle, mean / worst:    %10.2f / %.2f ms (%.2f / %.2f of 16 ms)\n", idle.mean, idle.worst,
                 idle.mean / 16, idle.worst / 16);
     std::printf("  repaint refreshing, mean/worst:%10.2f / %.2f ms (%.2f / %.2f of 16 ms, %d frames)\n", busy.mean,
@@ -278,7 +353,7 @@ int main(int argc, char** argv)
     std::printf("  refresh round trip, mean/worst:%10.1f / %.1f ms (at most %.1f refreshes a second)\n", meanRoundTrip,
                 worstRoundTrip, meanRoundTrip > 0 ? 1000.0 / meanRoundTrip : 0.0);
     std::printf("  page read through the grid:    %10.1f ms first, %.1f ms again; ReadRegisters directly %.1f ms "
-                "(ratio %.2f again)\n",
+                "(ratio %.2f again, goal 3)\n",
                 gridRead, gridReadAgain, direct, direct > 0 ? gridReadAgain / direct : 0.0);
     std::printf("  the worker's steps while refreshing, per refresh (%d refreshes):\n", refreshes);
     for (int step = 0; step < KavrelCtrls::WorkerTimings::StepCount && refreshes > 0; ++step) {

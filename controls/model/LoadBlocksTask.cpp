@@ -29,9 +29,26 @@ void LoadBlocksTask::run()
         load(*m_block);
 }
 
+namespace {
+
+// Under Wine every allocation of the process heap and of the string cache is serialised, so
+// blocks built side by side only wait on each other: 100,000 registers took 6.5 s on ten
+// loaders at once, 2.4 s two at a time and 1.0 s one at a time. The loaders of the process
+// therefore build one block at a time. Never destroyed: a loader may still end while the module
+// goes.
+std::mutex& buildGate()
+{
+    static std::mutex* gate = new std::mutex;
+    return *gate;
+}
+
+} // namespace
+
 void LoadBlocksTask::load(RegisterEntryGroup& block)
 {
     RegisterEntryGroup::Rows rows;
+    // Held while the rows are handed over too: the block then gives them its name.
+    const std::lock_guard<std::mutex> building(buildGate());
     try {
         const auto object = detail::fetch<IKV_DatabaseObjectPtr>(m_blockObject);
         for (const IKV_DatabaseObjectPtr& member : detail::collectionObjects(object, L"Registers")) {

@@ -7,7 +7,10 @@
 #include <kcl/Conversions.h>
 #include <kcl/Exception.h>
 
+#include <algorithm>
+#include <cwchar>
 #include <set>
+#include <string>
 
 namespace KavrelCtrls {
 
@@ -29,6 +32,78 @@ bool toUnsigned(const VARIANT& value, unsigned long& number)
         return false;
     number = V_UI4(&copy);
     return true;
+}
+
+// The property names of every register and bit field, made once: a lookup by one of them makes
+// no name, and the registers' maps share them. Their 8-bit forms are made here too, so that no
+// thread ever makes them later on a shared name. Never destroyed: registers may outlive the
+// module's statics.
+const std::vector<std::pair<std::string, _bstr_t>>& sharedNames()
+{
+    static const auto* names = [] {
+        auto* made = new std::vector<std::pair<std::string, _bstr_t>>;
+        for (const char* name : {"ObjectType", "Name", "Address", "BitSize", "UID", "Description", "MinValue",
+                                 "MaxValue", "StartBit", "EndBit", "Ordinal", "Deprecated", "Category", "Value",
+                                 "SavedValue", "Parent", "Access", "Bitfields"}) {
+            made->emplace_back(name, _bstr_t(name));
+            static_cast<const char*>(made->back().second);
+        }
+        return made;
+    }();
+    return *names;
+}
+
+// The name as a key: a shared one when it is one of the common names.
+_bstr_t keyOf(const ztk::string& name)
+{
+    for (const auto& [text, shared] : sharedNames())
+        if (text == name.c_str())
+            return shared;
+    return toBstr(name);
+}
+
+const _bstr_t* sharedKey(const wchar_t* text, unsigned length)
+{
+    for (const auto& entry : sharedNames()) {
+        const _bstr_t& shared = entry.second;
+        if (shared.length() == length && std::wmemcmp(static_cast<const wchar_t*>(shared), text, length) == 0)
+            return &shared;
+    }
+    return nullptr;
+}
+
+// Fills the bag from an array of text pairs, taking the array's strings rather than copying
+// them; false, changing neither, when the array is anything else (setProperties reads it then).
+bool takeTextPairs(SAFEARRAY* pairs, kcl::PropertyHelper& properties)
+{
+    VARTYPE type = VT_EMPTY;
+    long lower = 0;
+    long upper = -1;
+    if (!pairs || SafeArrayGetDim(pairs) != 1 || FAILED(SafeArrayGetVartype(pairs, &type)) || type != VT_VARIANT ||
+        FAILED(SafeArrayGetLBound(pairs, 1, &lower)) || FAILED(SafeArrayGetUBound(pairs, 1, &upper)) || lower != 0 ||
+        (upper + 1) % 2 != 0)
+        return false;
+    VARIANT* elements = nullptr;
+    if (FAILED(SafeArrayAccessData(pairs, reinterpret_cast<void**>(&elements))))
+        return false;
+    const long count = upper + 1;
+    const bool texts = std::all_of(elements, elements + count, [](const VARIANT& v) { return V_VT(&v) == VT_BSTR; });
+    if (texts) {
+        properties.clear();
+        for (long i = 0; i < count; i += 2) {
+            VARIANT& name = elements[i];
+            VARIANT& value = elements[i + 1];
+            const _bstr_t* shared = V_BSTR(&name) ? sharedKey(V_BSTR(&name), SysStringLen(V_BSTR(&name))) : nullptr;
+            const _bstr_t key = shared ? *shared : _bstr_t(V_BSTR(&name), false);
+            if (!shared)
+                V_VT(&name) = VT_EMPTY;
+            const _bstr_t text(V_BSTR(&value), false);
+            V_VT(&value) = VT_EMPTY;
+            properties.setProperty(key, text);
+        }
+    }
+    SafeArrayUnaccessData(pairs);
+    return texts;
 }
 
 void copyPairs(const Register::PropertyMap& map, Register::PropertyPairs& out)
@@ -83,7 +158,8 @@ void Register::readDatabaseProperties(const IKV_DatabaseObjectPtr& object)
         SAFEARRAY* pairs = nullptr;
         detail::check(detail::require(object)->GetProperties(&pairs), object, IID_IKV_DatabaseObject);
         const detail::SafeArrayHolder held(pairs);
-        m_databaseProperties.setProperties(pairs);
+        if (!takeTextPairs(pairs, m_databaseProperties))
+            m_databaseProperties.setProperties(pairs);
     } catch (...) {
         m_databaseProperties.clear();
     }
@@ -127,7 +203,7 @@ bool Register::valueWithinBoundaries(unsigned long value) const
 bool Register::lookup(const kcl::PropertyHelper& properties, const ztk::string& name, ztk::string& value)
 {
     try {
-        const _bstr_t key = toBstr(name);
+        const _bstr_t key = keyOf(name);
         if (!properties.hasProperty(key))
             return false;
         value = toText(properties.getProperty(key));
@@ -140,7 +216,7 @@ bool Register::lookup(const kcl::PropertyHelper& properties, const ztk::string& 
 bool Register::hasDatabaseProperty(const ztk::string& name) const
 {
     try {
-        return m_databaseProperties.hasProperty(toBstr(name));
+        return m_databaseProperties.hasProperty(keyOf(name));
     } catch (...) {
         return false;
     }
@@ -149,7 +225,7 @@ bool Register::hasDatabaseProperty(const ztk::string& name) const
 bool Register::hasDynamicProperty(const ztk::string& name) const
 {
     try {
-        const _bstr_t key = toBstr(name);
+        const _bstr_t key = keyOf(name);
         const std::lock_guard<std::mutex> lock(m_dynamicLock);
         return m_dynamicProperties.hasProperty(key);
     } catch (...) {
@@ -204,7 +280,7 @@ bool Register::setDynamicProperty(const ztk::string& name, const ztk::string& va
     if (name.empty())
         return false;
     try {
-        const _bstr_t key = toBstr(name);
+        const _bstr_t key = keyOf(name);
         const _bstr_t text = toBstr(value);
         const std::lock_guard<std::mutex> lock(m_dynamicLock);
         m_dynamicProperties.setProperty(key, text);
@@ -217,7 +293,7 @@ bool Register::setDynamicProperty(const ztk::string& name, const ztk::string& va
 bool Register::setDynamicProperty(const ztk::string& name, unsigned long value)
 {
     try {
-        const _bstr_t key = toBstr(name);
+        const _bstr_t key = keyOf(name);
         const _bstr_t text = toBstr(kcl::toString(value, true));
         const std::lock_guard<std::mutex> lock(m_dynamicLock);
         m_dynamicProperties.setProperty(key, text);
@@ -242,7 +318,7 @@ kcl::PropertyHelper Register::lockedDynamicProperties() const
 bool Register::lookupDynamic(const ztk::string& name, ztk::string& value) const
 {
     try {
-        const _bstr_t key = toBstr(name);
+        const _bstr_t key = keyOf(name);
         _bstr_t found;
         {
             const std::lock_guard<std::mutex> lock(m_dynamicLock);

@@ -4,7 +4,6 @@
 #include "model/LoadBlocksTask.h"
 #include "model/TextConversion.h"
 
-#include <KavrelUtil/Properties.h>
 #include <kcl/Exception.h>
 
 #include <algorithm>
@@ -45,17 +44,6 @@ void sortRows(RegisterEntry::Rows& rows, KeyOf&& keyOf)
         rows[i] = std::move(keyed[i].second);
 }
 
-IKV_RegisterAccessorPtr registerAccessorOf(const IKV_ElectronicComponentPtr& chip)
-{
-    const detail::SafeArrayHolder filter(KavrelUtil::CreateProperties({L"FeatureType", L"RegisterAccessor"}));
-    IKV_ElectronicComponentFeaturePtr feature;
-    detail::check(chip->FindFeature(filter.get(), &feature), chip, IID_IKV_ElectronicComponent);
-    IKV_RegisterAccessorPtr accessor;
-    if (feature)
-        feature->QueryInterface(IID_IKV_RegisterAccessor, reinterpret_cast<void**>(&accessor));
-    return accessor;
-}
-
 ztk::string blockNameOf(const IKV_DatabaseObjectPtr& block)
 {
     VARIANT_BOOL named = VARIANT_FALSE;
@@ -92,12 +80,20 @@ ztk::auto_ptr<RegisterEntryGroup> RegisterEntryGroup::createRegisterBlock(IKV_Da
 {
     if (!block || !chip)
         _com_issue_error(E_POINTER);
+    return createRegisterBlock(block, ChipRegisterAccess(chip), loader);
+}
+
+ztk::auto_ptr<RegisterEntryGroup> RegisterEntryGroup::createRegisterBlock(IKV_DatabaseObjectPtr block,
+                                                                          const ChipRegisterAccess& chip,
+                                                                          ztk::auto_ptr<kcl::TaskGroup> loader)
+{
+    if (!block)
+        _com_issue_error(E_POINTER);
     ztk::auto_ptr<RegisterEntryGroup> group(new RegisterEntryGroup(registerBlockEntry, ztk::string()));
-    const IKV_RegisterAccessorPtr accessor = registerAccessorOf(chip);
     group->m_name = blockNameOf(block);
     group->m_blockObject = kcl::GIT_Ptr<IKV_DatabaseObject>(block.GetInterfacePtr());
-    group->m_component = kcl::GIT_Ptr<IKV_ElectronicComponent>(chip.GetInterfacePtr());
-    group->m_accessor = kcl::GIT_Ptr<IKV_RegisterAccessor>(accessor.GetInterfacePtr());
+    group->m_component = chip.component();
+    group->m_accessor = chip.accessor();
     group->m_loader = loader;
     group->m_loadTask = new LoadBlocksTask(*group);
     loader->addTask(group->m_loadTask, false);

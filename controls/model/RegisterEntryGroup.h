@@ -6,6 +6,7 @@
 #pragma once
 
 #include "ControlsApi.h"
+#include "model/ChipRegisterAccess.h"
 #include "model/RegisterEntry.h"
 
 #include <CKavrel7Pointers.h>
@@ -32,6 +33,11 @@ public:
     // without error when it has none. Throws _com_error for a null chip or block or a failed
     // call, ztk::memory_exception for a missing loader.
     static ztk::auto_ptr<RegisterEntryGroup> createRegisterBlock(IKV_DatabaseObjectPtr block, IKV_ElectronicComponentPtr chip,
+                                                                 ztk::auto_ptr<kcl::TaskGroup> loader);
+    // As above, with the chip and accessor that every block of the chip shares (found and
+    // registered once). Throws _com_error for a null block or a failed call,
+    // ztk::memory_exception for a missing loader.
+    static ztk::auto_ptr<RegisterEntryGroup> createRegisterBlock(IKV_DatabaseObjectPtr block, const ChipRegisterAccess& chip,
                                                                  ztk::auto_ptr<kcl::TaskGroup> loader);
     ~RegisterEntryGroup() override;
 

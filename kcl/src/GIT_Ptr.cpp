@@ -78,7 +78,6 @@ GIT_Data::GIT_Data(IUnknown* pointer, const GUID& interfaceId)
 {
     if (!pointer)
         return;
-    const detail::GlobalInterfaceTablePtr table = globalInterfaceTable();
     const bool proxy = isProxy(pointer);
     if (!proxy && isAgile(pointer, interfaceId)) {
         if (SUCCEEDED(pointer->QueryInterface(interfaceId, reinterpret_cast<void**>(&m_agile))) && m_agile) {
@@ -87,6 +86,8 @@ GIT_Data::GIT_Data(IUnknown* pointer, const GUID& interfaceId)
         }
         m_agile = nullptr;
     }
+    // An agile object needs no table: it is obtained only for the others.
+    const detail::GlobalInterfaceTablePtr table = globalInterfaceTable();
     if (proxy && keepProxy(pointer, interfaceId))
         return;
     DWORD cookie = 0;

@@ -6,6 +6,7 @@
 
 #include "ControlsIds.h"
 #include "FrameCommon/KavrelHelp.h"
+#include "model/ChipRegisterAccess.h"
 #include "model/Register.h"
 #include "model/RegisterEntry.h"
 #include "model/RegisterEntryGroup.h"
@@ -15,6 +16,7 @@
 #include <cmn/Log.h>
 
 #include <exception>
+#include <optional>
 
 namespace RegisterTable {
 
@@ -172,18 +174,28 @@ void RegistersCtrl::loadRegisters(Groups& groups)
             _com_issue_errorex(E_FAIL, chip, IID_IKV_DatabaseObject);
         const _bstr_t uid(chipUid, false);
         const DatabaseObjects blocks = findObjects(database, {"ObjectType", "RegisterBlock", "Parent", uid});
+        // The chip's accessor and both table registrations, made with the first block and
+        // shared by every block.
+        std::optional<KavrelCtrls::ChipRegisterAccess> chipAccess;
         for (const IKV_DatabaseObjectPtr& block : blocks) {
-            if (block && hasCollection(block, L"Registers"))
-                groups.push_back(KavrelCtrls::RegisterEntryGroup::createRegisterBlock(
-                    block, component, m_collection.getLoadBlocksTaskGroup()));
+            if (!block || !hasCollection(block, L"Registers"))
+                continue;
+            if (!chipAccess)
+                chipAccess.emplace(component);
+            groups.push_back(KavrelCtrls::RegisterEntryGroup::createRegisterBlock(block, *chipAccess,
+                                                                                   m_collection.getLoadBlocksTaskGroup()));
         }
         if (blocks.empty()) {
+            // One table registration of the accessor and the chip for all the registers.
+            const kcl::GIT_Ptr<IKV_RegisterAccessor> sharedAccessor(accessor.GetInterfacePtr());
+            const kcl::GIT_Ptr<IKV_ElectronicComponent> sharedComponent(component.GetInterfacePtr());
             KavrelCtrls::RegisterEntry::Rows rows;
             for (const IKV_DatabaseObjectPtr& member : collectionObjects(chip, L"Registers")) {
                 bool deprecated = false;
                 if (!member || databaseProperty(member, L"Deprecated", deprecated) == "true")
                     continue;
-                ztk::auto_ptr<KavrelCtrls::Register> reg(new KavrelCtrls::Register(member, accessor, component));
+                ztk::auto_ptr<KavrelCtrls::Register> reg(
+                    new KavrelCtrls::Register(member, sharedAccessor, sharedComponent));
                 reg->setDynamicProperty("Category", "");
                 rows.emplace_back(new KavrelCtrls::RegisterEntry(reg));
             }

@@ -367,6 +367,9 @@ protected:
     std::vector<std::string> contextMenu(POINT screen, std::vector<WPARAM> keys, std::string picture = {})
     {
         const bool wantPicture = !picture.empty();
+        // Off the menu: a pointer that an earlier test of the slot left where the menu opens
+        // selects the item under it, and the keys would start there.
+        SetCursorPos(0, GetSystemMetrics(SM_CYSCREEN) - 1);
         MenuWalker walker(std::move(keys), std::move(picture));
         SendMessageA(treeWindow(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(treeWindow()), MAKELPARAM(screen.x, screen.y));
         walker.finish();

@@ -181,6 +181,45 @@ TEST_F(RegistersInServer, RegistersOfABlockCarryTheChipsRegisterAccessor)
     EXPECT_TRUE(here);
 }
 
+// A listing finds the chip's accessor once and every block's registers share it and the chip,
+// one table registration each.
+TEST_F(RegistersInServer, BlocksMadeWithOneChipAccessShareItsRegistrations)
+{
+    const IKV_ElectronicComponentPtr chip = chipWithAccessor();
+    ASSERT_TRUE(chip);
+    const KavrelCtrls::ChipRegisterAccess access(chip);
+    ASSERT_FALSE(access.accessor().empty());
+    RegisterEntryCollection collection;
+    const auto output = RegisterEntryGroup::createRegisterBlock(ctltest::databaseObject(L"block-output"), access,
+                                                                collection.getLoadBlocksTaskGroup());
+    const auto timing = RegisterEntryGroup::createRegisterBlock(ctltest::databaseObject(L"block-timing"), access,
+                                                                collection.getLoadBlocksTaskGroup());
+    collection.setGroups({output, timing});
+    RegisterEntry::Rows rows;
+    collection.getTopLevelRegisterEntries(rows, false);
+    ASSERT_EQ(ctltest::namesOf(rows), (std::vector<std::string>{"CTRL", "HTOTAL", "VTOTAL"}));
+    for (const auto& row : rows) {
+        EXPECT_EQ(row->getRegister()->getAccessor().registration(), access.accessor().registration());
+        EXPECT_EQ(row->getRegister()->getElectronicComponent().registration(), access.component().registration());
+    }
+    EXPECT_TRUE(seenFromAnotherThread(rows.back()->getRegister()).isTheChipsAccessor);
+    EXPECT_EQ(output->get_name(), "Output");
+
+    // What it refuses, as a block made with the chip does.
+    try {
+        const KavrelCtrls::ChipRegisterAccess none{IKV_ElectronicComponentPtr()};
+        ADD_FAILURE() << "a null chip was taken";
+    } catch (const _com_error& error) {
+        EXPECT_EQ(error.Error(), E_POINTER);
+    }
+    try {
+        RegisterEntryGroup::createRegisterBlock(IKV_DatabaseObjectPtr(), access, collection.getLoadBlocksTaskGroup());
+        ADD_FAILURE() << "a null block was taken";
+    } catch (const _com_error& error) {
+        EXPECT_EQ(error.Error(), E_POINTER);
+    }
+}
+
 TEST_F(RegistersInServer, AChipWithoutRegisterAccessorGivesNone)
 {
     const IKV_ElectronicComponentPtr chip = component(
@@ -227,7 +266,14 @@ TEST(RegistersInServerLifetime, ReleasedRegistersLeaveTheServerFree)
         RegisterEntryCollection collection;
         const auto block = RegisterEntryGroup::createRegisterBlock(ctltest::databaseObject(L"block-output"), chip,
                                                                    collection.getLoadBlocksTaskGroup());
+        // And blocks that share one access to the chip.
+        const KavrelCtrls::ChipRegisterAccess access(chip);
+        const auto shared = RegisterEntryGroup::createRegisterBlock(ctltest::databaseObject(L"block-timing"), access,
+                                                                    collection.getLoadBlocksTaskGroup());
         RegisterEntry::Rows rows;
+        shared->get_registers(rows, true, false);
+        ASSERT_EQ(rows.size(), 2u);
+        EXPECT_TRUE(seenFromAnotherThread(rows.front()->getRegister()).isTheChipsAccessor);
         block->get_registers(rows, true, false);
         ASSERT_EQ(rows.size(), 1u);
         EXPECT_TRUE(seenFromAnotherThread(rows.front()->getRegister()).isTheChipsAccessor);
