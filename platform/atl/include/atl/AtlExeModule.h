@@ -41,6 +41,11 @@
 
 namespace ATL {
 
+// Makes the marshalling's allocator ready on the calling thread (AtlExeModule.cpp): under Wine
+// rpcrt4 looks CoTaskMemAlloc up on its first use and publishes its module handle before the
+// function, so two calls arriving together at a server just started could call a null pointer.
+void prepareMarshallingAllocator() noexcept;
+
 template <class T>
 class CAtlExeModuleT : public CAtlModuleT<T> {
 public:
@@ -153,6 +158,7 @@ public:
                 return E_FAIL;
         }
         // Before the first call can come.
+        prepareMarshallingAllocator();
         incomingCalls::watch();
         HRESULT hr = self->RegisterClassObjects(CLSCTX_LOCAL_SERVER, REGCLS_MULTIPLEUSE | REGCLS_SUSPENDED);
         if (FAILED(hr))
