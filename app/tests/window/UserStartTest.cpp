@@ -393,3 +393,66 @@ TEST(AppKavrel, TransactionsInTheMainWindowPaneCountCancelStripAndPopup)
 {
     runProgram(true);
 }
+
+// The program current and its chip database published with a newer number: the database update
+// dialog names the chip database's file, its text broken into lines that the edit shows whole,
+// its link; its box ticked, the settings keep the silence and the number seen.
+TEST(AppKavrel, ACurrentProgramListsItsOutdatedChipDatabaseAndTheBoxSilencesIt)
+{
+    SimulatedBoard board;
+    ProgramFolders folders(std::vector<Module>{});
+    HttpListener update(UpdateCheck::kVersionFilePath,
+                        "[kavrel]\r\nversion=7.4.0.0\r\nInfoURL=https://www.halvex.com/kavrel\r\n"
+                        "[databases]\r\nInfoURL=https://www.halvex.com/kavrel/databases\r\nDbKvSim=2\r\n");
+    prepareBoardData(folders, board, {{UpdateCheck::kServerSetting, update.server()}});
+    Program program(folders, binFolder());
+
+    HWND box = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (box = program.window("#32770", "Kavrel database update")) != nullptr; }, 90))
+        << "no database update dialog; update requests " << update.requests() << ", windows:" << windowsOf(program.id());
+    EXPECT_FALSE(program.window("#32770", "Update available")) << "the program is current";
+    HWND edit = GetDlgItem(box, 1004);
+    ASSERT_TRUE(edit);
+    char buffer[1024] = {};
+    SendMessageA(edit, WM_GETTEXT, sizeof buffer, reinterpret_cast<LPARAM>(buffer));
+    const std::string text = buffer;
+    std::string unbroken;
+    int hardLines = 1;
+    for (size_t at = 0; at < text.size(); ++at) {
+        if (text.compare(at, 2, "\r\n") == 0) {
+            ++hardLines;
+            ++at;
+            continue;
+        }
+        unbroken += text[at];
+    }
+    EXPECT_EQ(unbroken, "Database for chip kvsim is out of sync with current Kavrel vesrion 7.4."
+                        "Please follow this link to update database:")
+        << text;
+    // The program's own line breaks: the edit wraps no line further and shows the last one.
+    EXPECT_EQ(SendMessageA(edit, EM_GETLINECOUNT, 0, 0), hardLines) << text;
+    const LRESULT lastLine = SendMessageA(edit, EM_LINEINDEX, hardLines - 1, 0);
+    const LRESULT lastTop = static_cast<short>(HIWORD(SendMessageA(edit, EM_POSFROMCHAR, lastLine, 0)));
+    const LRESULT firstTop = static_cast<short>(HIWORD(SendMessageA(edit, EM_POSFROMCHAR, 0, 0)));
+    RECT client{};
+    GetClientRect(edit, &client);
+    EXPECT_LE(lastTop + (hardLines > 1 ? (lastTop - firstTop) / (hardLines - 1) : 8), client.bottom) << text;
+    EXPECT_TRUE(findChildWithText(box, "https://www.halvex.com/kavrel/databases"));
+    EXPECT_FALSE(kvtest::takeScreenshot(box, "appkavrel/DatabaseUpdateDialog").empty());
+
+    SendMessageA(GetDlgItem(box, 1000), BM_CLICK, 0, 0);
+    PostMessageA(GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
+    EXPECT_TRUE(waitFor([&] { return settingIn(contentOf(folders.settingsFile()), "DontShowDbUpdate") == "true"; }, 20))
+        << contentOf(folders.settingsFile());
+    EXPECT_EQ(settingIn(contentOf(folders.settingsFile()), "DbKvSim"), "2");
+    EXPECT_EQ(settingIn(contentOf(folders.settingsFile()), "UpdateVersion"), "7.4.0.0");
+
+    HWND frame = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        frame = program.window(nullptr, nullptr);
+        return frame && FindWindowExA(frame, nullptr, "MDIClient", nullptr);
+    }));
+    PostMessageA(frame, WM_COMMAND, ID_APP_EXIT, 0);
+    EXPECT_EQ(program.exitCode(), 0u);
+    EXPECT_TRUE(serverLeft(60)) << "CKavrel.exe did not leave";
+}
