@@ -456,3 +456,42 @@ TEST(AppKavrel, ACurrentProgramListsItsOutdatedChipDatabaseAndTheBoxSilencesIt)
     EXPECT_EQ(program.exitCode(), 0u);
     EXPECT_TRUE(serverLeft(60)) << "CKavrel.exe did not leave";
 }
+
+// A published version the check cannot compare: one error box, with only OK, that says why; the
+// program goes on to its main window.
+TEST(AppKavrel, AnUnreadablePublishedVersionEndsTheCheckInAnErrorBox)
+{
+    const struct {
+        const char* version;
+        const char* shown;
+    } cases[] = {
+        {"7.4", "Error while checking for Kavrel software update.\nVersion strings must have the same number of dots for comparison"},
+        {"7.x.0.0", "Error while checking for Kavrel software update.\n"
+                    "bad lexical cast: source type value could not be interpreted as target"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.version);
+        SimulatedBoard board;
+        ProgramFolders folders(std::vector<Module>{});
+        HttpListener update(UpdateCheck::kVersionFilePath, std::string("[kavrel]\r\nversion=") + c.version + "\r\n");
+        prepareBoardData(folders, board, {{UpdateCheck::kServerSetting, update.server()}});
+        Program program(folders, binFolder());
+        HWND box = nullptr;
+        ASSERT_TRUE(waitFor([&] {
+            box = program.window("#32770", nullptr);
+            return box && findChildWithText(box, c.shown);
+        }, 90)) << "no error box; update requests " << update.requests() << ", windows:" << windowsOf(program.id());
+        EXPECT_TRUE(GetDlgItem(box, IDOK));
+        EXPECT_FALSE(GetDlgItem(box, IDCANCEL));
+        PostMessageA(GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
+        EXPECT_TRUE(waitFor([&] { return !IsWindow(box); }, 20));
+        HWND frame = nullptr;
+        ASSERT_TRUE(waitFor([&] {
+            frame = program.window(nullptr, nullptr);
+            return frame && FindWindowExA(frame, nullptr, "MDIClient", nullptr);
+        }));
+        PostMessageA(frame, WM_COMMAND, ID_APP_EXIT, 0);
+        EXPECT_EQ(program.exitCode(), 0u);
+        EXPECT_TRUE(serverLeft(60)) << "CKavrel.exe did not leave";
+    }
+}
