@@ -1,9 +1,10 @@
 // The MDI main window of the shipped program (AppKavrel.exe with its shipped "AppKavrel.ini" and
 // the GUI probe loaded after the shipped modules) as a user drives it: the toolbars in rows by
 // their ids, the toolbar list menu of a right click on the dock bar hiding and showing a
-// toolbar, Alt+letter and Alt+F10 opening the menu bar's popups, Ctrl+O through the document
-// manager's accelerators, a maximised worksheet's buttons in the menu bar and the popups that
-// its activation brings. Screenshots under build/artifacts/appkavrel/.
+// toolbar and opening the customisation sheet, Alt+F opening the File popup and a hidden popup's
+// key opening none, Ctrl+O through the document manager's accelerators, the popup that a register
+// listing's activation brings and its maximised buttons in the menu bar. Screenshots under
+// build/artifacts/appkavrel/.
 #include <windows.h>
 
 #include <gtest/gtest.h>
