@@ -2,7 +2,9 @@
 // arguments, the default connection settings of the test's board and the update server set to
 // a local HTTP server publishing a newer version. The update dialog, the main window, the
 // status bar's transaction pane, its count, cancel strip and popup over transactions the test
-// makes in the program's project, File > Exit. The update dialogs' other texts in process.
+// makes in the program's project, the count after the panel's Disconnect, File > Exit. The
+// update dialogs' other texts in process. A current program with an outdated chip database (the
+// database update dialog) and published versions the check cannot compare (its error box).
 #include <afxwin.h>
 #include <commctrl.h>
 #include <gtest/gtest.h>
@@ -15,6 +17,7 @@
 #include "CKavrel7Pointers.h"
 #include "DialogAnswerer.h"
 #include "HttpListener.h"
+#include "PanelItems.h"
 #include "ProgramHarness.h"
 #include "Screenshot.h"
 #include "UpdateCheck.h"
@@ -372,6 +375,23 @@ void runProgram(bool transactions)
             transaction->Close();
         three.clear();
         running = nullptr;
+
+        // Disconnected from the workspace panel's "Disconnect": the transaction left open ends
+        // with the connection, the disconnected project takes no new one, the count shows none.
+        IKV_TransactionPtr open = transactionIn(project, "Left open", 0.3);
+        ASSERT_TRUE(waitFor([&] { return status.text(count) == "1"; }, 10));
+        HWND panel = workspacePanel(frame);
+        ASSERT_TRUE(panel);
+        ASSERT_TRUE(clickPanelItemWhenShown(panel, "Disconnect", 30)) << describedPanel(panel);
+        EXPECT_TRUE(waitFor([&] {
+            VARIANT_BOOL connected = VARIANT_TRUE;
+            return SUCCEEDED(project->IsConnected(&connected)) && connected == VARIANT_FALSE;
+        }, 30)) << "Disconnect left the project connected";
+        EXPECT_TRUE(waitFor([&] { return status.text(count) == "0"; }, 10)) << status.text(count);
+        EXPECT_NE(statusOf(open), kOpen);
+        EXPECT_FALSE(createdIn(project, "While disconnected", 0.4));
+        EXPECT_FALSE(waitFor([&] { return status.text(count) != "0"; }, 3)) << status.text(count);
+        open = nullptr;
         project = nullptr;
     }
     project = nullptr;
