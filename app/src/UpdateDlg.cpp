@@ -134,6 +134,18 @@ BOOL UpdateDbDlg::OnInitDialog()
     SetWindowText("Kavrel database update");
     CRect dialog;
     GetWindowRect(&dialog);
+    // A line has the width of the edit's text once laid out (its window then as wide as its
+    // client is now): the frame and the margins come off.
+    int width = dialog.Width();
+    int insets = 0;
+    if (CWnd* edit = GetDlgItem(kDatabaseText)) {
+        CRect window, client, format;
+        edit->GetWindowRect(&window);
+        edit->GetClientRect(&client);
+        edit->SendMessage(EM_GETRECT, 0, reinterpret_cast<LPARAM>(&format));
+        width = format.Width() - (window.Width() - client.Width());
+        insets = window.Height() - client.Height() + 2 * format.top;
+    }
     std::string text;
     int lines = 1;
     int lineHeight = 0;
@@ -146,14 +158,15 @@ BOOL UpdateDbDlg::OnInitDialog()
         for (const std::string& piece : messagePieces(records, installedShort)) {
             SIZE size{};
             ::GetTextExtentPoint32A(dc.m_hDC, piece.c_str(), static_cast<int>(piece.size()), &size);
+            // A piece that would pass the line's end starts the next line.
+            if (sum > 0 && sum + size.cx > width) {
+                text += "\r\n";
+                ++lines;
+                sum = 0;
+            }
             text += piece;
             sum += size.cx;
             lineHeight = size.cy;
-            if (sum >= dialog.Width()) {
-                text += "\r\n";
-                ++lines;
-                sum = size.cx;
-            }
         }
         if (old)
             ::SelectObject(dc.m_hDC, old);
@@ -164,11 +177,11 @@ BOOL UpdateDbDlg::OnInitDialog()
     hyperLink.SubclassDlgItem(kDatabaseLink, this);
     hyperLink.SetWindowText(link.c_str());
     hyperLink.setLink(link.c_str());
-    layOut(lineHeight, lines);
+    layOut(lineHeight, lines, insets);
     return TRUE;
 }
 
-void UpdateDbDlg::layOut(int h, int lines)
+void UpdateDbDlg::layOut(int h, int lines, int insets)
 {
     CWnd* edit = GetDlgItem(kDatabaseText);
     CWnd* check = GetDlgItem(kCheckBox);
@@ -178,7 +191,8 @@ void UpdateDbDlg::layOut(int h, int lines)
     CRect editClient;
     edit->GetClientRect(&editClient);
     const int cw = editClient.Width();
-    const int textHeight = h * lines;
+    // Every line shown: the edit's frame and its text's top and bottom inset come on top.
+    const int textHeight = h * lines + insets;
     edit->SetWindowPos(nullptr, 5, 5, cw, textHeight, SWP_NOZORDER);
     hyperLink.SetWindowPos(nullptr, 9, textHeight + 2, cw, h + 4, SWP_NOZORDER);
     check->SetWindowPos(nullptr, 9, textHeight + 2 + h + 4, cw, h + 4, SWP_NOZORDER);

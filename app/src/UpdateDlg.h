@@ -60,7 +60,8 @@ protected:
     void OnOK() override;
 
 private:
-    void layOut(int lineHeight, int lines);
+    // insets: the edit's height beyond its lines of text.
+    void layOut(int lineHeight, int lines, int insets);
 
     std::string installedShort;
     std::string link;

@@ -2,7 +2,9 @@
 // arguments, the default connection settings of the test's board and the update server set to
 // a local HTTP server publishing a newer version. The update dialog, the main window, the
 // status bar's transaction pane, its count, cancel strip and popup over transactions the test
-// makes in the program's project, File > Exit. The update dialogs' other texts in process.
+// makes in the program's project, the count after the panel's Disconnect, File > Exit. The
+// update dialogs' other texts in process. A current program with an outdated chip database (the
+// database update dialog) and published versions the check cannot compare (its error box).
 #include <afxwin.h>
 #include <commctrl.h>
 #include <gtest/gtest.h>
@@ -15,6 +17,7 @@
 #include "CKavrel7Pointers.h"
 #include "DialogAnswerer.h"
 #include "HttpListener.h"
+#include "PanelItems.h"
 #include "ProgramHarness.h"
 #include "Screenshot.h"
 #include "UpdateCheck.h"
@@ -372,6 +375,23 @@ void runProgram(bool transactions)
             transaction->Close();
         three.clear();
         running = nullptr;
+
+        // Disconnected from the workspace panel's "Disconnect": the transaction left open ends
+        // with the connection, the disconnected project takes no new one, the count shows none.
+        IKV_TransactionPtr open = transactionIn(project, "Left open", 0.3);
+        ASSERT_TRUE(waitFor([&] { return status.text(count) == "1"; }, 10));
+        HWND panel = workspacePanel(frame);
+        ASSERT_TRUE(panel);
+        ASSERT_TRUE(clickPanelItemWhenShown(panel, "Disconnect", 30)) << describedPanel(panel);
+        EXPECT_TRUE(waitFor([&] {
+            VARIANT_BOOL connected = VARIANT_TRUE;
+            return SUCCEEDED(project->IsConnected(&connected)) && connected == VARIANT_FALSE;
+        }, 30)) << "Disconnect left the project connected";
+        EXPECT_TRUE(waitFor([&] { return status.text(count) == "0"; }, 10)) << status.text(count);
+        EXPECT_NE(statusOf(open), kOpen);
+        EXPECT_FALSE(createdIn(project, "While disconnected", 0.4));
+        EXPECT_FALSE(waitFor([&] { return status.text(count) != "0"; }, 3)) << status.text(count);
+        open = nullptr;
         project = nullptr;
     }
     project = nullptr;
@@ -392,4 +412,106 @@ TEST(AppKavrel, AsAUserStartsItUpdateDialogMainWindowStatusPanesAndExit)
 TEST(AppKavrel, TransactionsInTheMainWindowPaneCountCancelStripAndPopup)
 {
     runProgram(true);
+}
+
+// The program current and its chip database published with a newer number: the database update
+// dialog names the chip database's file, its text broken into lines that the edit shows whole,
+// its link; its box ticked, the settings keep the silence and the number seen.
+TEST(AppKavrel, ACurrentProgramListsItsOutdatedChipDatabaseAndTheBoxSilencesIt)
+{
+    SimulatedBoard board;
+    ProgramFolders folders(std::vector<Module>{});
+    HttpListener update(UpdateCheck::kVersionFilePath,
+                        "[kavrel]\r\nversion=7.4.0.0\r\nInfoURL=https://www.halvex.com/kavrel\r\n"
+                        "[databases]\r\nInfoURL=https://www.halvex.com/kavrel/databases\r\nDbKvSim=2\r\n");
+    prepareBoardData(folders, board, {{UpdateCheck::kServerSetting, update.server()}});
+    Program program(folders, binFolder());
+
+    HWND box = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (box = program.window("#32770", "Kavrel database update")) != nullptr; }, 90))
+        << "no database update dialog; update requests " << update.requests() << ", windows:" << windowsOf(program.id());
+    EXPECT_FALSE(program.window("#32770", "Update available")) << "the program is current";
+    HWND edit = GetDlgItem(box, 1004);
+    ASSERT_TRUE(edit);
+    char buffer[1024] = {};
+    SendMessageA(edit, WM_GETTEXT, sizeof buffer, reinterpret_cast<LPARAM>(buffer));
+    const std::string text = buffer;
+    std::string unbroken;
+    int hardLines = 1;
+    for (size_t at = 0; at < text.size(); ++at) {
+        if (text.compare(at, 2, "\r\n") == 0) {
+            ++hardLines;
+            ++at;
+            continue;
+        }
+        unbroken += text[at];
+    }
+    EXPECT_EQ(unbroken, "Database for chip kvsim is out of sync with current Kavrel vesrion 7.4."
+                        "Please follow this link to update database:")
+        << text;
+    // The program's own line breaks: the edit wraps no line further and shows the last one.
+    EXPECT_EQ(SendMessageA(edit, EM_GETLINECOUNT, 0, 0), hardLines) << text;
+    const LRESULT lastLine = SendMessageA(edit, EM_LINEINDEX, hardLines - 1, 0);
+    const LRESULT lastTop = static_cast<short>(HIWORD(SendMessageA(edit, EM_POSFROMCHAR, lastLine, 0)));
+    const LRESULT firstTop = static_cast<short>(HIWORD(SendMessageA(edit, EM_POSFROMCHAR, 0, 0)));
+    RECT client{};
+    GetClientRect(edit, &client);
+    EXPECT_LE(lastTop + (hardLines > 1 ? (lastTop - firstTop) / (hardLines - 1) : 8), client.bottom) << text;
+    EXPECT_TRUE(findChildWithText(box, "https://www.halvex.com/kavrel/databases"));
+    EXPECT_FALSE(kvtest::takeScreenshot(box, "appkavrel/DatabaseUpdateDialog").empty());
+
+    SendMessageA(GetDlgItem(box, 1000), BM_CLICK, 0, 0);
+    PostMessageA(GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
+    EXPECT_TRUE(waitFor([&] { return settingIn(contentOf(folders.settingsFile()), "DontShowDbUpdate") == "true"; }, 20))
+        << contentOf(folders.settingsFile());
+    EXPECT_EQ(settingIn(contentOf(folders.settingsFile()), "DbKvSim"), "2");
+    EXPECT_EQ(settingIn(contentOf(folders.settingsFile()), "UpdateVersion"), "7.4.0.0");
+
+    HWND frame = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        frame = program.window(nullptr, nullptr);
+        return frame && FindWindowExA(frame, nullptr, "MDIClient", nullptr);
+    }));
+    PostMessageA(frame, WM_COMMAND, ID_APP_EXIT, 0);
+    EXPECT_EQ(program.exitCode(), 0u);
+    EXPECT_TRUE(serverLeft(60)) << "CKavrel.exe did not leave";
+}
+
+// A published version the check cannot compare: one error box, with only OK, that says why; the
+// program goes on to its main window.
+TEST(AppKavrel, AnUnreadablePublishedVersionEndsTheCheckInAnErrorBox)
+{
+    const struct {
+        const char* version;
+        const char* shown;
+    } cases[] = {
+        {"7.4", "Error while checking for Kavrel software update.\nVersion strings must have the same number of dots for comparison"},
+        {"7.x.0.0", "Error while checking for Kavrel software update.\n"
+                    "bad lexical cast: source type value could not be interpreted as target"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.version);
+        SimulatedBoard board;
+        ProgramFolders folders(std::vector<Module>{});
+        HttpListener update(UpdateCheck::kVersionFilePath, std::string("[kavrel]\r\nversion=") + c.version + "\r\n");
+        prepareBoardData(folders, board, {{UpdateCheck::kServerSetting, update.server()}});
+        Program program(folders, binFolder());
+        HWND box = nullptr;
+        ASSERT_TRUE(waitFor([&] {
+            box = program.window("#32770", nullptr);
+            return box && findChildWithText(box, c.shown);
+        }, 90)) << "no error box; update requests " << update.requests() << ", windows:" << windowsOf(program.id());
+        EXPECT_TRUE(GetDlgItem(box, IDOK));
+        EXPECT_FALSE(GetDlgItem(box, IDCANCEL));
+        PostMessageA(GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
+        EXPECT_TRUE(waitFor([&] { return !IsWindow(box); }, 20));
+        HWND frame = nullptr;
+        ASSERT_TRUE(waitFor([&] {
+            frame = program.window(nullptr, nullptr);
+            return frame && FindWindowExA(frame, nullptr, "MDIClient", nullptr);
+        }));
+        PostMessageA(frame, WM_COMMAND, ID_APP_EXIT, 0);
+        EXPECT_EQ(program.exitCode(), 0u);
+        EXPECT_TRUE(serverLeft(60)) << "CKavrel.exe did not leave";
+    }
 }

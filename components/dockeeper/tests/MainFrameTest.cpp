@@ -1,9 +1,10 @@
 // The document manager in the shell's main-frame program (mdishell_app.exe with MdiShell.zcm,
 // DocKeeper.zcm and the text module), driven by posted commands: documents opened through the
 // File Open dialog and from the command line, a file changed on disk reloaded after its prompt,
-// Save All, the close refused by an unsaved document and then done, the window placement kept
+// Save All, the active document following the worksheet activated last and File > Save saving it
+// alone, the close refused by an unsaved document and then done, the window placement kept
 // across two starts, the recent files kept with it; File > New creating a project and then a
-// document from the New sheet's pages; the File Associations sheet at start, a row cycled by
+// document from the New sheet's pages, the File page's Browse folder dialog; the File Associations sheet at start, a row cycled by
 // clicks on its check box and written by OK.
 // Screenshots under build/artifacts/dockeeper.
 #include <windows.h>
@@ -14,6 +15,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,6 +36,7 @@ const char* const kDocKeeperKey = "Software\\Orvane\\Shell Bench 1.0\\DocKeeper"
 const std::string kClasses = "Software\\Classes\\";
 constexpr UINT kFileOpen = 57601;
 constexpr UINT kFileNew = 57600;
+constexpr UINT kFileSave = 57603;
 
 std::string scratchFolder()
 {
@@ -124,6 +127,35 @@ std::string itemText(HWND page, int id)
 void setItemText(HWND page, int id, const std::string& text)
 {
     SendMessageA(GetDlgItem(page, id), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
+// The page's Browse button (24015) clicked: the folder dialog of the program that comes over the
+// sheet closed with OK (or Cancel); what its edit box showed (the chosen folder's name), null
+// when no such dialog came or it did not close.
+std::optional<std::string> browseFolder(HWND sheet, HWND page, bool ok)
+{
+    DWORD program = 0;
+    GetWindowThreadProcessId(sheet, &program);
+    PostMessageA(GetDlgItem(page, 24015), BM_CLICK, 0, 0);
+    HWND dialog = nullptr;
+    HWND edit = nullptr;
+    waitFor([&] {
+        for (HWND window = nullptr; (window = FindWindowExA(nullptr, window, "#32770", nullptr)) != nullptr;) {
+            DWORD owner = 0;
+            GetWindowThreadProcessId(window, &owner);
+            if (owner == program && window != sheet && IsWindowVisible(window) && GetWindow(window, GW_OWNER) == sheet)
+                dialog = window;
+        }
+        return dialog && (edit = FindWindowExA(dialog, nullptr, "Edit", nullptr)) != nullptr;
+    }, 20);
+    if (!edit)
+        return std::nullopt;
+    char shown[MAX_PATH] = {};
+    SendMessageA(edit, WM_GETTEXT, sizeof shown, reinterpret_cast<LPARAM>(shown));
+    PostMessageA(dialog, WM_COMMAND, ok ? IDOK : IDCANCEL, 0);
+    if (!waitFor([&] { return !IsWindow(dialog); }, 20))
+        return std::nullopt;
+    return std::string(shown);
 }
 
 // OK pressed; true once the sheet is gone.
@@ -247,6 +279,34 @@ TEST(DocKeeperMainFrame, OpensDocumentsRefusesAnUnsavedCloseAndKeepsPlacementAnd
         ASSERT_EQ("t posted save all", program.ask(ProbeSaveAll, "t posted"));
         ASSERT_TRUE(waitFor([&] { return program.after(beforeSave, "t save ").size() >= 2; }, 30));
         EXPECT_EQ((Lines{"t save a.txt", "t save b.txt"}), program.after(beforeSave, "t save "));
+
+        // The active document is the one of the worksheet activated last: a.txt's window
+        // activated, b.txt is told it is no longer the active one, a.txt that it is; File > Save
+        // then saves a.txt only.
+        HWND first = FindWindowExA(client, nullptr, nullptr, "a.txt");
+        ASSERT_NE(first, nullptr);
+        const size_t beforeActivate = program.mark();
+        PostMessageA(client, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(first), 0);
+        const auto activations = [&] {
+            Lines found;
+            for (const std::string& line : program.after(beforeActivate, "t "))
+                if (line.rfind("t activate ", 0) == 0 || line.rfind("t deactivate ", 0) == 0)
+                    found.push_back(line);
+            return found;
+        };
+        EXPECT_TRUE(waitFor([&] { return activations() == Lines{"t deactivate b.txt", "t activate a.txt"}; }, 30))
+            << [&] {
+                   std::string listed;
+                   for (const std::string& line : activations())
+                       listed += "\n  " + line;
+                   return listed;
+               }();
+        ASSERT_EQ("t modified 1", program.ask(ProbeModify, "t modified"));
+        const size_t beforeSaveOne = program.mark();
+        PostMessageA(frame, WM_COMMAND, kFileSave, 0);
+        ASSERT_TRUE(waitFor([&] { return !program.after(beforeSaveOne, "t save ").empty(); }, 30));
+        settle(frame);
+        EXPECT_EQ((Lines{"t save a.txt"}), program.after(beforeSaveOne, "t save "));
         ShowWindow(frame, SW_RESTORE);
         SetWindowPos(frame, nullptr, placed.left, placed.top, placed.right - placed.left, placed.bottom - placed.top,
                      SWP_NOZORDER);
@@ -343,6 +403,19 @@ TEST(DocKeeperMainFrame, FileNewCreatesAProjectAndADocumentAndTheAssociationsAre
         EXPECT_EQ(folder + "\\Alpha", itemText(page, 24018));
         EXPECT_TRUE(IsWindowVisible(GetDlgItem(page, 24006)));
         EXPECT_FALSE(IsWindowEnabled(GetDlgItem(sheet, IDOK)));  // no name yet
+        // Browse: OK in the folder dialog makes the folder it shows (its edit box names it) the
+        // location, as an existing folder's path; Cancel keeps the location. (Wine's dialog does
+        // not always open on the location's folder below the temporary folder: no case on that.)
+        const std::optional<std::string> chosen = browseFolder(sheet, page, true);
+        ASSERT_TRUE(chosen) << "no folder dialog with an edit box";
+        const std::string browsed = itemText(page, 24018);
+        ASSERT_FALSE(chosen->empty());
+        EXPECT_EQ(browsed.size() - chosen->size() - 2, browsed.rfind("\\" + *chosen + "\\")) << browsed;
+        const DWORD attributes = GetFileAttributesA(browsed.c_str());
+        EXPECT_TRUE(attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) << browsed;
+        setItemText(page, 24018, folder + "\\Alpha");
+        ASSERT_TRUE(browseFolder(sheet, page, false));
+        EXPECT_EQ(folder + "\\Alpha", itemText(page, 24018));
         setItemText(page, 24013, "note");
         ASSERT_TRUE(waitFor([&] { return IsWindowEnabled(GetDlgItem(sheet, IDOK)) != FALSE; }, 10));
         settle(sheet);

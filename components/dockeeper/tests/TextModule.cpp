@@ -50,8 +50,8 @@ public:
         log(std::string("t save ") + getPath().find_filename());
         return true;
     }
-    void onActivate() override {}
-    void onDeactivate() override {}
+    void onActivate() override { log(std::string("t activate ") + getPath().find_filename()); }
+    void onDeactivate() override { log(std::string("t deactivate ") + getPath().find_filename()); }
 };
 
 class TextFrame : public Zfw::Mfc::DocumentFrame {

@@ -1,6 +1,8 @@
 #pragma once
 
-// The documents log their loads and saves as "t load <file name>", "t save <file name>"; the
+// The documents log their loads and saves as "t load <file name>", "t save <file name>", their
+// activation as the document manager's active one "t activate <file name>" and its end
+// "t deactivate <file name>"; the
 // projects their creation ("t project create <file name>") and added files ("t project add <file name>").
 // Probe commands of the document manager's test module, posted to the main frame.
 namespace DocKeeperTest {

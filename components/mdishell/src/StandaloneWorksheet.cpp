@@ -113,7 +113,7 @@ void StandaloneWorksheet::OnTimer(UINT_PTR id)
     switch (id) {
     case kArrangeTimer:
         KillTimer(id);
-        toolBarManager->arrangeRows(nullptr, true);
+        toolBarManager->arrangeRows(nullptr);
         break;
     case kSaveTimer:
         KillTimer(id);

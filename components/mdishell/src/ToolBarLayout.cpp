@@ -189,7 +189,7 @@ void ToolBarManager::saveLayoutFor(CWnd* window)
     storeLayout(*state, window);
 }
 
-void ToolBarManager::arrangeRows(CWnd* menuBar, bool fromNewPlaces)
+void ToolBarManager::arrangeRows(CWnd* menuBar)
 {
     CFrameWnd* frame = m_pFrameWnd;
     if (!frame || !frame->m_hWnd)
@@ -219,13 +219,15 @@ void ToolBarManager::arrangeRows(CWnd* menuBar, bool fromNewPlaces)
     for (CustomToolBar* bar : bars) {
         CRect rect;
         bar->GetWindowRect(&rect);
-        const CRect before = rect;
         if (previous.right + rect.Width() < frameRect.right)
             rect.OffsetRect(previous.right - rect.left, previous.top - rect.top);
         else
             rect.OffsetRect(rowLeft - rect.left, previous.bottom - rect.top);
         places.push_back(rect);
-        previous = fromNewPlaces ? rect : before;
+        // Where the bar before goes, not where it was: bars out of id order (one shown again
+        // lands where the dock bar kept it, the default layout has one a row) would follow
+        // places they leave.
+        previous = rect;
     }
     for (size_t index = 0; index < bars.size(); ++index)
         frame->DockControlBar(bars[index], AFX_IDW_DOCKBAR_TOP, &places[index]);

@@ -76,10 +76,10 @@ public:
     // Makes the menu bar and the default toolbars on the frame, docked as defined.
     BOOL SetDefaultDockState() override;
     // The frame's visible framework toolbars in rows on its top dock bar, by ascending id: each
-    // right of the one before while it fits in the frame, else at the left below it; the first
-    // follows the menu bar (null: none, the rows start at the top dock bar's corner). A bar follows the one before at that one's place before
-    // this pass, or fromNewPlaces at the place this pass gave it.
-    void arrangeRows(CWnd* menuBar, bool fromNewPlaces = false);
+    // right of the one before (at the place this pass gave it) while it fits in the frame, else
+    // at the left below it; the first follows the menu bar (null: none, the rows start at the top
+    // dock bar's corner).
+    void arrangeRows(CWnd* menuBar);
     // A dock state storing into the manager's profile.
     ztk::auto_ptr<Zfw::Mfc::DockState> createDockState();
     // The layout the worksheet of window wants (null or not a worksheet window: the frame's own

@@ -85,6 +85,10 @@ void CDockBar::DockControlBar(CControlBar* pBar, LPCRECT lpRect)
         CRect rect(lpRect);
         ScreenToClient(&rect);
         Insert(pBar, rect, rect.CenterPoint());
+        // At the requested place until the next layout: a bar docked after it in the same
+        // pass is put in its row against where this one goes, not where it was.
+        pBar->SetWindowPos(nullptr, rect.left, rect.top, rect.Width(), rect.Height(),
+                           SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOCOPYBITS);
     }
     else
     {

@@ -8,7 +8,12 @@
 //   "ids <name>..."  "id <name> <value>" for each command id bound by that name;
 //   "grid <window>"  the rows of the register grid in that tree-list window: "row <depth>|<Name
 //                    cell>|<Value cell>|<left>,<top>,<right>,<bottom> of the Name cell's text", an
-//                    open row's children after it.
+//                    open row's children after it;
+//   "menubar <frame>" the buttons of the main frame's menu bar: "button <index>|<kind>|<text>|
+//                    <hidden>" with kind menu, icon (a maximised child's system menu), caption (its
+//                    minimise, restore and close) or other;
+//   "popup"          the menu that the program shows as a popup now (its "#32768" window):
+//                    "entry <id>|<text>|<checked>|<grayed>", a separator as "entry 0|-|0|0".
 #include <afxwin.h>
 
 #include <cstdint>
@@ -21,6 +26,7 @@
 #include "Zcm/Component.h"
 #include "Zfw/Msg.h"
 #include "grid/RegistersCtrl.h"
+#include <stingray.h>
 #include "taskpanel.h"
 #include "zfw/ctrl/TreeCtrl.h"
 
@@ -140,6 +146,65 @@ void logGrid(HWND window)
     logRows(*grid, top.children, 0);
 }
 
+void logMenuBar(HWND frame)
+{
+    auto* workbook = dynamic_cast<SECWorkbookWnd*>(CWnd::FromHandlePermanent(frame));
+    SECMenuBar* bar = workbook ? workbook->GetMenuBar() : nullptr;
+    if (!bar)
+        return;
+    for (int index = 0; index < bar->GetBtnCount(); ++index) {
+        SECStdBtn* button = bar->GetBtn(index);
+        std::string kind = "other";
+        std::string text;
+        if (auto* menu = dynamic_cast<SECMenuBtn*>(button)) {
+            kind = "menu";
+            text = static_cast<LPCSTR>(menu->m_strText);
+        } else if (dynamic_cast<SECCapMenuBtn*>(button)) {
+            kind = "icon";
+        } else if (dynamic_cast<SECBtnCaption*>(button)) {
+            kind = "caption";
+        }
+        log("button " + std::to_string(index) + "|" + kind + "|" + text + "|" + (button->IsHidden() ? "1" : "0"));
+    }
+}
+
+BOOL CALLBACK findPopup(HWND window, LPARAM found)
+{
+    char name[16] = {};
+    ::GetClassNameA(window, name, sizeof name);
+    DWORD process = 0;
+    ::GetWindowThreadProcessId(window, &process);
+    if (process != ::GetCurrentProcessId() || std::string(name) != "#32768" || !::IsWindowVisible(window))
+        return TRUE;
+    *reinterpret_cast<HWND*>(found) = window;
+    return FALSE;
+}
+
+void logPopup()
+{
+    HWND window = nullptr;
+    ::EnumWindows(findPopup, reinterpret_cast<LPARAM>(&window));
+    const HMENU menu = window ? reinterpret_cast<HMENU>(::SendMessageA(window, MN_GETHMENU, 0, 0)) : nullptr;
+    if (!menu)
+        return;
+    for (int index = 0; index < ::GetMenuItemCount(menu); ++index) {
+        char text[256] = {};
+        MENUITEMINFOA info{};
+        info.cbSize = sizeof info;
+        info.fMask = MIIM_ID | MIIM_STATE | MIIM_FTYPE | MIIM_STRING;
+        info.dwTypeData = text;
+        info.cch = sizeof text;
+        if (!::GetMenuItemInfoA(menu, static_cast<UINT>(index), TRUE, &info))
+            continue;
+        if (info.fType & MFT_SEPARATOR) {
+            log("entry 0|-|0|0");
+            continue;
+        }
+        log("entry " + std::to_string(info.wID) + "|" + text + "|" + ((info.fState & MFS_CHECKED) ? "1" : "0") + "|" +
+            ((info.fState & MFS_GRAYED) ? "1" : "0"));
+    }
+}
+
 void answer(const std::string& request)
 {
     const std::string kind = request.substr(0, request.find(' '));
@@ -152,6 +217,10 @@ void answer(const std::string& request)
             logIds(argument);
         else if (kind == "grid")
             logGrid(handleOf(argument));
+        else if (kind == "menubar")
+            logMenuBar(handleOf(argument));
+        else if (kind == "popup")
+            logPopup();
         else
             log("unknown request");
     } catch (...) {
