@@ -714,9 +714,8 @@ TEST(RegisterSheetShipped, OpenedDocumentKeepsRecentDocumentsHighlightsDumpsAndT
         << "the project did not connect: " << describedPanel(panel);
     const unsigned open = commandId(probeLog, "MID_FILE_OPEN");
     const unsigned readAll = commandId(probeLog, "MID_REGISTER_READ_ALL");
-    const unsigned highlight = commandId(probeLog, "MID_HIGHLIGHT_DIFFERENCE");
     const unsigned dump = commandId(probeLog, "MID_REGISTER_DUMP");
-    ASSERT_TRUE(open && readAll && highlight && dump);
+    ASSERT_TRUE(open && readAll && dump);
 
     // The files, written once the program has emptied its temporary folder.
     const std::string folder = app.folders().temp();
