@@ -64,6 +64,22 @@ bool waitFor(const std::function<bool()>& condition, int seconds)
     return condition();
 }
 
+void pressWithControl(HWND topLevel, char key)
+{
+    SetForegroundWindow(topLevel);
+    waitFor([&] { return GetForegroundWindow() == topLevel; }, 5);
+    INPUT keys[4] = {};
+    for (INPUT& input : keys)
+        input.type = INPUT_KEYBOARD;
+    keys[0].ki.wVk = VK_CONTROL;
+    keys[1].ki.wVk = static_cast<WORD>(key);
+    keys[2].ki.wVk = static_cast<WORD>(key);
+    keys[2].ki.dwFlags = KEYEVENTF_KEYUP;
+    keys[3].ki.wVk = VK_CONTROL;
+    keys[3].ki.dwFlags = KEYEVENTF_KEYUP;
+    SendInput(4, keys, sizeof(INPUT));
+}
+
 std::string binFolder()
 {
     char exe[MAX_PATH];

@@ -35,6 +35,9 @@ unsigned menuCommand(const Lines& lines, const std::string& entry);
 HWND findChildWithText(HWND parent, const char* text);
 // The window's text and its children's, " | "-joined, read without sending it a message.
 std::string textsOf(HWND window);
+// Ctrl and the key pressed and let go as the keyboard gives them (SendInput), after the top-level
+// window is made the foreground one: they reach the window that has the focus in that program.
+void pressWithControl(HWND topLevel, char key);
 
 // A component module of the program: the file in the bin folder, loaded under the name.
 struct Module {

@@ -95,4 +95,11 @@ bool RegisterSheetFrame::onClose()
     return true;
 }
 
+BOOL RegisterSheetFrame::OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handlerInfo)
+{
+    if (m_viewWrapper && ::IsWindow(m_viewWrapper->m_hWnd) && m_viewWrapper->OnCmdMsg(id, code, extra, handlerInfo))
+        return TRUE;
+    return Zfw::Mfc::DocumentFrame::OnCmdMsg(id, code, extra, handlerInfo);
+}
+
 } // namespace RegisterDocument

@@ -34,6 +34,9 @@ public:
     void onSize(UINT type, int cx, int cy) override;
     bool onCreateClient(CREATESTRUCT* createStruct, CCreateContext* context) override;
     int onCreate(CREATESTRUCT* createStruct) override;
+    // The view wrapper first: the main frame's menus and toolbars reach the register control
+    // through the active worksheet.
+    BOOL OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handlerInfo) override;
 
 private:
     RegisterSheet& registerDocument() const;

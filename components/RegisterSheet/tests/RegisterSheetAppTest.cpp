@@ -8,11 +8,14 @@
 // "PC", is answered by posted messages and keeps OK disabled until a name is chosen. On the
 // fixture chip's registers: pasted from the clipboard into a new document, read from the board,
 // a typed value written, searched, filtered and one category opened in a worksheet of its own;
-// the rows as the probe reads them out of the grid.
+// the rows as the probe reads them out of the grid. Then AppKavrel.exe as shipped with the probe:
+// CSV files opened through File Open, the recent documents, the frame's commands and the
+// clipboard keys on the keyboard.
 #include <afxwin.h>
 
 #include <gtest/gtest.h>
 
+#include "PanelItems.h"
 #include "ProgramHarness.h"
 #include "Screenshot.h"
 #include "clipboard/ClipboardFormats.h"
@@ -35,6 +38,7 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -609,4 +613,234 @@ TEST(RegisterSheetApp, SavedDocumentHoldsTheBoardsValuesExportsAndOpensAgain)
     ASSERT_EQ(app.documents().size(), 1u);
     EXPECT_EQ(app.documents()[0].back(), '0');
     kvtest::takeScreenshot(app.frame, "registersheet/opened-from-file");
+}
+
+namespace {
+
+// The recent documents as the shell keeps them for the workspace panel ("RecentDocuments" of the
+// program's settings file), front first.
+std::vector<std::string> recentDocuments(const ProgramFolders& folders)
+{
+    const std::string settings = contentOf(folders.settingsFile());
+    const std::string key = "name=\"RecentDocuments\" value=\"";
+    const size_t begin = settings.find(key);
+    if (begin == std::string::npos)
+        return {};
+    const size_t start = begin + key.size();
+    std::vector<std::string> paths;
+    std::stringstream list(settings.substr(start, settings.find('"', start) - start));
+    for (std::string path; std::getline(list, path, '|');)
+        paths.push_back(path);
+    return paths;
+}
+
+// The clipboard's text and the register references of the registers' format, as the program left them.
+std::string clipboardText()
+{
+    std::string text;
+    if (!OpenClipboard(nullptr))
+        return text;
+    if (HANDLE data = GetClipboardData(CF_TEXT)) {
+        if (const char* chars = static_cast<const char*>(GlobalLock(data))) {
+            text = chars;
+            GlobalUnlock(data);
+        }
+    }
+    CloseClipboard();
+    return text;
+}
+
+std::string clipboardRegisters()
+{
+    try {
+        ztk::win32::clipboard clipboard(KavrelCtrls::registersCopyFormatName);
+        return clipboard.is_data_available() ? std::string(clipboard.get()) : std::string();
+    } catch (...) {
+        return {};
+    }
+}
+
+// Text and registers on the clipboard at once, as a copy elsewhere may leave them.
+void putTextAndRegisters(const std::string& text, const std::vector<std::string>& names)
+{
+    putRegistersOnClipboard(names);
+    if (!OpenClipboard(nullptr))
+        return;
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
+    std::memcpy(GlobalLock(memory), text.c_str(), text.size() + 1);
+    GlobalUnlock(memory);
+    SetClipboardData(CF_TEXT, memory);
+    CloseClipboard();
+}
+
+// The screen's colour at the middle of the row, just right of its name's text.
+COLORREF rowColour(HWND grid, const GridRow& row)
+{
+    POINT at{row.cell.right + 6, (row.cell.top + row.cell.bottom) / 2};
+    ClientToScreen(grid, &at);
+    HDC screen = GetDC(nullptr);
+    const COLORREF colour = GetPixel(screen, at.x, at.y);
+    ReleaseDC(nullptr, screen);
+    return colour;
+}
+
+constexpr COLORREF kDifferenceBack = 0xCDFAFF;
+
+} // namespace
+
+// AppKavrel.exe as shipped, on the fixture board: a CSV of three of the chip's registers opened
+// through File Open goes to the front of the workspace panel's recent documents, one that fails
+// to load does not. In the opened document: a register whose read value differs from the file's saved one
+// highlighted; Register Dump's file under its header; Ctrl+C, X and V in the grid and in the
+// Filter box, pressed on the keyboard; the frame's menu commands reach the active document.
+TEST(RegisterSheetShipped, OpenedDocumentKeepsRecentDocumentsHighlightsDumpsAndTakesTheClipboardKeys)
+{
+    std::string probeLog;
+    ShippedProgram shipped{{{"registersheet_probe.zcm", "SheetProbe"}}};
+    shipped.chipDatabase = [&](const std::string& appData) {
+        probeLog = appData + "\\probe.log";
+        _putenv_s("KV_REGISTERSHEET_PROBE_LOG", probeLog.c_str());
+    };
+    BoardProgram app(shipped, {{"DontShowNews", "true"}});
+    ASSERT_TRUE(app.mainWindow()) << "no main frame";
+    HWND frame = app.mainWindow();
+    app.board().query("chip set 37 1234 ab cd");
+    app.board().query("chip set 37 20 00 5a");
+    app.board().query("chip set 37 24 12 34");
+    HWND panel = workspacePanel(frame);
+    ASSERT_TRUE(panel);
+    PanelItem console;
+    ASSERT_TRUE(waitFor([&] { return findPanelItem(panel, "Console", console, kChipName); }, 120))
+        << "the project did not connect: " << describedPanel(panel);
+    const unsigned open = commandId(probeLog, "MID_FILE_OPEN");
+    const unsigned readAll = commandId(probeLog, "MID_REGISTER_READ_ALL");
+    const unsigned dump = commandId(probeLog, "MID_REGISTER_DUMP");
+    ASSERT_TRUE(open && readAll && dump);
+
+    // The files, written once the program has emptied its temporary folder.
+    const std::string folder = app.folders().temp();
+    const std::string first = folder + "\\first.csv";
+    const std::string second = folder + "\\second.csv";
+    const std::string broken = folder + "\\broken.csv";
+    {
+        const kcl::CSV::Table table{
+            {"RegisterName", "BitfieldName", "RegisterAddress", "Bitfield", "BitSize", "Value", "ChipID"},
+            {"CTRL", "", "0x1234", "", "16", "0xABCD", kChipName},
+            {"STATUS", "", "0x20", "", "8", "0x1", kChipName},
+            {"IRQ_MASK", "", "0x24", "", "16", "0x1234", kChipName}};
+        const std::string text = kcl::CSV::encode(table);
+        std::ofstream(first, std::ios::binary) << text;
+        std::ofstream(second, std::ios::binary) << text;
+        std::ofstream(broken, std::ios::binary) << "Something,Else\r\n1,2";
+    }
+    const auto openFile = [&](const std::string& path) {
+        PostMessageA(frame, WM_COMMAND, MAKEWPARAM(open, 0), 0);
+        return answerFileDialog(app.program(), path);
+    };
+    const auto worksheetOf = [&](const char* name) -> HWND {
+        HWND client = FindWindowExA(frame, nullptr, "MDIClient", nullptr);
+        for (HWND child = client ? GetWindow(client, GW_CHILD) : nullptr; child; child = GetWindow(child, GW_HWNDNEXT))
+            if (lowered(textsOf(child)).find(name) != std::string::npos && SheetProgram::gridOf(child))
+                return child;
+        return nullptr;
+    };
+
+    // A file that does not load: the load's message, then the framework's, no worksheet,
+    // nothing in the recent documents.
+    ASSERT_TRUE(openFile(broken));
+    ASSERT_NE(answerMessage(app.program(), "CSV missing both RegisterName and RegisterAddress", "OK"), "");
+    ASSERT_NE(answerMessage(app.program(), "Cannot open file", "&OK"), "");
+    EXPECT_FALSE(waitFor([&] { return worksheetOf("broken") != nullptr; }, 3));
+    EXPECT_TRUE(recentDocuments(app.folders()).empty()) << contentOf(app.folders().settingsFile());
+
+    // Each file loaded goes to the front of the list.
+    ASSERT_TRUE(openFile(second));
+    ASSERT_TRUE(waitFor([&] { return worksheetOf("second.csv") != nullptr; }, 60));
+    ASSERT_TRUE(openFile(first));
+    ASSERT_TRUE(waitFor([&] { return worksheetOf("first.csv") != nullptr; }, 60));
+    EXPECT_TRUE(waitFor([&] { return recentDocuments(app.folders()) == std::vector<std::string>{lowered(first), lowered(second)}; }, 20))
+        << contentOf(app.folders().settingsFile());
+
+    // The file opened last is the active worksheet, which the frame's menus reach.
+    HWND worksheet = worksheetOf("first.csv");
+    PostMessageA(FindWindowExA(frame, nullptr, "MDIClient", nullptr), WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(worksheet), 0);
+    HWND view = descendant(descendant(worksheet, kWrapperId), kViewId);
+    HWND grid = SheetProgram::gridOf(worksheet);
+    HWND filter = descendant(view, kFilterBox);
+    ASSERT_TRUE(grid && filter);
+    Rows rows;
+    ASSERT_TRUE(waitFor([&] { return namesOf(rows = gridRows(grid, probeLog)) == Names{"CTRL", "STATUS", "IRQ_MASK"}; }, 30))
+        << described(rows);
+    EXPECT_EQ(savedOf(rows, "STATUS"), "0x1");
+
+    // Read All from the frame's menu: STATUS reads 0x5A where the file saved 0x1, the others
+    // read what the file saved.
+    PostMessageA(frame, WM_COMMAND, MAKEWPARAM(readAll, 0), 0);
+    ASSERT_TRUE(waitFor([&] {
+        rows = gridRows(grid, probeLog);
+        return valueOf(rows, "CTRL") == "0xABCD" && valueOf(rows, "STATUS") == "0x5A" && valueOf(rows, "IRQ_MASK") == "0x1234";
+    }, 60)) << described(rows);
+
+    // Highlight Difference is on in a new control: STATUS on the difference colour, CTRL not.
+    ASSERT_FALSE(kvtest::takeScreenshot(frame, "registersheet/shipped-difference").empty());
+    EXPECT_EQ(rowColour(grid, rowNamed(rows, "STATUS")), kDifferenceBack);
+    EXPECT_NE(rowColour(grid, rowNamed(rows, "CTRL")), kDifferenceBack);
+    // Register Dump: the file chosen holds the header and every register with its value.
+    const std::string dumped = folder + "\\dump.txt";
+    PostMessageA(frame, WM_COMMAND, MAKEWPARAM(dump, 0), 0);
+    ASSERT_TRUE(answerFileDialog(app.program(), dumped));
+    ASSERT_TRUE(waitFor([&] { return exists(dumped); }, 20));
+    const Lines dumpLines = linesOf(dumped);
+    ASSERT_GE(dumpLines.size(), 4u);
+    EXPECT_EQ(dumpLines[0], "All Registers on Document");
+    const std::string dumpText = contentOf(dumped);
+    EXPECT_NE(dumpText.find("\tCTRL\t0xABCD\r\n"), std::string::npos) << dumpText;
+    EXPECT_NE(dumpText.find("\tSTATUS\t0x5A\r\n"), std::string::npos) << dumpText;
+
+    // Ctrl+C in the grid: CTRL's reference on the clipboard; Ctrl+X: STATUS goes and is on it;
+    // Ctrl+V: STATUS back at the end, the document modified.
+    probegrid::click(grid, rowNamed(rows, "CTRL"));
+    pressWithControl(frame, 'C');
+    EXPECT_TRUE(waitFor([&] { return clipboardRegisters().find("kvsim-ctrl\"") != std::string::npos; }, 10)) << clipboardRegisters();
+    probegrid::click(grid, rowNamed(rows, "STATUS"));
+    ASSERT_TRUE(waitFor([&] { return selectedOf(rows = gridRows(grid, probeLog)) == Names{"STATUS"}; }, 20)) << described(rows);
+    pressWithControl(frame, 'X');
+    EXPECT_TRUE(waitFor([&] { return namesOf(rows = gridRows(grid, probeLog)) == Names{"CTRL", "IRQ_MASK"}; }, 20)) << described(rows);
+    const std::string cut = clipboardRegisters();
+    EXPECT_NE(cut.find("kvsim-status\""), std::string::npos) << cut;
+    EXPECT_EQ(cut.find("kvsim-ctrl\""), std::string::npos) << cut;
+    pressWithControl(frame, 'V');
+    EXPECT_TRUE(waitFor([&] { return namesOf(rows = gridRows(grid, probeLog)) == Names{"CTRL", "IRQ_MASK", "STATUS"}; }, 20))
+        << described(rows);
+
+    // In the Filter box the keys are the box's: its text copied, cut and pasted back, the grid's
+    // rows left alone though the clipboard also holds registers.
+    PostMessageA(filter, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    PostMessageA(filter, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+    ASSERT_TRUE(waitFor([&] { return focusOf(frame) == filter; }, 10)) << classOf(focusOf(frame));
+    putTextAndRegisters("IRQ", {"VERSION"});
+    pressWithControl(frame, 'V');
+    EXPECT_TRUE(waitFor([&] { return textOf(filter) == "IRQ"; }, 10)) << textOf(filter);
+    EXPECT_TRUE(waitFor([&] { return namesOf(rows = gridRows(grid, probeLog)) == Names{"IRQ_MASK"}; }, 20)) << described(rows);
+    SendMessageA(filter, EM_SETSEL, 0, -1);
+    pressWithControl(frame, 'X');
+    EXPECT_TRUE(waitFor([&] { return textOf(filter).empty() && clipboardText() == "IRQ"; }, 10)) << textOf(filter);
+    EXPECT_TRUE(waitFor([&] { return namesOf(rows = gridRows(grid, probeLog)) == Names{"CTRL", "IRQ_MASK", "STATUS"}; }, 20))
+        << described(rows);
+    setText(filter, "STAT");
+    SendMessageA(filter, EM_SETSEL, 0, 3);
+    pressWithControl(frame, 'C');
+    EXPECT_TRUE(waitFor([&] { return clipboardText() == "STA"; }, 10)) << clipboardText();
+    EXPECT_EQ(textOf(filter), "STAT");
+    setText(filter, "");
+    kvtest::takeScreenshot(frame, "registersheet/shipped-after-keys");
+
+    // The changed document closed without saving it; the file stays as written.
+    PostMessageA(worksheet, WM_CLOSE, 0, 0);
+    EXPECT_NE(answerMessage(app.program(), "first.csv", "&No"), "");
+    EXPECT_TRUE(waitFor([&] { return worksheetOf("first.csv") == nullptr; }, 20));
+    EXPECT_EQ(recentDocuments(app.folders()), (std::vector<std::string>{lowered(first), lowered(second)}))
+        << contentOf(app.folders().settingsFile());
+    EXPECT_FALSE(app.program().window("#32770", nullptr)) << "no message box";
+    EXPECT_TRUE(app.close());
 }

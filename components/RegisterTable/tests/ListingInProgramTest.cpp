@@ -8,12 +8,15 @@
 // board; a register filter typed narrows the listing to the block that holds the register. The register documents' probe reads the
 // listing's rows. Then the program as shipped (its shipped "AppKavrel.ini", the probe loaded after
 // its modules): the chip's "Registers" item of the workspace panel, clicked, opens one listing,
-// whose CTRL read by Enter shows the board's value. Screenshots under build/artifacts/registertable/.
+// whose CTRL read by Enter shows the board's value; Ctrl+C, V and X pressed on the keyboard in its
+// grid and boxes, and the selection opened in a worksheet of its own. Screenshots under
+// build/artifacts/registertable/.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -372,6 +375,235 @@ TEST(ListingInProgram, TheShippedProgramsRegistersItemOpensTheListingThatReadsTh
     EXPECT_TRUE(waitFor([&] { return probegrid::valueOf(rows = probegrid::gridRows(grid, probeLog), "CTRL") == "0xABCD"; }, 30))
         << probegrid::described(rows);
     kvtest::takeScreenshot(app.mainWindow(), "registertable/listing_in_shipped_program");
+    EXPECT_FALSE(app.program().window("#32770", nullptr)) << "no message box";
+    EXPECT_TRUE(app.close());
+}
+
+namespace {
+
+std::string clipboardText()
+{
+    std::string text;
+    if (!OpenClipboard(nullptr))
+        return text;
+    if (HANDLE data = GetClipboardData(CF_TEXT)) {
+        if (const char* chars = static_cast<const char*>(GlobalLock(data))) {
+            text = chars;
+            GlobalUnlock(data);
+        }
+    }
+    CloseClipboard();
+    return text;
+}
+
+void putClipboardText(const std::string& text)
+{
+    if (!OpenClipboard(nullptr))
+        return;
+    EmptyClipboard();
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
+    std::memcpy(GlobalLock(memory), text.c_str(), text.size() + 1);
+    GlobalUnlock(memory);
+    SetClipboardData(CF_TEXT, memory);
+    CloseClipboard();
+}
+
+// The registers' clipboard format's text (the Controls library's references); empty when it holds none.
+std::string clipboardRegisters()
+{
+    std::string text;
+    const UINT format = RegisterClipboardFormatA("Registers.xml-copy&paste.kavrelclip");
+    if (!OpenClipboard(nullptr))
+        return text;
+    if (HANDLE data = GetClipboardData(format)) {
+        if (const char* chars = static_cast<const char*>(GlobalLock(data))) {
+            text.assign(chars, strnlen(chars, GlobalSize(data)));
+            GlobalUnlock(data);
+        }
+    }
+    CloseClipboard();
+    return text;
+}
+
+HWND focusOf(HWND window)
+{
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    return GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info) ? info.hwndFocus : nullptr;
+}
+
+std::string boxText(HWND box)
+{
+    char text[128] = {};
+    SendMessageTimeoutA(box, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 10000, nullptr);
+    return text;
+}
+
+// The box clicked: it takes the focus (and drops its prompt word).
+bool focusBox(HWND frame, HWND box)
+{
+    PostMessageA(box, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    PostMessageA(box, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+    return waitFor([&] { return focusOf(frame) == box; }, 10);
+}
+
+} // namespace
+
+// The shipped program's listing, as the keyboard and the menu reach it: Ctrl+C in the grid puts
+// the selected register on the clipboard; in the registers boxes Ctrl+V, C and X are the box's;
+// in the categories filter box Ctrl+C is the grid's copy. "Show Registers In Category" opens the
+// selection in a worksheet of its own, titled after its category, whose register reads the board;
+// the chip's "Registers" item then still brings back the chip's own listing.
+TEST(ListingInProgram, TheShippedListingsClipboardKeysAndItsSelectionInAWorksheetOfItsOwn)
+{
+    std::string probeLog;
+    ShippedProgram shipped{{{"registersheet_probe.zcm", "SheetProbe"}}};
+    shipped.chipDatabase = [&](const std::string& appData) {
+        probeLog = appData + "\\probe.log";
+        _putenv_s("KV_REGISTERSHEET_PROBE_LOG", probeLog.c_str());
+    };
+    BoardProgram app(shipped, {{"DontShowNews", "true"}});
+    ASSERT_TRUE(app.mainWindow()) << "no main frame";
+    HWND frame = app.mainWindow();
+    app.board().query("chip set 37 1234 ab cd");
+    app.board().query("chip set 37 20 00 5a");
+    HWND panel = workspacePanel(frame);
+    ASSERT_TRUE(panel) << "no workspace panel";
+    PanelItem console;
+    ASSERT_TRUE(waitFor([&] { return findPanelItem(panel, "Console", console, kChipName); }, 120))
+        << "the project did not connect: " << describedPanel(panel);
+    const unsigned byCategory = probegrid::commandId(probeLog, "MID_SHOW_REGISTERS_IN_CATEGORY");
+    ASSERT_NE(byCategory, 0u);
+    ASSERT_TRUE(clickPanelItemWhenShown(panel, "Registers", 120, kChipName)) << describedPanel(panel);
+    std::vector<HWND> listings;
+    ASSERT_TRUE(waitFor([&] { return (listings = worksheetsEndingWith(frame, " Registers")).size() == 1; }, 30));
+    HWND listing = listings[0];
+    HWND form = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (form = descendantWithId(listing, 18001)) != nullptr; }));
+    HWND grid = nullptr;
+    for (HWND child = GetWindow(form, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        const int id = GetDlgCtrlID(child);
+        if (id < 18000 || id > 18011)
+            grid = child;
+    }
+    ASSERT_TRUE(grid);
+    PostMessageA(FindWindowExA(frame, nullptr, "MDIClient", nullptr), WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(listing), 0);
+
+    // The Status block opened, STATUS selected.
+    probegrid::Rows rows;
+    ASSERT_TRUE(waitFor([&] {
+        rows = probegrid::gridRows(grid, probeLog);
+        return std::any_of(rows.begin(), rows.end(), [](const probegrid::GridRow& row) { return row.name == "Category: Status"; });
+    }, 30)) << probegrid::described(rows);
+    const probegrid::GridRow block = probegrid::rowNamed(rows, "Category: Status");
+    const LPARAM where = MAKELPARAM((block.cell.left + block.cell.right) / 2, (block.cell.top + block.cell.bottom) / 2);
+    PostMessageA(grid, WM_LBUTTONDOWN, MK_LBUTTON, where);
+    PostMessageA(grid, WM_LBUTTONUP, 0, where);
+    PostMessageA(grid, WM_LBUTTONDBLCLK, MK_LBUTTON, where);
+    PostMessageA(grid, WM_LBUTTONUP, 0, where);
+    ASSERT_TRUE(waitFor([&] {
+        rows = probegrid::gridRows(grid, probeLog);
+        return std::any_of(rows.begin(), rows.end(), [](const probegrid::GridRow& row) { return row.name == "STATUS"; });
+    }, 30)) << probegrid::described(rows);
+    probegrid::click(grid, probegrid::rowNamed(rows, "STATUS"));
+    ASSERT_TRUE(waitFor([&] {
+        return probegrid::selectedOf(rows = probegrid::gridRows(grid, probeLog)) == probegrid::Names{"STATUS"};
+    }, 20)) << probegrid::described(rows);
+
+    // "Show Registers In Category" on the selected STATUS: a worksheet of its own titled after
+    // its category, with that register alone, read from the board by Enter.
+    ASSERT_TRUE(waitFor([&] {
+        return probegrid::selectedOf(rows = probegrid::gridRows(grid, probeLog)) == probegrid::Names{"STATUS"};
+    }, 20)) << probegrid::described(rows);
+    PostMessageA(frame, WM_COMMAND, MAKEWPARAM(byCategory, 0), 0);
+    HWND selection = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        for (HWND child : worksheetsEndingWith(frame, ""))
+            if (child != listing && descendantWithId(child, 18001))
+                selection = child;
+        return selection != nullptr;
+    }, 30)) << "no second worksheet";
+    HWND selectionForm = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (selectionForm = descendantWithId(selection, 18001)) != nullptr; }));
+    HWND selectionGrid = nullptr;
+    for (HWND child = GetWindow(selectionForm, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        const int id = GetDlgCtrlID(child);
+        if (id < 18000 || id > 18011)
+            selectionGrid = child;
+    }
+    ASSERT_TRUE(selectionGrid);
+    const auto registersIn = [](const probegrid::Rows& shown) {
+        probegrid::Names names;
+        for (const probegrid::GridRow& row : shown)
+            if (row.name.rfind("Category: ", 0) != 0 && row.depth <= 1)
+                names.push_back(row.name);
+        return names;
+    };
+    ASSERT_TRUE(waitFor([&] {
+        return registersIn(rows = probegrid::gridRows(selectionGrid, probeLog)) == probegrid::Names{"STATUS"};
+    }, 30)) << probegrid::described(rows);
+    probegrid::click(selectionGrid, probegrid::rowNamed(rows, "STATUS"));
+    ASSERT_TRUE(waitFor([&] {
+        return probegrid::selectedOf(rows = probegrid::gridRows(selectionGrid, probeLog)) == probegrid::Names{"STATUS"};
+    }, 20)) << probegrid::described(rows);
+    PostMessageA(selectionGrid, WM_KEYDOWN, VK_RETURN, 0);
+    EXPECT_TRUE(waitFor([&] {
+        return probegrid::valueOf(rows = probegrid::gridRows(selectionGrid, probeLog), "STATUS") == "0x5A";
+    }, 30)) << probegrid::described(rows);
+    kvtest::takeScreenshot(frame, "registertable/selection_in_shipped_program");
+
+    // The chip's "Registers" brings back its own listing, no third one.
+    ASSERT_TRUE(clickPanelItemWhenShown(panel, "Registers", 30, kChipName));
+    EXPECT_TRUE(waitFor([&] {
+        HWND active = reinterpret_cast<HWND>(
+            SendMessageA(FindWindowExA(frame, nullptr, "MDIClient", nullptr), WM_MDIGETACTIVE, 0, 0));
+        return active == listing;
+    }, 20));
+    EXPECT_TRUE(IsWindow(selection));
+
+    // Ctrl+C in the grid: the selected register's reference.
+    probegrid::click(grid, probegrid::rowNamed(probegrid::gridRows(grid, probeLog), "STATUS"));
+    ASSERT_TRUE(waitFor([&] {
+        return probegrid::selectedOf(rows = probegrid::gridRows(grid, probeLog)) == probegrid::Names{"STATUS"};
+    }, 20)) << probegrid::described(rows);
+    putClipboardText("nothing yet");
+    pressWithControl(frame, 'C');
+    EXPECT_TRUE(waitFor([&] { return clipboardRegisters().find("\"kvsim-status\"") != std::string::npos; }, 10))
+        << "clipboard: " << clipboardRegisters();
+
+    // The registers search box: Ctrl+V pastes into it.
+    HWND search = GetDlgItem(form, 18000);
+    HWND filter = GetDlgItem(form, 18002);
+    HWND categoriesFilter = GetDlgItem(form, 18011);
+    ASSERT_TRUE(focusBox(frame, search));
+    EXPECT_EQ(boxText(search), "");
+    putClipboardText("VERSION");
+    pressWithControl(frame, 'V');
+    EXPECT_TRUE(waitFor([&] { return boxText(search) == "VERSION"; }, 10)) << boxText(search);
+    // The registers filter box: its own selected text copied, then cut.
+    ASSERT_TRUE(focusBox(frame, filter));
+    SendMessageA(filter, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("IRQ"));
+    SendMessageA(filter, EM_SETSEL, 0, 2);
+    pressWithControl(frame, 'C');
+    EXPECT_TRUE(waitFor([&] { return clipboardText() == "IR"; }, 10)) << clipboardText();
+    SendMessageA(filter, EM_SETSEL, 0, -1);
+    pressWithControl(frame, 'X');
+    EXPECT_TRUE(waitFor([&] { return clipboardText() == "IRQ" && boxText(filter).empty(); }, 10))
+        << clipboardText() << " / " << boxText(filter);
+    // The categories filter box: Ctrl+C is the grid's copy of its selection, not the box's text.
+    SendMessageA(filter, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(""));
+    SendMessageA(search, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(""));
+    ASSERT_TRUE(focusBox(frame, categoriesFilter));
+    SendMessageA(categoriesFilter, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("Sta"));
+    SendMessageA(categoriesFilter, EM_SETSEL, 0, -1);
+    putClipboardText("nothing yet");
+    pressWithControl(frame, 'C');
+    ASSERT_TRUE(waitFor([&] { return clipboardRegisters().find("\"kvsim-status\"") != std::string::npos; }, 10))
+        << "clipboard: " << clipboardRegisters() << " / " << clipboardText();
+    EXPECT_NE(clipboardText(), "Sta");
+    SendMessageA(categoriesFilter, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(""));
+    kvtest::takeScreenshot(frame, "registertable/listing_keys_in_shipped_program");
+
     EXPECT_FALSE(app.program().window("#32770", nullptr)) << "no message box";
     EXPECT_TRUE(app.close());
 }

@@ -69,6 +69,28 @@ inline std::vector<std::string> probeAnswer(const char* kind, HWND window, const
     return {begin, end};
 }
 
+// The command id that the program binds by the name, as the probe reads it ("ids"); 0 when it
+// binds none or the probe does not answer.
+inline unsigned commandId(const std::string& probeLog, const std::string& name)
+{
+    HWND probe = FindWindowA("RegisterSheetProbe", nullptr);
+    if (!probe)
+        return 0;
+    static const char request[] = "ids";
+    COPYDATASTRUCT data{0, sizeof request - 1, const_cast<char*>(request)};
+    DWORD_PTR answer = 0;
+    SendMessageTimeoutA(probe, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data), SMTO_ABORTIFHUNG, 30000, &answer);
+    std::vector<std::string> lines;
+    std::ifstream file(probeLog);
+    for (std::string line; std::getline(file, line);)
+        lines.push_back(line);
+    const std::string prefix = "id " + name + " ";
+    for (auto line = lines.rbegin(); line != lines.rend(); ++line)
+        if (line->rfind(prefix, 0) == 0)
+            return static_cast<unsigned>(std::stoul(line->substr(prefix.size())));
+    return 0;
+}
+
 // Asks the probe of the program for the grid's rows; the log file is the probe's
 // (KV_REGISTERSHEET_PROBE_LOG). Empty when the probe does not answer.
 inline Rows gridRows(HWND grid, const std::string& probeLog)
