@@ -34,7 +34,7 @@ kv_retried_entries() {
   awk -v keep=12 '
     function close_block() { capturing = "" }
     /^ +Start +[0-9]+: / || /^[0-9]+% tests passed/ { close_block(); next }
-    /^([0-9]+\/[0-9]+ )? *Test +#[0-9]+: / {
+    /^ *([0-9]+\/[0-9]+ )? *Test +#[0-9]+: / {
       close_block()
       for (i = 1; i <= NF; i++) if ($i ~ /^#[0-9]+:$/) { name = $(i + 1); break }
       status = $0; sub(/^.* \.+ */, "", status); sub(/^\*\*\*/, "", status); gsub(/ +/, " ", status)

@@ -525,13 +525,16 @@ TEST(ListingInProgram, TheShippedListingsClipboardKeysAndItsSelectionInAWorkshee
     }, 30)) << "no second worksheet";
     HWND selectionForm = nullptr;
     ASSERT_TRUE(waitFor([&] { return (selectionForm = descendantWithId(selection, 18001)) != nullptr; }));
+    // The form's grid is made after the form itself.
     HWND selectionGrid = nullptr;
-    for (HWND child = GetWindow(selectionForm, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-        const int id = GetDlgCtrlID(child);
-        if (id < 18000 || id > 18011)
-            selectionGrid = child;
-    }
-    ASSERT_TRUE(selectionGrid);
+    ASSERT_TRUE(waitFor([&] {
+        for (HWND child = GetWindow(selectionForm, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+            const int id = GetDlgCtrlID(child);
+            if (id < 18000 || id > 18011)
+                selectionGrid = child;
+        }
+        return selectionGrid != nullptr;
+    })) << "no grid in the second worksheet";
     const auto registersIn = [](const probegrid::Rows& shown) {
         probegrid::Names names;
         for (const probegrid::GridRow& row : shown)
