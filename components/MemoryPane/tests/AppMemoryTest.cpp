@@ -21,6 +21,7 @@
 
 #include "PanelItems.h"
 #include "ProgramHarness.h"
+#include "guiprobe/Windows.h"
 #include "Screenshot.h"
 #include "kcl/ScopedCoInitialize.h"
 
@@ -89,20 +90,7 @@ void command(HWND window, int id)
     PostMessageA(window, WM_COMMAND, MAKEWPARAM(id, 0), 0);
 }
 
-std::string clipboardText()
-{
-    std::string text;
-    if (!OpenClipboard(nullptr))
-        return text;
-    if (HANDLE data = GetClipboardData(CF_TEXT)) {
-        if (const char* chars = static_cast<const char*>(GlobalLock(data))) {
-            text = chars;
-            GlobalUnlock(data);
-        }
-    }
-    CloseClipboard();
-    return text;
-}
+using guiprobe::clipboardText;
 
 // Sent, so that the command has run when this returns.
 void sendCommand(HWND window, int id)

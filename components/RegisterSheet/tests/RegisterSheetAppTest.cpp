@@ -17,6 +17,7 @@
 
 #include "PanelItems.h"
 #include "ProgramHarness.h"
+#include "guiprobe/Windows.h"
 #include "Screenshot.h"
 #include "clipboard/ClipboardFormats.h"
 #include "DialogAnswerer.h"
@@ -635,20 +636,7 @@ std::vector<std::string> recentDocuments(const ProgramFolders& folders)
 }
 
 // The clipboard's text and the register references of the registers' format, as the program left them.
-std::string clipboardText()
-{
-    std::string text;
-    if (!OpenClipboard(nullptr))
-        return text;
-    if (HANDLE data = GetClipboardData(CF_TEXT)) {
-        if (const char* chars = static_cast<const char*>(GlobalLock(data))) {
-            text = chars;
-            GlobalUnlock(data);
-        }
-    }
-    CloseClipboard();
-    return text;
-}
+using guiprobe::clipboardText;
 
 std::string clipboardRegisters()
 {

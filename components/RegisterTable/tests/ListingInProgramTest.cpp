@@ -25,6 +25,7 @@
 
 #include "PanelItems.h"
 #include "ProgramHarness.h"
+#include "guiprobe/Windows.h"
 #include "Screenshot.h"
 #include "probe/ProbeGrid.h"
 #include "kcl/ScopedCoInitialize.h"
@@ -381,20 +382,7 @@ TEST(ListingInProgram, TheShippedProgramsRegistersItemOpensTheListingThatReadsTh
 
 namespace {
 
-std::string clipboardText()
-{
-    std::string text;
-    if (!OpenClipboard(nullptr))
-        return text;
-    if (HANDLE data = GetClipboardData(CF_TEXT)) {
-        if (const char* chars = static_cast<const char*>(GlobalLock(data))) {
-            text = chars;
-            GlobalUnlock(data);
-        }
-    }
-    CloseClipboard();
-    return text;
-}
+using guiprobe::clipboardText;
 
 void putClipboardText(const std::string& text)
 {
