@@ -742,10 +742,21 @@ TEST(RegisterSheetShipped, OpenedDocumentKeepsRecentDocumentsHighlightsDumpsAndT
     EXPECT_TRUE(recentDocuments(app.folders()).empty()) << contentOf(app.folders().settingsFile());
 
     // Each file loaded goes to the front of the list.
+    // For a failure's message: the program's visible top-level windows and their texts.
+    const auto shownWindows = [&] {
+        std::string shown;
+        for (HWND window = nullptr; (window = FindWindowExA(nullptr, window, nullptr, nullptr)) != nullptr;) {
+            DWORD owner = 0;
+            GetWindowThreadProcessId(window, &owner);
+            if (owner == app.program().id() && IsWindowVisible(window))
+                shown += "\n  " + textsOf(window);
+        }
+        return shown;
+    };
     ASSERT_TRUE(openFile(second));
-    ASSERT_TRUE(waitFor([&] { return worksheetOf("second.csv") != nullptr; }, 60));
+    ASSERT_TRUE(waitFor([&] { return worksheetOf("second.csv") != nullptr; }, 60)) << "windows:" << shownWindows();
     ASSERT_TRUE(openFile(first));
-    ASSERT_TRUE(waitFor([&] { return worksheetOf("first.csv") != nullptr; }, 60));
+    ASSERT_TRUE(waitFor([&] { return worksheetOf("first.csv") != nullptr; }, 60)) << "windows:" << shownWindows();
     EXPECT_TRUE(waitFor([&] { return recentDocuments(app.folders()) == std::vector<std::string>{lowered(first), lowered(second)}; }, 20))
         << contentOf(app.folders().settingsFile());
 
