@@ -3,6 +3,8 @@
 #include <afxwin.h>
 
 #include <exception>
+#include <mutex>
+#include <set>
 #include <string>
 
 #include "CommandIds.h"
@@ -16,6 +18,53 @@
 using ErrorTexts::check;
 
 namespace {
+
+// A shell event fired on another thread (a document's load adds to the recent documents on its
+// worker), handed to the panel's thread: the panel's groups and items belong to its window's
+// thread, which may be painting them. The message's LPARAM is an event this process handed and
+// the panel has not taken yet; any other value is ignored.
+class HandedEvents {
+public:
+    static UINT message()
+    {
+        static const UINT id = RegisterWindowMessageA("KavrelWorkspaceHandedEvent");
+        return id;
+    }
+    bool post(HWND window, const ztk::auto_ptr<FrameCommon::Event>& event)
+    {
+        auto* handed = new ztk::auto_ptr<FrameCommon::Event>(event);
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_waiting.insert(handed);
+        if (PostMessageA(window, message(), 0, reinterpret_cast<LPARAM>(handed)))
+            return true;
+        m_waiting.erase(handed);
+        delete handed;
+        return false;
+    }
+    // Null for a value that is no waiting event.
+    ztk::auto_ptr<FrameCommon::Event> take(LPARAM value)
+    {
+        auto* handed = reinterpret_cast<ztk::auto_ptr<FrameCommon::Event>*>(value);
+        std::lock_guard<std::mutex> lock(m_lock);
+        if (!m_waiting.erase(handed))
+            return {};
+        const ztk::auto_ptr<FrameCommon::Event> event = *handed;
+        delete handed;
+        return event;
+    }
+
+private:
+    std::mutex m_lock;
+    std::set<ztk::auto_ptr<FrameCommon::Event>*> m_waiting;
+};
+
+// Never destroyed: a worker may fire while the program ends.
+HandedEvents& handedEvents()
+{
+    static HandedEvents* events = new HandedEvents;
+    return *events;
+}
+
 
 constexpr UINT kComponentIdLimit = TaskPanelIds::FirstProjectCommand;
 constexpr int kItemIconSize = 16;
@@ -176,8 +225,12 @@ bool AppTaskBar::onSize(UINT type, int cx, int cy)
     return true;
 }
 
-bool AppTaskBar::isMessageHandled(UINT message, WPARAM, LPARAM, LRESULT*)
+bool AppTaskBar::isMessageHandled(UINT message, WPARAM, LPARAM lParam, LRESULT*)
 {
+    if (message == HandedEvents::message()) {
+        onEvent(handedEvents().take(lParam));
+        return true;
+    }
     return message == WM_CONTEXTMENU;
 }
 
@@ -224,6 +277,11 @@ void AppTaskBar::onEvent(const ztk::auto_ptr<FrameCommon::Event>& event)
 {
     if (!event)
         return;
+    const HWND window = panel ? panel->GetSafeHwnd() : nullptr;
+    if (window && GetWindowThreadProcessId(window, nullptr) != GetCurrentThreadId()) {
+        handedEvents().post(window, event);
+        return;
+    }
     try {
         handleEvent(*event);
     } catch (...) {
