@@ -32,6 +32,22 @@ Lines fileMenuAfter(const Lines& lines, size_t mark)
     return entries;
 }
 
+// The File menu's entries of the last rebuild logged after the mark (each rebuild logs its
+// entries, then "menus rebuilt"); empty when none was.
+Lines lastFileMenuAfter(const Lines& lines, size_t mark)
+{
+    Lines entries, last;
+    for (size_t i = mark; i < lines.size(); ++i) {
+        if (lines[i] == "menus rebuilt") {
+            last = entries;
+            entries.clear();
+        } else if (lines[i].rfind("menu &File|", 0) == 0) {
+            entries.push_back(lines[i].substr(0, lines[i].rfind('|')));
+        }
+    }
+    return last;
+}
+
 } // namespace
 
 // The core server gone under a connected program (ended after a hang, as the harness does): the
@@ -49,14 +65,22 @@ TEST(AppKavrelOnBoard, AServerGoneUnderTheProjectLeavesTheShellAsWithoutAProject
               (Lines{"menu &File|Connection Settings...", "menu &File|Save Settings As...", "menu &File|Load Settings..."}));
 
     ASSERT_TRUE(killServer());
-    const size_t gone = app.log().size();
-    sendToFrame(frame, "menus");
-    ASSERT_TRUE(waitFor([&] {
-        const Lines lines = app.log();
-        return std::find(lines.begin() + gone, lines.end(), "menus rebuilt") != lines.end() || !app.program().running();
-    }, 60));
+    // The shell takes in the server's end on its own thread, after the events that tell it: a
+    // rebuild meanwhile can find the File menu without items, so the menus are asked again until
+    // they list it.
+    Lines fileMenu;
+    for (int attempt = 0; attempt < 10 && fileMenu.empty() && app.program().running(); ++attempt) {
+        const size_t asked = app.log().size();
+        sendToFrame(frame, "menus");
+        ASSERT_TRUE(waitFor([&] {
+            const Lines lines = app.log();
+            return std::find(lines.begin() + asked, lines.end(), "menus rebuilt") != lines.end() ||
+                   !app.program().running();
+        }, 60));
+        fileMenu = lastFileMenuAfter(app.log(), asked);
+    }
     ASSERT_TRUE(app.program().running()) << "the program ended (exit code " << app.program().exitCode() << ")";
-    EXPECT_EQ(fileMenuAfter(app.log(), gone), (Lines{"menu &File|Connection Settings...", "menu &File|Load Settings..."}));
+    EXPECT_EQ(fileMenu, (Lines{"menu &File|Connection Settings...", "menu &File|Load Settings..."}));
 
     // The workspace panel and the idle's command updates (Cancel asks the project) as well.
     sendToFrame(frame, "panel");
