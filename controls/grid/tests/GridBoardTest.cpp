@@ -568,6 +568,10 @@ TEST_F(GridOnBoard, AClickReadsAndPlusWritesTheSteppedValue)
 
 TEST_F(GridOnBoard, ContextMenusOfReadOnlyAndEditableGrids)
 {
+    // Nothing to paste: an earlier program of the session may have left registers on the clipboard.
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    CloseClipboard();
     grid->getTreeCtrl().selectEntry(Object(boardRows[2]), false, true);
     POINT point = rowPoint(boardRows[2]);
     ClientToScreen(treeWindow(), &point);
