@@ -181,6 +181,12 @@ bool findPanelItem(HWND panel, const std::string& tooltip, PanelItem& found, con
     return false;
 }
 
+bool panelItemShown(HWND panel, const std::string& tooltip, int seconds, const std::string& group)
+{
+    PanelItem shown;
+    return waitFor([&] { return findPanelItem(panel, tooltip, shown, group); }, seconds);
+}
+
 void clickPanelItem(HWND panel, const PanelItem& item)
 {
     const POINT at = item.centre();

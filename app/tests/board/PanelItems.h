@@ -28,6 +28,9 @@ std::vector<PanelItem> panelItems(HWND panel);
 // The first item of that tooltip (under the group, when one is named); false when the panel shows none.
 bool findPanelItem(HWND panel, const std::string& tooltip, PanelItem& found, const std::string& group = {});
 
+// Waits until the panel shows the item; false when it never shows.
+bool panelItemShown(HWND panel, const std::string& tooltip, int seconds = 60, const std::string& group = {});
+
 // The cursor on the item and a left click there, posted as the mouse gives it.
 void clickPanelItem(HWND panel, const PanelItem& item);
 

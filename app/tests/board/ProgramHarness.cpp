@@ -24,7 +24,8 @@ std::string programEnvironment(const ProgramFolders& folders)
     std::string environment;
     for (char** entry = _environ; *entry; ++entry) {
         const std::string text(*entry);
-        if (!startsWith(text, "PATH=") && !startsWith(text, "KAVREL_") && !startsWith(text, "KV_APPKAVREL"))
+        if (!startsWith(text, "PATH=") && !startsWith(text, "KAVREL_") && !startsWith(text, "KV_APPKAVREL") &&
+            !startsWith(text, "KV_GUI_PROBE_LOG="))
             environment += text + '\0';
     }
     const char* path = getenv("PATH");
@@ -32,6 +33,7 @@ std::string programEnvironment(const ProgramFolders& folders)
     environment += "KAVREL_APPDATA_FOLDER=" + folders.data() + '\0';
     environment += "KAVREL_APPTEMP_FOLDER=" + folders.temp() + '\0';
     environment += "KV_APPKAVREL_TEST_LOG=" + folders.log() + '\0';
+    environment += "KV_GUI_PROBE_LOG=" + folders.probeLog() + '\0';
     environment += '\0';
     return environment;
 }
@@ -53,16 +55,6 @@ private:
 };
 
 } // namespace
-
-bool waitFor(const std::function<bool()>& condition, int seconds)
-{
-    for (DWORD start = GetTickCount(); GetTickCount() - start < DWORD(seconds) * 1000;) {
-        if (condition())
-            return true;
-        Sleep(50);
-    }
-    return condition();
-}
 
 void pressWithControl(HWND topLevel, char key)
 {
@@ -122,23 +114,7 @@ unsigned menuCommand(const Lines& lines, const std::string& entry)
 
 HWND findChildWithText(HWND parent, const char* text)
 {
-    struct Search {
-        const char* text;
-        HWND found;
-    } search{text, nullptr};
-    EnumChildWindows(
-        parent,
-        [](HWND child, LPARAM param) -> BOOL {
-            auto* s = reinterpret_cast<Search*>(param);
-            char buffer[128] = {};
-            GetWindowTextA(child, buffer, sizeof buffer);
-            if (lstrcmpA(buffer, s->text) != 0)
-                return TRUE;
-            s->found = child;
-            return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found;
+    return guiprobe::descendantWhere(parent, [&](HWND child) { return guiprobe::titleOf(child) == text; });
 }
 
 // The window's own text and its children's, read without sending the window a message.
@@ -172,6 +148,11 @@ std::string textsOf(HWND window)
 Module testFrame()
 {
     return {"appkavrel_test_frame.zcm", "ShellFrame"};
+}
+
+Module guiProbe()
+{
+    return {guiprobe::kProbeFile, guiprobe::kProbeName};
 }
 
 ProgramFolders::ProgramFolders(const std::vector<Module>& modules)
@@ -268,14 +249,28 @@ DWORD Program::exitCode()
 
 HWND Program::window(const char* className, const char* title) const
 {
-    HWND found = nullptr;
-    while ((found = FindWindowExA(nullptr, found, className, title)) != nullptr) {
-        DWORD owner = 0;
-        GetWindowThreadProcessId(found, &owner);
-        if (owner == info.dwProcessId && IsWindowVisible(found))
-            return found;
-    }
-    return nullptr;
+    return guiprobe::processWindow(info.dwProcessId, className, title);
+}
+
+HWND Program::mainFrame(int seconds) const
+{
+    HWND frame = nullptr;
+    return waitFor(
+               [&] {
+                   frame = window(nullptr, nullptr);
+                   return frame && FindWindowExA(frame, nullptr, "MDIClient", nullptr) != nullptr;
+               },
+               seconds)
+               ? frame
+               : nullptr;
+}
+
+std::string Program::shownWindows() const
+{
+    std::string shown;
+    for (HWND window : guiprobe::processWindows(info.dwProcessId))
+        shown += "\n  " + guiprobe::classOf(window) + ": " + textsOf(window);
+    return shown.empty() ? " none" : shown;
 }
 
 void prepareBoardData(const ProgramFolders& folders, const SimulatedBoard& board, const Settings& settings,
@@ -305,11 +300,18 @@ void prepareBoardData(const ProgramFolders& folders, const SimulatedBoard& board
     }
 }
 
-BoardProgram::BoardProgram(const std::vector<Module>& modules, const Settings& settings)
+BoardProgram::BoardProgram(const std::vector<Module>& modules, const Settings& settings,
+                           const std::function<void(const std::string& appData)>& chipDatabase)
     : simulator(std::make_unique<SimulatedBoard>()), scratch(std::make_unique<ProgramFolders>(modules))
 {
-    prepareBoardData(*scratch, *simulator, settings);
+    prepareBoardData(*scratch, *simulator, settings, chipDatabase);
     running = std::make_unique<Program>(*scratch);
+    const Module shell = testFrame();
+    if (std::none_of(modules.begin(), modules.end(), [&](const Module& module) { return module.file == shell.file; })) {
+        if (!(frame = running->mainFrame()))
+            ADD_FAILURE() << "no main window with its MDI client";
+        return;
+    }
     if (!waitFor([&] { return (frame = running->window(nullptr, kFrameTitle)) != nullptr; }))
         ADD_FAILURE() << "no main window";
     if (!waitFor(
@@ -330,11 +332,37 @@ BoardProgram::BoardProgram(const ShippedProgram& shipped, const Settings& settin
 {
     prepareBoardData(*scratch, *simulator, settings, shipped.chipDatabase);
     running = std::make_unique<Program>(*scratch);
-    if (!waitFor([&] {
-            frame = running->window(nullptr, nullptr);
-            return frame && FindWindowExA(frame, nullptr, "MDIClient", nullptr) != nullptr;
-        }, 120))
+    if (!(frame = running->mainFrame(120)))
         ADD_FAILURE() << "no main window with its MDI client";
+}
+
+std::vector<LoggedPanelEntry> BoardProgram::loggedPanel() const
+{
+    static const char request[] = "panel";
+    COPYDATASTRUCT data{0, sizeof request - 1, const_cast<char*>(request)};
+    DWORD_PTR answer = 0;
+    SendMessageTimeoutA(frame, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data), SMTO_ABORTIFHUNG, 20000, &answer);
+    const Lines lines = log();
+    const auto begin = std::find(lines.rbegin(), lines.rend(), "panel begin").base();
+    std::vector<LoggedPanelEntry> entries;
+    // "group <id>|<caption>|<tooltip>" and "item <id>|<caption>|<tooltip>|<x>,<y>"
+    for (auto line = begin; line != lines.end() && *line != "panel end"; ++line) {
+        std::vector<std::string> parts;
+        std::stringstream fields(line->substr(line->find(' ') + 1));
+        for (std::string part; std::getline(fields, part, '|');)
+            parts.push_back(part);
+        if (parts.empty())
+            continue;
+        LoggedPanelEntry entry;
+        entry.group = line->rfind("group ", 0) == 0;
+        entry.id = static_cast<unsigned>(std::stoul(parts[0]));
+        entry.caption = parts.size() > 1 ? parts[1] : "";
+        entry.tooltip = parts.size() > 2 ? parts[2] : "";
+        if (parts.size() > 3)
+            entry.centre = {std::stol(parts[3]), std::stol(parts[3].substr(parts[3].find(',') + 1))};
+        entries.push_back(entry);
+    }
+    return entries;
 }
 
 bool BoardProgram::close()
@@ -343,6 +371,13 @@ bool BoardProgram::close()
     if (!running->running())
         return false;
     PostMessageA(frame, WM_CLOSE, 0, 0);
+    if (!closeAnswer.empty())
+        waitFor([&] {
+            if (HWND box = running->window("#32770", nullptr))
+                if (HWND button = findChildWithText(box, closeAnswer.c_str()))
+                    PostMessageA(button, BM_CLICK, 0, 0);
+            return !running->running();
+        }, 60);
     const bool ended = running->exitCode() == 0;
     return serverLeft(60) && ended;
 }
@@ -350,7 +385,7 @@ bool BoardProgram::close()
 BoardProgram::~BoardProgram()
 {
     if (!closed && running && running->running())
-        EXPECT_TRUE(close()) << "AppKavrel.exe ends and CKavrel.exe leaves";
+        EXPECT_TRUE(close()) << "AppKavrel.exe ends and CKavrel.exe leaves; windows left:" << running->shownWindows();
     running.reset();
     // A server the program left behind would keep the test's output pipe open.
     if (!serverLeft(60))

@@ -14,13 +14,15 @@
 
 #include "BoardFixture.h"
 #include "cmn/testing/TempFolder.h"
+#include "guiprobe/Probe.h"
+#include "guiprobe/Windows.h"
 
 namespace appkavreltest {
 
 using Lines = std::vector<std::string>;
 
 // Polls the condition every 50 ms until it holds or the time is up; the last answer.
-bool waitFor(const std::function<bool()>& condition, int seconds = 60);
+using guiprobe::waitFor;
 
 // The folder of the running test program, where the build puts every program and module.
 std::string binFolder();
@@ -47,6 +49,8 @@ struct Module {
 
 // The test main frame (tests/frame/ShellFrameModule.cpp) under the name "ShellFrame".
 Module testFrame();
+// The GUI probe (tools/guiprobe): BoardProgram::probe() asks it.
+Module guiProbe();
 
 // The program as the build ships it: AppKavrel.exe, the shipped start-up profile "AppKavrel.ini"
 // and every module it names, copied from the bin folder; modules a test adds (its probe) are
@@ -77,6 +81,9 @@ public:
     std::string settingsFile() const { return data() + "\\KavrelApp\\Settings.xml"; }
     std::string defaultSettingsFile() const { return data() + "\\KavrelApp\\DefaultSettings.kv7-cfg"; }
     std::string sharedLog() const { return data() + "\\SharedClasses.log"; }
+    // Where the GUI probe logs its answers (KV_GUI_PROBE_LOG); not in the temporary folder, which
+    // the program empties when it starts.
+    std::string probeLog() const { return folder.file("guiprobe.log"); }
 
 private:
     cmn::testing::TempFolder folder;
@@ -99,6 +106,12 @@ public:
     DWORD id() const { return info.dwProcessId; }
     // A visible top-level window of the program with the class and title (null: any).
     HWND window(const char* className, const char* title) const;
+    // The program's main frame, a visible window with an MDI client, once it is there within the
+    // seconds; null otherwise.
+    HWND mainFrame(int seconds = 60) const;
+    // The program's visible top-level windows, "class: texts" each on a line of its own, for
+    // failure messages.
+    std::string shownWindows() const;
 
 private:
     PROCESS_INFORMATION info{};
@@ -117,6 +130,16 @@ void prepareBoardData(const ProgramFolders& folders, const SimulatedBoard& board
 // The window of the test main frame.
 inline constexpr const char* kFrameTitle = "Kavrel test shell";
 
+// An entry of the workspace panel as the test frame logs it on request: a group, or an item of
+// the group above it with its centre in the panel's client area.
+struct LoggedPanelEntry {
+    bool group = false;
+    unsigned id = 0;
+    std::string caption;
+    std::string tooltip;
+    POINT centre{};
+};
+
 // The GUI board harness: boardsim.exe with the fixture chip, the chip database in the program's
 // data folder, the chip's project saved as the default settings file (CKavrel.exe, out of
 // process, started with that data folder), then AppKavrel.exe with the modules. The
@@ -125,8 +148,12 @@ inline constexpr const char* kFrameTitle = "Kavrel test shell";
 // destructor closes the program and waits until CKavrel.exe has left.
 class BoardProgram {
 public:
-    // settings: (name, value) pairs the program finds in its Settings.xml at start.
-    explicit BoardProgram(const std::vector<Module>& modules = {testFrame()}, const Settings& settings = {});
+    // settings: (name, value) pairs the program finds in its Settings.xml at start; chipDatabase,
+    // when given, edits the chip database's folder before the settings file is made from it.
+    // Without the test frame among the modules (the MDI shell's main frame instead), the
+    // constructor returns once the main window with its MDI client is there.
+    explicit BoardProgram(const std::vector<Module>& modules = {testFrame()}, const Settings& settings = {},
+                          const std::function<void(const std::string& appData)>& chipDatabase = {});
     // The shipped program (the MDI shell's main frame; no test frame, so no log): the constructor
     // returns once the main window with its MDI client is there; the project connects at the
     // first idle, which the workspace panel shows.
@@ -140,10 +167,19 @@ public:
     uint16_t controlPort() const { return simulator->controlPort(); }
     const ProgramFolders& folders() const { return *scratch; }
     Program& program() { return *running; }
+    const Program& program() const { return *running; }
     // The test frame's log lines so far.
     Lines log() const { return linesOf(scratch->log()); }
+    // The workspace panel's groups and items, top to bottom, as the test frame logs them.
+    std::vector<LoggedPanelEntry> loggedPanel() const;
+    // The GUI probe of the program (loaded as guiProbe()).
+    guiprobe::Probe probe() const { return guiprobe::Probe(scratch->probeLog()); }
     // WM_CLOSE to the main window; true when the program ended with code 0 and CKavrel.exe left.
+    // A message box the program shows meanwhile (a document asking to be saved) is answered with
+    // its button of the caption closeAnswering gave; without one the box stays and the close
+    // fails.
     bool close();
+    void closeAnswering(std::string button) { closeAnswer = std::move(button); }
 
 private:
     std::unique_ptr<SimulatedBoard> simulator;
@@ -151,6 +187,7 @@ private:
     std::unique_ptr<Program> running;
     HWND frame = nullptr;
     bool closed = false;
+    std::string closeAnswer;
 };
 
 } // namespace appkavreltest

@@ -9,7 +9,9 @@
 // "menu <popup>|<caption>|<id>", "toolbar <name>|<id>", "notify <code>", "event <type>",
 // "addBar <id> <name> dock <side> share <share> height <height>", "queryClose <name> <answer>",
 // "shutdown <name> <answer>", "destroyed", "openDocument <path> <addToProject>" (it serves a
-// recording document manager, 1397). A copy named "badinit..." refuses to initialise.
+// recording document manager, 1397). A copy named "badinit..." refuses to initialise. It serves
+// the MDI shell's worksheet interface (0xA00015) too: each worksheet opens in a top-level frame
+// window of its own (WorksheetShell.cpp).
 // WM_COPYDATA texts sent to the frame: "panel" logs the workspace task panel ("panel begin",
 // "group <id>|<caption>|<tooltip>", "item <id>|<caption>|<tooltip>|<x>,<y>" with the item's
 // centre in the panel's client area and line breaks as "\n", "panel end"); "menus" builds the
@@ -35,6 +37,8 @@
 #include "Zfw/Mfc/Interfaces.h"
 #include "stingray.h"
 #include "taskpanel.h"
+
+#include "WorksheetShell.h"
 
 namespace {
 
@@ -404,6 +408,8 @@ public:
             return new EventLog;
         case Zfw::IDocManager::ID:
             return new DocManager;
+        case Mdx::IMdiShell::ID:
+            return testframe::newWorksheetShell();
         default:
             return nullptr;
         }

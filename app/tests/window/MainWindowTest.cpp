@@ -22,6 +22,7 @@
 #include "guiprobe/Probe.h"
 
 using namespace appkavreltest;
+using guiprobe::worksheetsEndingWith;
 
 namespace {
 
@@ -80,13 +81,7 @@ std::string joined(const Lines& lines)
 
 HWND popupOf(DWORD process)
 {
-    for (HWND window = nullptr; (window = FindWindowExA(nullptr, window, "#32768", nullptr)) != nullptr;) {
-        DWORD owner = 0;
-        GetWindowThreadProcessId(window, &owner);
-        if (owner == process && IsWindowVisible(window))
-            return window;
-    }
-    return nullptr;
+    return guiprobe::processWindow(process, "#32768", nullptr);
 }
 
 // "<text>|<checked>" of the open popup's entries ("-" for a separator).
@@ -176,36 +171,16 @@ void pressWithCtrl(HWND frame, WORD key)
     SendInput(4, inputs, sizeof(INPUT));
 }
 
-std::vector<HWND> worksheetsEndingWith(HWND frame, const std::string& suffix)
-{
-    std::vector<HWND> found;
-    HWND client = FindWindowExA(frame, nullptr, "MDIClient", nullptr);
-    for (HWND child = client ? GetWindow(client, GW_CHILD) : nullptr; child; child = GetWindow(child, GW_HWNDNEXT)) {
-        char title[256] = {};
-        GetWindowTextA(child, title, sizeof title);
-        const std::string text(title);
-        if (text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0)
-            found.push_back(child);
-    }
-    return found;
-}
-
 } // namespace
 
 TEST(AppKavrelMainWindow, ToolbarRowsListMenuMenuKeysAcceleratorsAndAMaximisedWorksheet)
 {
-    std::string probeLog;
-    ShippedProgram shipped{{{"GuiProbe.zcm", "GuiProbe"}}};
-    shipped.chipDatabase = [&](const std::string& appData) {
-        probeLog = appData + "\\guiprobe.log";
-        _putenv_s("KV_GUI_PROBE_LOG", probeLog.c_str());
-    };
-    BoardProgram app(shipped, {{"DontShowNews", "true"}});
+    BoardProgram app(ShippedProgram{{guiProbe()}}, {{"DontShowNews", "true"}});
     HWND frame = app.mainWindow();
     ASSERT_TRUE(frame) << "no main frame";
-    const guiprobe::Probe probe(probeLog);
+    const guiprobe::Probe probe = app.probe();
     const DWORD process = app.program().id();
-    ASSERT_TRUE(waitFor([&] { return FindWindowA("KavrelGuiProbe", nullptr) != nullptr; }, 30)) << "no probe";
+    ASSERT_TRUE(probe.present()) << "no probe";
     HWND panel = workspacePanel(frame);
     ASSERT_TRUE(panel);
     PanelItem console;

@@ -30,32 +30,8 @@ namespace {
 
 constexpr DWORD kOpen = 1;
 
-std::string classOf(HWND window)
-{
-    char name[128] = {};
-    GetClassNameA(window, name, sizeof name);
-    return name;
-}
-
-HWND descendantOfClass(HWND parent, const char* className)
-{
-    struct Search {
-        const char* name;
-        HWND found;
-    } search{className, nullptr};
-    EnumChildWindows(
-        parent,
-        [](HWND child, LPARAM param) -> BOOL {
-            auto* s = reinterpret_cast<Search*>(param);
-            if (classOf(child) == s->name) {
-                s->found = child;
-                return FALSE;
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
+using guiprobe::classOf;
+using guiprobe::descendantOfClass;
 
 std::vector<HWND> childrenWithId(HWND parent, int id)
 {
@@ -181,19 +157,6 @@ IKV_TransactionPtr transactionIn(const IKV_ProjectPtr& project, const char* name
     return transaction;
 }
 
-// The program's visible top-level windows, "class 'title' (texts)", for a failure's message.
-std::string windowsOf(DWORD processId)
-{
-    std::string listed;
-    for (HWND window = nullptr; (window = FindWindowExA(nullptr, window, nullptr, nullptr)) != nullptr;) {
-        DWORD owner = 0;
-        GetWindowThreadProcessId(window, &owner);
-        if (owner == processId && IsWindowVisible(window))
-            listed += "\n  " + classOf(window) + ": " + textsOf(window);
-    }
-    return listed.empty() ? " none" : listed;
-}
-
 std::string settingIn(const std::string& xml, const std::string& name)
 {
     const std::string key = "name=\"" + name + "\" value=\"";
@@ -276,7 +239,7 @@ void runProgram(bool transactions)
     HWND box = nullptr;
     ASSERT_TRUE(waitFor([&] { return (box = program.window("#32770", "Update available")) != nullptr; }, 90))
         << "no update dialog; running " << program.running() << ", update requests " << update.requests()
-        << ", windows:" << windowsOf(program.id()) << "\nsettings: " << contentOf(folders.settingsFile());
+        << ", windows:" << program.shownWindows() << "\nsettings: " << contentOf(folders.settingsFile());
     EXPECT_TRUE(findChildWithText(box, "Version 7.5 of Kavrel is available at:"));
     EXPECT_TRUE(findChildWithText(box, "Currently installed version of Kavrel is 7.4."));
     EXPECT_TRUE(findChildWithText(box, "https://www.halvex.com/kavrel"));
@@ -287,11 +250,8 @@ void runProgram(bool transactions)
     EXPECT_EQ(settingIn(contentOf(folders.settingsFile()), "UpdateVersion"), "7.5.0.0");
 
     // The main window, connected, with the workspace and the status bar.
-    HWND frame = nullptr;
-    ASSERT_TRUE(waitFor([&] {
-        frame = program.window(nullptr, nullptr);
-        return frame && FindWindowExA(frame, nullptr, "MDIClient", nullptr);
-    }));
+    HWND frame = program.mainFrame();
+    ASSERT_TRUE(frame);
     const kcl::ScopedCoInitialize com(COINIT_APARTMENTTHREADED);
     IKV_ProjectPtr project;
     ASSERT_TRUE(waitFor([&] { return (project = programProject()) != nullptr; }, 90)) << "the default project is not connected";
@@ -429,7 +389,7 @@ TEST(AppKavrel, ACurrentProgramListsItsOutdatedChipDatabaseAndTheBoxSilencesIt)
 
     HWND box = nullptr;
     ASSERT_TRUE(waitFor([&] { return (box = program.window("#32770", "Kavrel database update")) != nullptr; }, 90))
-        << "no database update dialog; update requests " << update.requests() << ", windows:" << windowsOf(program.id());
+        << "no database update dialog; update requests " << update.requests() << ", windows:" << program.shownWindows();
     EXPECT_FALSE(program.window("#32770", "Update available")) << "the program is current";
     HWND edit = GetDlgItem(box, 1004);
     ASSERT_TRUE(edit);
@@ -467,11 +427,8 @@ TEST(AppKavrel, ACurrentProgramListsItsOutdatedChipDatabaseAndTheBoxSilencesIt)
     EXPECT_EQ(settingIn(contentOf(folders.settingsFile()), "DbKvSim"), "2");
     EXPECT_EQ(settingIn(contentOf(folders.settingsFile()), "UpdateVersion"), "7.4.0.0");
 
-    HWND frame = nullptr;
-    ASSERT_TRUE(waitFor([&] {
-        frame = program.window(nullptr, nullptr);
-        return frame && FindWindowExA(frame, nullptr, "MDIClient", nullptr);
-    }));
+    HWND frame = program.mainFrame();
+    ASSERT_TRUE(frame);
     PostMessageA(frame, WM_COMMAND, ID_APP_EXIT, 0);
     EXPECT_EQ(program.exitCode(), 0u);
     EXPECT_TRUE(serverLeft(60)) << "CKavrel.exe did not leave";
@@ -500,16 +457,13 @@ TEST(AppKavrel, AnUnreadablePublishedVersionEndsTheCheckInAnErrorBox)
         ASSERT_TRUE(waitFor([&] {
             box = program.window("#32770", nullptr);
             return box && findChildWithText(box, c.shown);
-        }, 90)) << "no error box; update requests " << update.requests() << ", windows:" << windowsOf(program.id());
+        }, 90)) << "no error box; update requests " << update.requests() << ", windows:" << program.shownWindows();
         EXPECT_TRUE(GetDlgItem(box, IDOK));
         EXPECT_FALSE(GetDlgItem(box, IDCANCEL));
         PostMessageA(GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
         EXPECT_TRUE(waitFor([&] { return !IsWindow(box); }, 20));
-        HWND frame = nullptr;
-        ASSERT_TRUE(waitFor([&] {
-            frame = program.window(nullptr, nullptr);
-            return frame && FindWindowExA(frame, nullptr, "MDIClient", nullptr);
-        }));
+        HWND frame = program.mainFrame();
+        ASSERT_TRUE(frame);
         PostMessageA(frame, WM_COMMAND, ID_APP_EXIT, 0);
         EXPECT_EQ(program.exitCode(), 0u);
         EXPECT_TRUE(serverLeft(60)) << "CKavrel.exe did not leave";

@@ -8,20 +8,18 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstdlib>
-#include <cstring>
 #include <fstream>
-#include <memory>
 #include <stdexcept>
 #include <string>
-#include <vector>
 
 #include "PanelItems.h"
 #include "ProgramHarness.h"
 #include "Screenshot.h"
 
 using namespace appkavreltest;
+using guiprobe::descendant;
+using guiprobe::textOf;
+using guiprobe::worksheetsTitled;
 
 namespace {
 
@@ -50,55 +48,6 @@ void addConsoleToChipDatabase(const std::string& appData)
     std::ofstream(path, std::ios::binary) << xml;
 }
 
-struct WindowSearch {
-    int id;
-    const char* text;
-    HWND found = nullptr;
-};
-
-BOOL CALLBACK matchWindow(HWND window, LPARAM param)
-{
-    auto* search = reinterpret_cast<WindowSearch*>(param);
-    if (search->id && GetDlgCtrlID(window) != search->id)
-        return TRUE;
-    search->found = window;
-    return FALSE;
-}
-
-HWND descendant(HWND parent, int id)
-{
-    WindowSearch search{id, nullptr};
-    EnumChildWindows(parent, matchWindow, reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
-
-std::string textOf(HWND window)
-{
-    DWORD_PTR length = 0;
-    if (!SendMessageTimeoutA(window, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 10000, &length))
-        return {};
-    std::string text(length + 1, '\0');
-    DWORD_PTR copied = 0;
-    SendMessageTimeoutA(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()), SMTO_ABORTIFHUNG,
-                        10000, &copied);
-    text.resize(copied);
-    return text;
-}
-
-// The MDI children of the frame with the title.
-std::vector<HWND> worksheets(HWND frame, const std::string& title)
-{
-    std::vector<HWND> found;
-    HWND client = FindWindowExA(frame, nullptr, "MDIClient", nullptr);
-    for (HWND child = client ? GetWindow(client, GW_CHILD) : nullptr; child; child = GetWindow(child, GW_HWNDNEXT)) {
-        char text[256] = {};
-        GetWindowTextA(child, text, sizeof text);
-        if (std::string(text) == title)
-            found.push_back(child);
-    }
-    return found;
-}
-
 } // namespace
 
 TEST(ConsoleApp, ThePanelsConsoleItemOpensTheChipsConsoleWhereTypedLinesReadAndWriteTheBoard)
@@ -113,11 +62,11 @@ TEST(ConsoleApp, ThePanelsConsoleItemOpensTheChipsConsoleWhereTypedLinesReadAndW
     for (int click = 0; click < 2; ++click) {
         ASSERT_TRUE(clickPanelItemWhenShown(panel, kConsoleCaption, 120, kChipName))
             << "no console item under the chip: " << describedPanel(panel);
-        ASSERT_TRUE(waitFor([&] { return worksheets(app.mainWindow(), title).size() == 1; }))
+        ASSERT_TRUE(waitFor([&] { return worksheetsTitled(app.mainWindow(), title).size() == 1; }))
             << "no console worksheet";
     }
-    EXPECT_FALSE(waitFor([&] { return worksheets(app.mainWindow(), title).size() > 1; }, 2)) << "a second console";
-    HWND worksheet = worksheets(app.mainWindow(), title).at(0);
+    EXPECT_FALSE(waitFor([&] { return worksheetsTitled(app.mainWindow(), title).size() > 1; }, 2)) << "a second console";
+    HWND worksheet = worksheetsTitled(app.mainWindow(), title).at(0);
     HWND input = nullptr;
     HWND output = nullptr;
     ASSERT_TRUE(waitFor([&] {
@@ -127,11 +76,7 @@ TEST(ConsoleApp, ThePanelsConsoleItemOpensTheChipsConsoleWhereTypedLinesReadAndW
     }));
     HWND field = GetWindow(input, GW_CHILD);
     ASSERT_TRUE(field);
-    const auto type = [&](const std::string& line) {
-        for (char c : line)
-            PostMessageA(field, WM_CHAR, static_cast<unsigned char>(c), 1);
-        PostMessageA(field, WM_KEYDOWN, VK_RETURN, 1);
-    };
+    const auto type = [&](const std::string& line) { guiprobe::type(field, line, true); };
 
     // The chip prints "ok" ahead of its next answer; the typed register read shows both, in order.
     app.board().query("chip set 37 100 12 34");
@@ -155,6 +100,6 @@ TEST(ConsoleApp, ThePanelsConsoleItemOpensTheChipsConsoleWhereTypedLinesReadAndW
     EXPECT_FALSE(app.program().window("#32770", nullptr)) << "no message box";
 
     PostMessageA(worksheet, WM_CLOSE, 0, 0);
-    EXPECT_TRUE(waitFor([&] { return worksheets(app.mainWindow(), title).empty(); }));
+    EXPECT_TRUE(waitFor([&] { return worksheetsTitled(app.mainWindow(), title).empty(); }));
     EXPECT_TRUE(app.close());
 }

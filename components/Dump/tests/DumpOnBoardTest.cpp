@@ -1,5 +1,5 @@
-// AppKavrel.exe on the simulated board (the GUI board harness) with Dump.zcm and a stand-in of
-// the MDI shell's worksheet interface: the task panel offers "Dump" for the connected project,
+// AppKavrel.exe on the simulated board (the GUI board harness) with Dump.zcm beside the test
+// frame, which serves the MDI shell's worksheet interface, and the GUI probe: the task panel offers "Dump" for the connected project,
 // its click opens the options dialog and then the Dump View; a device id read through
 // CKavrel.exe shows as sent and received hex lines of the real dispatchers, the sent bytes those
 // the board received; Clear; the options dialog, driven by posted messages, hides received
@@ -12,6 +12,7 @@
 
 #include "CKavrel7Pointers.h"
 #include "KavrelUtil/ObjectModel.h"
+#include "PanelItems.h"
 #include "ProgramHarness.h"
 #include "Screenshot.h"
 
@@ -31,56 +32,6 @@ constexpr UINT kEditId = 202;
 constexpr UINT kWrapperId = 1923;
 constexpr UINT kDispatcherListId = 205;
 constexpr UINT kFilterListId = 208;
-
-struct PanelItem {
-    unsigned id = 0;
-    std::string caption;
-    POINT centre{};
-};
-
-std::vector<PanelItem> panelItems(BoardProgram& app)
-{
-    static const char request[] = "panel";
-    COPYDATASTRUCT data{0, sizeof request - 1, const_cast<char*>(request)};
-    DWORD_PTR answer = 0;
-    SendMessageTimeoutA(app.mainWindow(), WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data), SMTO_ABORTIFHUNG, 20000,
-                        &answer);
-    const Lines lines = app.log();
-    const auto begin = std::find(lines.rbegin(), lines.rend(), "panel begin").base();
-    std::vector<PanelItem> items;
-    for (auto line = begin; line != lines.end() && *line != "panel end"; ++line) {
-        if (line->rfind("item ", 0) != 0)
-            continue;
-        std::vector<std::string> parts;
-        std::stringstream fields(line->substr(5));
-        for (std::string part; std::getline(fields, part, '|');)
-            parts.push_back(part);
-        if (parts.size() < 4)
-            continue;
-        PanelItem item;
-        item.id = std::stoul(parts[0]);
-        item.caption = parts[1];
-        item.centre = {std::stol(parts[3]), std::stol(parts[3].substr(parts[3].find(',') + 1))};
-        items.push_back(item);
-    }
-    return items;
-}
-
-BOOL CALLBACK panelWindow(HWND window, LPARAM found)
-{
-    if (GetDlgCtrlID(window) != 1234)
-        return TRUE;
-    *reinterpret_cast<HWND*>(found) = window;
-    return FALSE;
-}
-
-void click(HWND panel, const POINT& at)
-{
-    const LPARAM where = MAKELPARAM(at.x, at.y);
-    PostMessageA(panel, WM_MOUSEMOVE, 0, where);
-    PostMessageA(panel, WM_LBUTTONDOWN, MK_LBUTTON, where);
-    PostMessageA(panel, WM_LBUTTONUP, 0, where);
-}
 
 // A list view of the program, read and changed through memory in the program's process.
 class RemoteList {
@@ -132,19 +83,6 @@ private:
     char* memory = nullptr;
 };
 
-std::string windowText(HWND window)
-{
-    DWORD_PTR length = 0;
-    if (!SendMessageTimeoutA(window, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 10000, &length))
-        return {};
-    std::string text(length + 1, '\0');
-    DWORD_PTR copied = 0;
-    SendMessageTimeoutA(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()), SMTO_ABORTIFHUNG,
-                        10000, &copied);
-    text.resize(copied);
-    return text;
-}
-
 std::vector<std::string> textLines(const std::string& text)
 {
     std::vector<std::string> lines;
@@ -182,11 +120,6 @@ std::string normalised(std::string bytes)
         out += word + " ";
     }
     return out;
-}
-
-UINT idOf(HWND frame, const char* name)
-{
-    return static_cast<UINT>(reinterpret_cast<UINT_PTR>(GetPropA(frame, name)));
 }
 
 // The program's project in CKavrel.exe and a device id read through its chip.
@@ -294,24 +227,22 @@ public:
 TEST(DumpOnBoard, TheDumpViewShowsTheLiveTransfersOfTheConnectedProject)
 {
     const ComApartment apartment;
-    BoardProgram app({testFrame(), {"dumptest_shell.zcm", "DumpTestShell"}, {"Dump.zcm", "Dump"}});
+    BoardProgram app({testFrame(), {"Dump.zcm", "Dump"}, guiProbe()});
     ASSERT_TRUE(app.mainWindow());
     ASSERT_TRUE(CopyFileA((binFolder() + "\\dump.ini").c_str(), (app.folders().program() + "\\modules\\dump.ini").c_str(),
                           FALSE));
-    HWND panel = nullptr;
-    EnumChildWindows(app.mainWindow(), panelWindow, reinterpret_cast<LPARAM>(&panel));
+    HWND panel = workspacePanel(app.mainWindow());
     ASSERT_TRUE(panel);
 
     // "Dump" is a link of the connected project.
-    std::vector<PanelItem> items;
-    const PanelItem* dump = nullptr;
+    LoggedPanelEntry dump;
     ASSERT_TRUE(waitFor([&] {
-        items = panelItems(app);
-        const auto found = std::find_if(items.begin(), items.end(), [](const PanelItem& item) { return item.caption == "Dump"; });
-        dump = found == items.end() ? nullptr : &*found;
-        return dump != nullptr;
+        for (const LoggedPanelEntry& entry : app.loggedPanel())
+            if (!entry.group && entry.caption == "Dump")
+                dump = entry;
+        return !dump.caption.empty();
     }, 30));
-    click(panel, dump->centre);
+    guiprobe::click(panel, dump.centre);
 
     // The set-up dialog: every connected dispatcher checked, and all three directions.
     HWND options = nullptr;
@@ -352,7 +283,7 @@ TEST(DumpOnBoard, TheDumpViewShowsTheLiveTransfersOfTheConnectedProject)
     std::vector<std::string> lines;
     std::string sentBy;
     ASSERT_TRUE(waitFor([&] {
-        lines = textLines(windowText(edit));
+        lines = textLines(guiprobe::textOf(edit));
         for (size_t n = 0; n < names.size(); ++n) {
             char prefix[8];
             snprintf(prefix, sizeof prefix, "%02u", static_cast<unsigned>(n));
@@ -360,7 +291,7 @@ TEST(DumpOnBoard, TheDumpViewShowsTheLiveTransfersOfTheConnectedProject)
                 sentBy = prefix;
         }
         return !sentBy.empty();
-    }, 30)) << windowText(edit) << "\nboard received: " << received << "\ndispatchers: " << [&] {
+    }, 30)) << guiprobe::textOf(edit) << "\nboard received: " << received << "\ndispatchers: " << [&] {
         std::string all;
         for (const std::string& name : names)
             all += name + "; ";
@@ -373,15 +304,15 @@ TEST(DumpOnBoard, TheDumpViewShowsTheLiveTransfersOfTheConnectedProject)
     EXPECT_NE(kvtest::takeScreenshot(frame, "dump/board-live"), "");
 
     // Clear, by the command.
-    const UINT clear = idOf(frame, "MID_DUMP_CLEAR");
+    const UINT clear = app.probe().commandId("MID_DUMP_CLEAR");
     ASSERT_NE(clear, 0u);
     PostMessageA(frame, WM_COMMAND, clear, 0);
-    ASSERT_TRUE(waitFor([&] { return windowText(edit).empty(); }, 20));
+    ASSERT_TRUE(waitFor([&] { return guiprobe::textOf(edit).empty(); }, 20));
 
     // The options again, by the posted message: without "Receive (<)" a read shows its sent
     // line and no received one. The choice applies once the dialog has gone; a read made before
     // that is cleared and made again.
-    const UINT openOptions = idOf(frame, "MID_DUMP_OPEN_OPTIONDLG");
+    const UINT openOptions = app.probe().commandId("MID_DUMP_OPEN_OPTIONDLG");
     ASSERT_NE(openOptions, 0u);
     PostMessageA(view, openOptions, 0, 0);
     ASSERT_TRUE(waitFor([&] { return (options = app.program().window("#32770", "Options")) != nullptr; }, 30));
@@ -394,9 +325,9 @@ TEST(DumpOnBoard, TheDumpViewShowsTheLiveTransfersOfTheConnectedProject)
     std::string after;
     EXPECT_TRUE(waitFor([&] {
         PostMessageA(frame, WM_COMMAND, clear, 0);
-        if (!waitFor([&] { return windowText(edit).empty(); }, 20) || core.readDeviceId() != kChipName)
+        if (!waitFor([&] { return guiprobe::textOf(edit).empty(); }, 20) || core.readDeviceId() != kChipName)
             return false;
-        if (!waitFor([&] { return bytesOf(textLines(after = windowText(edit)), sentBy, '>') != ""; }, 20))
+        if (!waitFor([&] { return bytesOf(textLines(after = guiprobe::textOf(edit)), sentBy, '>') != ""; }, 20))
             return false;
         return after.find('<') == std::string::npos;
     }, 60)) << after;

@@ -1,5 +1,5 @@
 // The memory viewer in the program as shipped: AppKavrel.exe with the modules of its shipped
-// "AppKavrel.ini" and the test's probe module (tests/probe) after them, CKavrel.exe and the
+// "AppKavrel.ini" and the GUI probe after them, CKavrel.exe and the
 // simulated board, whose chip has a "MemoryAccessor" over the simulator's RAM. The chip's memory
 // item of the workspace panel, clicked, opens the worksheet; the test types into it with posted
 // messages, reads what it shows through its copy command and checks the chip's RAM through the
@@ -11,10 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstdio>
-#include <cstring>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -23,7 +22,6 @@
 #include "ProgramHarness.h"
 #include "guiprobe/Windows.h"
 #include "Screenshot.h"
-#include "kcl/ScopedCoInitialize.h"
 
 using namespace appkavreltest;
 
@@ -43,59 +41,15 @@ constexpr int kOffsetEdit = 2021;
 constexpr int kSizeEdit = 2022;
 constexpr int kStatusLine = 2029;
 
-struct WindowSearch {
-    int id;
-    const char* text;
-    HWND found = nullptr;
-};
-
-BOOL CALLBACK matchWindow(HWND window, LPARAM param)
-{
-    auto* search = reinterpret_cast<WindowSearch*>(param);
-    if (search->id && GetDlgCtrlID(window) != search->id)
-        return TRUE;
-    if (search->text) {
-        char text[256] = {};
-        GetWindowTextA(window, text, sizeof text);
-        if (std::string(text) != search->text)
-            return TRUE;
-    }
-    search->found = window;
-    return FALSE;
-}
-
-HWND descendant(HWND parent, int id, const char* text = nullptr)
-{
-    WindowSearch search{id, text};
-    EnumChildWindows(parent, matchWindow, reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
-
-std::string textOf(HWND window)
-{
-    char text[512] = {};
-    SendMessageTimeoutA(window, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 10000,
-                        nullptr);
-    return text;
-}
-
-void setText(HWND window, const std::string& text)
-{
-    SendMessageTimeoutA(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()), SMTO_ABORTIFHUNG, 10000,
-                        nullptr);
-}
+using guiprobe::clipboardText;
+using guiprobe::descendant;
+using guiprobe::sendCommand;
+using guiprobe::setText;
+using guiprobe::textOf;
 
 void command(HWND window, int id)
 {
-    PostMessageA(window, WM_COMMAND, MAKEWPARAM(id, 0), 0);
-}
-
-using guiprobe::clipboardText;
-
-// Sent, so that the command has run when this returns.
-void sendCommand(HWND window, int id)
-{
-    SendMessageTimeoutA(window, WM_COMMAND, MAKEWPARAM(id, 0), 0, SMTO_ABORTIFHUNG, 20000, nullptr);
+    guiprobe::postCommand(window, static_cast<unsigned>(id));
 }
 
 // The hex editor's lines as its copy command gives them, the whole range selected.
@@ -154,88 +108,19 @@ std::vector<unsigned char> ramBytes(SimulatedBoard& board, unsigned address, uns
 }
 
 // AppKavrel.exe as shipped, with the probe, on the fixture board.
-class MemoryProgram {
+class MemoryProgram : public BoardProgram {
 public:
-    MemoryProgram() : folders(ShippedProgram{{{"memorypane_probe.zcm", "MemoryProbe"}}})
-    {
-        waitForServerToLeave();
-        _putenv_s("KAVREL_APPDATA_FOLDER", folders.data().c_str());
-        _putenv_s("KV_MEMORYPANE_PROBE_LOG", probeLog().c_str());
-        writeChipDatabase(folders.data(), board.dataPort());
-        CreateDirectoryA((folders.data() + "\\KavrelApp").c_str(), nullptr);
-        {
-            const kcl::ScopedCoInitialize com(COINIT_APARTMENTTHREADED);
-            writeSettingsFile(folders.defaultSettingsFile());
-        }
-        program = std::make_unique<Program>(folders);
-    }
-    ~MemoryProgram()
-    {
-        if (program->running() && frame) {
-            PostMessageA(frame, WM_CLOSE, 0, 0);
-            const DWORD code = program->exitCode();
-            HWND box = program->window("#32770", nullptr);
-            EXPECT_EQ(code, 0u) << "a box of the program: " << (box ? textOf(box) + " " + textOf(descendant(box, 0xFFFF)) : "none");
-        }
-        program.reset();
-        EXPECT_TRUE(serverLeft(60)) << "CKavrel.exe did not leave";
-    }
-
-    std::string probeLog() const { return folders.temp() + "\\probe.log"; }
-
-    // The main frame: the program's visible window with an MDI client.
-    bool findFrame()
-    {
-        return waitFor([&] {
-            frame = program->window(nullptr, nullptr);
-            return frame && (client = FindWindowExA(frame, nullptr, "MDIClient", nullptr)) != nullptr;
-        });
-    }
-
-    // Lines the probe logs for a request, from its start line to its end line.
-    Lines ask(const char* request, const char* first, const char* last, WPARAM parameter = 0)
-    {
-        HWND probe = FindWindowA("MemoryPaneProbe", nullptr);
-        COPYDATASTRUCT data{0, static_cast<DWORD>(std::strlen(request)), const_cast<char*>(request)};
-        DWORD_PTR answer = 0;
-        SendMessageTimeoutA(probe, WM_COPYDATA, parameter, reinterpret_cast<LPARAM>(&data), SMTO_ABORTIFHUNG, 20000,
-                            &answer);
-        const Lines lines = linesOf(probeLog());
-        auto begin = std::find(lines.rbegin(), lines.rend(), first).base();
-        if (!first[0])
-            begin = lines.begin();
-        Lines asked;
-        for (auto line = begin; line != lines.end() && *line != last; ++line)
-            asked.push_back(*line);
-        return asked;
-    }
-
-    unsigned id(const char* name)
-    {
-        for (const std::string& line : ask("ids", "", "ids end"))
-            if (line.rfind(std::string("id ") + name + " ", 0) == 0)
-                return static_cast<unsigned>(std::stoul(line.substr(line.rfind(' ') + 1)));
-        return 0;
-    }
+    MemoryProgram() : BoardProgram(ShippedProgram{{guiProbe()}}) {}
 
     // The MDI children titled like the memory worksheet.
-    std::vector<HWND> worksheets(const char* title)
+    std::vector<HWND> worksheets(const char* title) const
     {
         std::vector<HWND> found;
-        for (HWND child = GetWindow(client, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-            char text[256] = {};
-            GetWindowTextA(child, text, sizeof text);
-            if (std::string(text).find(title) != std::string::npos)
+        for (HWND child : guiprobe::mdiChildren(mainWindow()))
+            if (guiprobe::titleOf(child).find(title) != std::string::npos)
                 found.push_back(child);
-        }
         return found;
     }
-
-    SimulatedBoard board;
-    ProgramFolders folders;
-    std::unique_ptr<Program> program;
-    HWND frame = nullptr;
-    HWND client = nullptr;
 };
 
 std::string joined(const Lines& lines)
@@ -251,13 +136,15 @@ std::string joined(const Lines& lines)
 TEST(MemoryPaneApp, TaskPanelWorksheetEditsUploadAndDownloadOnTheSimulatedChip)
 {
     MemoryProgram app;
-    ASSERT_TRUE(app.findFrame()) << "no main frame";
+    ASSERT_TRUE(app.mainWindow()) << "no main frame";
+    HWND frame = app.mainWindow();
+    const guiprobe::Probe probe = app.probe();
 
     // The shell lists the connected chip's accessor once, and the panel shows its command under
     // the chip; a click opens one worksheet, a second click the same one.
     Lines listed;
     ASSERT_TRUE(waitFor([&] {
-        listed = app.ask("memory", "memory begin", "memory end");
+        listed = probe.ask("memory");
         return std::find(listed.begin(), listed.end(), std::string("command ") + kMemoryCommand) != listed.end();
     })) << joined(listed);
     // The chip's second accessor never connects: it is there, but no command is listed for it.
@@ -266,10 +153,10 @@ TEST(MemoryPaneApp, TaskPanelWorksheetEditsUploadAndDownloadOnTheSimulatedChip)
     EXPECT_EQ(std::count_if(listed.begin(), listed.end(), [](const std::string& line) { return line.rfind("command Memory", 0) == 0; }), 1)
         << joined(listed);
     const std::string title = kMemoryCommand;
-    HWND panel = workspacePanel(app.frame);
+    HWND panel = workspacePanel(frame);
     ASSERT_TRUE(panel) << "no workspace panel";
-    app.board.query("ram-set 37 0 de ad be ef");
-    const unsigned long before = std::stoul(app.board.query("pipe total"));
+    app.board().query("ram-set 37 0 de ad be ef");
+    const unsigned long before = std::stoul(app.board().query("pipe total"));
     for (int click = 0; click < 2; ++click) {
         ASSERT_TRUE(clickPanelItemWhenShown(panel, kMemoryCommand, 60, kChipName))
             << "no memory item under the chip: " << describedPanel(panel);
@@ -291,10 +178,10 @@ TEST(MemoryPaneApp, TaskPanelWorksheetEditsUploadAndDownloadOnTheSimulatedChip)
     std::string first;
     EXPECT_TRUE(waitFor([&] { return (first = copiedLine(shownLines(editor), 0)).find("de ad be ef") != std::string::npos; }))
         << first;
-    EXPECT_GT(std::stoul(app.board.query("pipe total")), before) << "the page's read put nothing on the wire";
+    EXPECT_GT(std::stoul(app.board().query("pipe total")), before) << "the page's read put nothing on the wire";
 
     // An address typed into the box and Enter, then Refresh: the page shows the chip's bytes.
-    app.board.query("ram-set 37 1230 4b 61 76 72 65 6c 21 00 10 20 30 40 50 60 70 80");
+    app.board().query("ram-set 37 1230 4b 61 76 72 65 6c 21 00 10 20 30 40 50 60 70 80");
     setText(addressBox, "0x1230");
     HWND addressEdit = GetWindow(addressBox, GW_CHILD);
     ASSERT_TRUE(addressEdit);
@@ -306,14 +193,14 @@ TEST(MemoryPaneApp, TaskPanelWorksheetEditsUploadAndDownloadOnTheSimulatedChip)
         return line.find("4b 61 76 72 65 6c 21 00") != std::string::npos;
     })) << line;
     EXPECT_NE(line.find("10 20 30 40 50 60 70 80"), std::string::npos) << line;
-    EXPECT_FALSE(kvtest::takeScreenshot(app.frame, "memorypane/worksheet").empty());
+    EXPECT_FALSE(kvtest::takeScreenshot(frame, "memorypane/worksheet").empty());
 
     // Write Immediately on: two digits typed at the caret (the range's first byte, where the
     // view put it) change the chip at once.
-    app.board.query("ram-set 37 0 11 22 33");
+    app.board().query("ram-set 37 0 11 22 33");
     PostMessageA(editor, WM_CHAR, 'a', 1);
     PostMessageA(editor, WM_CHAR, '5', 1);
-    EXPECT_TRUE(waitFor([&] { return ramBytes(app.board, 0, 1) == std::vector<unsigned char>{0xA5}; }, 30));
+    EXPECT_TRUE(waitFor([&] { return ramBytes(app.board(), 0, 1) == std::vector<unsigned char>{0xA5}; }, 30));
 
     // Off: what is typed stays pending until Write Data.
     PostMessageA(descendant(view, kWriteImmediatelyId), BM_CLICK, 0, 0);
@@ -323,16 +210,16 @@ TEST(MemoryPaneApp, TaskPanelWorksheetEditsUploadAndDownloadOnTheSimulatedChip)
         PostMessageA(editor, WM_CHAR, typed, 1);
     ASSERT_TRUE(waitFor([&] { return copiedLine(shownLines(editor), 0).find("a5 3c d4") != std::string::npos; }))
         << copiedLine(shownLines(editor), 0);
-    EXPECT_EQ(ramBytes(app.board, 1, 2), (std::vector<unsigned char>{0x22, 0x33}));
+    EXPECT_EQ(ramBytes(app.board(), 1, 2), (std::vector<unsigned char>{0x22, 0x33}));
     PostMessageA(writeData, BM_CLICK, 0, 0);
-    EXPECT_TRUE(waitFor([&] { return ramBytes(app.board, 1, 2) == std::vector<unsigned char>{0x3C, 0xD4}; }, 30));
+    EXPECT_TRUE(waitFor([&] { return ramBytes(app.board(), 1, 2) == std::vector<unsigned char>{0x3C, 0xD4}; }, 30));
     PostMessageA(descendant(view, kWriteImmediatelyId), BM_CLICK, 0, 0);
     ASSERT_TRUE(waitFor([&] { return IsWindowEnabled(writeData) == FALSE; }));
 
     // Cancel while the chip takes the page's read slowly. Typing moved the page to the caret at
     // 0: back to 0x1230 and Refresh. The page's last line changed on the chip first, so when it
     // shows the new bytes, the page has been read and no transfer is left before the pipe is paced.
-    app.board.query("ram-set 37 13c0 9a 9b 9c 9d");
+    app.board().query("ram-set 37 13c0 9a 9b 9c 9d");
     setText(addressBox, "0x1230");
     PostMessageA(addressEdit, WM_KEYDOWN, VK_RETURN, 1);
     PostMessageA(descendant(view, kRefreshId), BM_CLICK, 0, 0);
@@ -343,8 +230,8 @@ TEST(MemoryPaneApp, TaskPanelWorksheetEditsUploadAndDownloadOnTheSimulatedChip)
                copiedLine(lines, 0x1230).find("4b 61 76 72 65 6c 21 00") != std::string::npos;
     })) << line;
     // The bytes one read of the page sends to the board, from a Refresh of its own.
-    const auto total = [&] { return std::stoul(app.board.query("pipe total")); };
-    app.board.query("ram-set 37 13c0 9e 9f");
+    const auto total = [&] { return std::stoul(app.board().query("pipe total")); };
+    app.board().query("ram-set 37 13c0 9e 9f");
     unsigned long sent = total();
     sendCommand(view, kRefreshId);
     ASSERT_TRUE(waitFor([&] { return copiedLine(shownLines(editor), 0x13c0).find("9e 9f 9c 9d") != std::string::npos; }));
@@ -352,31 +239,23 @@ TEST(MemoryPaneApp, TaskPanelWorksheetEditsUploadAndDownloadOnTheSimulatedChip)
     ASSERT_GT(request, 1u);
 
     // Paced, the board takes that request byte by byte; the cancel comes after its first byte.
-    const unsigned cancel = app.id("MID_ACTIVE_TASK_CANCEL_CANCEL");
+    const unsigned cancel = probe.commandId("MID_ACTIVE_TASK_CANCEL_CANCEL");
     ASSERT_TRUE(cancel);
-    app.board.query("pipe rate 5");
+    app.board().query("pipe rate 5");
     sent = total();
     sendCommand(view, kRefreshId);
     ASSERT_TRUE(waitFor([&] { return total() > sent; }));
     line = copiedLine(shownLines(editor), 0x1230);
     EXPECT_NE(line.find("?? ?? ??"), std::string::npos) << "the read ended before the cancel: " << line;
-    // The probe replies before it asks the core (see the probe): its answer is complete once a
-    // new end line is logged.
+    // The open transactions, as the probe reads them in the program.
     const auto openTransactions = [&] {
-        const auto ends = [&] {
-            const Lines lines = linesOf(app.probeLog());
-            return std::count(lines.begin(), lines.end(), std::string("transactions end"));
-        };
-        const auto before = ends();
-        app.ask("transactions", "transactions begin", "transactions end");
-        Lines open;
-        if (!waitFor([&] { return ends() > before; }, 20))
+        const std::optional<Lines> answer = probe.answer("transactions");
+        if (!answer)
             return Lines{"no answer"};
-        const Lines lines = linesOf(app.probeLog());
-        for (auto line = std::find(lines.rbegin(), lines.rend(), "transactions begin").base();
-             line != lines.end() && *line != "transactions end"; ++line)
-            if (line->rfind("transaction 1 ", 0) == 0 || *line == "failed")
-                open.push_back(*line);
+        Lines open;
+        for (const std::string& line : *answer)
+            if (line.rfind("transaction 1 ", 0) == 0 || line == "failed")
+                open.push_back(line);
         return open;
     };
     // The page's read is the one transaction open, named after it ("Reading 416 Bytes at ...").
@@ -403,11 +282,11 @@ TEST(MemoryPaneApp, TaskPanelWorksheetEditsUploadAndDownloadOnTheSimulatedChip)
         }
         return GetTickCount() - since > 600; // three of the pace's byte times
     }));
-    EXPECT_FALSE(kvtest::takeScreenshot(app.frame, "memorypane/cancelled").empty());
+    EXPECT_FALSE(kvtest::takeScreenshot(frame, "memorypane/cancelled").empty());
     std::printf("note: the page after the cancel: %s\n", copiedLine(shownLines(editor), 0x1230).c_str());
-    app.board.query("pipe rate 0");
+    app.board().query("pipe rate 0");
     // Then the chip changes, and Refresh shows its new bytes, never the cancelled read's answer.
-    app.board.query("ram-set 37 1230 c0 ff ee");
+    app.board().query("ram-set 37 1230 c0 ff ee");
     PostMessageA(descendant(view, kRefreshId), BM_CLICK, 0, 0);
     EXPECT_TRUE(waitFor([&] {
         line = copiedLine(shownLines(editor), 0x1230);
@@ -418,15 +297,15 @@ TEST(MemoryPaneApp, TaskPanelWorksheetEditsUploadAndDownloadOnTheSimulatedChip)
 
     // Upload: a HEX file with data at 0x100 and a hole, offset 0x1000, lands at 0x1100 and
     // leaves the hole's bytes alone.
-    app.board.query("ram-set 37 1100 ee ee ee ee ee ee ee ee");
-    const std::string image = app.folders.temp() + "\\image.hex";
+    app.board().query("ram-set 37 1100 ee ee ee ee ee ee ee ee");
+    const std::string image = app.folders().temp() + "\\image.hex";
     std::ofstream(image, std::ios::binary) << ":040100001122334451\r\n:0201060055663C\r\n:00000001FF\r\n";
-    const unsigned upload = app.id("MID_MEMORY_UPLOAD");
-    const unsigned download = app.id("MID_MEMORY_DOWNLOAD");
+    const unsigned upload = probe.commandId("MID_MEMORY_UPLOAD");
+    const unsigned download = probe.commandId("MID_MEMORY_DOWNLOAD");
     ASSERT_TRUE(upload && download);
     command(view, static_cast<int>(upload));
     HWND dialog = nullptr;
-    ASSERT_TRUE(waitFor([&] { return (dialog = app.program->window("#32770", "Upload file to memory")) != nullptr; }));
+    ASSERT_TRUE(waitFor([&] { return (dialog = app.program().window("#32770", "Upload file to memory")) != nullptr; }));
     HWND start = GetDlgItem(dialog, IDOK);
     EXPECT_EQ(textOf(start), "Upload");
     EXPECT_FALSE(IsWindowEnabled(start));
@@ -438,15 +317,15 @@ TEST(MemoryPaneApp, TaskPanelWorksheetEditsUploadAndDownloadOnTheSimulatedChip)
     PostMessageA(start, BM_CLICK, 0, 0);
     EXPECT_TRUE(waitFor([&] { return textOf(GetDlgItem(dialog, kStatusLine)) == "Upload succeeded."; }))
         << textOf(GetDlgItem(dialog, kStatusLine));
-    EXPECT_EQ(ramBytes(app.board, 0x1100, 8),
+    EXPECT_EQ(ramBytes(app.board(), 0x1100, 8),
               (std::vector<unsigned char>{0x11, 0x22, 0x33, 0x44, 0xEE, 0xEE, 0x55, 0x66}));
     PostMessageA(GetDlgItem(dialog, IDCANCEL), BM_CLICK, 0, 0);
     ASSERT_TRUE(waitFor([&] { return !IsWindow(dialog); }));
 
     // Download of a range: the file holds the chip's bytes.
-    const std::string saved = app.folders.temp() + "\\range.bin";
+    const std::string saved = app.folders().temp() + "\\range.bin";
     command(view, static_cast<int>(download));
-    ASSERT_TRUE(waitFor([&] { return (dialog = app.program->window("#32770", "Download memory to file")) != nullptr; }));
+    ASSERT_TRUE(waitFor([&] { return (dialog = app.program().window("#32770", "Download memory to file")) != nullptr; }));
     start = GetDlgItem(dialog, IDOK);
     setText(GetDlgItem(dialog, kPathEdit), saved);
     setText(GetDlgItem(dialog, kOffsetEdit), "0x1100");
@@ -455,11 +334,11 @@ TEST(MemoryPaneApp, TaskPanelWorksheetEditsUploadAndDownloadOnTheSimulatedChip)
     PostMessageA(start, BM_CLICK, 0, 0);
     EXPECT_TRUE(waitFor([&] { return textOf(GetDlgItem(dialog, kStatusLine)) == "Download succeeded."; }))
         << textOf(GetDlgItem(dialog, kStatusLine));
-    EXPECT_EQ(fileBytes(saved), ramBytes(app.board, 0x1100, 0x140));
+    EXPECT_EQ(fileBytes(saved), ramBytes(app.board(), 0x1100, 0x140));
 
     // Stop while the chip does not answer: the download ends as cancelled, without a message.
-    app.board.query("pipe hold on");
-    const std::string stopped = app.folders.temp() + "\\stopped.bin";
+    app.board().query("pipe hold on");
+    const std::string stopped = app.folders().temp() + "\\stopped.bin";
     setText(GetDlgItem(dialog, kPathEdit), stopped);
     ASSERT_TRUE(waitFor([&] { return IsWindowEnabled(start) != FALSE; }));
     PostMessageA(start, BM_CLICK, 0, 0);
@@ -468,7 +347,7 @@ TEST(MemoryPaneApp, TaskPanelWorksheetEditsUploadAndDownloadOnTheSimulatedChip)
     PostMessageA(stop, BM_CLICK, 0, 0);
     EXPECT_TRUE(waitFor([&] { return textOf(GetDlgItem(dialog, kStatusLine)) == "Download canceled."; }))
         << textOf(GetDlgItem(dialog, kStatusLine));
-    app.board.query("pipe hold off");
+    app.board().query("pipe hold off");
     EXPECT_EQ(textOf(stop), "Close");
     EXPECT_FALSE(exists(stopped));
     PostMessageA(stop, BM_CLICK, 0, 0);
@@ -482,7 +361,7 @@ TEST(MemoryPaneApp, TaskPanelWorksheetEditsUploadAndDownloadOnTheSimulatedChip)
     ASSERT_TRUE(clickPanelItemWhenShown(panel, "Connect", 30)) << describedPanel(panel);
     ASSERT_TRUE(clickPanelItemWhenShown(panel, kMemoryCommand, 60, kChipName)) << describedPanel(panel);
     EXPECT_TRUE(waitFor([&] { return app.worksheets(title.c_str()).size() == 1; }));
-    app.board.query("ram-set 37 1230 5e 11");
+    app.board().query("ram-set 37 1230 5e 11");
     sent = total();
     PostMessageA(descendant(view, kRefreshId), BM_CLICK, 0, 0);
     EXPECT_TRUE(waitFor([&] { return copiedLine(shownLines(editor), 0x1230).find("5e 11 ee") != std::string::npos; }, 30))
@@ -494,38 +373,38 @@ TEST(MemoryPaneApp, TaskPanelWorksheetEditsUploadAndDownloadOnTheSimulatedChip)
     // Refresh reads the chip.
     ASSERT_TRUE(clickPanelItemWhenShown(panel, "save current connection settings to file", 30)) << describedPanel(panel);
     HWND question = nullptr;
-    ASSERT_TRUE(waitFor([&] { return (question = app.program->window("#32770", "Save Current Settings")) != nullptr; }, 30));
+    ASSERT_TRUE(waitFor([&] { return (question = app.program().window("#32770", "Save Current Settings")) != nullptr; }, 30));
     PostMessageA(GetDlgItem(question, IDYES), BM_CLICK, 0, 0);
     HWND saving = nullptr;
-    ASSERT_TRUE(waitFor([&] { return (saving = app.program->window("#32770", "Save Connection Configuration")) != nullptr; }, 30));
+    ASSERT_TRUE(waitFor([&] { return (saving = app.program().window("#32770", "Save Connection Configuration")) != nullptr; }, 30));
     EXPECT_TRUE(waitFor([&] { return !findPanelItem(panel, kMemoryCommand, shown); }, 30)) << describedPanel(panel);
     HWND savedName = fileNameBox(saving);
     ASSERT_TRUE(savedName) << textsOf(saving);
-    setText(savedName, app.folders.temp() + "\\saved.kv7-cfg");
+    setText(savedName, app.folders().temp() + "\\saved.kv7-cfg");
     PostMessageA(GetDlgItem(saving, IDOK), BM_CLICK, 0, 0);
     EXPECT_TRUE(waitFor([&] { return !IsWindow(saving); }, 30));
     ASSERT_TRUE(clickPanelItemWhenShown(panel, kMemoryCommand, 60, kChipName)) << describedPanel(panel);
-    app.board.query("ram-set 37 1230 77 66");
+    app.board().query("ram-set 37 1230 77 66");
     sent = total();
     PostMessageA(descendant(view, kRefreshId), BM_CLICK, 0, 0);
     EXPECT_TRUE(waitFor([&] { return copiedLine(shownLines(editor), 0x1230).find("77 66 ee") != std::string::npos; }, 30))
         << copiedLine(shownLines(editor), 0x1230);
     EXPECT_GT(total(), sent) << "Refresh put nothing on the wire after the save";
-    EXPECT_TRUE(exists(app.folders.temp() + "\\saved.kv7-cfg"));
+    EXPECT_TRUE(exists(app.folders().temp() + "\\saved.kv7-cfg"));
 
     // Load Settings of a copy of the project: the worksheet closes with the old project, the
     // loaded one's chip offers its memory, and its worksheet reads the chip.
-    const std::string copy = app.folders.temp() + "\\board.kv7-cfg";
-    ASSERT_TRUE(CopyFileA(app.folders.defaultSettingsFile().c_str(), copy.c_str(), FALSE));
+    const std::string copy = app.folders().temp() + "\\board.kv7-cfg";
+    ASSERT_TRUE(CopyFileA(app.folders().defaultSettingsFile().c_str(), copy.c_str(), FALSE));
     ASSERT_TRUE(clickPanelItemWhenShown(panel, "load connection from settings file", 30)) << describedPanel(panel);
     HWND picker = nullptr;
-    ASSERT_TRUE(waitFor([&] { return (picker = app.program->window("#32770", nullptr)) != nullptr; }, 30));
+    ASSERT_TRUE(waitFor([&] { return (picker = app.program().window("#32770", nullptr)) != nullptr; }, 30));
     HWND name = fileNameBox(picker);
     ASSERT_TRUE(name) << textsOf(picker);
     setText(name, copy);
     PostMessageA(GetDlgItem(picker, IDOK), BM_CLICK, 0, 0);
     EXPECT_TRUE(waitFor([&] { return app.worksheets(title.c_str()).empty(); }, 60)) << "the worksheet stays";
-    app.board.query("ram-set 37 0 c4 c5 c6");
+    app.board().query("ram-set 37 0 c4 c5 c6");
     ASSERT_TRUE(clickPanelItemWhenShown(panel, kMemoryCommand, 90, kChipName)) << describedPanel(panel);
     ASSERT_TRUE(waitFor([&] { return app.worksheets(title.c_str()).size() == 1; })) << "no worksheet after the load";
     worksheet = app.worksheets(title.c_str()).at(0);
@@ -533,8 +412,8 @@ TEST(MemoryPaneApp, TaskPanelWorksheetEditsUploadAndDownloadOnTheSimulatedChip)
     editor = descendant(view, kHexEditorId);
     EXPECT_TRUE(waitFor([&] { return (first = copiedLine(shownLines(editor), 0)).find("c4 c5 c6") != std::string::npos; }, 30))
         << first;
-    EXPECT_FALSE(kvtest::takeScreenshot(app.frame, "memorypane/after-load").empty());
-    EXPECT_FALSE(app.program->window("#32770", nullptr)) << "a box: " << textsOf(app.program->window("#32770", nullptr));
+    EXPECT_FALSE(kvtest::takeScreenshot(frame, "memorypane/after-load").empty());
+    EXPECT_FALSE(app.program().window("#32770", nullptr)) << "a box: " << textsOf(app.program().window("#32770", nullptr));
 
     // Closing the worksheet, then the program.
     PostMessageA(worksheet, WM_CLOSE, 0, 0);

@@ -1,5 +1,5 @@
 // Older and foreign register files in the real program: AppKavrel.exe with the MDI shell, the
-// document manager, RegisterSheet.zcm and the probe on the board harness, a chip of the test's
+// document manager, RegisterSheet.zcm and the GUI probe on the board harness, a chip of the test's
 // own in the chip database beside the board's. "Import Document..." posted to the main frame
 // shows the convert dialog; a ".kvd" source typed in asks for a chip; Cancel converts nothing;
 // the board's chip chosen by key converts the file (screenshot) and the CSV it wrote opens. A
@@ -15,7 +15,7 @@
 #include "ProgramDialogs.h"
 #include "ProgramHarness.h"
 #include "Screenshot.h"
-#include "probe/ProbeGrid.h"
+#include "guiprobe/Grid.h"
 
 #include "cmn/testing/TempFolder.h"
 #include "kcl/ScopedCoInitialize.h"
@@ -29,8 +29,14 @@
 #include <vector>
 
 using namespace appkavreltest;
-using namespace probegrid;
 using namespace programdialogs;
+using guiprobe::ComboItems;
+using guiprobe::ListEntry;
+using guiprobe::Names;
+using guiprobe::Rows;
+using guiprobe::described;
+using guiprobe::namesOf;
+using guiprobe::savedOf;
 
 namespace {
 
@@ -52,20 +58,6 @@ const char* const kImportChip = R"(<?xml version="1.0" encoding="utf-8"?>
 </database>
 )";
 
-unsigned probedId(const std::string& log, const char* name)
-{
-    HWND probe = nullptr;
-    waitFor([&] { return (probe = FindWindowA("RegisterSheetProbe", nullptr)) != nullptr; }, 30);
-    const char request[] = "ids";
-    COPYDATASTRUCT data{0, static_cast<DWORD>(std::strlen(request)), const_cast<char*>(request)};
-    DWORD_PTR answer = 0;
-    SendMessageTimeoutA(probe, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data), SMTO_ABORTIFHUNG, 30000, &answer);
-    for (const std::string& line : linesOf(log))
-        if (line.rfind(std::string("id ") + name + " ", 0) == 0)
-            return static_cast<unsigned>(std::stoul(line.substr(line.rfind(' ') + 1)));
-    return 0;
-}
-
 std::string joined(const Texts& texts)
 {
     std::string text;
@@ -78,8 +70,7 @@ std::string joined(const Texts& texts)
 std::vector<HWND> registerGrids(HWND frame)
 {
     std::vector<HWND> grids;
-    HWND client = FindWindowExA(frame, nullptr, "MDIClient", nullptr);
-    for (HWND child = client ? GetWindow(client, GW_CHILD) : nullptr; child; child = GetWindow(child, GW_HWNDNEXT))
+    for (HWND child : guiprobe::mdiChildren(frame))
         if (HWND grid = descendant(descendant(descendant(child, kWrapperId), kViewId), kGridId))
             grids.push_back(grid);
     return grids;
@@ -94,7 +85,7 @@ HWND mapGridOf(HWND box)
 // The in-place combo box of the row with the name, opened by a click on its second cell (the
 // grid opens its editor after a pause); null until it is shown with its edit (the window is
 // found before its children are made).
-HWND openCombo(HWND grid, const std::string& row, const std::string& probeLog)
+HWND openCombo(HWND grid, const std::string& row, const guiprobe::Probe& probe)
 {
     HWND combo = nullptr;
     const auto shown = [&] {
@@ -103,7 +94,7 @@ HWND openCombo(HWND grid, const std::string& row, const std::string& probeLog)
     };
     for (int attempt = 0; attempt < 3 && !combo; ++attempt) {
         RECT cell{};
-        for (const ListEntry& entry : listEntries(grid, probeLog))
+        for (const ListEntry& entry : probe.list(grid))
             if (entry.name == row)
                 cell = entry.cell;
         if (cell.bottom <= cell.top)
@@ -132,44 +123,26 @@ void typeKeys(HWND window, const std::string& text)
         pressKey(window, LOBYTE(VkKeyScanA(c)));
 }
 
-struct ImportProgram {
+// The program with the MDI shell, the document manager, the register documents and the probe on
+// the fixture board, a chip of the test's own in the chip database beside the board's.
+struct ImportProgram : BoardProgram {
     ImportProgram()
+        : BoardProgram({{"MdiShell.zcm", "MdiShell"}, {"DocKeeper.zcm", "DocKeeper"}, {"RegisterSheet.zcm", "RegisterSheet"},
+                        guiProbe()},
+                       {},
+                       [](const std::string& appData) {
+                           std::ofstream(appData + "\\Repository\\import.xml", std::ios::binary) << kImportChip;
+                       }),
+          frame(mainWindow())
     {
-        waitForServerToLeave();
-        _putenv_s("KAVREL_APPDATA_FOLDER", folders.data().c_str());
-        _putenv_s("KV_REGISTERSHEET_PROBE_LOG", probeLog.c_str());
-        writeChipDatabase(folders.data(), board.dataPort());
-        std::ofstream(folders.data() + "\\Repository\\import.xml", std::ios::binary) << kImportChip;
-        CreateDirectoryA((folders.data() + "\\KavrelApp").c_str(), nullptr);
-        {
-            const kcl::ScopedCoInitialize com(COINIT_APARTMENTTHREADED);
-            writeSettingsFile(folders.defaultSettingsFile());
-        }
-        program = std::make_unique<Program>(folders);
-    }
-    ~ImportProgram()
-    {
-        if (frame) {
-            PostMessageA(frame, WM_CLOSE, 0, 0);
-            EXPECT_EQ(program->exitCode(), 0u);
-        }
-        program.reset();
-        EXPECT_TRUE(serverLeft(60)) << "CKavrel.exe did not leave";
     }
 
-    ComboItems combo(HWND window) const { return comboItems(window, probeLog); }
+    ComboItems combo(HWND window) const { return probe().combo(window); }
     // Not the program's temporary folder: the program empties that one when it starts.
     std::string document(const std::string& name) const { return documents.file(name); }
 
-    ProgramFolders folders{{{"MdiShell.zcm", "MdiShell"},
-                            {"DocKeeper.zcm", "DocKeeper"},
-                            {"RegisterSheet.zcm", "RegisterSheet"},
-                            {"registersheet_probe.zcm", "SheetProbe"}}};
-    SimulatedBoard board;
     cmn::testing::TempFolder documents;
-    const std::string probeLog = folders.temp() + "\\probe.log";
-    std::unique_ptr<Program> program;
-    HWND frame = nullptr;
+    HWND frame;
 };
 
 // Keys typed into the combo box's edit as a keyboard sends them (the program's message loop
@@ -209,10 +182,12 @@ TEST(RegisterSheetApp, ImportedAndForeignDocumentsOpenOnTheBoardsChip)
     const std::string source = app.document("old.kvd");
     std::ofstream(source, std::ios::binary) << "DUMMY 000 CTRL 1234 RW ABCD\r\nDUMMY 000 STATUS 20 RW 5A\r\n";
     const std::string target = app.document("converted.csv");
-    Program& program = *app.program;
-    ASSERT_TRUE(waitFor([&] { return (app.frame = program.window(nullptr, nullptr)) != nullptr; })) << "no main frame";
-    const unsigned import = probedId(app.probeLog, "MID_REGISTER_IMPORT_DOCUMENT");
-    const unsigned open = probedId(app.probeLog, "MID_FILE_OPEN");
+    Program& program = app.program();
+    ASSERT_TRUE(app.frame) << "no main frame";
+    const guiprobe::Probe probe = app.probe();
+    ASSERT_TRUE(probe.present());
+    const unsigned import = probe.commandId("MID_REGISTER_IMPORT_DOCUMENT");
+    const unsigned open = probe.commandId("MID_FILE_OPEN");
     ASSERT_TRUE(import && open);
 
     const auto showConvertDialog = [&] {
@@ -263,7 +238,7 @@ TEST(RegisterSheetApp, ImportedAndForeignDocumentsOpenOnTheBoardsChip)
     std::vector<HWND> grids;
     ASSERT_TRUE(waitFor([&] { return (grids = registerGrids(app.frame)).size() == 1; }, 60));
     Rows rows;
-    EXPECT_TRUE(waitFor([&] { return namesOf(rows = gridRows(grids[0], app.probeLog)) == Names{"CTRL", "STATUS"}; }, 30))
+    EXPECT_TRUE(waitFor([&] { return namesOf(rows = probe.grid(grids[0])) == Names{"CTRL", "STATUS"}; }, 30))
         << described(rows);
     EXPECT_EQ(savedOf(rows, "CTRL"), "0xABCD");
     EXPECT_EQ(savedOf(rows, "STATUS"), "0x5A");
@@ -282,14 +257,14 @@ TEST(RegisterSheetApp, ImportedAndForeignDocumentsOpenOnTheBoardsChip)
     ASSERT_TRUE(waitFor([&] { return (mapping = program.window("#32770", "Map Document Chips")) != nullptr; }, 60));
     HWND grid = mapGridOf(mapping);
     ASSERT_TRUE(grid);
-    HWND combo = openCombo(grid, "OLD-A", app.probeLog);
+    HWND combo = openCombo(grid, "OLD-A", probe);
     ASSERT_TRUE(combo) << "no combo box on OLD-A";
     const Texts all = {"", kChipName};
     EXPECT_TRUE(waitFor([&] { return app.combo(combo).texts == all; }, 10))
         << "only the project's chips: " << joined(app.combo(combo).texts);
     EXPECT_EQ(chooseAfterTyping(app, combo, "sim", {"Do not import", kChipName}, kChipName, "registersheet/map-chips-combo"),
               (Texts{"Do not import", kChipName}));
-    combo = openCombo(grid, "OLD-B", app.probeLog);
+    combo = openCombo(grid, "OLD-B", probe);
     ASSERT_TRUE(combo) << "no combo box on OLD-B";
     EXPECT_EQ(chooseAfterTyping(app, combo, "not", {"Do not import"}, "Do not import"), Texts{"Do not import"});
     EXPECT_FALSE(kvtest::takeScreenshot(mapping, "registersheet/map-chips-program").empty());
@@ -299,7 +274,7 @@ TEST(RegisterSheetApp, ImportedAndForeignDocumentsOpenOnTheBoardsChip)
         << warning;
     ASSERT_TRUE(waitFor([&] { return (grids = registerGrids(app.frame)).size() == 2; }, 60));
     HWND opened = grids[0] == imported ? grids[1] : grids[0];
-    EXPECT_TRUE(waitFor([&] { return namesOf(rows = gridRows(opened, app.probeLog)) == Names{"CTRL", "STATUS"}; }, 30))
+    EXPECT_TRUE(waitFor([&] { return namesOf(rows = probe.grid(opened)) == Names{"CTRL", "STATUS"}; }, 30))
         << described(rows);
     EXPECT_EQ(savedOf(rows, "CTRL"), "0x1");
     EXPECT_EQ(savedOf(rows, "STATUS"), "0x3");

@@ -22,55 +22,17 @@ constexpr int kFileNameBox = 1148;
 constexpr int kFileNameEdit = 1152;
 constexpr int kFileTypeList = 1136;
 
-struct WindowSearch {
-    int id;
-    HWND found = nullptr;
-};
-
-inline BOOL CALLBACK matchWindow(HWND window, LPARAM param)
-{
-    auto* search = reinterpret_cast<WindowSearch*>(param);
-    if (GetDlgCtrlID(window) != search->id)
-        return TRUE;
-    search->found = window;
-    return FALSE;
-}
-
-inline HWND descendant(HWND parent, int id)
-{
-    WindowSearch search{id};
-    EnumChildWindows(parent, matchWindow, reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
-
-inline void setText(HWND window, const std::string& text)
-{
-    SendMessageTimeoutA(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()), SMTO_ABORTIFHUNG, 10000, nullptr);
-}
-
-struct DialogSearch {
-    DWORD process;
-    std::vector<HWND> found;
-};
-
-inline BOOL CALLBACK matchDialog(HWND window, LPARAM param)
-{
-    auto* search = reinterpret_cast<DialogSearch*>(param);
-    DWORD process = 0;
-    GetWindowThreadProcessId(window, &process);
-    char name[16] = {};
-    GetClassNameA(window, name, sizeof name);
-    if (process == search->process && IsWindowVisible(window) && std::string(name) == "#32770")
-        search->found.push_back(window);
-    return TRUE;
-}
+using guiprobe::descendant;
+using guiprobe::setText;
 
 // The visible dialogs of the program (a progress dialog may stand beside the one asked for).
 inline std::vector<HWND> dialogsOf(const Program& program)
 {
-    DialogSearch search{program.id()};
-    EnumWindows(matchDialog, reinterpret_cast<LPARAM>(&search));
-    return search.found;
+    std::vector<HWND> found;
+    for (HWND window : guiprobe::processWindows(program.id()))
+        if (guiprobe::classOf(window) == "#32770")
+            found.push_back(window);
+    return found;
 }
 
 // The file name box of a visible file dialog of the program; null while there is none.

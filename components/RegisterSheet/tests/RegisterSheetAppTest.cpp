@@ -1,6 +1,6 @@
 // The register documents in the real program and against the real core: AppKavrel.exe with the
-// MDI shell, the document manager, RegisterSheet.zcm and the test's probe module (tests/probe)
-// on the GUI board harness (CKavrel.exe, the test's own boardsim.exe): a new document of the
+// MDI shell, the document manager, RegisterSheet.zcm and the GUI probe (tools/guiprobe) on the
+// GUI board harness (CKavrel.exe, the test's own boardsim.exe): a new document of the
 // ".csv" template opens a worksheet laid out as the register view's form with the six default
 // columns (screenshot), Group Categories by posted WM_COMMAND marks the document modified and
 // Highlight Difference does not. In the test's process, over a project of CKavrel.exe with the
@@ -22,8 +22,8 @@
 #include "clipboard/ClipboardFormats.h"
 #include "DialogAnswerer.h"
 #include "ProgramDialogs.h"
-#include "probe/ProbeGrid.h"
 #include "SelectComponentDlg.h"
+#include "guiprobe/Grid.h"
 
 #include "CKavrel7Pointers.h"
 #include "KavrelUtil/ObjectModel.h"
@@ -44,8 +44,20 @@
 #include <vector>
 
 using namespace appkavreltest;
-using namespace probegrid;
 using namespace programdialogs;
+using guiprobe::GridRow;
+using guiprobe::Names;
+using guiprobe::Rows;
+using guiprobe::click;
+using guiprobe::described;
+using guiprobe::focusOf;
+using guiprobe::classOf;
+using guiprobe::namesOf;
+using guiprobe::rowNamed;
+using guiprobe::savedOf;
+using guiprobe::selectedOf;
+using guiprobe::textOf;
+using guiprobe::valueOf;
 
 namespace {
 
@@ -57,14 +69,6 @@ constexpr int kFilterLabel = 18004;
 constexpr int kSearchLabel = 18005;
 constexpr int kGridId = 1;
 constexpr int kComponentList = 6001;
-
-std::string textOf(HWND window)
-{
-    char text[512] = {};
-    SendMessageTimeoutA(window, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 10000,
-                        nullptr);
-    return text;
-}
 
 // The window's rectangle in its parent's client area.
 RECT placeOf(HWND window)
@@ -109,21 +113,6 @@ void type(HWND window, const std::string& text)
         PostMessageA(window, WM_CHAR, static_cast<unsigned char>(c), 1);
 }
 
-// The window that has the keyboard focus in the thread of the window.
-HWND focusOf(HWND window)
-{
-    GUITHREADINFO info{};
-    info.cbSize = sizeof info;
-    return GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info) ? info.hwndFocus : nullptr;
-}
-
-std::string classOf(HWND window)
-{
-    char name[64] = {};
-    GetClassNameA(window, name, sizeof name);
-    return name;
-}
-
 std::string lowered(std::string text)
 {
     for (char& c : text)
@@ -147,82 +136,25 @@ std::vector<std::string> columnOf(const kcl::CSV::Table& table, const char* name
 }
 
 // AppKavrel.exe with the MDI shell, the document manager, the register documents and the probe
-// on the fixture board; the project connects at the first idle.
-class SheetProgram {
+// on the fixture board; the project connects at the first idle. A document left modified is not
+// saved when the program closes.
+class SheetProgram : public BoardProgram {
 public:
     SheetProgram()
-        : folders({{"MdiShell.zcm", "MdiShell"},
-                   {"DocKeeper.zcm", "DocKeeper"},
-                   {"RegisterSheet.zcm", "RegisterSheet"},
-                   {"registersheet_probe.zcm", "SheetProbe"}})
+        : BoardProgram({{"MdiShell.zcm", "MdiShell"}, {"DocKeeper.zcm", "DocKeeper"}, {"RegisterSheet.zcm", "RegisterSheet"},
+                        guiProbe()}),
+          frame(mainWindow()), client(frame ? FindWindowExA(frame, nullptr, "MDIClient", nullptr) : nullptr)
     {
-        waitForServerToLeave();
-        _putenv_s("KAVREL_APPDATA_FOLDER", folders.data().c_str());
-        _putenv_s("KV_REGISTERSHEET_PROBE_LOG", probeLog().c_str());
-        writeChipDatabase(folders.data(), board.dataPort());
-        CreateDirectoryA((folders.data() + "\\KavrelApp").c_str(), nullptr);
-        {
-            const kcl::ScopedCoInitialize com(COINIT_APARTMENTTHREADED);
-            writeSettingsFile(folders.defaultSettingsFile());
-        }
-        program = std::make_unique<Program>(folders);
-    }
-    ~SheetProgram()
-    {
-        if (program->running() && frame) {
-            PostMessageA(frame, WM_CLOSE, 0, 0);
-            // A modified document asks whether to save it: no.
-            waitFor([&] {
-                if (HWND box = program->window("#32770", nullptr))
-                    if (HWND no = findChildWithText(box, "&No"))
-                        PostMessageA(no, BM_CLICK, 0, 0);
-                return !program->running();
-            }, 60);
-            EXPECT_EQ(program->exitCode(), 0u);
-        }
-        program.reset();
-        EXPECT_TRUE(serverLeft(60)) << "CKavrel.exe did not leave";
+        closeAnswering("&No");
     }
 
-    std::string probeLog() const { return folders.temp() + "\\probe.log"; }
+    bool findFrame() const { return frame && client; }
+    unsigned id(const char* name) const { return probe().commandId(name); }
+    Lines documents() const { return probe().documents(); }
+    Rows rows(HWND grid) const { return probe().grid(grid); }
+    // A new document of the ".csv" template opened, as the New sheet would do it.
+    bool newDocument() const { return probe().newDocument(); }
 
-    bool findFrame()
-    {
-        return waitFor([&] {
-            frame = program->window(nullptr, nullptr);
-            return frame && (client = FindWindowExA(frame, nullptr, "MDIClient", nullptr)) != nullptr;
-        });
-    }
-
-    // The probe's lines for a request, from the last line `first` (all lines for an empty one) up
-    // to `last`.
-    Lines ask(const char* request, const char* first, const char* last)
-    {
-        HWND probe = FindWindowA("RegisterSheetProbe", nullptr);
-        COPYDATASTRUCT data{0, static_cast<DWORD>(std::strlen(request)), const_cast<char*>(request)};
-        DWORD_PTR answer = 0;
-        SendMessageTimeoutA(probe, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data), SMTO_ABORTIFHUNG, 30000, &answer);
-        const Lines lines = linesOf(probeLog());
-        auto begin = first[0] ? std::find(lines.rbegin(), lines.rend(), first).base() : lines.begin();
-        Lines asked;
-        for (auto line = begin; line != lines.end() && *line != last; ++line)
-            asked.push_back(*line);
-        return asked;
-    }
-
-    unsigned id(const char* name)
-    {
-        for (const std::string& line : ask("ids", "", "ids end"))
-            if (line.rfind(std::string("id ") + name + " ", 0) == 0)
-                return static_cast<unsigned>(std::stoul(line.substr(line.rfind(' ') + 1)));
-        return 0;
-    }
-
-    Lines documents() { return ask("documents", "documents begin", "documents end"); }
-
-    probegrid::Rows rows(HWND grid) { return probegrid::gridRows(grid, probeLog()); }
-
-    // The MDI children that hold a register view.
     // A worksheet's grid; null until the frame has made its view and grid.
     static HWND gridOf(HWND worksheet)
     {
@@ -230,20 +162,17 @@ public:
     }
 
     // The worksheets whose grids are there.
-    std::vector<HWND> registerWorksheets()
+    std::vector<HWND> registerWorksheets() const
     {
         std::vector<HWND> found;
-        for (HWND child = GetWindow(client, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        for (HWND child : guiprobe::mdiChildren(frame))
             if (gridOf(child))
                 found.push_back(child);
         return found;
     }
 
-    SimulatedBoard board;
-    ProgramFolders folders;
-    std::unique_ptr<Program> program;
-    HWND frame = nullptr;
-    HWND client = nullptr;
+    HWND frame;
+    HWND client;
 };
 
 } // namespace
@@ -258,9 +187,8 @@ TEST(RegisterSheetApp, NewDocumentOpensTheRegisterWorksheetAndTakesTheFrameComma
     EXPECT_NE(app.id("MID_REGISTER_IMPORT_DOCUMENT"), 0u);
     EXPECT_NE(app.id("MID_REGISTER_EXPORT_DOCUMENT"), 0u);
 
-    const Lines created = app.ask("new", "", "new true");
-    ASSERT_TRUE(waitFor([&] { return app.registerWorksheets().size() == 1; }))
-        << joined(linesOf(app.probeLog()));
+    ASSERT_TRUE(app.newDocument());
+    ASSERT_TRUE(waitFor([&] { return app.registerWorksheets().size() == 1; })) << app.program().shownWindows();
     HWND worksheet = app.registerWorksheets().front();
     HWND wrapper = descendant(worksheet, kWrapperId);
     HWND view = descendant(wrapper, kViewId);
@@ -388,20 +316,20 @@ TEST(RegisterSheetApp, PastedRegistersShowTheBoardsValuesAndTakeTypedValuesSearc
 {
     SheetProgram app;
     // The board's register file: each 16-bit register reads its byte and the next.
-    app.board.query("chip set 37 1234 ab cd");
-    app.board.query("chip set 37 20 00 5a");
-    app.board.query("chip set 37 100 08 98");
-    app.board.query("chip set 37 26 07 04");
+    app.board().query("chip set 37 1234 ab cd");
+    app.board().query("chip set 37 20 00 5a");
+    app.board().query("chip set 37 100 08 98");
+    app.board().query("chip set 37 26 07 04");
     ASSERT_TRUE(app.findFrame()) << "no main frame";
     const unsigned readAll = app.id("MID_REGISTER_READ_ALL");
     const unsigned group = app.id("MID_REGISTER_GROUP_CATEGORIES");
     const unsigned byCategory = app.id("MID_SHOW_REGISTERS_IN_CATEGORY");
     ASSERT_TRUE(readAll && group && byCategory);
     // The first idle connects the project: the chip's link is up.
-    ASSERT_TRUE(waitFor([&] { return app.board.query("pipe connected") == "1"; }));
+    ASSERT_TRUE(waitFor([&] { return app.board().query("pipe connected") == "1"; }));
 
-    app.ask("new", "", "new true");
-    ASSERT_TRUE(waitFor([&] { return app.registerWorksheets().size() == 1; })) << joined(linesOf(app.probeLog()));
+    ASSERT_TRUE(app.newDocument());
+    ASSERT_TRUE(waitFor([&] { return app.registerWorksheets().size() == 1; })) << app.program().shownWindows();
     HWND worksheet = app.registerWorksheets().front();
     PostMessageA(app.client, WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(worksheet), 0);
     HWND wrapper = descendant(worksheet, kWrapperId);
@@ -441,10 +369,10 @@ TEST(RegisterSheetApp, PastedRegistersShowTheBoardsValuesAndTakeTypedValuesSearc
     }, 20)) << "no value editor; focus on " << classOf(focusOf(app.frame));
     type(editor, "fe");
     PostMessageA(editor, WM_KEYDOWN, VK_RETURN, 1);
-    EXPECT_TRUE(waitFor([&] { return app.board.query("chip get 37 24 2") == "07 fe"; }, 30))
-        << app.board.query("chip get 37 24 2");
+    EXPECT_TRUE(waitFor([&] { return app.board().query("chip get 37 24 2") == "07 fe"; }, 30))
+        << app.board().query("chip get 37 24 2");
     EXPECT_TRUE(waitFor([&] { return valueOf(app.rows(grid), "IRQ_MASK") == "0x7FE"; }, 30)) << described(app.rows(grid));
-    EXPECT_EQ(app.board.query("chip get 37 22 2"), "00 00") << "only IRQ_MASK is written";
+    EXPECT_EQ(app.board().query("chip get 37 22 2"), "00 00") << "only IRQ_MASK is written";
     EXPECT_EQ(app.documents(), Lines{"document |1"});
     EXPECT_FALSE(kvtest::takeScreenshot(app.frame, "registersheet/document-on-board").empty());
 
@@ -492,7 +420,7 @@ TEST(RegisterSheetApp, PastedRegistersShowTheBoardsValuesAndTakeTypedValuesSearc
     // The category's worksheet closed on its own, its changes not saved.
     PostMessageA(second, WM_CLOSE, 0, 0);
     EXPECT_TRUE(waitFor([&] {
-        if (HWND box = app.program->window("#32770", nullptr))
+        if (HWND box = app.program().window("#32770", nullptr))
             if (HWND no = findChildWithText(box, "&No"))
                 PostMessageA(no, BM_CLICK, 0, 0);
         return app.registerWorksheets().size() == 1;
@@ -510,9 +438,9 @@ TEST(RegisterSheetApp, PastedRegistersShowTheBoardsValuesAndTakeTypedValuesSearc
 TEST(RegisterSheetApp, SavedDocumentHoldsTheBoardsValuesExportsAndOpensAgain)
 {
     SheetProgram app;
-    app.board.query("chip set 37 1234 ab cd");
-    app.board.query("chip set 37 20 00 5a");
-    app.board.query("chip set 37 100 08 98");
+    app.board().query("chip set 37 1234 ab cd");
+    app.board().query("chip set 37 20 00 5a");
+    app.board().query("chip set 37 100 08 98");
     ASSERT_TRUE(app.findFrame()) << "no main frame";
     const unsigned readAll = app.id("MID_REGISTER_READ_ALL");
     const unsigned saveAll = app.id("MID_REGISTER_SAVE_ALL");
@@ -521,10 +449,10 @@ TEST(RegisterSheetApp, SavedDocumentHoldsTheBoardsValuesExportsAndOpensAgain)
     const unsigned exportDocument = app.id("MID_REGISTER_EXPORT_DOCUMENT");
     const unsigned group = app.id("MID_REGISTER_GROUP_CATEGORIES");
     ASSERT_TRUE(readAll && saveAll && saveAs && open && exportDocument && group);
-    ASSERT_TRUE(waitFor([&] { return app.board.query("pipe connected") == "1"; }));
+    ASSERT_TRUE(waitFor([&] { return app.board().query("pipe connected") == "1"; }));
 
-    app.ask("new", "", "new true");
-    ASSERT_TRUE(waitFor([&] { return app.registerWorksheets().size() == 1; })) << joined(linesOf(app.probeLog()));
+    ASSERT_TRUE(app.newDocument());
+    ASSERT_TRUE(waitFor([&] { return app.registerWorksheets().size() == 1; })) << app.program().shownWindows();
     HWND worksheet = app.registerWorksheets().front();
     HWND wrapper = descendant(worksheet, kWrapperId);
     HWND grid = descendant(descendant(wrapper, kViewId), kGridId);
@@ -548,12 +476,12 @@ TEST(RegisterSheetApp, SavedDocumentHoldsTheBoardsValuesExportsAndOpensAgain)
     ASSERT_EQ(app.documents(), Lines{"document |1"});
 
     // Save As: still modified while the dialog is up, saved and no more modified once answered.
-    const std::string path = app.folders.temp() + "\\board.csv";
+    const std::string path = app.folders().temp() + "\\board.csv";
     PostMessageA(app.frame, WM_COMMAND, MAKEWPARAM(saveAs, 0), 0);
-    ASSERT_TRUE(waitFor([&] { return fileNameBox(*app.program, nullptr) != nullptr; }, 30));
+    ASSERT_TRUE(waitFor([&] { return fileNameBox(app.program(), nullptr) != nullptr; }, 30));
     EXPECT_EQ(app.documents(), Lines{"document |1"});
     EXPECT_FALSE(exists(path));
-    ASSERT_TRUE(answerFileDialog(*app.program, path));
+    ASSERT_TRUE(answerFileDialog(app.program(), path));
     ASSERT_TRUE(waitFor([&] {
         const Lines documents = app.documents();
         return documents.size() == 1 && documents[0].size() > 2 && documents[0].substr(documents[0].size() - 2) == "|0";
@@ -569,10 +497,10 @@ TEST(RegisterSheetApp, SavedDocumentHoldsTheBoardsValuesExportsAndOpensAgain)
     EXPECT_EQ(columnOf(saved, "Value"), values);
 
     // Export Document... as .Kavrel: the converter's writer given the same registers and values.
-    const std::string exported = app.folders.temp() + "\\board";
+    const std::string exported = app.folders().temp() + "\\board";
     PostMessageA(wrapper, WM_COMMAND, MAKEWPARAM(exportDocument, 0), 0);
-    ASSERT_TRUE(answerFileDialog(*app.program, exported, 2));
-    const std::string done = answerMessage(*app.program, "has been converted", "OK");
+    ASSERT_TRUE(answerFileDialog(app.program(), exported, 2));
+    const std::string done = answerMessage(app.program(), "has been converted", "OK");
     // The file dialog gives the type's extension as its pattern has it, in any case.
     EXPECT_NE(lowered(done).find("board.kavrel'"), std::string::npos) << done;
     {
@@ -587,7 +515,7 @@ TEST(RegisterSheetApp, SavedDocumentHoldsTheBoardsValuesExportsAndOpensAgain)
             entry->value = row.saved;
             entries.push_back(entry);
         }
-        const std::string expected = app.folders.temp() + "\\expected.Kavrel";
+        const std::string expected = app.folders().temp() + "\\expected.Kavrel";
         ::RegisterSheet::DocumentConverter::writeXml5(expected, entries);
         EXPECT_EQ(contentOf(exported + ".Kavrel"), contentOf(expected));
     }
@@ -596,13 +524,13 @@ TEST(RegisterSheetApp, SavedDocumentHoldsTheBoardsValuesExportsAndOpensAgain)
     PostMessageA(wrapper, WM_COMMAND, MAKEWPARAM(group, 0), 0);
     ASSERT_TRUE(waitFor([&] { return app.documents().size() == 1 && app.documents()[0].back() == '1'; }, 20));
     PostMessageA(worksheet, WM_CLOSE, 0, 0);
-    EXPECT_NE(answerMessage(*app.program, "board.csv", "&No"), "");
+    EXPECT_NE(answerMessage(app.program(), "board.csv", "&No"), "");
     ASSERT_TRUE(waitFor([&] { return app.registerWorksheets().empty(); }, 30));
     EXPECT_TRUE(waitFor([&] { return app.documents().empty(); }, 10)) << joined(app.documents());
 
     // File Open reads the file: every register ungrouped, its saved value the board's.
     PostMessageA(app.frame, WM_COMMAND, MAKEWPARAM(open, 0), 0);
-    ASSERT_TRUE(answerFileDialog(*app.program, path));
+    ASSERT_TRUE(answerFileDialog(app.program(), path));
     std::vector<HWND> worksheets;
     ASSERT_TRUE(waitFor([&] { return (worksheets = app.registerWorksheets()).size() == 1; }, 60));
     HWND reopened = SheetProgram::gridOf(worksheets[0]);
@@ -652,13 +580,7 @@ std::string clipboardRegisters()
 void putTextAndRegisters(const std::string& text, const std::vector<std::string>& names)
 {
     putRegistersOnClipboard(names);
-    if (!OpenClipboard(nullptr))
-        return;
-    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
-    std::memcpy(GlobalLock(memory), text.c_str(), text.size() + 1);
-    GlobalUnlock(memory);
-    SetClipboardData(CF_TEXT, memory);
-    CloseClipboard();
+    guiprobe::putClipboardText(text, true);
 }
 
 // The screen's colour at the middle of the row, just right of its name's text.
@@ -683,26 +605,19 @@ constexpr COLORREF kDifferenceBack = 0xCDFAFF;
 // Filter box, pressed on the keyboard; the frame's menu commands reach the active document.
 TEST(RegisterSheetShipped, OpenedDocumentKeepsRecentDocumentsHighlightsDumpsAndTakesTheClipboardKeys)
 {
-    std::string probeLog;
-    ShippedProgram shipped{{{"registersheet_probe.zcm", "SheetProbe"}}};
-    shipped.chipDatabase = [&](const std::string& appData) {
-        probeLog = appData + "\\probe.log";
-        _putenv_s("KV_REGISTERSHEET_PROBE_LOG", probeLog.c_str());
-    };
-    BoardProgram app(shipped, {{"DontShowNews", "true"}});
+    BoardProgram app(ShippedProgram{{guiProbe()}}, {{"DontShowNews", "true"}});
     ASSERT_TRUE(app.mainWindow()) << "no main frame";
     HWND frame = app.mainWindow();
+    const guiprobe::Probe probe = app.probe();
     app.board().query("chip set 37 1234 ab cd");
     app.board().query("chip set 37 20 00 5a");
     app.board().query("chip set 37 24 12 34");
     HWND panel = workspacePanel(frame);
     ASSERT_TRUE(panel);
-    PanelItem console;
-    ASSERT_TRUE(waitFor([&] { return findPanelItem(panel, "Console", console, kChipName); }, 120))
-        << "the project did not connect: " << describedPanel(panel);
-    const unsigned open = commandId(probeLog, "MID_FILE_OPEN");
-    const unsigned readAll = commandId(probeLog, "MID_REGISTER_READ_ALL");
-    const unsigned dump = commandId(probeLog, "MID_REGISTER_DUMP");
+    ASSERT_TRUE(panelItemShown(panel, "Console", 120, kChipName)) << "the project did not connect: " << describedPanel(panel);
+    const unsigned open = probe.commandId("MID_FILE_OPEN");
+    const unsigned readAll = probe.commandId("MID_REGISTER_READ_ALL");
+    const unsigned dump = probe.commandId("MID_REGISTER_DUMP");
     ASSERT_TRUE(open && readAll && dump);
 
     // The files, written once the program has emptied its temporary folder.
@@ -726,8 +641,7 @@ TEST(RegisterSheetShipped, OpenedDocumentKeepsRecentDocumentsHighlightsDumpsAndT
         return answerFileDialog(app.program(), path);
     };
     const auto worksheetOf = [&](const char* name) -> HWND {
-        HWND client = FindWindowExA(frame, nullptr, "MDIClient", nullptr);
-        for (HWND child = client ? GetWindow(client, GW_CHILD) : nullptr; child; child = GetWindow(child, GW_HWNDNEXT))
+        for (HWND child : guiprobe::mdiChildren(frame))
             if (lowered(textsOf(child)).find(name) != std::string::npos && SheetProgram::gridOf(child))
                 return child;
         return nullptr;
@@ -742,21 +656,10 @@ TEST(RegisterSheetShipped, OpenedDocumentKeepsRecentDocumentsHighlightsDumpsAndT
     EXPECT_TRUE(recentDocuments(app.folders()).empty()) << contentOf(app.folders().settingsFile());
 
     // Each file loaded goes to the front of the list.
-    // For a failure's message: the program's visible top-level windows and their texts.
-    const auto shownWindows = [&] {
-        std::string shown;
-        for (HWND window = nullptr; (window = FindWindowExA(nullptr, window, nullptr, nullptr)) != nullptr;) {
-            DWORD owner = 0;
-            GetWindowThreadProcessId(window, &owner);
-            if (owner == app.program().id() && IsWindowVisible(window))
-                shown += "\n  " + textsOf(window);
-        }
-        return shown;
-    };
     ASSERT_TRUE(openFile(second));
-    ASSERT_TRUE(waitFor([&] { return worksheetOf("second.csv") != nullptr; }, 60)) << "windows:" << shownWindows();
+    ASSERT_TRUE(waitFor([&] { return worksheetOf("second.csv") != nullptr; }, 60)) << "windows:" << app.program().shownWindows();
     ASSERT_TRUE(openFile(first));
-    ASSERT_TRUE(waitFor([&] { return worksheetOf("first.csv") != nullptr; }, 60)) << "windows:" << shownWindows();
+    ASSERT_TRUE(waitFor([&] { return worksheetOf("first.csv") != nullptr; }, 60)) << "windows:" << app.program().shownWindows();
     EXPECT_TRUE(waitFor([&] { return recentDocuments(app.folders()) == std::vector<std::string>{lowered(first), lowered(second)}; }, 20))
         << contentOf(app.folders().settingsFile());
 
@@ -768,7 +671,7 @@ TEST(RegisterSheetShipped, OpenedDocumentKeepsRecentDocumentsHighlightsDumpsAndT
     HWND filter = descendant(view, kFilterBox);
     ASSERT_TRUE(grid && filter);
     Rows rows;
-    ASSERT_TRUE(waitFor([&] { return namesOf(rows = gridRows(grid, probeLog)) == Names{"CTRL", "STATUS", "IRQ_MASK"}; }, 30))
+    ASSERT_TRUE(waitFor([&] { return namesOf(rows = probe.grid(grid)) == Names{"CTRL", "STATUS", "IRQ_MASK"}; }, 30))
         << described(rows);
     EXPECT_EQ(savedOf(rows, "STATUS"), "0x1");
 
@@ -776,7 +679,7 @@ TEST(RegisterSheetShipped, OpenedDocumentKeepsRecentDocumentsHighlightsDumpsAndT
     // read what the file saved.
     PostMessageA(frame, WM_COMMAND, MAKEWPARAM(readAll, 0), 0);
     ASSERT_TRUE(waitFor([&] {
-        rows = gridRows(grid, probeLog);
+        rows = probe.grid(grid);
         return valueOf(rows, "CTRL") == "0xABCD" && valueOf(rows, "STATUS") == "0x5A" && valueOf(rows, "IRQ_MASK") == "0x1234";
     }, 60)) << described(rows);
 
@@ -798,18 +701,18 @@ TEST(RegisterSheetShipped, OpenedDocumentKeepsRecentDocumentsHighlightsDumpsAndT
 
     // Ctrl+C in the grid: CTRL's reference on the clipboard; Ctrl+X: STATUS goes and is on it;
     // Ctrl+V: STATUS back at the end, the document modified.
-    probegrid::click(grid, rowNamed(rows, "CTRL"));
+    click(grid, rowNamed(rows, "CTRL"));
     pressWithControl(frame, 'C');
     EXPECT_TRUE(waitFor([&] { return clipboardRegisters().find("kvsim-ctrl\"") != std::string::npos; }, 10)) << clipboardRegisters();
-    probegrid::click(grid, rowNamed(rows, "STATUS"));
-    ASSERT_TRUE(waitFor([&] { return selectedOf(rows = gridRows(grid, probeLog)) == Names{"STATUS"}; }, 20)) << described(rows);
+    click(grid, rowNamed(rows, "STATUS"));
+    ASSERT_TRUE(waitFor([&] { return selectedOf(rows = probe.grid(grid)) == Names{"STATUS"}; }, 20)) << described(rows);
     pressWithControl(frame, 'X');
-    EXPECT_TRUE(waitFor([&] { return namesOf(rows = gridRows(grid, probeLog)) == Names{"CTRL", "IRQ_MASK"}; }, 20)) << described(rows);
+    EXPECT_TRUE(waitFor([&] { return namesOf(rows = probe.grid(grid)) == Names{"CTRL", "IRQ_MASK"}; }, 20)) << described(rows);
     const std::string cut = clipboardRegisters();
     EXPECT_NE(cut.find("kvsim-status\""), std::string::npos) << cut;
     EXPECT_EQ(cut.find("kvsim-ctrl\""), std::string::npos) << cut;
     pressWithControl(frame, 'V');
-    EXPECT_TRUE(waitFor([&] { return namesOf(rows = gridRows(grid, probeLog)) == Names{"CTRL", "IRQ_MASK", "STATUS"}; }, 20))
+    EXPECT_TRUE(waitFor([&] { return namesOf(rows = probe.grid(grid)) == Names{"CTRL", "IRQ_MASK", "STATUS"}; }, 20))
         << described(rows);
 
     // In the Filter box the keys are the box's: its text copied, cut and pasted back, the grid's
@@ -820,11 +723,11 @@ TEST(RegisterSheetShipped, OpenedDocumentKeepsRecentDocumentsHighlightsDumpsAndT
     putTextAndRegisters("IRQ", {"VERSION"});
     pressWithControl(frame, 'V');
     EXPECT_TRUE(waitFor([&] { return textOf(filter) == "IRQ"; }, 10)) << textOf(filter);
-    EXPECT_TRUE(waitFor([&] { return namesOf(rows = gridRows(grid, probeLog)) == Names{"IRQ_MASK"}; }, 20)) << described(rows);
+    EXPECT_TRUE(waitFor([&] { return namesOf(rows = probe.grid(grid)) == Names{"IRQ_MASK"}; }, 20)) << described(rows);
     SendMessageA(filter, EM_SETSEL, 0, -1);
     pressWithControl(frame, 'X');
     EXPECT_TRUE(waitFor([&] { return textOf(filter).empty() && clipboardText() == "IRQ"; }, 10)) << textOf(filter);
-    EXPECT_TRUE(waitFor([&] { return namesOf(rows = gridRows(grid, probeLog)) == Names{"CTRL", "IRQ_MASK", "STATUS"}; }, 20))
+    EXPECT_TRUE(waitFor([&] { return namesOf(rows = probe.grid(grid)) == Names{"CTRL", "IRQ_MASK", "STATUS"}; }, 20))
         << described(rows);
     setText(filter, "STAT");
     SendMessageA(filter, EM_SETSEL, 0, 3);

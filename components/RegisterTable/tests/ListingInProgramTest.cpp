@@ -1,12 +1,12 @@
 // The listing and the help bar in the real program: AppKavrel.exe with the test frame (it serves
-// the bar manager and logs menus, bars and the task panel), the Dump tests' stand-in of the MDI
-// shell's worksheets, RegisterHint.zcm and RegisterTable.zcm, CKavrel.exe and the simulated board,
+// the bar manager and the MDI shell's worksheets, and logs menus, bars and the task panel),
+// RegisterHint.zcm, RegisterTable.zcm and the GUI probe, CKavrel.exe and the simulated board,
 // whose chip has the fixture database's "Registers" collection and register blocks. The
 // help bar docks on the left, "&View" -> "Help Bar" hides and shows it; the task panel's
 // "Registers" opens the chip's listing and a second click activates it; selecting the register
 // (its block opened by a double click) shows its page in the bar and Enter reads it from the
-// board; a register filter typed narrows the listing to the block that holds the register. The register documents' probe reads the
-// listing's rows. Then the program as shipped (its shipped "AppKavrel.ini", the probe loaded after
+// board; a register filter typed narrows the listing to the block that holds the register. The
+// probe reads the listing's rows. Then the program as shipped (its shipped "AppKavrel.ini", the probe loaded after
 // its modules): the chip's "Registers" item of the workspace panel, clicked, opens one listing,
 // whose CTRL read by Enter shows the board's value; Ctrl+C, V and X pressed on the keyboard in its
 // grid and boxes, and the selection opened in a worksheet of its own. Screenshots under
@@ -25,143 +25,101 @@
 
 #include "PanelItems.h"
 #include "ProgramHarness.h"
-#include "guiprobe/Windows.h"
 #include "Screenshot.h"
-#include "probe/ProbeGrid.h"
-#include "kcl/ScopedCoInitialize.h"
+#include "guiprobe/Grid.h"
 
 using namespace appkavreltest;
+using guiprobe::GridRow;
+using guiprobe::Names;
+using guiprobe::Rows;
+using guiprobe::described;
+using guiprobe::descendant;
+using guiprobe::worksheetsEndingWith;
 
 namespace {
 
-constexpr UINT kHelpViewId = 0xE900;
-constexpr UINT kPageListId = 1;
+constexpr int kHelpViewId = 0xE900;
+constexpr int kPageListId = 1;
+constexpr int kFormId = 18001;
 
-// An item of the panel as the test frame logs it.
-struct LoggedItem {
-    std::string caption;
-    POINT centre{};
-};
-
-// AppKavrel.exe on the fixture board with the listing's and the help bar's modules.
-class ListingProgram {
+// AppKavrel.exe on the fixture board with the test frame, the listing's and the help bar's
+// modules and the probe.
+class ListingProgram : public BoardProgram {
 public:
     ListingProgram()
-        : folders({testFrame(), {"dumptest_shell.zcm", "DumpTestShell"}, {"RegisterHint.zcm", "RegisterHint"},
-                   {"RegisterTable.zcm", "RegisterTable"}, {"registersheet_probe.zcm", "SheetProbe"}})
+        : BoardProgram({testFrame(), {"RegisterHint.zcm", "RegisterHint"}, {"RegisterTable.zcm", "RegisterTable"}, guiProbe()},
+                       {{"DontShowNews", "true"}})
     {
-        waitForServerToLeave();
-        _putenv_s("KAVREL_APPDATA_FOLDER", folders.data().c_str());
-        _putenv_s("KV_REGISTERSHEET_PROBE_LOG", probeLog().c_str());
-        writeChipDatabase(folders.data(), board.dataPort());
-        CreateDirectoryA((folders.data() + "\\KavrelApp").c_str(), nullptr);
-        {
-            const kcl::ScopedCoInitialize com(COINIT_APARTMENTTHREADED);
-            writeSettingsFile(folders.defaultSettingsFile());
-        }
-        std::ofstream(folders.settingsFile(), std::ios::binary)
-            << R"(<settings FormatVersion="1"><property name="DontShowNews" value="true"/></settings>)";
-        program = std::make_unique<Program>(folders);
-    }
-    ~ListingProgram()
-    {
-        if (program->running() && frame) {
-            PostMessageA(frame, WM_CLOSE, 0, 0);
-            EXPECT_EQ(program->exitCode(), 0u);
-        }
-        program.reset();
-        EXPECT_TRUE(serverLeft(60)) << "CKavrel.exe did not leave";
-    }
-
-    std::string probeLog() const { return folders.temp() + "\\probe.log"; }
-
-    bool connected()
-    {
-        return waitFor([&] { return (frame = program->window(nullptr, kFrameTitle)) != nullptr; }) &&
-               waitFor([&] {
-                   const Lines lines = linesOf(folders.log());
-                   return std::find(lines.begin(), lines.end(), "event 4") != lines.end();
-               }, 120);
-    }
-
-    std::vector<LoggedItem> panelItems()
-    {
-        static const char request[] = "panel";
-        COPYDATASTRUCT data{0, sizeof request - 1, const_cast<char*>(request)};
-        DWORD_PTR answer = 0;
-        SendMessageTimeoutA(frame, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data), SMTO_ABORTIFHUNG, 20000, &answer);
-        const Lines lines = linesOf(folders.log());
-        const auto begin = std::find(lines.rbegin(), lines.rend(), "panel begin").base();
-        std::vector<LoggedItem> items;
-        for (auto line = begin; line != lines.end() && *line != "panel end"; ++line) {
-            if (line->rfind("item ", 0) != 0)
-                continue;
-            std::vector<std::string> parts;
-            std::stringstream fields(line->substr(5));
-            for (std::string part; std::getline(fields, part, '|');)
-                parts.push_back(part);
-            if (parts.size() >= 4)
-                items.push_back({parts[1], {std::stol(parts[3]), std::stol(parts[3].substr(parts[3].find(',') + 1))}});
-        }
-        return items;
     }
 
     // The program's visible top-level windows whose title ends with the text.
     std::vector<HWND> windowsEndingWith(const std::string& suffix) const
     {
-        struct Search {
-            DWORD process;
-            std::string suffix;
-            std::vector<HWND> found;
-        } search{program->id(), suffix, {}};
-        EnumWindows(
-            [](HWND window, LPARAM parameter) {
-                auto& s = *reinterpret_cast<Search*>(parameter);
-                DWORD owner = 0;
-                GetWindowThreadProcessId(window, &owner);
-                char title[256] = {};
-                GetWindowTextA(window, title, sizeof title);
-                const std::string text(title);
-                if (owner == s.process && IsWindowVisible(window) && text.size() >= s.suffix.size() &&
-                    text.compare(text.size() - s.suffix.size(), s.suffix.size(), s.suffix) == 0)
-                    s.found.push_back(window);
-                return TRUE;
-            },
-            reinterpret_cast<LPARAM>(&search));
-        return search.found;
+        std::vector<HWND> found;
+        for (HWND window : guiprobe::processWindows(program().id()))
+            if (guiprobe::endsWith(guiprobe::titleOf(window), suffix))
+                found.push_back(window);
+        return found;
     }
-
-    SimulatedBoard board;
-    ProgramFolders folders;
-    std::unique_ptr<Program> program;
-    HWND frame = nullptr;
 };
 
-HWND descendantWithId(HWND parent, UINT id)
+// The AppKavrel.exe as shipped, with the probe, once the chip's project has connected: the
+// console's item comes with the connection, the last change of the chip's group.
+class ShippedListing : public BoardProgram {
+public:
+    ShippedListing() : BoardProgram(ShippedProgram{{guiProbe()}}, {{"DontShowNews", "true"}}) {}
+
+    bool connected(HWND panel) { return panelItemShown(panel, "Console", 120, kChipName); }
+};
+
+// The listing's grid: the child of its form that is none of its boxes. The form's grid is made
+// after the form itself: null until both are there.
+HWND listingGrid(HWND listing)
 {
-    struct Search {
-        UINT id;
-        HWND found;
-    } search{id, nullptr};
-    EnumChildWindows(
-        parent,
-        [](HWND window, LPARAM parameter) {
-            auto& s = *reinterpret_cast<Search*>(parameter);
-            if (static_cast<UINT>(GetDlgCtrlID(window)) != s.id)
-                return TRUE;
-            s.found = window;
-            return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found;
+    HWND form = descendant(listing, kFormId);
+    HWND grid = nullptr;
+    for (HWND child = form ? GetWindow(form, GW_CHILD) : nullptr; child; child = GetWindow(child, GW_HWNDNEXT)) {
+        const int id = GetDlgCtrlID(child);
+        if (id < 18000 || id > 18011)
+            grid = child;
+    }
+    return grid;
 }
 
-void click(HWND window, POINT at)
+// The grid's rows once the probe reads one of the name; those rows.
+bool rowShown(const guiprobe::Probe& probe, HWND grid, const std::string& name, Rows& rows)
 {
-    const LPARAM where = MAKELPARAM(at.x, at.y);
-    PostMessageA(window, WM_MOUSEMOVE, 0, where);
-    PostMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, where);
-    PostMessageA(window, WM_LBUTTONUP, 0, where);
+    return waitFor([&] { return guiprobe::hasRow(rows = probe.grid(grid), name); }, 30);
+}
+
+// The block's row double-clicked once it is shown; its register row then shown.
+bool openBlock(const guiprobe::Probe& probe, HWND grid, const std::string& block, const std::string& shownRegister,
+               Rows& rows)
+{
+    if (!rowShown(probe, grid, block, rows))
+        return false;
+    guiprobe::doubleClick(grid, guiprobe::rowNamed(rows, block));
+    return rowShown(probe, grid, shownRegister, rows);
+}
+
+// The grid has that row alone selected.
+bool isSelected(const guiprobe::Probe& probe, HWND grid, const std::string& name, Rows& rows)
+{
+    return waitFor([&] { return guiprobe::selectedOf(rows = probe.grid(grid)) == Names{name}; }, 20);
+}
+
+// The row clicked; then it alone is selected.
+bool selectRow(const guiprobe::Probe& probe, HWND grid, const std::string& name, Rows& rows)
+{
+    guiprobe::click(grid, guiprobe::rowNamed(rows, name));
+    return isSelected(probe, grid, name, rows);
+}
+
+// Enter on the selected register reads it; the row then shows the value.
+bool readsAs(const guiprobe::Probe& probe, HWND grid, const std::string& name, const std::string& value, Rows& rows)
+{
+    PostMessageA(grid, WM_KEYDOWN, VK_RETURN, 0);
+    return waitFor([&] { return guiprobe::valueOf(rows = probe.grid(grid), name) == value; }, 30);
 }
 
 } // namespace
@@ -169,111 +127,79 @@ void click(HWND window, POINT at)
 TEST(ListingInProgram, RegistersOpensTheChipsListingOnceAndTheHelpBarShowsTheSelectedRegister)
 {
     ListingProgram app;
-    app.board.query("chip set 37 1234 ab cd");
-    ASSERT_TRUE(app.connected());
+    app.board().query("chip set 37 1234 ab cd");
+    ASSERT_TRUE(app.mainWindow());
+    HWND frame = app.mainWindow();
+    const guiprobe::Probe probe = app.probe();
 
     // The help bar docked on the left with its sizes, and its "&View" entry.
-    const Lines log = linesOf(app.folders.log());
+    const Lines log = app.log();
     EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const std::string& line) {
         return line.find("HelpBar dock 1 share 0.50 height 300") != std::string::npos;
     }));
     const unsigned toggle = menuCommand(log, "&View|Help Bar");
     ASSERT_NE(toggle, 0u);
     HWND helpView = nullptr;
-    ASSERT_TRUE(waitFor([&] { return (helpView = descendantWithId(app.frame, kHelpViewId)) != nullptr; }));
+    ASSERT_TRUE(waitFor([&] { return (helpView = descendant(frame, kHelpViewId)) != nullptr; }));
     EXPECT_TRUE(IsWindowVisible(helpView));
-    PostMessageA(app.frame, WM_COMMAND, toggle, 0);
+    PostMessageA(frame, WM_COMMAND, toggle, 0);
     EXPECT_TRUE(waitFor([&] { return !IsWindowVisible(helpView); }, 20));
-    PostMessageA(app.frame, WM_COMMAND, toggle, 0);
+    PostMessageA(frame, WM_COMMAND, toggle, 0);
     EXPECT_TRUE(waitFor([&] { return IsWindowVisible(helpView) != FALSE; }, 20));
 
     // "Registers" for the chip opens its listing; a second click brings the same one back.
-    HWND panel = descendantWithId(app.frame, 1234);
+    HWND panel = workspacePanel(frame);
     ASSERT_TRUE(panel);
-    LoggedItem registers;
+    LoggedPanelEntry registers;
     ASSERT_TRUE(waitFor([&] {
-        for (const LoggedItem& item : app.panelItems())
-            if (item.caption == "Registers")
-                registers = item;
+        for (const LoggedPanelEntry& entry : app.loggedPanel())
+            if (!entry.group && entry.caption == "Registers")
+                registers = entry;
         return !registers.caption.empty();
     }, 30));
-    click(panel, registers.centre);
+    guiprobe::click(panel, registers.centre);
     std::vector<HWND> listings;
     ASSERT_TRUE(waitFor([&] { return !(listings = app.windowsEndingWith(" Registers")).empty(); }, 30))
-        << "windows: " << [&] {
-               std::string titles;
-               for (HWND window : app.windowsEndingWith("")) {
-                   char title[256] = {};
-                   GetWindowTextA(window, title, sizeof title);
-                   titles += std::string("[") + title + "] " + textsOf(window) + "; ";
-               }
-               return titles + "\nshared log:\n" + contentOf(app.folders.sharedLog());
-           }();
-    click(panel, registers.centre);
+        << "windows: " << app.program().shownWindows() << "\nshared log:\n" << contentOf(app.folders().sharedLog());
+    guiprobe::click(panel, registers.centre);
     EXPECT_FALSE(waitFor([&] { return app.windowsEndingWith(" Registers").size() > 1; }, 3)) << "a second listing";
 
     // The chip's three blocks; the Control block opened by a double click and CTRL clicked: the
     // help bar shows its page, Enter reads it from the board.
     HWND listing = listings[0];
-    HWND form = descendantWithId(listing, 18001);
+    HWND form = descendant(listing, kFormId);
     ASSERT_TRUE(form);
-    HWND grid = nullptr;
-    for (HWND child = GetWindow(form, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-        const int id = GetDlgCtrlID(child);
-        if (id < 18000 || id > 18011)
-            grid = child;
-    }
+    HWND grid = listingGrid(listing);
     ASSERT_TRUE(grid);
-    HWND pageList = descendantWithId(helpView, kPageListId);
+    HWND pageList = descendant(helpView, kPageListId);
     ASSERT_TRUE(pageList);
     const LRESULT blankLines = SendMessageA(pageList, LB_GETCOUNT, 0, 0);
-    probegrid::Rows rows;
-    const auto blockRows = [](const probegrid::Rows& shown) {
-        probegrid::Names names;
-        for (const probegrid::GridRow& row : shown)
-            if (row.depth == 0)
-                names.push_back(row.name);
-        std::sort(names.begin(), names.end());
-        return names;
-    };
-    const auto registersOf = [](const probegrid::Rows& shown) {
-        probegrid::Names names;
-        for (const probegrid::GridRow& row : shown)
-            if (row.depth == 1)
+    Rows rows;
+    const auto namesAt = [](int depth, const Rows& shown) {
+        Names names;
+        for (const GridRow& row : shown)
+            if (row.depth == depth)
                 names.push_back(row.name);
         std::sort(names.begin(), names.end());
         return names;
     };
     ASSERT_TRUE(waitFor([&] {
-        return blockRows(rows = probegrid::gridRows(grid, app.probeLog())) ==
-               probegrid::Names{"Category: Control", "Category: Status", "Category: Timing"};
-    }, 30)) << probegrid::described(rows);
-    const probegrid::GridRow control = probegrid::rowNamed(rows, "Category: Control");
-    const LPARAM where = MAKELPARAM((control.cell.left + control.cell.right) / 2, (control.cell.top + control.cell.bottom) / 2);
-    PostMessageA(grid, WM_LBUTTONDOWN, MK_LBUTTON, where);
-    PostMessageA(grid, WM_LBUTTONUP, 0, where);
-    PostMessageA(grid, WM_LBUTTONDBLCLK, MK_LBUTTON, where);
-    PostMessageA(grid, WM_LBUTTONUP, 0, where);
-    ASSERT_TRUE(waitFor([&] {
-        return registersOf(rows = probegrid::gridRows(grid, app.probeLog())) ==
-               probegrid::Names{"CLOCK", "CONFIG", "CTRL", "RESET"};
-    }, 30)) << probegrid::described(rows);
-    probegrid::click(grid, probegrid::rowNamed(rows, "CTRL"));
+        return namesAt(0, rows = probe.grid(grid)) == Names{"Category: Control", "Category: Status", "Category: Timing"};
+    }, 30)) << described(rows);
+    guiprobe::doubleClick(grid, guiprobe::rowNamed(rows, "Category: Control"));
+    ASSERT_TRUE(waitFor([&] { return namesAt(1, rows = probe.grid(grid)) == Names{"CLOCK", "CONFIG", "CTRL", "RESET"}; }, 30))
+        << described(rows);
+    guiprobe::click(grid, guiprobe::rowNamed(rows, "CTRL"));
     EXPECT_TRUE(waitFor([&] { return SendMessageA(pageList, LB_GETCOUNT, 0, 0) > blankLines; }, 20))
         << "the help bar shows no page";
-    ASSERT_TRUE(waitFor([&] {
-        return probegrid::selectedOf(rows = probegrid::gridRows(grid, app.probeLog())) == probegrid::Names{"CTRL"};
-    }, 20)) << probegrid::described(rows);
-    PostMessageA(grid, WM_KEYDOWN, VK_RETURN, 0);
-    EXPECT_TRUE(waitFor([&] {
-        return probegrid::valueOf(rows = probegrid::gridRows(grid, app.probeLog()), "CTRL") == "0xABCD";
-    }, 30)) << probegrid::described(rows);
-    kvtest::takeScreenshot(app.frame, "registertable/help_bar_in_program");
+    ASSERT_TRUE(isSelected(probe, grid, "CTRL", rows)) << described(rows);
+    EXPECT_TRUE(readsAs(probe, grid, "CTRL", "0xABCD", rows)) << described(rows);
+    kvtest::takeScreenshot(frame, "registertable/help_bar_in_program");
     kvtest::takeScreenshot(listing, "registertable/listing_in_program");
 
     // A category search typed, then a register filter: the filter's timer puts the category
     // search box back to its prompt (with one block the category boxes are disabled for the user).
-    auto boxText = [&](UINT id) {
+    auto boxText = [&](int id) {
         char text[64] = {};
         SendMessageA(GetDlgItem(form, id), WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
         return std::string(text);
@@ -283,50 +209,21 @@ TEST(ListingInProgram, RegistersOpensTheChipsListingOnceAndTheHelpBarShowsTheSel
     EXPECT_TRUE(waitFor([&] { return boxText(18010) == "Search"; }, 20)) << boxText(18010);
     EXPECT_EQ("STATUS", boxText(18002));
     // Only the block that holds STATUS stays.
-    EXPECT_TRUE(waitFor([&] {
-        return blockRows(rows = probegrid::gridRows(grid, app.probeLog())) == probegrid::Names{"Category: Status"};
-    }, 20)) << probegrid::described(rows);
+    EXPECT_TRUE(waitFor([&] { return namesAt(0, rows = probe.grid(grid)) == Names{"Category: Status"}; }, 20))
+        << described(rows);
     kvtest::takeScreenshot(listing, "registertable/filtered_listing_in_program");
 }
 
-namespace {
-
-// The frame's MDI children whose title ends with the text.
-std::vector<HWND> worksheetsEndingWith(HWND frame, const std::string& suffix)
-{
-    std::vector<HWND> found;
-    HWND client = FindWindowExA(frame, nullptr, "MDIClient", nullptr);
-    for (HWND child = client ? GetWindow(client, GW_CHILD) : nullptr; child; child = GetWindow(child, GW_HWNDNEXT)) {
-        char title[256] = {};
-        GetWindowTextA(child, title, sizeof title);
-        const std::string text(title);
-        if (text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0)
-            found.push_back(child);
-    }
-    return found;
-}
-
-} // namespace
-
 TEST(ListingInProgram, TheShippedProgramsRegistersItemOpensTheListingThatReadsTheBoard)
 {
-    std::string probeLog;
-    ShippedProgram shipped{{{"registersheet_probe.zcm", "SheetProbe"}}};
-    // The probe's log in the data folder, named before the program starts.
-    shipped.chipDatabase = [&](const std::string& appData) {
-        probeLog = appData + "\\probe.log";
-        _putenv_s("KV_REGISTERSHEET_PROBE_LOG", probeLog.c_str());
-    };
-    BoardProgram app(shipped, {{"DontShowNews", "true"}});
+    ShippedListing app;
     ASSERT_TRUE(app.mainWindow()) << "no main frame";
     app.board().query("chip set 37 1234 ab cd");
     HWND panel = workspacePanel(app.mainWindow());
     ASSERT_TRUE(panel) << "no workspace panel";
-    // "Registers" is listed as the project loads, before it connects; the console's item comes
-    // with the connection, the last change of the chip's group.
-    PanelItem console;
-    ASSERT_TRUE(waitFor([&] { return findPanelItem(panel, "Console", console, kChipName); }, 120))
-        << "the project did not connect: " << describedPanel(panel);
+    const guiprobe::Probe probe = app.probe();
+    // "Registers" is listed as the project loads, before it connects.
+    ASSERT_TRUE(app.connected(panel)) << "the project did not connect: " << describedPanel(panel);
     std::vector<HWND> listings;
     for (int click = 0; click < 2; ++click) {
         ASSERT_TRUE(clickPanelItemWhenShown(panel, "Registers", 120, kChipName))
@@ -344,37 +241,12 @@ TEST(ListingInProgram, TheShippedProgramsRegistersItemOpensTheListingThatReadsTh
         << "a second listing";
 
     // The Control block opened by a double click, CTRL selected and read from the board by Enter.
-    HWND form = nullptr;
-    ASSERT_TRUE(waitFor([&] { return (form = descendantWithId(listings[0], 18001)) != nullptr; }));
     HWND grid = nullptr;
-    for (HWND child = GetWindow(form, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-        const int id = GetDlgCtrlID(child);
-        if (id < 18000 || id > 18011)
-            grid = child;
-    }
-    ASSERT_TRUE(grid);
-    probegrid::Rows rows;
-    ASSERT_TRUE(waitFor([&] {
-        rows = probegrid::gridRows(grid, probeLog);
-        return std::any_of(rows.begin(), rows.end(), [](const probegrid::GridRow& row) { return row.name == "Category: Control"; });
-    }, 30)) << probegrid::described(rows);
-    const probegrid::GridRow control = probegrid::rowNamed(rows, "Category: Control");
-    const LPARAM where = MAKELPARAM((control.cell.left + control.cell.right) / 2, (control.cell.top + control.cell.bottom) / 2);
-    PostMessageA(grid, WM_LBUTTONDOWN, MK_LBUTTON, where);
-    PostMessageA(grid, WM_LBUTTONUP, 0, where);
-    PostMessageA(grid, WM_LBUTTONDBLCLK, MK_LBUTTON, where);
-    PostMessageA(grid, WM_LBUTTONUP, 0, where);
-    ASSERT_TRUE(waitFor([&] {
-        rows = probegrid::gridRows(grid, probeLog);
-        return std::any_of(rows.begin(), rows.end(), [](const probegrid::GridRow& row) { return row.name == "CTRL"; });
-    }, 30)) << probegrid::described(rows);
-    probegrid::click(grid, probegrid::rowNamed(rows, "CTRL"));
-    ASSERT_TRUE(waitFor([&] {
-        return probegrid::selectedOf(rows = probegrid::gridRows(grid, probeLog)) == probegrid::Names{"CTRL"};
-    }, 20)) << probegrid::described(rows);
-    PostMessageA(grid, WM_KEYDOWN, VK_RETURN, 0);
-    EXPECT_TRUE(waitFor([&] { return probegrid::valueOf(rows = probegrid::gridRows(grid, probeLog), "CTRL") == "0xABCD"; }, 30))
-        << probegrid::described(rows);
+    ASSERT_TRUE(waitFor([&] { return (grid = listingGrid(listings[0])) != nullptr; }));
+    Rows rows;
+    ASSERT_TRUE(openBlock(probe, grid, "Category: Control", "CTRL", rows)) << described(rows);
+    ASSERT_TRUE(selectRow(probe, grid, "CTRL", rows)) << described(rows);
+    EXPECT_TRUE(readsAs(probe, grid, "CTRL", "0xABCD", rows)) << described(rows);
     kvtest::takeScreenshot(app.mainWindow(), "registertable/listing_in_shipped_program");
     EXPECT_FALSE(app.program().window("#32770", nullptr)) << "no message box";
     EXPECT_TRUE(app.close());
@@ -383,48 +255,18 @@ TEST(ListingInProgram, TheShippedProgramsRegistersItemOpensTheListingThatReadsTh
 namespace {
 
 using guiprobe::clipboardText;
-
-void putClipboardText(const std::string& text)
-{
-    if (!OpenClipboard(nullptr))
-        return;
-    EmptyClipboard();
-    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
-    std::memcpy(GlobalLock(memory), text.c_str(), text.size() + 1);
-    GlobalUnlock(memory);
-    SetClipboardData(CF_TEXT, memory);
-    CloseClipboard();
-}
+using guiprobe::focusOf;
+using guiprobe::putClipboardText;
 
 // The registers' clipboard format's text (the Controls library's references); empty when it holds none.
 std::string clipboardRegisters()
 {
-    std::string text;
-    const UINT format = RegisterClipboardFormatA("Registers.xml-copy&paste.kavrelclip");
-    if (!OpenClipboard(nullptr))
-        return text;
-    if (HANDLE data = GetClipboardData(format)) {
-        if (const char* chars = static_cast<const char*>(GlobalLock(data))) {
-            text.assign(chars, strnlen(chars, GlobalSize(data)));
-            GlobalUnlock(data);
-        }
-    }
-    CloseClipboard();
-    return text;
-}
-
-HWND focusOf(HWND window)
-{
-    GUITHREADINFO info{};
-    info.cbSize = sizeof info;
-    return GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info) ? info.hwndFocus : nullptr;
+    return clipboardText("Registers.xml-copy&paste.kavrelclip");
 }
 
 std::string boxText(HWND box)
 {
-    char text[128] = {};
-    SendMessageTimeoutA(box, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 10000, nullptr);
-    return text;
+    return guiprobe::textOf(box);
 }
 
 // The box clicked: it takes the focus (and drops its prompt word).
@@ -444,119 +286,65 @@ bool focusBox(HWND frame, HWND box)
 // the chip's "Registers" item then still brings back the chip's own listing.
 TEST(ListingInProgram, TheShippedListingsClipboardKeysAndItsSelectionInAWorksheetOfItsOwn)
 {
-    std::string probeLog;
-    ShippedProgram shipped{{{"registersheet_probe.zcm", "SheetProbe"}}};
-    shipped.chipDatabase = [&](const std::string& appData) {
-        probeLog = appData + "\\probe.log";
-        _putenv_s("KV_REGISTERSHEET_PROBE_LOG", probeLog.c_str());
-    };
-    BoardProgram app(shipped, {{"DontShowNews", "true"}});
+    ShippedListing app;
     ASSERT_TRUE(app.mainWindow()) << "no main frame";
     HWND frame = app.mainWindow();
     app.board().query("chip set 37 1234 ab cd");
     app.board().query("chip set 37 20 00 5a");
     HWND panel = workspacePanel(frame);
     ASSERT_TRUE(panel) << "no workspace panel";
-    PanelItem console;
-    ASSERT_TRUE(waitFor([&] { return findPanelItem(panel, "Console", console, kChipName); }, 120))
-        << "the project did not connect: " << describedPanel(panel);
-    const unsigned byCategory = probegrid::commandId(probeLog, "MID_SHOW_REGISTERS_IN_CATEGORY");
+    const guiprobe::Probe probe = app.probe();
+    ASSERT_TRUE(app.connected(panel)) << "the project did not connect: " << describedPanel(panel);
+    const unsigned byCategory = probe.commandId("MID_SHOW_REGISTERS_IN_CATEGORY");
     ASSERT_NE(byCategory, 0u);
     ASSERT_TRUE(clickPanelItemWhenShown(panel, "Registers", 120, kChipName)) << describedPanel(panel);
     std::vector<HWND> listings;
     ASSERT_TRUE(waitFor([&] { return (listings = worksheetsEndingWith(frame, " Registers")).size() == 1; }, 30));
     HWND listing = listings[0];
-    HWND form = nullptr;
-    ASSERT_TRUE(waitFor([&] { return (form = descendantWithId(listing, 18001)) != nullptr; }));
     HWND grid = nullptr;
-    for (HWND child = GetWindow(form, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-        const int id = GetDlgCtrlID(child);
-        if (id < 18000 || id > 18011)
-            grid = child;
-    }
-    ASSERT_TRUE(grid);
+    ASSERT_TRUE(waitFor([&] { return (grid = listingGrid(listing)) != nullptr; }));
+    HWND form = descendant(listing, kFormId);
     PostMessageA(FindWindowExA(frame, nullptr, "MDIClient", nullptr), WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(listing), 0);
 
     // The Status block opened, STATUS selected.
-    probegrid::Rows rows;
-    ASSERT_TRUE(waitFor([&] {
-        rows = probegrid::gridRows(grid, probeLog);
-        return std::any_of(rows.begin(), rows.end(), [](const probegrid::GridRow& row) { return row.name == "Category: Status"; });
-    }, 30)) << probegrid::described(rows);
-    const probegrid::GridRow block = probegrid::rowNamed(rows, "Category: Status");
-    const LPARAM where = MAKELPARAM((block.cell.left + block.cell.right) / 2, (block.cell.top + block.cell.bottom) / 2);
-    PostMessageA(grid, WM_LBUTTONDOWN, MK_LBUTTON, where);
-    PostMessageA(grid, WM_LBUTTONUP, 0, where);
-    PostMessageA(grid, WM_LBUTTONDBLCLK, MK_LBUTTON, where);
-    PostMessageA(grid, WM_LBUTTONUP, 0, where);
-    ASSERT_TRUE(waitFor([&] {
-        rows = probegrid::gridRows(grid, probeLog);
-        return std::any_of(rows.begin(), rows.end(), [](const probegrid::GridRow& row) { return row.name == "STATUS"; });
-    }, 30)) << probegrid::described(rows);
-    probegrid::click(grid, probegrid::rowNamed(rows, "STATUS"));
-    ASSERT_TRUE(waitFor([&] {
-        return probegrid::selectedOf(rows = probegrid::gridRows(grid, probeLog)) == probegrid::Names{"STATUS"};
-    }, 20)) << probegrid::described(rows);
+    Rows rows;
+    ASSERT_TRUE(openBlock(probe, grid, "Category: Status", "STATUS", rows)) << described(rows);
+    ASSERT_TRUE(selectRow(probe, grid, "STATUS", rows)) << described(rows);
 
     // "Show Registers In Category" on the selected STATUS: a worksheet of its own titled after
     // its category, with that register alone, read from the board by Enter.
-    ASSERT_TRUE(waitFor([&] {
-        return probegrid::selectedOf(rows = probegrid::gridRows(grid, probeLog)) == probegrid::Names{"STATUS"};
-    }, 20)) << probegrid::described(rows);
+    ASSERT_TRUE(isSelected(probe, grid, "STATUS", rows)) << described(rows);
     PostMessageA(frame, WM_COMMAND, MAKEWPARAM(byCategory, 0), 0);
     HWND selection = nullptr;
     ASSERT_TRUE(waitFor([&] {
         for (HWND child : worksheetsEndingWith(frame, ""))
-            if (child != listing && descendantWithId(child, 18001))
+            if (child != listing && descendant(child, kFormId))
                 selection = child;
         return selection != nullptr;
     }, 30)) << "no second worksheet";
-    HWND selectionForm = nullptr;
-    ASSERT_TRUE(waitFor([&] { return (selectionForm = descendantWithId(selection, 18001)) != nullptr; }));
-    // The form's grid is made after the form itself.
     HWND selectionGrid = nullptr;
-    ASSERT_TRUE(waitFor([&] {
-        for (HWND child = GetWindow(selectionForm, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-            const int id = GetDlgCtrlID(child);
-            if (id < 18000 || id > 18011)
-                selectionGrid = child;
-        }
-        return selectionGrid != nullptr;
-    })) << "no grid in the second worksheet";
-    const auto registersIn = [](const probegrid::Rows& shown) {
-        probegrid::Names names;
-        for (const probegrid::GridRow& row : shown)
+    ASSERT_TRUE(waitFor([&] { return (selectionGrid = listingGrid(selection)) != nullptr; })) << "no grid in the second worksheet";
+    const auto registersIn = [](const Rows& shown) {
+        Names names;
+        for (const GridRow& row : shown)
             if (row.name.rfind("Category: ", 0) != 0 && row.depth <= 1)
                 names.push_back(row.name);
         return names;
     };
-    ASSERT_TRUE(waitFor([&] {
-        return registersIn(rows = probegrid::gridRows(selectionGrid, probeLog)) == probegrid::Names{"STATUS"};
-    }, 30)) << probegrid::described(rows);
-    probegrid::click(selectionGrid, probegrid::rowNamed(rows, "STATUS"));
-    ASSERT_TRUE(waitFor([&] {
-        return probegrid::selectedOf(rows = probegrid::gridRows(selectionGrid, probeLog)) == probegrid::Names{"STATUS"};
-    }, 20)) << probegrid::described(rows);
-    PostMessageA(selectionGrid, WM_KEYDOWN, VK_RETURN, 0);
-    EXPECT_TRUE(waitFor([&] {
-        return probegrid::valueOf(rows = probegrid::gridRows(selectionGrid, probeLog), "STATUS") == "0x5A";
-    }, 30)) << probegrid::described(rows);
+    ASSERT_TRUE(waitFor([&] { return registersIn(rows = probe.grid(selectionGrid)) == Names{"STATUS"}; }, 30))
+        << described(rows);
+    ASSERT_TRUE(selectRow(probe, selectionGrid, "STATUS", rows)) << described(rows);
+    EXPECT_TRUE(readsAs(probe, selectionGrid, "STATUS", "0x5A", rows)) << described(rows);
     kvtest::takeScreenshot(frame, "registertable/selection_in_shipped_program");
 
     // The chip's "Registers" brings back its own listing, no third one.
     ASSERT_TRUE(clickPanelItemWhenShown(panel, "Registers", 30, kChipName));
-    EXPECT_TRUE(waitFor([&] {
-        HWND active = reinterpret_cast<HWND>(
-            SendMessageA(FindWindowExA(frame, nullptr, "MDIClient", nullptr), WM_MDIGETACTIVE, 0, 0));
-        return active == listing;
-    }, 20));
+    EXPECT_TRUE(waitFor([&] { return guiprobe::activeWorksheet(frame) == listing; }, 20));
     EXPECT_TRUE(IsWindow(selection));
 
     // Ctrl+C in the grid: the selected register's reference.
-    probegrid::click(grid, probegrid::rowNamed(probegrid::gridRows(grid, probeLog), "STATUS"));
-    ASSERT_TRUE(waitFor([&] {
-        return probegrid::selectedOf(rows = probegrid::gridRows(grid, probeLog)) == probegrid::Names{"STATUS"};
-    }, 20)) << probegrid::described(rows);
+    rows = probe.grid(grid);
+    ASSERT_TRUE(selectRow(probe, grid, "STATUS", rows)) << described(rows);
     putClipboardText("nothing yet");
     pressWithControl(frame, 'C');
     EXPECT_TRUE(waitFor([&] { return clipboardRegisters().find("\"kvsim-status\"") != std::string::npos; }, 10))

@@ -1,5 +1,5 @@
 // The editors in the real program: AppKavrel.exe with the MDI shell, the document manager,
-// ScriptPad.zcm, TextPane.zcm and the test's probe module (tests/probe), the shipped profiles
+// ScriptPad.zcm, TextPane.zcm and the GUI probe (tools/guiprobe), the shipped profiles
 // beside the program. Files opened through the document manager land in the right editor (a
 // ".vbs" in ScriptPad, a ".txt" and a ".log" in TextPane); Execute Script posted to the script
 // view runs the script (it writes a file the test reads); a script with a syntax error shows
@@ -8,9 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstring>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include "ProgramHarness.h"
@@ -20,25 +19,10 @@ using namespace appkavreltest;
 
 namespace {
 
-struct Search {
-    int id;
-    HWND found = nullptr;
-};
-
-BOOL CALLBACK matchId(HWND window, LPARAM param)
-{
-    auto* search = reinterpret_cast<Search*>(param);
-    if (GetDlgCtrlID(window) != search->id || !IsWindowVisible(window))
-        return TRUE;
-    search->found = window;
-    return FALSE;
-}
-
+// The first visible window below the parent with the id.
 HWND descendant(HWND parent, int id)
 {
-    Search search{id};
-    EnumChildWindows(parent, matchId, reinterpret_cast<LPARAM>(&search));
-    return search.found;
+    return guiprobe::descendantWhere(parent, [&](HWND child) { return GetDlgCtrlID(child) == id && IsWindowVisible(child); });
 }
 
 void copyFolder(const std::string& from, const std::string& to)
@@ -59,48 +43,28 @@ class EditorsProgram {
 public:
     EditorsProgram()
         : folders({{"MdiShell.zcm", "MdiShell"}, {"DocKeeper.zcm", "DocKeeper"}, {"ScriptPad.zcm", "ScriptPad"},
-                   {"TextPane.zcm", "TextPane"}, {"scriptpad_probe.zcm", "EditorProbe"}})
+                   {"TextPane.zcm", "TextPane"}, guiProbe()}),
+          probe(folders.probeLog())
     {
         copyFolder(binFolder() + "\\ScriptPad", folders.program() + "\\ScriptPad");
         copyFolder(binFolder() + "\\TextEditor", folders.program() + "\\TextEditor");
         _putenv_s("KAVREL_APPDATA_FOLDER", folders.data().c_str());
-        _putenv_s("KV_EDITOR_PROBE_LOG", probeLog().c_str());
         program = std::make_unique<Program>(folders);
     }
 
-    std::string probeLog() const { return folders.temp() + "\\probe.log"; }
     std::string file(const std::string& name) const { return folders.temp() + "\\" + name; }
 
     bool findFrame()
     {
-        return waitFor([&] {
-            frame = program->window(nullptr, nullptr);
-            return frame && (client = FindWindowExA(frame, nullptr, "MDIClient", nullptr)) != nullptr &&
-                   FindWindowA("EditorProbe", nullptr);
-        });
+        frame = program->mainFrame();
+        client = frame ? FindWindowExA(frame, nullptr, "MDIClient", nullptr) : nullptr;
+        return client && probe.present();
     }
 
-    // The probe's answer to a request: its lines since the request, up to "done".
-    Lines ask(const std::string& request)
-    {
-        const size_t before = linesOf(probeLog()).size();
-        COPYDATASTRUCT data{0, static_cast<DWORD>(request.size()), const_cast<char*>(request.data())};
-        DWORD_PTR answer = 0;
-        SendMessageTimeoutA(FindWindowA("EditorProbe", nullptr), WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data),
-                            SMTO_ABORTIFHUNG, 30000, &answer);
-        const Lines lines = linesOf(probeLog());
-        Lines asked(lines.begin() + std::min(before, lines.size()), lines.end());
-        asked.erase(std::remove(asked.begin(), asked.end(), "done"), asked.end());
-        return asked;
-    }
+    // The probe's answer to a request.
+    Lines ask(const std::string& request) const { return probe.ask(request); }
 
-    unsigned id(const char* name)
-    {
-        for (const std::string& line : ask("ids"))
-            if (line.rfind(std::string("id ") + name + " ", 0) == 0)
-                return static_cast<unsigned>(std::stoul(line.substr(line.rfind(' ') + 1)));
-        return 0;
-    }
+    unsigned id(const char* name) const { return probe.commandId(name); }
 
     // The active MDI child's editor pane.
     HWND activeView()
@@ -110,6 +74,7 @@ public:
     }
 
     ProgramFolders folders;
+    guiprobe::Probe probe;
     std::unique_ptr<Program> program;
     HWND frame = nullptr;
     HWND client = nullptr;

@@ -1,209 +1,54 @@
 // A component module that lets a program outside AppKavrel.exe see what the user sees where the
-// window holds no readable text of its own. It adds nothing to the program: its hidden window
-// "KavrelGuiProbe" answers WM_COPYDATA requests with lines appended to the file that
-// KV_GUI_PROBE_LOG names, each answer between "<kind> begin" and "<kind> end":
-//   "panel <frame>"  the workspace task panel of the main frame (a decimal handle): "group
-//                    <id>|<caption>", then "item <id>|<caption>|<x>,<y>" for each of its items, the
-//                    item's centre in the panel's client area;
-//   "ids <name>..."  "id <name> <value>" for each command id bound by that name;
-//   "grid <window>"  the rows of the register grid in that tree-list window: "row <depth>|<Name
-//                    cell>|<Value cell>|<left>,<top>,<right>,<bottom> of the Name cell's text", an
-//                    open row's children after it;
+// window holds no readable text of its own, and reach what the components hold. It adds nothing
+// to the program: its hidden window "KavrelGuiProbe" answers WM_COPYDATA requests with lines
+// appended to the file that KV_GUI_PROBE_LOG names, each answer between "<kind> begin" and
+// "<kind> end" ("failed" before the end when the report threw):
+//   "panel <frame>"   the workspace task panel of the main frame (a decimal handle): "group
+//                     <id>|<caption>", then "item <id>|<caption>|<x>,<y>" for each of its items, the
+//                     item's centre in the panel's client area;
+//   "ids <name>..."   "id <name> <value>" for each command id bound by that name;
+//   "grid <window>"   the rows of the register grid in that tree-list window: "row <depth>|<Name
+//                     cell>|<Value cell>|<selected, a cell or all: 0/1>|<left>,<top>,<right>,<bottom>
+//                     of the Name cell's text|<SavedValue cell>", an open row's children after it;
+//   "list <window>"   the rows of any tree-list window: "entry <column 0 text>|<left>,<top>,<right>,
+//                     <bottom> of its column 1 cell's text>";
+//   "combo <window>"  the items of that combo box, read in the program: "item <text>|<item data>"
+//                     each, then "selected <index>";
 //   "menubar <frame>" the buttons of the main frame's menu bar: "button <index>|<kind>|<text>|
-//                    <hidden>" with kind menu, icon (a maximised child's system menu), caption (its
-//                    minimise, restore and close) or other;
-//   "popup"          the menu that the program shows as a popup now (its "#32768" window):
-//                    "entry <id>|<text>|<checked>|<grayed>", a separator as "entry 0|-|0|0".
+//                     <hidden>" with kind menu, icon (a maximised child's system menu), caption (its
+//                     minimise, restore and close) or other;
+//   "popup"           the menu that the program shows as a popup now (its "#32768" window):
+//                     "entry <id>|<text>|<checked>|<grayed>", a separator as "entry 0|-|0|0";
+//   "memory"          for each component of the shell's project, each memory accessor it has
+//                     ("accessor <Connected>") and each command the shell lists for it ("command
+//                     <caption>");
+//   "run <caption>"   the same, and the command of that caption run through the shell project as
+//                     a click on its task-panel item runs it ("ran <answer>");
+//   "transactions"    the shell project's transactions in the core: "transaction <status> <name>";
+//                     the probe replies before it asks the core (a thread answering a message
+//                     sent from another thread may call no other apartment until it has replied),
+//                     so the answer is complete once its end line is logged;
+//   "new"             a new document of the ".csv" register template, created and opened as the
+//                     New sheet does it: "new <answer>";
+//   "documents"       each document of that template: "document <path>|<modified 0/1>";
+//   "open <path>"     the file opened through the document manager: "opened <answer 0/1>
+//                     <template name of the active document> <its path>".
 #include <afxwin.h>
 
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <list>
-#include <sstream>
-#include <string>
 
+#include "ProbeLog.h"
+#include "Zcm/CompMgrImp.h"
 #include "Zcm/Component.h"
-#include "Zfw/Msg.h"
-#include "grid/RegistersCtrl.h"
-#include <stingray.h>
-#include "taskpanel.h"
-#include "zfw/ctrl/TreeCtrl.h"
+
+namespace guiprobe {
 
 namespace {
 
-constexpr UINT kPanelId = 1234;
 constexpr const char* kWindowClass = "KavrelGuiProbe";
 
-using Zfw::Ctrl::Object;
-
-void log(const std::string& line)
-{
-    const char* path = std::getenv("KV_GUI_PROBE_LOG");
-    if (!path || !*path)
-        return;
-    if (std::FILE* stream = std::fopen(path, "a")) {
-        std::fprintf(stream, "%s\n", line.c_str());
-        std::fclose(stream);
-    }
-}
-
-HWND handleOf(const std::string& text)
-{
-    return reinterpret_cast<HWND>(static_cast<uintptr_t>(std::stoull(text)));
-}
-
-std::string narrow(const std::wstring& wide)
-{
-    std::string out;
-    for (const wchar_t c : wide)
-        out += c < 0x80 ? static_cast<char>(c) : '?';
-    return out;
-}
-
-BOOL CALLBACK findPanel(HWND window, LPARAM found)
-{
-    if (::GetDlgCtrlID(window) != static_cast<int>(kPanelId))
-        return TRUE;
-    *reinterpret_cast<HWND*>(found) = window;
-    return FALSE;
-}
-
-void logPanel(HWND frame)
-{
-    HWND window = nullptr;
-    ::EnumChildWindows(frame, findPanel, reinterpret_cast<LPARAM>(&window));
-    auto* panel = dynamic_cast<CXTPTaskPanel*>(CWnd::FromHandlePermanent(window));
-    if (!panel)
-        return;
-    panel->Reposition(FALSE);
-    CXTPTaskPanelItems* groups = panel->GetGroups();
-    for (int g = 0; g < groups->GetCount(); ++g) {
-        auto* group = static_cast<CXTPTaskPanelGroup*>(groups->GetAt(g));
-        log("group " + std::to_string(group->GetID()) + "|" + static_cast<LPCSTR>(group->GetCaption()));
-        CXTPTaskPanelItems* items = group->GetItems();
-        for (int i = 0; i < items->GetCount(); ++i) {
-            CXTPTaskPanelItem* item = items->GetAt(i);
-            const CPoint centre = panel->GetClientItemRect(item).CenterPoint();
-            log("item " + std::to_string(item->GetID()) + "|" + static_cast<LPCSTR>(item->GetCaption()) + "|" +
-                std::to_string(centre.x) + "," + std::to_string(centre.y));
-        }
-    }
-}
-
-void logIds(const std::string& names)
-{
-    std::istringstream words(names);
-    for (std::string name; words >> name;)
-        log("id " + name + " " + std::to_string(Zfw::Msg::requestExistingWindowMessage(name.c_str())));
-}
-
-int columnOf(const KavrelCtrls::RegistersCtrl& grid, const char* name)
-{
-    for (const auto& header : grid.getHeaders())
-        if (header->name == name)
-            return header->columnId;
-    return -1;
-}
-
-std::string cellText(KavrelCtrls::RegistersCtrl& grid, const Object& row, int column)
-{
-    if (column < 0)
-        return "";
-    Zfw::Ctrl::MainSubitemParameters params;
-    grid.onGetMainSubitemParameters(row, static_cast<unsigned long>(column), Zfw::Ctrl::SubitemQueryText, params);
-    return narrow(params.text.convertToWide());
-}
-
-void logRows(KavrelCtrls::RegistersCtrl& grid, const std::list<Object>& rows, int depth)
-{
-    Zfw::Ctrl::TreeCtrl& tree = grid.getTreeCtrl();
-    const int name = columnOf(grid, "Name");
-    const int value = columnOf(grid, "Value");
-    for (const Object& row : rows) {
-        RECT cell{};
-        tree.getLabelRect(cell, row, name < 0 ? 0 : name);
-        char place[64];
-        std::snprintf(place, sizeof place, "%ld,%ld,%ld,%ld", cell.left, cell.top, cell.right, cell.bottom);
-        log("row " + std::to_string(depth) + "|" + cellText(grid, row, name) + "|" + cellText(grid, row, value) + "|" +
-            place);
-        if (tree.isEntryOpen(row)) {
-            std::list<Object> children;
-            tree.getChildren(row, children);
-            logRows(grid, children, depth + 1);
-        }
-    }
-}
-
-void logGrid(HWND window)
-{
-    auto* tree = dynamic_cast<Zfw::Ctrl::TreeCtrl*>(CWnd::FromHandlePermanent(window));
-    auto* grid = tree ? dynamic_cast<KavrelCtrls::RegistersCtrl*>(tree->getController()) : nullptr;
-    if (!grid)
-        return;
-    Zfw::Ctrl::MainEntryParameters top;
-    grid->onGetMainEntryParameters(Object(), Zfw::Ctrl::EntryQueryChildren, top);
-    logRows(*grid, top.children, 0);
-}
-
-void logMenuBar(HWND frame)
-{
-    auto* workbook = dynamic_cast<SECWorkbookWnd*>(CWnd::FromHandlePermanent(frame));
-    SECMenuBar* bar = workbook ? workbook->GetMenuBar() : nullptr;
-    if (!bar)
-        return;
-    for (int index = 0; index < bar->GetBtnCount(); ++index) {
-        SECStdBtn* button = bar->GetBtn(index);
-        std::string kind = "other";
-        std::string text;
-        if (auto* menu = dynamic_cast<SECMenuBtn*>(button)) {
-            kind = "menu";
-            text = static_cast<LPCSTR>(menu->m_strText);
-        } else if (dynamic_cast<SECCapMenuBtn*>(button)) {
-            kind = "icon";
-        } else if (dynamic_cast<SECBtnCaption*>(button)) {
-            kind = "caption";
-        }
-        log("button " + std::to_string(index) + "|" + kind + "|" + text + "|" + (button->IsHidden() ? "1" : "0"));
-    }
-}
-
-BOOL CALLBACK findPopup(HWND window, LPARAM found)
-{
-    char name[16] = {};
-    ::GetClassNameA(window, name, sizeof name);
-    DWORD process = 0;
-    ::GetWindowThreadProcessId(window, &process);
-    if (process != ::GetCurrentProcessId() || std::string(name) != "#32768" || !::IsWindowVisible(window))
-        return TRUE;
-    *reinterpret_cast<HWND*>(found) = window;
-    return FALSE;
-}
-
-void logPopup()
-{
-    HWND window = nullptr;
-    ::EnumWindows(findPopup, reinterpret_cast<LPARAM>(&window));
-    const HMENU menu = window ? reinterpret_cast<HMENU>(::SendMessageA(window, MN_GETHMENU, 0, 0)) : nullptr;
-    if (!menu)
-        return;
-    for (int index = 0; index < ::GetMenuItemCount(menu); ++index) {
-        char text[256] = {};
-        MENUITEMINFOA info{};
-        info.cbSize = sizeof info;
-        info.fMask = MIIM_ID | MIIM_STATE | MIIM_FTYPE | MIIM_STRING;
-        info.dwTypeData = text;
-        info.cch = sizeof text;
-        if (!::GetMenuItemInfoA(menu, static_cast<UINT>(index), TRUE, &info))
-            continue;
-        if (info.fType & MFT_SEPARATOR) {
-            log("entry 0|-|0|0");
-            continue;
-        }
-        log("entry " + std::to_string(info.wID) + "|" + text + "|" + ((info.fState & MFS_CHECKED) ? "1" : "0") + "|" +
-            ((info.fState & MFS_GRAYED) ? "1" : "0"));
-    }
-}
+Zcm::CompMgrImp* g_manager = nullptr;
 
 void answer(const std::string& request)
 {
@@ -217,10 +62,24 @@ void answer(const std::string& request)
             logIds(argument);
         else if (kind == "grid")
             logGrid(handleOf(argument));
+        else if (kind == "list")
+            logList(handleOf(argument));
+        else if (kind == "combo")
+            logCombo(handleOf(argument));
         else if (kind == "menubar")
             logMenuBar(handleOf(argument));
         else if (kind == "popup")
             logPopup();
+        else if (kind == "memory" || kind == "run")
+            logMemory(argument);
+        else if (kind == "transactions")
+            logTransactions();
+        else if (kind == "new")
+            logNewDocument();
+        else if (kind == "documents")
+            logDocuments();
+        else if (kind == "open")
+            logOpen(argument);
         else
             log("unknown request");
     } catch (...) {
@@ -234,7 +93,10 @@ LRESULT CALLBACK probeProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
     if (message != WM_COPYDATA)
         return ::DefWindowProcA(window, message, wParam, lParam);
     const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
-    answer(std::string(static_cast<const char*>(data->lpData), data->cbData));
+    const std::string request(static_cast<const char*>(data->lpData), data->cbData);
+    if (request == "transactions")
+        ::ReplyMessage(TRUE);
+    answer(request);
     return TRUE;
 }
 
@@ -261,9 +123,28 @@ public:
 
 } // namespace
 
-extern "C" __declspec(dllexport) ztk::auto_ptr<Zcm::ClassFactory>
-CreateComponentInstance(ztk::auto_ptr<Zcm::CompMgrImp>)
+void log(const std::string& line)
 {
-    createProbeWindow();
-    return ztk::auto_ptr<Zcm::ClassFactory>(new ProbeFactory);
+    const char* path = std::getenv("KV_GUI_PROBE_LOG");
+    if (!path || !*path)
+        return;
+    if (std::FILE* stream = std::fopen(path, "a")) {
+        std::fprintf(stream, "%s\n", line.c_str());
+        std::fclose(stream);
+    }
+}
+
+Zcm::CompMgrImp& components()
+{
+    return *g_manager;
+}
+
+} // namespace guiprobe
+
+extern "C" __declspec(dllexport) ztk::auto_ptr<Zcm::ClassFactory>
+CreateComponentInstance(ztk::auto_ptr<Zcm::CompMgrImp> manager)
+{
+    guiprobe::g_manager = manager.get();
+    guiprobe::createProbeWindow();
+    return ztk::auto_ptr<Zcm::ClassFactory>(new guiprobe::ProbeFactory);
 }

@@ -1,5 +1,7 @@
 #include "guiprobe/Probe.h"
 
+#include "guiprobe/Windows.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
@@ -24,26 +26,53 @@ std::string handleText(HWND window)
     return std::to_string(reinterpret_cast<uintptr_t>(window));
 }
 
+Lines fileLines(const std::string& path)
+{
+    Lines lines;
+    std::ifstream file(path);
+    for (std::string line; std::getline(file, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+RECT rectOf(const std::string& text)
+{
+    RECT rect{};
+    std::sscanf(text.c_str(), "%ld,%ld,%ld,%ld", &rect.left, &rect.top, &rect.right, &rect.bottom);
+    return rect;
+}
+
 } // namespace
 
-Lines Probe::ask(const std::string& request) const
+bool Probe::present(int seconds) const
+{
+    return waitFor([] { return FindWindowA(kProbeClass, nullptr) != nullptr; }, seconds);
+}
+
+std::optional<Lines> Probe::answer(const std::string& request) const
 {
     HWND probe = FindWindowA(kProbeClass, nullptr);
     if (!probe)
-        return {};
+        return std::nullopt;
+    const std::string kind = request.substr(0, request.find(' '));
+    const std::string last = kind + " end";
+    const auto ends = [&] {
+        const Lines lines = fileLines(log);
+        return std::count(lines.begin(), lines.end(), last);
+    };
+    const auto before = ends();
     COPYDATASTRUCT data{0, static_cast<DWORD>(request.size()), const_cast<char*>(request.c_str())};
     DWORD_PTR replied = 0;
     if (!SendMessageTimeoutA(probe, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data), SMTO_ABORTIFHUNG, 30000,
                              &replied))
-        return {};
-    Lines lines;
-    std::ifstream file(log);
-    for (std::string line; std::getline(file, line);)
-        lines.push_back(line);
-    const std::string kind = request.substr(0, request.find(' '));
+        return std::nullopt;
+    // Most answers are logged before the probe replies; some after (see the probe).
+    if (!waitFor([&] { return ends() > before; }, 30))
+        return std::nullopt;
+    const Lines lines = fileLines(log);
     const auto begin = std::find(lines.rbegin(), lines.rend(), kind + " begin").base();
-    const auto end = std::find(begin, lines.end(), kind + " end");
-    return {begin, end};
+    const auto end = std::find(begin, lines.end(), last);
+    return Lines(begin, end);
 }
 
 std::vector<PanelItem> Probe::panel(HWND frame) const
@@ -82,14 +111,56 @@ std::vector<GridRow> Probe::grid(HWND tree) const
         if (line.rfind("row ", 0) != 0)
             continue;
         const std::vector<std::string> parts = fields(line.substr(4));
-        if (parts.size() < 4)
+        if (parts.size() < 5)
             continue;
-        GridRow row{std::stoi(parts[0]), parts[1], parts[2]};
-        std::sscanf(parts[3].c_str(), "%ld,%ld,%ld,%ld", &row.cell.left, &row.cell.top, &row.cell.right,
-                    &row.cell.bottom);
+        GridRow row;
+        row.depth = std::stoi(parts[0]);
+        row.name = parts[1];
+        row.value = parts[2];
+        row.selected = parts[3] == "1";
+        row.cell = rectOf(parts[4]);
+        if (parts.size() > 5)
+            row.saved = parts[5];
         rows.push_back(row);
     }
     return rows;
+}
+
+std::vector<ListEntry> Probe::list(HWND tree) const
+{
+    std::vector<ListEntry> entries;
+    for (const std::string& line : ask("list " + handleText(tree))) {
+        if (line.rfind("entry ", 0) != 0)
+            continue;
+        const size_t bar = line.rfind('|');
+        entries.push_back({line.substr(6, bar - 6), rectOf(line.substr(bar + 1))});
+    }
+    return entries;
+}
+
+ComboItems Probe::combo(HWND combo) const
+{
+    ComboItems items;
+    for (const std::string& line : ask("combo " + handleText(combo))) {
+        if (line.rfind("item ", 0) == 0) {
+            const size_t bar = line.rfind('|');
+            items.texts.push_back(line.substr(5, bar - 5));
+            items.data.push_back(std::stoll(line.substr(bar + 1)));
+        } else if (line.rfind("selected ", 0) == 0) {
+            items.selected = std::stoi(line.substr(9));
+        }
+    }
+    return items;
+}
+
+bool Probe::newDocument() const
+{
+    return ask("new") == Lines{"new true"};
+}
+
+Lines Probe::documents() const
+{
+    return answer("documents").value_or(Lines{"no answer"});
 }
 
 } // namespace guiprobe

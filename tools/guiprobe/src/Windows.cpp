@@ -1,5 +1,6 @@
 #include "guiprobe/Windows.h"
 
+#include <cstring>
 #include <sstream>
 
 namespace guiprobe {
@@ -49,11 +50,47 @@ HWND processWindow(DWORD process, const char* className, const char* title)
     return nullptr;
 }
 
+std::vector<HWND> processWindows(DWORD process)
+{
+    std::vector<HWND> windows;
+    for (HWND found = nullptr; (found = FindWindowExA(nullptr, found, nullptr, nullptr)) != nullptr;) {
+        DWORD owner = 0;
+        GetWindowThreadProcessId(found, &owner);
+        if (owner == process && IsWindowVisible(found))
+            windows.push_back(found);
+    }
+    return windows;
+}
+
 HWND descendant(HWND parent, int id, const char* text)
 {
     Search search{id, text};
     EnumChildWindows(parent, match, reinterpret_cast<LPARAM>(&search));
     return search.found;
+}
+
+HWND descendantWhere(HWND parent, const std::function<bool(HWND)>& matches)
+{
+    struct Walk {
+        const std::function<bool(HWND)>& matches;
+        HWND found = nullptr;
+    } walk{matches};
+    EnumChildWindows(
+        parent,
+        [](HWND child, LPARAM param) -> BOOL {
+            auto* w = reinterpret_cast<Walk*>(param);
+            if (!w->matches(child))
+                return TRUE;
+            w->found = child;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&walk));
+    return walk.found;
+}
+
+HWND descendantOfClass(HWND parent, const char* className)
+{
+    return descendantWhere(parent, [&](HWND child) { return classOf(child) == className; });
 }
 
 std::vector<HWND> mdiChildren(HWND frame)
@@ -63,6 +100,56 @@ std::vector<HWND> mdiChildren(HWND frame)
     for (HWND child = client ? GetWindow(client, GW_CHILD) : nullptr; child; child = GetWindow(child, GW_HWNDNEXT))
         children.push_back(child);
     return children;
+}
+
+std::vector<HWND> worksheetsTitled(HWND frame, const std::string& title)
+{
+    std::vector<HWND> found;
+    for (HWND child : mdiChildren(frame))
+        if (titleOf(child) == title)
+            found.push_back(child);
+    return found;
+}
+
+std::vector<HWND> worksheetsEndingWith(HWND frame, const std::string& suffix)
+{
+    std::vector<HWND> found;
+    for (HWND child : mdiChildren(frame))
+        if (endsWith(titleOf(child), suffix))
+            found.push_back(child);
+    return found;
+}
+
+HWND activeWorksheet(HWND frame)
+{
+    HWND client = FindWindowExA(frame, nullptr, "MDIClient", nullptr);
+    return client ? reinterpret_cast<HWND>(SendMessageA(client, WM_MDIGETACTIVE, 0, 0)) : nullptr;
+}
+
+HWND focusOf(HWND window)
+{
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    return GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info) ? info.hwndFocus : nullptr;
+}
+
+std::string titleOf(HWND window)
+{
+    char text[256] = {};
+    GetWindowTextA(window, text, sizeof text);
+    return text;
+}
+
+std::string classOf(HWND window)
+{
+    char name[128] = {};
+    GetClassNameA(window, name, sizeof name);
+    return name;
+}
+
+bool endsWith(const std::string& text, const std::string& suffix)
+{
+    return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
 std::string textOf(HWND window)
@@ -123,6 +210,35 @@ std::string clipboardText()
     }
     CloseClipboard();
     return text;
+}
+
+std::string clipboardText(const char* format)
+{
+    std::string text;
+    const UINT id = RegisterClipboardFormatA(format);
+    if (!OpenClipboard(nullptr))
+        return text;
+    if (HANDLE data = GetClipboardData(id)) {
+        if (const char* chars = static_cast<const char*>(GlobalLock(data))) {
+            text.assign(chars, strnlen(chars, GlobalSize(data)));
+            GlobalUnlock(data);
+        }
+    }
+    CloseClipboard();
+    return text;
+}
+
+void putClipboardText(const std::string& text, bool keepOthers)
+{
+    if (!OpenClipboard(nullptr))
+        return;
+    if (!keepOthers)
+        EmptyClipboard();
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
+    std::memcpy(GlobalLock(memory), text.c_str(), text.size() + 1);
+    GlobalUnlock(memory);
+    SetClipboardData(CF_TEXT, memory);
+    CloseClipboard();
 }
 
 std::vector<std::string> linesOf(const std::string& text)

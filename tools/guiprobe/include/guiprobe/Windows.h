@@ -15,10 +15,27 @@ bool waitFor(const std::function<bool()>& condition, int seconds = 60);
 
 // A visible top-level window of the process with the class and title (null: any).
 HWND processWindow(DWORD process, const char* className, const char* title);
+// The visible top-level windows of the process.
+std::vector<HWND> processWindows(DWORD process);
 // The first window below the parent (at any depth) with the control id (0: any) and text (null: any).
 HWND descendant(HWND parent, int id, const char* text = nullptr);
+// The first window below the parent (at any depth) that matches.
+HWND descendantWhere(HWND parent, const std::function<bool(HWND)>& matches);
+HWND descendantOfClass(HWND parent, const char* className);
 // The MDI client's child windows.
 std::vector<HWND> mdiChildren(HWND frame);
+// The MDI client's child windows whose title is the title, or ends with the suffix.
+std::vector<HWND> worksheetsTitled(HWND frame, const std::string& title);
+std::vector<HWND> worksheetsEndingWith(HWND frame, const std::string& suffix);
+// The active MDI child; null without one.
+HWND activeWorksheet(HWND frame);
+// The window that has the keyboard focus in the thread of the window.
+HWND focusOf(HWND window);
+
+// The window's title and class, read without sending it a message.
+std::string titleOf(HWND window);
+std::string classOf(HWND window);
+bool endsWith(const std::string& text, const std::string& suffix);
 
 // The whole text, asked with WM_GETTEXT (answered by the window's own thread).
 std::string textOf(HWND window);
@@ -31,6 +48,10 @@ void sendCommand(HWND window, unsigned id);
 // Characters posted to the window as typed, then the Enter key when asked.
 void type(HWND window, const std::string& text, bool enter);
 std::string clipboardText();
+// The clipboard's data of the registered format, as text; empty when it holds none.
+std::string clipboardText(const char* format);
+// The text on the clipboard; what else it holds emptied first, unless kept.
+void putClipboardText(const std::string& text, bool keepOthers = false);
 
 // The text's lines without their line ends.
 std::vector<std::string> linesOf(const std::string& text);

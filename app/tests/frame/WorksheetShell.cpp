@@ -1,33 +1,15 @@
-// A module of the GUI test standing in for the MDI shell's worksheet interface (0xA00015) beside
-// the program's test frame: each opened worksheet gets a top-level frame window of its own that
-// calls the worksheet's hooks (create, client, size, close) and routes commands to it first.
-// The window carries the dump's ids of this process as window properties of their names, for
-// the test in its own process.
 #include <afxwin.h>
-#include <afxdllx.h>
 
-#include "Mdx/IMdiShell.h"
-#include "Zcm/Component.h"
-#include "Zcm/Interfaces.h"
-#include "Zfw/Mfc/Worksheet.h"
-#include "Zfw/Msg.h"
+#include "WorksheetShell.h"
 
+namespace testframe {
 namespace {
-
-AFX_EXTENSION_MODULE g_extensionModule = {FALSE, nullptr, nullptr};
 
 class WorksheetWindow : public CFrameWnd, public Zfw::Mfc::Worksheet::Proxy {
 public:
     explicit WorksheetWindow(const ztk::auto_ptr<Zfw::Mfc::Worksheet>& worksheet) : worksheet(worksheet) {}
 
-    bool create()
-    {
-        if (!Create(nullptr, "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(40, 40, 760, 520)))
-            return false;
-        for (const char* name : {"MID_DUMP_OPTIONS", "MID_DUMP_CLEAR", "MID_DUMP_OPEN_OPTIONDLG"})
-            SetPropA(m_hWnd, name, reinterpret_cast<HANDLE>(static_cast<UINT_PTR>(Zfw::Msg::requestExistingWindowMessage(name))));
-        return true;
-    }
+    bool create() { return Create(nullptr, "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(40, 40, 760, 520)) != FALSE; }
 
     void setTitle(const ztk::string& title) override { SetWindowTextA(title.c_str()); }
     void setIconShared() override {}
@@ -101,7 +83,7 @@ BEGIN_MESSAGE_MAP(WorksheetWindow, CFrameWnd)
     ON_WM_CLOSE()
 END_MESSAGE_MAP()
 
-class MdiShell : public Mdx::IMdiShell {
+class WorksheetShell : public Mdx::IMdiShell {
 public:
     Zfw::Mfc::Worksheet* getActiveWorksheet() override { return nullptr; }
     void activateWorksheet(Zfw::Mfc::Worksheet*) override {}
@@ -120,45 +102,11 @@ public:
     void hideWorksheet(Zfw::Mfc::Worksheet*) override {}
 };
 
-class Info : public Zcm::IComponentInfo {
-public:
-    const char* getName() override { return "DumpTestShell"; }
-    const char* getDescription() override { return "DumpTestShell"; }
-    Zcm::Version getVersion() override { return Zcm::Version(1, 0, 0, 0); }
-    unsigned long getId() override { return 0x0D0D0001; }
-    unsigned long getModuleValue() override { return 0; }
-    bool initialize() override { return true; }
-    bool shutdown() override { return true; }
-    bool queryClose() override { return true; }
-};
-
-class Factory : public Zcm::ClassFactory {
-public:
-    ztk::auto_ptr<Zcm::Interface> createInterface(unsigned long id) override
-    {
-        if (id == Zcm::IComponentInfo::ID)
-            return ztk::auto_ptr<Zcm::Interface>(new Info);
-        if (id == Mdx::IMdiShell::ID)
-            return ztk::auto_ptr<Zcm::Interface>(new MdiShell);
-        return {};
-    }
-};
-
 } // namespace
 
-extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID)
+Mdx::IMdiShell* newWorksheetShell()
 {
-    if (reason == DLL_PROCESS_ATTACH) {
-        if (!AfxInitExtensionModule(g_extensionModule, instance))
-            return FALSE;
-        new CDynLinkLibrary(g_extensionModule);
-    } else if (reason == DLL_PROCESS_DETACH) {
-        AfxTermExtensionModule(g_extensionModule);
-    }
-    return TRUE;
+    return new WorksheetShell;
 }
 
-extern "C" __declspec(dllexport) ztk::auto_ptr<Zcm::ClassFactory> CreateComponentInstance(ztk::auto_ptr<Zcm::CompMgrImp>)
-{
-    return ztk::auto_ptr<Zcm::ClassFactory>(new Factory);
-}
+} // namespace testframe
