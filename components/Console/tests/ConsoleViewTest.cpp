@@ -51,17 +51,7 @@ struct AppendCounter {
 };
 
 // A component of the test's own: no properties, no features.
-class FakeComponent : public consoletest::LocalObject<IKV_ElectronicComponent, &IID_IKV_ElectronicComponent> {
-public:
-    STDMETHODIMP AddFeature(BSTR, IKV_ElectronicComponentFeature*) override { return E_NOTIMPL; }
-    STDMETHODIMP RemoveFeature(IKV_ElectronicComponentFeature*) override { return E_NOTIMPL; }
-    STDMETHODIMP GetFeature(BSTR, IKV_ElectronicComponentFeature**) override { return E_NOTIMPL; }
-    STDMETHODIMP FindFeature(SAFEARRAY*, IKV_ElectronicComponentFeature**) override { return E_NOTIMPL; }
-    STDMETHODIMP FindFeatures(SAFEARRAY*, SAFEARRAY**) override { return E_NOTIMPL; }
-    STDMETHODIMP GetFeatures(SAFEARRAY**) override { return E_NOTIMPL; }
-    STDMETHODIMP get_InstanceId(BSTR*) override { return E_NOTIMPL; }
-    STDMETHODIMP put_InstanceId(BSTR) override { return E_NOTIMPL; }
-};
+using FakeComponent = consoletest::EmptyComponent;
 
 class RecordingSink : public Console::PrintSink {
 public:

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ComponentTesting.h"
+
 #include "ClassFactory.h"
 #include "ConsoleIds.h"
 #include "ConsoleWindows.h"
@@ -22,6 +24,9 @@
 #include <vector>
 
 using Console::ImpClassFactory;
+
+using kvtest::RecordingCmdUI;
+using kvtest::interfaceOf;
 
 namespace {
 
@@ -91,24 +96,6 @@ public:
     STDMETHODIMP get_InstanceId(BSTR*) override { return E_NOTIMPL; }
     STDMETHODIMP put_InstanceId(BSTR) override { return E_NOTIMPL; }
 };
-
-class RecordingCmdUI : public CCmdUI {
-public:
-    void Enable(BOOL on) override
-    {
-        enabled = on != FALSE;
-        ++calls;
-    }
-    bool enabled = true;
-    int calls = 0;
-};
-
-template <class Wanted>
-ztk::auto_ptr<Wanted> interfaceOf(Zcm::ClassFactory& factory, unsigned long id)
-{
-    const ztk::auto_ptr<Zcm::Interface> found = factory.createInterface(id);
-    return ztk::auto_ptr<Wanted>(dynamic_cast<Wanted*>(found.get()));
-}
 
 class ConsoleModuleTest : public testing::Test {
 protected:

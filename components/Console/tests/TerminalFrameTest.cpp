@@ -56,17 +56,7 @@ public:
 };
 
 // A component with no properties: two of them have equal (empty) property lists.
-class FakeComponent : public consoletest::LocalObject<IKV_ElectronicComponent, &IID_IKV_ElectronicComponent> {
-public:
-    STDMETHODIMP AddFeature(BSTR, IKV_ElectronicComponentFeature*) override { return E_NOTIMPL; }
-    STDMETHODIMP RemoveFeature(IKV_ElectronicComponentFeature*) override { return E_NOTIMPL; }
-    STDMETHODIMP GetFeature(BSTR, IKV_ElectronicComponentFeature**) override { return E_NOTIMPL; }
-    STDMETHODIMP FindFeature(SAFEARRAY*, IKV_ElectronicComponentFeature**) override { return E_NOTIMPL; }
-    STDMETHODIMP FindFeatures(SAFEARRAY*, SAFEARRAY**) override { return E_NOTIMPL; }
-    STDMETHODIMP GetFeatures(SAFEARRAY**) override { return E_NOTIMPL; }
-    STDMETHODIMP get_InstanceId(BSTR*) override { return E_NOTIMPL; }
-    STDMETHODIMP put_InstanceId(BSTR) override { return E_NOTIMPL; }
-};
+using FakeComponent = consoletest::EmptyComponent;
 
 class ViewConsoleTest : public testing::Test {
 protected:

@@ -1,10 +1,12 @@
 // What the console's tests share: waiting on a condition while the test thread handles its
-// messages, and the IUnknown and IDispatch parts of a COM object of the test's own (its
-// IDispatch answers nothing: the console calls through the vtable).
+// messages, the IUnknown and IDispatch parts of a COM object of the test's own (its IDispatch
+// answers nothing: the console calls through the vtable), and an empty component.
 #pragma once
 
 #include <windows.h>
 #include <oaidl.h>
+
+#include "CKavrel7.h"
 
 namespace consoletest {
 
@@ -49,6 +51,19 @@ public:
     }
 
     ULONG references = 1;
+};
+
+// A component of the test's own: no properties, no features.
+class EmptyComponent : public LocalObject<IKV_ElectronicComponent, &IID_IKV_ElectronicComponent> {
+public:
+    STDMETHODIMP AddFeature(BSTR, IKV_ElectronicComponentFeature*) override { return E_NOTIMPL; }
+    STDMETHODIMP RemoveFeature(IKV_ElectronicComponentFeature*) override { return E_NOTIMPL; }
+    STDMETHODIMP GetFeature(BSTR, IKV_ElectronicComponentFeature**) override { return E_NOTIMPL; }
+    STDMETHODIMP FindFeature(SAFEARRAY*, IKV_ElectronicComponentFeature**) override { return E_NOTIMPL; }
+    STDMETHODIMP FindFeatures(SAFEARRAY*, SAFEARRAY**) override { return E_NOTIMPL; }
+    STDMETHODIMP GetFeatures(SAFEARRAY**) override { return E_NOTIMPL; }
+    STDMETHODIMP get_InstanceId(BSTR*) override { return E_NOTIMPL; }
+    STDMETHODIMP put_InstanceId(BSTR) override { return E_NOTIMPL; }
 };
 
 } // namespace consoletest

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "CKavrel7.h"
+#include "UnusedCoreParts.h"
 
 #include <atlcom.h>
 
@@ -22,7 +23,7 @@ class ATL_NO_VTABLE FakeFeature
     : public ATL::CComObjectRootEx<ATL::CComMultiThreadModel>,
       public ATL::IDispatchImpl<IKV_ElectronicComponentFeature, &IID_IKV_ElectronicComponentFeature, &LIBID_CKavrel7>,
       public ATL::IDispatchImpl<IKV_DumpDispatcher, &IID_IKV_DumpDispatcher, &LIBID_CKavrel7>,
-      public ATL::IDispatchImpl<IKV_Properties, &IID_IKV_Properties, &LIBID_CKavrel7>,
+      public kvtest::UnusedProperties,
       public ATL::ISupportErrorInfoImpl<&IID_IKV_DumpDispatcher> {
 public:
     BEGIN_COM_MAP(FakeFeature)
@@ -61,19 +62,7 @@ public:
     STDMETHODIMP RemoveDumpListener(IKV_DumpListener* listener) override;
     KV_NOT_USED(Dump(long, SAFEARRAY*))
     // IKV_Properties
-    KV_NOT_USED(SetProperty(BSTR, BSTR))
-    KV_NOT_USED(GetProperty(BSTR, BSTR*))
-    KV_NOT_USED(HasProperty(BSTR, VARIANT_BOOL*))
-    KV_NOT_USED(RemoveProperty(BSTR))
     STDMETHODIMP GetProperties(SAFEARRAY** pairs) override;
-    KV_NOT_USED(SetProperties(SAFEARRAY*))
-    KV_NOT_USED(GetPropertyNames(SAFEARRAY**))
-    KV_NOT_USED(GetPropertyFlags(BSTR, SAFEARRAY**))
-    KV_NOT_USED(SetPropertyFlags(BSTR, SAFEARRAY*))
-    KV_NOT_USED(HasPropertyFlag(BSTR, BSTR, VARIANT_BOOL*))
-    KV_NOT_USED(RemovePropertyFlag(BSTR, BSTR))
-    KV_NOT_USED(AddPropertyFlag(BSTR, BSTR))
-    KV_NOT_USED(MatchProperties(SAFEARRAY*, double*))
 };
 
 // A feature that is no dump dispatcher.
@@ -86,43 +75,16 @@ public:
     END_COM_MAP()
 };
 
-class ATL_NO_VTABLE FakeComponent
-    : public ATL::CComObjectRootEx<ATL::CComMultiThreadModel>,
-      public ATL::IDispatchImpl<IKV_ElectronicComponent, &IID_IKV_ElectronicComponent, &LIBID_CKavrel7>,
-      public ATL::IDispatchImpl<IKV_Properties, &IID_IKV_Properties, &LIBID_CKavrel7> {
+class ATL_NO_VTABLE FakeComponent : public kvtest::ComponentObject {
 public:
-    BEGIN_COM_MAP(FakeComponent)
-        COM_INTERFACE_ENTRY(IKV_ElectronicComponent)
-        COM_INTERFACE_ENTRY(IKV_Properties)
-        COM_INTERFACE_ENTRY2(IDispatch, IKV_ElectronicComponent)
-    END_COM_MAP()
 
     static ATL::CComPtr<FakeComponent> create(const std::wstring& name);
 
     std::wstring name;
     std::vector<ATL::CComPtr<FakeFeature>> features;
 
-    KV_NOT_USED(AddFeature(BSTR, IKV_ElectronicComponentFeature*))
-    KV_NOT_USED(RemoveFeature(IKV_ElectronicComponentFeature*))
-    KV_NOT_USED(GetFeature(BSTR, IKV_ElectronicComponentFeature**))
-    KV_NOT_USED(FindFeature(SAFEARRAY*, IKV_ElectronicComponentFeature**))
     STDMETHODIMP FindFeatures(SAFEARRAY* filter, SAFEARRAY** found) override;
-    KV_NOT_USED(GetFeatures(SAFEARRAY**))
-    KV_NOT_USED(get_InstanceId(BSTR*))
-    KV_NOT_USED(put_InstanceId(BSTR))
-    KV_NOT_USED(SetProperty(BSTR, BSTR))
-    KV_NOT_USED(GetProperty(BSTR, BSTR*))
-    KV_NOT_USED(HasProperty(BSTR, VARIANT_BOOL*))
-    KV_NOT_USED(RemoveProperty(BSTR))
     STDMETHODIMP GetProperties(SAFEARRAY** pairs) override;
-    KV_NOT_USED(SetProperties(SAFEARRAY*))
-    KV_NOT_USED(GetPropertyNames(SAFEARRAY**))
-    KV_NOT_USED(GetPropertyFlags(BSTR, SAFEARRAY**))
-    KV_NOT_USED(SetPropertyFlags(BSTR, SAFEARRAY*))
-    KV_NOT_USED(HasPropertyFlag(BSTR, BSTR, VARIANT_BOOL*))
-    KV_NOT_USED(RemovePropertyFlag(BSTR, BSTR))
-    KV_NOT_USED(AddPropertyFlag(BSTR, BSTR))
-    KV_NOT_USED(MatchProperties(SAFEARRAY*, double*))
 };
 
 class ATL_NO_VTABLE FakeProject

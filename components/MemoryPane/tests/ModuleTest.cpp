@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ComponentTesting.h"
+
 #include "AccessorDisplayName.h"
 #include "AddressText.h"
 #include "ClassFactory.h"
@@ -28,6 +30,9 @@ using memorytest::FakeComponent;
 using memorytest::FakeMdiShell;
 using memorytest::PropertyAccessor;
 
+using kvtest::RecordingCmdUI;
+using kvtest::interfaceOf;
+
 namespace {
 
 CWinApp theApp("MemoryPaneModuleTest");
@@ -45,24 +50,6 @@ public:
         return ztk::auto_ptr<Zcm::Interface>(shell.get());
     }
 };
-
-class RecordingCmdUI : public CCmdUI {
-public:
-    void Enable(BOOL on) override
-    {
-        enabled = on != FALSE;
-        ++calls;
-    }
-    bool enabled = true;
-    int calls = 0;
-};
-
-template <class Wanted>
-ztk::auto_ptr<Wanted> interfaceOf(Zcm::ClassFactory& factory, unsigned long id)
-{
-    const ztk::auto_ptr<Zcm::Interface> found = factory.createInterface(id);
-    return ztk::auto_ptr<Wanted>(dynamic_cast<Wanted*>(found.get()));
-}
 
 class MemoryPaneModule : public testing::Test {
 protected:

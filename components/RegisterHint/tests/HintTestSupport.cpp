@@ -1,9 +1,11 @@
 // The help tests run on a single-threaded apartment (the view's thread) over the fixture database.
 #include "HintFixture.h"
 
+#include "ApartmentEnvironment.h"
+#include "ChipDatabaseFolder.h"
+#include "HandleMessages.h"
+
 #include <KavrelUtil/ObjectModel.h>
-#include <cmn/testing/TempFolder.h>
-#include <kcl/ScopedCoInitialize.h>
 
 #include <gtest/gtest.h>
 
@@ -15,13 +17,8 @@ namespace hinttest {
 
 void installFolders()
 {
-    // Kept to the end of the process: the database stays mapped while the library is loaded.
-    auto* folders = new cmn::testing::TempFolder;
-    const std::string repository = folders->file("Repository");
-    CreateDirectoryA(repository.c_str(), nullptr);
-    std::ofstream(repository + "\\hint.xml", std::ios::binary) << kChipDatabase;
-    _putenv_s("KAVREL_APPDATA_FOLDER", folders->path().c_str());
-    _putenv_s("KAVREL_APPTEMP_FOLDER", folders->file("temp").c_str());
+    const std::string data = kvtest::installChipDatabase("hint.xml", kChipDatabase);
+    _putenv_s("KAVREL_APPTEMP_FOLDER", (data + "\\temp").c_str());
 }
 
 IKV_DatabaseObjectPtr databaseObject(const wchar_t* uid)
@@ -45,20 +42,7 @@ std::string contentOf(const std::string& path)
 
 namespace {
 
-class HintEnvironment : public testing::Environment {
-public:
-    void SetUp() override
-    {
-        installFolders();
-        m_com = new kcl::ScopedCoInitialize(COINIT_APARTMENTTHREADED);
-    }
-    void TearDown() override { delete m_com; }
-
-private:
-    kcl::ScopedCoInitialize* m_com = nullptr;
-};
-
-testing::Environment* const environment = testing::AddGlobalTestEnvironment(new HintEnvironment);
+testing::Environment* const environment = testing::AddGlobalTestEnvironment(new kvtest::ApartmentEnvironment(installFolders));
 
 } // namespace
 
@@ -72,18 +56,7 @@ namespace hinttest {
 
 bool pumpUntil(const std::function<bool()>& done, DWORD timeoutMs)
 {
-    const DWORD start = GetTickCount();
-    while (!done()) {
-        if (GetTickCount() - start > timeoutMs)
-            return done();
-        MSG msg;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
-        }
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-    }
-    return true;
+    return kvtest::handleMessagesUntil(done, timeoutMs) || done();
 }
 
 void pumpFor(DWORD milliseconds)

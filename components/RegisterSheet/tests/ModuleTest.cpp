@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ComponentTesting.h"
+
 #include "ClassFactory.h"
 #include "DocumentFile.h"
 #include "DocumentRegistersCtrl.h"
@@ -36,6 +38,8 @@ using RegisterDocument::ImpClassFactory;
 using RegisterDocument::RegistersCtrl;
 using RegisterDocument::RegisterSheet;
 
+using kvtest::interfaceOf;
+
 namespace {
 
 class SheetEnvironment : public testing::Environment {
@@ -59,13 +63,6 @@ public:
     void onEvent(ztk::auto_ptr<FrameCommon::Event> event) override { types.push_back(event->getType()); }
     std::vector<unsigned long> types;
 };
-
-template <class Wanted>
-ztk::auto_ptr<Wanted> interfaceOf(Zcm::ClassFactory& factory, unsigned long id)
-{
-    const ztk::auto_ptr<Zcm::Interface> found = factory.createInterface(id);
-    return ztk::auto_ptr<Wanted>(dynamic_cast<Wanted*>(found.get()));
-}
 
 std::string titleOf(const ztk::auto_ptr<Zfw::Mfc::MenuItem>& item)
 {

@@ -4,8 +4,10 @@
 #include "ClassFactory.h"
 #include "ModuleState.h"
 
-#include <cmn/testing/TempFolder.h>
-#include <kcl/ScopedCoInitialize.h>
+#include "ApartmentEnvironment.h"
+#include "ChipDatabaseFolder.h"
+#include "HandleMessages.h"
+
 #include <kcl/VariantArray.h>
 
 #include <gtest/gtest.h>
@@ -17,28 +19,12 @@ namespace tabletest {
 
 void installChipDatabase()
 {
-    // Kept to the end of the process: the database stays mapped while the library is loaded.
-    auto* folders = new cmn::testing::TempFolder;
-    const std::string repository = folders->file("Repository");
-    CreateDirectoryA(repository.c_str(), nullptr);
-    std::ofstream(repository + "\\table.xml", std::ios::binary) << kChipDatabase;
-    _putenv_s("KAVREL_APPDATA_FOLDER", folders->path().c_str());
+    kvtest::installChipDatabase("table.xml", kChipDatabase);
 }
 
 bool pumpUntil(const std::function<bool()>& done, DWORD timeoutMs)
 {
-    const DWORD start = GetTickCount();
-    while (!done()) {
-        if (GetTickCount() - start > timeoutMs)
-            return done();
-        MSG msg;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
-        }
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-    }
-    return true;
+    return kvtest::handleMessagesUntil(done, timeoutMs) || done();
 }
 
 FakeComponent::FakeComponent()
@@ -147,20 +133,7 @@ ModuleSetUp::~ModuleSetUp() = default;
 
 namespace {
 
-class ListingEnvironment : public testing::Environment {
-public:
-    void SetUp() override
-    {
-        installChipDatabase();
-        m_com = new kcl::ScopedCoInitialize(COINIT_APARTMENTTHREADED);
-    }
-    void TearDown() override { delete m_com; }
-
-private:
-    kcl::ScopedCoInitialize* m_com = nullptr;
-};
-
-testing::Environment* const environment = testing::AddGlobalTestEnvironment(new ListingEnvironment);
+testing::Environment* const environment = testing::AddGlobalTestEnvironment(new kvtest::ApartmentEnvironment(installChipDatabase));
 
 } // namespace
 

@@ -5,7 +5,7 @@
 
 #include <windows.h>
 
-#include "FrameCommon/AppSettings.h"
+#include "FakeAppSettings.h"
 #include "Mdx/IMdiShell.h"
 #include "Zcm/CompMgrImp.h"
 
@@ -110,22 +110,7 @@ private:
 };
 
 // The shell's settings and MDI shell as far as the listing reads them.
-class FakeAppSettings : public FrameCommon::IAppSettings {
-public:
-    explicit FakeAppSettings(std::map<std::string, std::string>& values) : values(values) {}
-    void setValue(const ztk::string& name, const ztk::string& value) override { values[name] = value; }
-    ztk::string getValue(const ztk::string& name) override { return values.at(name); }
-    bool hasValue(const ztk::string& name) override { return values.count(name) != 0; }
-    void removeValue(const ztk::string& name) override { values.erase(name); }
-    void clear() override { values.clear(); }
-    void removeValuesWithPrefix(const ztk::string&) override {}
-    void getNames(std::vector<ztk::string>&) override {}
-    void getNamesWithPrefix(const ztk::string&, std::vector<ztk::string>&) override {}
-    void loadFromString(const ztk::string&) override {}
-    ztk::string saveToString() override { return {}; }
-    void save() override {}
-    std::map<std::string, std::string>& values;
-};
+using FakeAppSettings = kvtest::FakeAppSettings;
 
 struct ShellRecord {
     std::vector<ztk::auto_ptr<Zfw::Mfc::Worksheet>> opened;

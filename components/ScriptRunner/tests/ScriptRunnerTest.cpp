@@ -11,6 +11,7 @@
 #include "CKavrel7.h"
 #include "ClassFactory.h"
 #include "ScriptRunnerSettings.h"
+#include "UnusedCoreParts.h"
 #include "ValidityCheck.h"
 
 #include "cmn/testing/TempFolder.h"
@@ -26,18 +27,8 @@
 
 namespace {
 
-#define KV_NOT_USED(signature) STDMETHODIMP signature override { return E_NOTIMPL; }
-
-class ATL_NO_VTABLE FakeComponent
-    : public ATL::CComObjectRootEx<ATL::CComMultiThreadModel>,
-      public ATL::IDispatchImpl<IKV_ElectronicComponent, &IID_IKV_ElectronicComponent, &LIBID_CKavrel7>,
-      public ATL::IDispatchImpl<IKV_Properties, &IID_IKV_Properties, &LIBID_CKavrel7> {
+class ATL_NO_VTABLE FakeComponent : public kvtest::ComponentObject {
 public:
-    BEGIN_COM_MAP(FakeComponent)
-        COM_INTERFACE_ENTRY(IKV_ElectronicComponent)
-        COM_INTERFACE_ENTRY(IKV_Properties)
-        COM_INTERFACE_ENTRY2(IDispatch, IKV_ElectronicComponent)
-    END_COM_MAP()
 
     static ATL::CComPtr<FakeComponent> create(const std::wstring& databaseUid, const std::wstring& instance)
     {
@@ -52,12 +43,6 @@ public:
     std::wstring databaseUid;
     std::wstring instance;
 
-    KV_NOT_USED(AddFeature(BSTR, IKV_ElectronicComponentFeature*))
-    KV_NOT_USED(RemoveFeature(IKV_ElectronicComponentFeature*))
-    KV_NOT_USED(GetFeature(BSTR, IKV_ElectronicComponentFeature**))
-    KV_NOT_USED(FindFeature(SAFEARRAY*, IKV_ElectronicComponentFeature**))
-    KV_NOT_USED(FindFeatures(SAFEARRAY*, SAFEARRAY**))
-    KV_NOT_USED(GetFeatures(SAFEARRAY**))
     STDMETHODIMP get_InstanceId(BSTR* id) override
     {
         *id = SysAllocString(instance.c_str());
@@ -68,7 +53,6 @@ public:
         instance = id ? id : L"";
         return S_OK;
     }
-    KV_NOT_USED(SetProperty(BSTR, BSTR))
     STDMETHODIMP GetProperty(BSTR name, BSTR* value) override
     {
         if (!name || std::wstring(name) != L"DBObjectUID" || databaseUid.empty())
@@ -76,17 +60,6 @@ public:
         *value = SysAllocString(databaseUid.c_str());
         return S_OK;
     }
-    KV_NOT_USED(HasProperty(BSTR, VARIANT_BOOL*))
-    KV_NOT_USED(RemoveProperty(BSTR))
-    KV_NOT_USED(GetProperties(SAFEARRAY**))
-    KV_NOT_USED(SetProperties(SAFEARRAY*))
-    KV_NOT_USED(GetPropertyNames(SAFEARRAY**))
-    KV_NOT_USED(GetPropertyFlags(BSTR, SAFEARRAY**))
-    KV_NOT_USED(SetPropertyFlags(BSTR, SAFEARRAY*))
-    KV_NOT_USED(HasPropertyFlag(BSTR, BSTR, VARIANT_BOOL*))
-    KV_NOT_USED(RemovePropertyFlag(BSTR, BSTR))
-    KV_NOT_USED(AddPropertyFlag(BSTR, BSTR))
-    KV_NOT_USED(MatchProperties(SAFEARRAY*, double*))
 };
 
 class TestModule : public ATL::CAtlModuleT<TestModule> {
