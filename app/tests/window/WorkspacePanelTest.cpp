@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <string>
 
+#include "PanelItems.h"
 #include "ProgramHarness.h"
 #include "Screenshot.h"
 
@@ -15,48 +16,12 @@ using namespace appkavreltest;
 
 namespace {
 
-struct Entry {
-    bool group = false;
-    unsigned id = 0;
-    std::string caption;
-    std::string tooltip;
-    POINT centre{};
-};
-
-std::vector<std::string> fields(const std::string& text)
-{
-    std::vector<std::string> parts;
-    size_t start = 0;
-    for (size_t bar; (bar = text.find('|', start)) != std::string::npos; start = bar + 1)
-        parts.push_back(text.substr(start, bar - start));
-    parts.push_back(text.substr(start));
-    return parts;
-}
+using Entry = LoggedPanelEntry;
 
 // The panel as the test frame logs it on request: groups and their items, top to bottom.
 std::vector<Entry> panelOf(BoardProgram& app)
 {
-    static const char request[] = "panel";
-    COPYDATASTRUCT data{0, sizeof request - 1, const_cast<char*>(request)};
-    DWORD_PTR answer = 0;
-    SendMessageTimeoutA(app.mainWindow(), WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data), SMTO_ABORTIFHUNG, 20000,
-                        &answer);
-    const Lines lines = app.log();
-    const auto begin = std::find(lines.rbegin(), lines.rend(), "panel begin").base();
-    std::vector<Entry> entries;
-    for (auto line = begin; line != lines.end() && *line != "panel end"; ++line) {
-        Entry entry;
-        entry.group = line->rfind("group ", 0) == 0;
-        const std::vector<std::string> parts = fields(line->substr(line->find(' ') + 1));
-        entry.id = std::stoul(parts[0]);
-        entry.caption = parts.size() > 1 ? parts[1] : "";
-        entry.tooltip = parts.size() > 2 ? parts[2] : "";
-        if (parts.size() > 3) {
-            entry.centre = {std::stol(parts[3]), std::stol(parts[3].substr(parts[3].find(',') + 1))};
-        }
-        entries.push_back(entry);
-    }
-    return entries;
+    return app.loggedPanel();
 }
 
 std::vector<unsigned> groupIds(const std::vector<Entry>& panel)
@@ -90,21 +55,7 @@ const Entry* find(const std::vector<Entry>& panel, unsigned id, bool group = fal
     return nullptr;
 }
 
-BOOL CALLBACK panelWindow(HWND window, LPARAM found)
-{
-    if (GetDlgCtrlID(window) != 1234)
-        return TRUE;
-    *reinterpret_cast<HWND*>(found) = window;
-    return FALSE;
-}
-
-void click(HWND panel, const POINT& at)
-{
-    const LPARAM where = MAKELPARAM(at.x, at.y);
-    PostMessageA(panel, WM_MOUSEMOVE, 0, where);
-    PostMessageA(panel, WM_LBUTTONDOWN, MK_LBUTTON, where);
-    PostMessageA(panel, WM_LBUTTONUP, 0, where);
-}
+using guiprobe::click;
 
 // The panel once the connection group leads with the link and caption the state gives: the frame
 // may log an event before the panel has handled it, and a dump asked for while the panel waits on
@@ -135,8 +86,7 @@ TEST(AppKavrelWorkspacePanel, FollowsTheConnectedProjectAndRunsItsLinks)
 {
     BoardProgram app({testFrame()}, {{"RecentDocuments", "c:\\work\\board.csv"}});
     ASSERT_TRUE(app.mainWindow());
-    HWND panelHandle = nullptr;
-    EnumChildWindows(app.mainWindow(), panelWindow, reinterpret_cast<LPARAM>(&panelHandle));
+    HWND panelHandle = workspacePanel(app.mainWindow());
     ASSERT_TRUE(panelHandle) << "the workspace bar hosts the task panel";
 
     // Connected: Connection on top, the chip's group (the PC has none), Recent Documents.

@@ -72,19 +72,9 @@ std::string copiedLine(const std::string& copied, unsigned address)
 // The file name box of a file dialog: its one edit (its other boxes are drop-down lists).
 HWND fileNameBox(HWND dialog)
 {
-    HWND name = nullptr;
-    EnumChildWindows(
-        dialog,
-        [](HWND child, LPARAM found) {
-            char kind[32] = {};
-            GetClassNameA(child, kind, sizeof kind);
-            if (lstrcmpiA(kind, "Edit") != 0 || !IsWindowVisible(child))
-                return TRUE;
-            *reinterpret_cast<HWND*>(found) = child;
-            return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&name));
-    return name;
+    return guiprobe::descendantWhere(dialog, [](HWND child) {
+        return lstrcmpiA(guiprobe::classOf(child).c_str(), "Edit") == 0 && IsWindowVisible(child);
+    });
 }
 
 std::vector<unsigned char> fileBytes(const std::string& path)

@@ -154,6 +154,22 @@ public:
     Rows rows(HWND grid) const { return probe().grid(grid); }
     // A new document of the ".csv" template opened, as the New sheet would do it.
     bool newDocument() const { return probe().newDocument(); }
+    // A new document's worksheet, the only register worksheet; null when none opened.
+    HWND openNewWorksheet() const
+    {
+        if (!newDocument() || !waitFor([&] { return registerWorksheets().size() == 1; }))
+            return nullptr;
+        return registerWorksheets().front();
+    }
+    // The fixture chip's registers pasted into the worksheet (its wrapper and grid) from the
+    // clipboard, as a copy in another grid of this chip leaves them; true once the grid shows every
+    // one in the chip's order.
+    bool pasteFixtureRegisters(HWND wrapper, HWND grid, Rows& rows) const
+    {
+        putRegistersOnClipboard(fixtureNames());
+        PostMessageA(wrapper, WM_COMMAND, MAKEWPARAM(ID_EDIT_PASTE, 0), 0);
+        return waitFor([&] { return namesOf(rows = this->rows(grid)) == fixtureNames(); }, 30);
+    }
 
     // A worksheet's grid; null until the frame has made its view and grid.
     static HWND gridOf(HWND worksheet)
@@ -187,9 +203,8 @@ TEST(RegisterSheetApp, NewDocumentOpensTheRegisterWorksheetAndTakesTheFrameComma
     EXPECT_NE(app.id("MID_REGISTER_IMPORT_DOCUMENT"), 0u);
     EXPECT_NE(app.id("MID_REGISTER_EXPORT_DOCUMENT"), 0u);
 
-    ASSERT_TRUE(app.newDocument());
-    ASSERT_TRUE(waitFor([&] { return app.registerWorksheets().size() == 1; })) << app.program().shownWindows();
-    HWND worksheet = app.registerWorksheets().front();
+    HWND worksheet = app.openNewWorksheet();
+    ASSERT_TRUE(worksheet) << app.program().shownWindows();
     HWND wrapper = descendant(worksheet, kWrapperId);
     HWND view = descendant(wrapper, kViewId);
     ASSERT_TRUE(wrapper && view);
@@ -203,7 +218,7 @@ TEST(RegisterSheetApp, NewDocumentOpensTheRegisterWorksheetAndTakesTheFrameComma
 
     // Maximised, so that the picture shows all six columns. The strip above the grid, the grid
     // below it over the whole width.
-    PostMessageA(app.client, WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(worksheet), 0);
+    guiprobe::maximiseWorksheet(app.frame, worksheet);
     ASSERT_TRUE(waitFor([&] {
         RECT area{};
         GetClientRect(app.client, &area);
@@ -328,10 +343,9 @@ TEST(RegisterSheetApp, PastedRegistersShowTheBoardsValuesAndTakeTypedValuesSearc
     // The first idle connects the project: the chip's link is up.
     ASSERT_TRUE(waitFor([&] { return app.board().query("pipe connected") == "1"; }));
 
-    ASSERT_TRUE(app.newDocument());
-    ASSERT_TRUE(waitFor([&] { return app.registerWorksheets().size() == 1; })) << app.program().shownWindows();
-    HWND worksheet = app.registerWorksheets().front();
-    PostMessageA(app.client, WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(worksheet), 0);
+    HWND worksheet = app.openNewWorksheet();
+    ASSERT_TRUE(worksheet) << app.program().shownWindows();
+    guiprobe::maximiseWorksheet(app.frame, worksheet);
     HWND wrapper = descendant(worksheet, kWrapperId);
     HWND view = descendant(wrapper, kViewId);
     HWND grid = descendant(view, kGridId);
@@ -340,10 +354,8 @@ TEST(RegisterSheetApp, PastedRegistersShowTheBoardsValuesAndTakeTypedValuesSearc
     ASSERT_TRUE(wrapper && view && grid && search && filter);
 
     // Paste: every register, in the clipboard's order, not read yet.
-    putRegistersOnClipboard(fixtureNames());
-    PostMessageA(wrapper, WM_COMMAND, MAKEWPARAM(ID_EDIT_PASTE, 0), 0);
     Rows rows;
-    ASSERT_TRUE(waitFor([&] { return namesOf(rows = app.rows(grid)) == fixtureNames(); }, 30)) << described(rows);
+    ASSERT_TRUE(app.pasteFixtureRegisters(wrapper, grid, rows)) << described(rows);
     EXPECT_EQ(valueOf(rows, "CTRL"), "");
 
     // Read All: each row shows what the board holds, 8-bit registers their low byte.
@@ -451,16 +463,13 @@ TEST(RegisterSheetApp, SavedDocumentHoldsTheBoardsValuesExportsAndOpensAgain)
     ASSERT_TRUE(readAll && saveAll && saveAs && open && exportDocument && group);
     ASSERT_TRUE(waitFor([&] { return app.board().query("pipe connected") == "1"; }));
 
-    ASSERT_TRUE(app.newDocument());
-    ASSERT_TRUE(waitFor([&] { return app.registerWorksheets().size() == 1; })) << app.program().shownWindows();
-    HWND worksheet = app.registerWorksheets().front();
+    HWND worksheet = app.openNewWorksheet();
+    ASSERT_TRUE(worksheet) << app.program().shownWindows();
     HWND wrapper = descendant(worksheet, kWrapperId);
     HWND grid = descendant(descendant(wrapper, kViewId), kGridId);
     ASSERT_TRUE(grid);
-    putRegistersOnClipboard(fixtureNames());
-    PostMessageA(wrapper, WM_COMMAND, MAKEWPARAM(ID_EDIT_PASTE, 0), 0);
     Rows rows;
-    ASSERT_TRUE(waitFor([&] { return namesOf(rows = app.rows(grid)) == fixtureNames(); }, 30)) << described(rows);
+    ASSERT_TRUE(app.pasteFixtureRegisters(wrapper, grid, rows)) << described(rows);
     PostMessageA(wrapper, WM_COMMAND, MAKEWPARAM(readAll, 0), 0);
     ASSERT_TRUE(waitFor([&] {
         rows = app.rows(grid);
@@ -665,7 +674,7 @@ TEST(RegisterSheetShipped, OpenedDocumentKeepsRecentDocumentsHighlightsDumpsAndT
 
     // The file opened last is the active worksheet, which the frame's menus reach.
     HWND worksheet = worksheetOf("first.csv");
-    PostMessageA(FindWindowExA(frame, nullptr, "MDIClient", nullptr), WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(worksheet), 0);
+    guiprobe::maximiseWorksheet(frame, worksheet);
     HWND view = descendant(descendant(worksheet, kWrapperId), kViewId);
     HWND grid = SheetProgram::gridOf(worksheet);
     HWND filter = descendant(view, kFilterBox);

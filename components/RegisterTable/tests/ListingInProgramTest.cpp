@@ -304,7 +304,7 @@ TEST(ListingInProgram, TheShippedListingsClipboardKeysAndItsSelectionInAWorkshee
     HWND grid = nullptr;
     ASSERT_TRUE(waitFor([&] { return (grid = listingGrid(listing)) != nullptr; }));
     HWND form = descendant(listing, kFormId);
-    PostMessageA(FindWindowExA(frame, nullptr, "MDIClient", nullptr), WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(listing), 0);
+    guiprobe::maximiseWorksheet(frame, listing);
 
     // The Status block opened, STATUS selected.
     Rows rows;

@@ -3,7 +3,6 @@
 // log: the documents open, the document manager's recent files, a dialog answerer armed for the
 // next modal dialog, documents marked modified.
 #include <afxwin.h>
-#include <afxdllx.h>
 
 #include <cstdio>
 #include <memory>
@@ -14,6 +13,7 @@
 #include "Zcm/Component.h"
 #include "Zcm/Interfaces.h"
 #include "Zfw/Interfaces.h"
+#include "Zfw/Mfc/ComponentModule.h"
 #include "Zfw/Mfc/Document.h"
 #include "Zfw/Mfc/DocumentFrame.h"
 #include "Zfw/Mfc/DocumentTemplate.h"
@@ -22,7 +22,6 @@
 
 namespace {
 
-AFX_EXTENSION_MODULE g_extensionModule = {FALSE, nullptr, nullptr};
 ztk::auto_ptr<Zcm::CompMgrImp> g_components;
 std::unique_ptr<kvtest::DialogAnswerer> g_answerer;
 // The framework prompt's text and its Yes button.
@@ -307,23 +306,12 @@ public:
     }
 };
 
-} // namespace
-
-extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID)
-{
-    if (reason == DLL_PROCESS_ATTACH) {
-        if (!AfxInitExtensionModule(g_extensionModule, instance))
-            return FALSE;
-        new CDynLinkLibrary(g_extensionModule);
-    } else if (reason == DLL_PROCESS_DETACH) {
-        AfxTermExtensionModule(g_extensionModule);
-    }
-    return TRUE;
-}
-
-extern "C" __declspec(dllexport) ztk::auto_ptr<Zcm::ClassFactory>
-CreateComponentInstance(ztk::auto_ptr<Zcm::CompMgrImp> componentManager)
+ztk::auto_ptr<Zcm::ClassFactory> createTextModule(ztk::auto_ptr<Zcm::CompMgrImp> componentManager)
 {
     g_components = componentManager;
     return ztk::auto_ptr<Zcm::ClassFactory>(new Factory);
 }
+
+} // namespace
+
+ZFW_MFC_COMPONENT_MODULE(createTextModule)

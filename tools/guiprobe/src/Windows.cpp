@@ -126,6 +126,11 @@ HWND activeWorksheet(HWND frame)
     return client ? reinterpret_cast<HWND>(SendMessageA(client, WM_MDIGETACTIVE, 0, 0)) : nullptr;
 }
 
+void maximiseWorksheet(HWND frame, HWND worksheet)
+{
+    PostMessageA(FindWindowExA(frame, nullptr, "MDIClient", nullptr), WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(worksheet), 0);
+}
+
 HWND focusOf(HWND window)
 {
     GUITHREADINFO info{};

@@ -29,6 +29,8 @@ std::vector<HWND> worksheetsTitled(HWND frame, const std::string& title);
 std::vector<HWND> worksheetsEndingWith(HWND frame, const std::string& suffix);
 // The active MDI child; null without one.
 HWND activeWorksheet(HWND frame);
+// The MDI child maximised, as its maximise button does it (posted).
+void maximiseWorksheet(HWND frame, HWND worksheet);
 // The window that has the keyboard focus in the thread of the window.
 HWND focusOf(HWND window);
 
