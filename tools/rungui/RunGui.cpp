@@ -71,18 +71,6 @@ std::string exeFolder()
     return folderOf(exe);
 }
 
-std::string titleOf(HWND window)
-{
-    char title[256] = {};
-    GetWindowTextA(window, title, sizeof title);
-    return title;
-}
-
-bool endsWith(const std::string& text, const std::string& end)
-{
-    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
-
 // The simulator's control channel.
 class Board {
 public:

@@ -1,27 +1,10 @@
 #include "ModuleFakes.h"
 
+#include "FakeAppSettings.h"
+
 namespace sheettest {
 
 namespace {
-
-class FakeSettings : public FrameCommon::IAppSettings {
-public:
-    explicit FakeSettings(FakeShell& shell) : shell(shell) {}
-    void setValue(const ztk::string& name, const ztk::string& value) override { shell.settings[name.c_str()] = value.c_str(); }
-    ztk::string getValue(const ztk::string& name) override { return shell.settings.at(name.c_str()).c_str(); }
-    bool hasValue(const ztk::string& name) override { return shell.settings.count(name.c_str()) != 0; }
-    void removeValue(const ztk::string& name) override { shell.settings.erase(name.c_str()); }
-    void clear() override { shell.settings.clear(); }
-    void removeValuesWithPrefix(const ztk::string&) override {}
-    void getNames(std::vector<ztk::string>& names) override { names.clear(); }
-    void getNamesWithPrefix(const ztk::string&, std::vector<ztk::string>& names) override { names.clear(); }
-    void loadFromString(const ztk::string&) override {}
-    ztk::string saveToString() override { return {}; }
-    void save() override {}
-
-private:
-    FakeShell& shell;
-};
 
 class FakeProject : public FrameCommon::IProject {
 public:
@@ -60,7 +43,7 @@ ztk::auto_ptr<Zcm::Interface> FakeShell::createInterface(unsigned long id)
     if (id == FrameCommon::IProject::ID)
         return ztk::auto_ptr<Zcm::Interface>(new FakeProject(*this));
     if (id == FrameCommon::IAppSettings::ID && servesSettings)
-        return ztk::auto_ptr<Zcm::Interface>(new FakeSettings(*this));
+        return ztk::auto_ptr<Zcm::Interface>(new kvtest::FakeAppSettings(settings));
     return {};
 }
 
