@@ -368,11 +368,9 @@ TEST(RegisterSheetApp, PastedRegistersShowTheBoardsValuesAndTakeTypedValuesSearc
     }, 60)) << described(rows);
 
     // A value typed into IRQ_MASK's Value cell, ended by Enter: written, then read back.
-    const GridRow mask = rowNamed(app.rows(grid), "IRQ_MASK");
-    ASSERT_EQ(mask.name, "IRQ_MASK");
-    click(grid, mask);
-    ASSERT_TRUE(waitFor([&] { return selectedOf(rows = app.rows(grid)) == std::vector<std::string>{"IRQ_MASK"}; }, 20))
-        << described(rows);
+    rows = app.rows(grid);
+    ASSERT_EQ(rowNamed(rows, "IRQ_MASK").name, "IRQ_MASK");
+    ASSERT_TRUE(guiprobe::selectRow(app.probe(), grid, "IRQ_MASK", rows)) << described(rows);
     type(grid, "7");
     HWND editor = nullptr;
     ASSERT_TRUE(waitFor([&] {
@@ -713,8 +711,7 @@ TEST(RegisterSheetShipped, OpenedDocumentKeepsRecentDocumentsHighlightsDumpsAndT
     click(grid, rowNamed(rows, "CTRL"));
     pressWithControl(frame, 'C');
     EXPECT_TRUE(waitFor([&] { return clipboardRegisters().find("kvsim-ctrl\"") != std::string::npos; }, 10)) << clipboardRegisters();
-    click(grid, rowNamed(rows, "STATUS"));
-    ASSERT_TRUE(waitFor([&] { return selectedOf(rows = probe.grid(grid)) == Names{"STATUS"}; }, 20)) << described(rows);
+    ASSERT_TRUE(guiprobe::selectRow(probe, grid, "STATUS", rows)) << described(rows);
     pressWithControl(frame, 'X');
     EXPECT_TRUE(waitFor([&] { return namesOf(rows = probe.grid(grid)) == Names{"CTRL", "IRQ_MASK"}; }, 20)) << described(rows);
     const std::string cut = clipboardRegisters();

@@ -34,6 +34,9 @@ using guiprobe::Names;
 using guiprobe::Rows;
 using guiprobe::described;
 using guiprobe::descendant;
+using guiprobe::isSelected;
+using guiprobe::openBlock;
+using guiprobe::selectRow;
 using guiprobe::worksheetsEndingWith;
 
 namespace {
@@ -63,7 +66,7 @@ public:
     }
 };
 
-// The AppKavrel.exe as shipped, with the probe, once the chip's project has connected: the
+// AppKavrel.exe as shipped, with the probe, once the chip's project has connected: the
 // console's item comes with the connection, the last change of the chip's group.
 class ShippedListing : public BoardProgram {
 public:
@@ -84,35 +87,6 @@ HWND listingGrid(HWND listing)
             grid = child;
     }
     return grid;
-}
-
-// The grid's rows once the probe reads one of the name; those rows.
-bool rowShown(const guiprobe::Probe& probe, HWND grid, const std::string& name, Rows& rows)
-{
-    return waitFor([&] { return guiprobe::hasRow(rows = probe.grid(grid), name); }, 30);
-}
-
-// The block's row double-clicked once it is shown; its register row then shown.
-bool openBlock(const guiprobe::Probe& probe, HWND grid, const std::string& block, const std::string& shownRegister,
-               Rows& rows)
-{
-    if (!rowShown(probe, grid, block, rows))
-        return false;
-    guiprobe::doubleClick(grid, guiprobe::rowNamed(rows, block));
-    return rowShown(probe, grid, shownRegister, rows);
-}
-
-// The grid has that row alone selected.
-bool isSelected(const guiprobe::Probe& probe, HWND grid, const std::string& name, Rows& rows)
-{
-    return waitFor([&] { return guiprobe::selectedOf(rows = probe.grid(grid)) == Names{name}; }, 20);
-}
-
-// The row clicked; then it alone is selected.
-bool selectRow(const guiprobe::Probe& probe, HWND grid, const std::string& name, Rows& rows)
-{
-    guiprobe::click(grid, guiprobe::rowNamed(rows, name));
-    return isSelected(probe, grid, name, rows);
 }
 
 // Enter on the selected register reads it; the row then shows the value.

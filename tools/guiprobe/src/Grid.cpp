@@ -1,5 +1,7 @@
 #include "guiprobe/Grid.h"
 
+#include "guiprobe/Windows.h"
+
 #include <algorithm>
 
 namespace guiprobe {
@@ -83,6 +85,30 @@ void doubleClick(HWND grid, const GridRow& row)
     PostMessageA(grid, WM_LBUTTONUP, 0, where);
     PostMessageA(grid, WM_LBUTTONDBLCLK, MK_LBUTTON, where);
     PostMessageA(grid, WM_LBUTTONUP, 0, where);
+}
+
+bool rowShown(const Probe& probe, HWND grid, const std::string& name, Rows& rows, int seconds)
+{
+    return waitFor([&] { return hasRow(rows = probe.grid(grid), name); }, seconds);
+}
+
+bool isSelected(const Probe& probe, HWND grid, const std::string& name, Rows& rows, int seconds)
+{
+    return waitFor([&] { return selectedOf(rows = probe.grid(grid)) == Names{name}; }, seconds);
+}
+
+bool selectRow(const Probe& probe, HWND grid, const std::string& name, Rows& rows)
+{
+    click(grid, rowNamed(rows, name));
+    return isSelected(probe, grid, name, rows);
+}
+
+bool openBlock(const Probe& probe, HWND grid, const std::string& block, const std::string& shownRegister, Rows& rows)
+{
+    if (!rowShown(probe, grid, block, rows))
+        return false;
+    doubleClick(grid, rowNamed(rows, block));
+    return rowShown(probe, grid, shownRegister, rows);
 }
 
 } // namespace guiprobe

@@ -30,4 +30,15 @@ void click(HWND grid, const GridRow& row);
 // A double click there (the second click's messages as the system gives them).
 void doubleClick(HWND grid, const GridRow& row);
 
+// The steps of a user in a grid of the program, each waiting until the probe reads what the step
+// gives; rows holds what it read last (for a failure's message).
+// A row of the name is shown, within the seconds.
+bool rowShown(const Probe& probe, HWND grid, const std::string& name, Rows& rows, int seconds = 30);
+// That row alone is selected, within the seconds.
+bool isSelected(const Probe& probe, HWND grid, const std::string& name, Rows& rows, int seconds = 20);
+// The row of the name in rows clicked; then it alone is selected.
+bool selectRow(const Probe& probe, HWND grid, const std::string& name, Rows& rows);
+// The block's row double-clicked once it is shown; then a row of the register in it is shown.
+bool openBlock(const Probe& probe, HWND grid, const std::string& block, const std::string& shownRegister, Rows& rows);
+
 } // namespace guiprobe
