@@ -33,6 +33,7 @@
 #include "Zfw/Mfc/Ids.h"
 #include "Zfw/Mfc/Interfaces.h"
 #include "Zfw/Mfc/MenuItem.h"
+#include "Zfw/Mfc/ModuleResources.h"
 #include "Zfw/Mfc/ResSwitcher.h"
 #include "Zfw/Mfc/ToolBar.h"
 #include "ztk/auto_ptr.h"
@@ -71,22 +72,6 @@ struct ToolBarEntry {
     unsigned long priority;
     bool visible;
 };
-
-// A string of the module's own resources.
-inline ztk::string moduleString(unsigned int id)
-{
-    const ResSwitcher resources;
-    CString text;
-    text.LoadString(id);
-    return ztk::string(static_cast<const char*>(text));
-}
-
-// A 16 x 16 icon of the module's own resources; a shared image, never destroyed.
-inline HICON moduleIcon(unsigned int id)
-{
-    const ResSwitcher resources;
-    return static_cast<HICON>(LoadImageA(AfxGetResourceHandle(), MAKEINTRESOURCEA(id), IMAGE_ICON, 16, 16, LR_SHARED));
-}
 
 // The item at index, or null past the end.
 template <class Item, class List>
