@@ -7,7 +7,7 @@
 //   struct ConsoleModule {
 //       static constexpr Zfw::Mfc::ComponentIdentity identity = {0xE6590F67, {7, 4, 0, 0}, IDS_NAME, IDS_DESCRIPTION};
 //       static constexpr Zfw::Mfc::PopupEntry popups[] = {{IDS_CONSOLE_MENU, 10000}};
-//       // The pictures' group, and the pictures in bitmap order (a null command: none).
+//       // The pictures' group, and the pictures in bitmap and button order.
 //       static constexpr unsigned int pictureGroup = IDS_CONSOLE_TOOLBAR;
 //       static constexpr Zfw::Mfc::CommandPicture pictures[] = {{&MID_CLEAR, IDS_CLEAR, IDB_CLEAR, 7060}};
 //       // A toolbar kept for the module's life: its buttons are the pictures, in their order.
@@ -58,7 +58,7 @@ struct PopupEntry {
 };
 
 // A command's picture and its toolbar button. The command is the address of its id, which may be
-// one registered by name while the module loads; null makes a separator on the toolbar only.
+// one registered by name while the module loads.
 struct CommandPicture {
     const unsigned int* command;
     unsigned int caption;
@@ -129,9 +129,8 @@ public:
         }
         if constexpr (requires { Module::pictures; }) {
             for (const CommandPicture& picture : Module::pictures)
-                if (picture.command)
-                    state.bitmaps.emplace_back(
-                        new ToolBar::Bitmap(*picture.command, picture.caption, picture.bitmap, Module::pictureGroup));
+                state.bitmaps.emplace_back(
+                    new ToolBar::Bitmap(*picture.command, picture.caption, picture.bitmap, Module::pictureGroup));
         }
         state.listsBuilt = true;
     }
@@ -146,8 +145,7 @@ public:
         return kept().bitmaps;
     }
 
-    // The description's toolbar with a button per picture (a separator for a null command),
-    // built on the first call and kept.
+    // The description's toolbar with a button per picture, built on the first call and kept.
     static ztk::auto_ptr<ToolBar> toolBar()
         requires requires { Module::toolBar; }
     {
@@ -156,12 +154,8 @@ public:
             const ResSwitcher resources;
             state.toolBar = new ToolBar(Module::toolBar.name, Module::toolBar.priority, Module::toolBar.visible);
             if constexpr (requires { Module::pictures; }) {
-                for (const CommandPicture& picture : Module::pictures) {
-                    if (picture.command)
-                        state.toolBar->addItem(new ToolBar::Button(picture.buttonOrder, *picture.command));
-                    else
-                        state.toolBar->addItem(new ToolBar::Separator(picture.buttonOrder));
-                }
+                for (const CommandPicture& picture : Module::pictures)
+                    state.toolBar->addItem(new ToolBar::Button(picture.buttonOrder, *picture.command));
             }
         }
         return state.toolBar;
