@@ -8,27 +8,10 @@
 
 #include "Mdx/IMdiShell.h"
 #include "Zcm/NewInterface.h"
-#include "Zfw/Mfc/Ids.h"
-#include "Zfw/Mfc/ResSwitcher.h"
 
 namespace Console {
 
 namespace {
-
-ztk::string moduleString(unsigned int id)
-{
-    const Zfw::Mfc::ResSwitcher resources;
-    CString text;
-    text.LoadString(id);
-    return ztk::string(static_cast<const char*>(text));
-}
-
-HICON consoleIcon()
-{
-    const Zfw::Mfc::ResSwitcher resources;
-    return static_cast<HICON>(
-        LoadImageA(AfxGetResourceHandle(), MAKEINTRESOURCEA(IDI_CONSOLE), IMAGE_ICON, 16, 16, LR_SHARED));
-}
 
 // Whether the component has a connected console command; the search's failure is raised.
 bool hasConsoleCommand(const IKV_ElectronicComponentPtr& component)
@@ -51,11 +34,8 @@ bool hasConsoleCommand(const IKV_ElectronicComponentPtr& component)
 
 ImpClassFactory::ImpClassFactory()
 {
-    buildModuleLists();
     installConsoleWindows();
 }
-
-ImpClassFactory::~ImpClassFactory() = default;
 
 ztk::auto_ptr<Zcm::Interface> ImpClassFactory::createInterface(unsigned long id)
 {
@@ -65,74 +45,21 @@ ztk::auto_ptr<Zcm::Interface> ImpClassFactory::createInterface(unsigned long id)
 
 ztk::auto_ptr<Zcm::ClassFactory> createComponentInstance(const ztk::auto_ptr<Zcm::CompMgrImp>& componentManager)
 {
-    setComponentManager(componentManager);
-    return ztk::auto_ptr<Zcm::ClassFactory>(new ImpClassFactory);
-}
-
-// ---- ImpIComponentInfo ----
-
-ImpClassFactory::ImpIComponentInfo::ImpIComponentInfo()
-    : m_name(moduleString(IDS_CONSOLE_NAME)), m_description(moduleString(IDS_CONSOLE_DESCRIPTION))
-{
-}
-
-// ---- ImpINotifyRecipient ----
-
-bool ImpClassFactory::ImpINotifyRecipient::notify(unsigned long code, const char*)
-{
-    return code == kFrameReady;
+    return Zfw::Mfc::newModuleFactory<ConsoleModule, ImpClassFactory>(componentManager);
 }
 
 // ---- ImpIMenuHandler ----
 
-unsigned long ImpClassFactory::ImpIMenuHandler::getMenuButtonNumber()
+bool ImpClassFactory::ImpIMenuHandler::onCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO*)
 {
-    return static_cast<unsigned long>(menuButtons().size());
-}
-
-ztk::auto_ptr<Zfw::Mfc::MenuItem> ImpClassFactory::ImpIMenuHandler::getMenuButton(unsigned long index)
-{
-    if (index >= menuButtons().size())
-        return {};
-    return menuButtons()[index];
-}
-
-unsigned long ImpClassFactory::ImpIMenuHandler::getBitmapsNumber()
-{
-    return static_cast<unsigned long>(commandBitmaps().size());
-}
-
-ztk::auto_ptr<Zfw::Mfc::ToolBar::Bitmap> ImpClassFactory::ImpIMenuHandler::getBitmap(unsigned long index)
-{
-    if (index >= commandBitmaps().size())
-        return {};
-    return commandBitmaps()[index];
-}
-
-void ImpClassFactory::ImpIMenuHandler::getMenuItemList(Zfw::Mfc::MenuItemList&, const ztk::string&) {}
-
-bool ImpClassFactory::ImpIMenuHandler::onCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handlerInfo)
-{
-    if (id == Zfw::Mfc::Ids::MID_FILE_SAVE || id == Zfw::Mfc::Ids::MID_FILE_SAVE_AS) {
+    return Zfw::Mfc::takeFileSave(id, code, extra, [] {
         const ztk::auto_ptr<Zcm::Interface> found = componentManager()->createInterface(Mdx::IMdiShell::ID);
         // Without the MDI shell, *found throws (ztk::memory_exception) to the message loop.
         auto* shell = dynamic_cast<Mdx::IMdiShell*>(&*found);
         Zfw::Mfc::Worksheet* active = shell ? shell->getActiveWorksheet() : nullptr;
         const ConsoleWindows& windows = consoleWindows();
-        if (active && windows.isConsole && windows.isConsole(*active)) {
-            if (code == static_cast<int>(CN_UPDATE_COMMAND_UI))
-                static_cast<CCmdUI*>(extra)->Enable(FALSE);
-            return true;
-        }
-    }
-    return commandTarget().OnCmdMsg(id, code, extra, handlerInfo) != FALSE;
-}
-
-void ImpClassFactory::ImpIMenuHandler::getStatusBarItemList(Zfw::Mfc::StatusBarItem::ItemSet&) {}
-
-void ImpClassFactory::ImpIMenuHandler::getToolBarList(Zfw::Mfc::ToolBarList& toolBars)
-{
-    toolBars.push_back(consoleToolBar());
+        return active && windows.isConsole && windows.isConsole(*active);
+    });
 }
 
 // ---- ImpIComponentCommandHandler ----
@@ -154,7 +81,7 @@ void ImpClassFactory::ImpIComponentCommandHandler::listCommands(ztk::auto_ptr<Fr
         const IKV_ElectronicComponentPtr component = componentTarget->getComponent();
         if (!component || !hasConsoleCommand(component))
             return;
-        commands.emplace_back(new TerminalCommandDescriptor(kViewConsole, "Console", component, consoleIcon()));
+        commands.emplace_back(new TerminalCommandDescriptor(kViewConsole, "Console", component, Zfw::Mfc::moduleIcon(IDI_CONSOLE)));
     } catch (...) {
         // The shell shows nothing for a component the console cannot serve.
     }

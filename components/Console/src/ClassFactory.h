@@ -7,9 +7,8 @@
 
 #include "CKavrel7Pointers.h"
 #include "FrameCommon/Commands.h"
+#include "ModuleState.h"
 #include "Zcm/CompMgrImp.h"
-#include "Zcm/Interfaces.h"
-#include "Zfw/Mfc/Interfaces.h"
 #include "kcl/GIT_Ptr.h"
 
 namespace Console {
@@ -21,56 +20,25 @@ public:
     class ImpIMenuHandler;
     class ImpIComponentCommandHandler;
 
-    // Builds the module's menu button and bitmap the first time.
+    // Installs the console windows' hooks.
     ImpClassFactory();
-    ~ImpClassFactory() override;
 
     ztk::auto_ptr<Zcm::Interface> createInterface(unsigned long id) override;
 };
 
-class ImpClassFactory::ImpIComponentInfo : public Zcm::IComponentInfo {
+class ImpClassFactory::ImpIComponentInfo : public Zfw::Mfc::ComponentInfo<ConsoleModule> {};
+
+// The console adds no control bars.
+class ImpClassFactory::ImpINotifyRecipient : public Zfw::Mfc::FrameReadyRecipient {};
+
+// The "&Console" popup, the "Clear Log" picture and the "Console" toolbar (the same object on
+// every call); the entries of "&Console" come from the active console frame.
+class ImpClassFactory::ImpIMenuHandler : public Zfw::Mfc::ModuleMenuHandler<ConsoleModule> {
 public:
-    // The name and description from the module's strings 1 and 2.
-    ImpIComponentInfo();
-
-    const char* getName() override { return m_name.c_str(); }
-    const char* getDescription() override { return m_description.c_str(); }
-    Zcm::Version getVersion() override { return Zcm::Version(7, 4, 0, 0); }
-    unsigned long getId() override { return 0xE6590F67; }
-    // The module stores none.
-    unsigned long getModuleValue() override { return 0; }
-    bool initialize() override { return true; }
-    bool shutdown() override { return true; }
-    bool queryClose() override { return true; }
-
-private:
-    ztk::string m_name;
-    ztk::string m_description;
-};
-
-class ImpClassFactory::ImpINotifyRecipient : public Zcm::INotifyRecipient {
-public:
-    // The main frame's notice that it is ready for control bars; the console adds none.
-    static constexpr unsigned long kFrameReady = 0x00210045;
-
-    bool notify(unsigned long code, const char* argument) override;
-};
-
-class ImpClassFactory::ImpIMenuHandler : public Zfw::Mfc::IMenuHandler {
-public:
-    unsigned long getMenuButtonNumber() override;
-    ztk::auto_ptr<Zfw::Mfc::MenuItem> getMenuButton(unsigned long index) override;
-    unsigned long getBitmapsNumber() override;
-    ztk::auto_ptr<Zfw::Mfc::ToolBar::Bitmap> getBitmap(unsigned long index) override;
-    // The entries of "&Console" come from the active console frame.
-    void getMenuItemList(Zfw::Mfc::MenuItemList& list, const ztk::string& popupName) override;
-    // Takes File Save and Save As, disabled, while a console is the active worksheet; routes
-    // everything else to the module's command target. Without a component manager it throws
-    // ztk::memory_exception "auto_ptr::operator->", without an MDI shell "auto_ptr::operator*".
+    // Takes File Save and Save As, disabled, while a console is the active worksheet. Without a
+    // component manager it throws ztk::memory_exception "auto_ptr::operator->", without an MDI
+    // shell "auto_ptr::operator*".
     bool onCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handlerInfo) override;
-    void getStatusBarItemList(Zfw::Mfc::StatusBarItem::ItemSet& items) override;
-    // Appends the module's one toolbar (the same object on every call).
-    void getToolBarList(Zfw::Mfc::ToolBarList& toolBars) override;
 };
 
 class ImpClassFactory::ImpIComponentCommandHandler : public FrameCommon::IComponentCommandHandler {

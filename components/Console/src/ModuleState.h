@@ -1,34 +1,30 @@
-// The console module's state, one instance per loaded module: the component manager it was
-// handed, its menu button and button image (built once), its toolbar (built on the first
-// request) and the command target of its menu handler. GUI thread only.
+// The console module's description and its state, one instance per loaded module: the component
+// manager it was handed, its "&Console" popup (order 10000), the "Clear Log" picture and the
+// "Console" toolbar with its one button (built once). GUI thread only.
 #pragma once
 
 #include <afxwin.h>
 
-#include <vector>
+#include "ConsoleIds.h"
+#include "ConsoleResources.h"
 
-#include "Zcm/CompMgrImp.h"
-#include "Zfw/Mfc/MenuItem.h"
-#include "Zfw/Mfc/ToolBar.h"
-#include "ztk/auto_ptr.h"
+#include "Zfw/Mfc/ModuleFrame.h"
 
 namespace Console {
 
-// Empty until the first CreateComponentInstance; each later one replaces it.
-const ztk::auto_ptr<Zcm::CompMgrImp>& componentManager();
-void setComponentManager(const ztk::auto_ptr<Zcm::CompMgrImp>& manager);
+struct ConsoleModule {
+    static constexpr Zfw::Mfc::ComponentIdentity identity = {
+        0xE6590F67, {7, 4, 0, 0}, IDS_CONSOLE_NAME, IDS_CONSOLE_DESCRIPTION};
+    static constexpr Zfw::Mfc::PopupEntry popups[] = {{IDS_CONSOLE_MENU, 10000}};
+    static constexpr unsigned int pictureGroup = IDS_CONSOLE_TOOLBAR;
+    static constexpr Zfw::Mfc::CommandPicture pictures[] = {
+        {&MID_CONSOLE_CLEARLOG, IDS_CONSOLE_CLEAR_LOG, IDB_CONSOLE_CLEAR_LOG, 7060}};
+    static constexpr Zfw::Mfc::ToolBarEntry toolBar = {IDS_CONSOLE_TOOLBAR, 11, true};
+};
 
-// Fills the two lists below once in the module's life, with the module's resources current.
-void buildModuleLists();
-// The "&Console" popup (order 10000), once built.
-const std::vector<ztk::auto_ptr<Zfw::Mfc::MenuItem::ButtonPopUp>>& menuButtons();
-// The image and texts of "Clear Log", once built.
-const std::vector<ztk::auto_ptr<Zfw::Mfc::ToolBar::Bitmap>>& commandBitmaps();
+using ConsoleState = Zfw::Mfc::ModuleState<ConsoleModule>;
 
-// The "Console" toolbar with its "Clear Log" button, built on the first call and kept.
-ztk::auto_ptr<Zfw::Mfc::ToolBar> consoleToolBar();
-
-// The command target of the menu handler: its message map is empty, so it handles nothing.
-CCmdTarget& commandTarget();
+inline const ztk::auto_ptr<Zcm::CompMgrImp>& componentManager() { return ConsoleState::componentManager(); }
+inline const ConsoleState::Popups& menuButtons() { return ConsoleState::menuButtons(); }
 
 } // namespace Console

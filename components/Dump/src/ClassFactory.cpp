@@ -1,34 +1,13 @@
 #include "ClassFactory.h"
 
-#include "Zcm/NewInterface.h"
-
 #include "DumpResources.h"
 #include "ModuleState.h"
 
-#include "Zfw/Mfc/ResSwitcher.h"
+#include "Zcm/NewInterface.h"
 
 namespace Dump {
 
-namespace {
-
-ztk::string moduleString(unsigned int id)
-{
-    const Zfw::Mfc::ResSwitcher resources;
-    CString text;
-    text.LoadString(id);
-    return ztk::string(static_cast<const char*>(text));
-}
-
-} // namespace
-
 // ---- ImpClassFactory ----
-
-ImpClassFactory::ImpClassFactory()
-{
-    buildModuleLists();
-}
-
-ImpClassFactory::~ImpClassFactory() = default;
 
 ztk::auto_ptr<Zcm::Interface> ImpClassFactory::createInterface(unsigned long id)
 {
@@ -38,50 +17,14 @@ ztk::auto_ptr<Zcm::Interface> ImpClassFactory::createInterface(unsigned long id)
 
 ztk::auto_ptr<Zcm::ClassFactory> createComponentInstance(const ztk::auto_ptr<Zcm::CompMgrImp>& componentManager)
 {
-    setComponentManager(componentManager);
-    return ztk::auto_ptr<Zcm::ClassFactory>(new ImpClassFactory);
-}
-
-// ---- ImpIComponentInfo ----
-
-ImpClassFactory::ImpIComponentInfo::ImpIComponentInfo()
-    : m_name(moduleString(IDS_DUMP_NAME)), m_description(moduleString(IDS_DUMP_DESCRIPTION))
-{
-}
-
-// ---- ImpINotifyRecipient ----
-
-bool ImpClassFactory::ImpINotifyRecipient::notify(unsigned long code, const char*)
-{
-    return code == kFrameReady;
-}
-
-// ---- ImpIMenuHandler ----
-
-unsigned long ImpClassFactory::ImpIMenuHandler::getMenuButtonNumber()
-{
-    return static_cast<unsigned long>(menuButtons().size());
-}
-
-ztk::auto_ptr<Zfw::Mfc::MenuItem> ImpClassFactory::ImpIMenuHandler::getMenuButton(unsigned long index)
-{
-    if (index >= menuButtons().size())
-        return {};
-    return menuButtons()[index];
-}
-
-bool ImpClassFactory::ImpIMenuHandler::onCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handlerInfo)
-{
-    return commandTarget().OnCmdMsg(id, code, extra, handlerInfo) != FALSE;
+    return Zfw::Mfc::newModuleFactory<DumpModule, ImpClassFactory>(componentManager);
 }
 
 // ---- ImpIComponentCommandHandler ----
 
 ImpClassFactory::ImpIComponentCommandHandler::DumpCommandDescriptor::DumpCommandDescriptor()
+    : m_icon(Zfw::Mfc::moduleIcon(IDI_DUMP))
 {
-    const Zfw::Mfc::ResSwitcher resources;
-    m_icon = static_cast<HICON>(
-        LoadImageA(AfxGetResourceHandle(), MAKEINTRESOURCEA(IDI_DUMP), IMAGE_ICON, 16, 16, LR_SHARED));
 }
 
 void ImpClassFactory::ImpIComponentCommandHandler::listCommands(ztk::auto_ptr<FrameCommon::CommandTarget> target,

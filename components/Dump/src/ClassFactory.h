@@ -7,8 +7,7 @@
 
 #include "FrameCommon/Commands.h"
 #include "Zcm/CompMgrImp.h"
-#include "Zcm/Interfaces.h"
-#include "Zfw/Mfc/Interfaces.h"
+#include "ModuleState.h"
 
 namespace Dump {
 
@@ -19,52 +18,16 @@ public:
     class ImpIMenuHandler;
     class ImpIComponentCommandHandler;
 
-    // Builds the module's "&Dump" popup the first time.
-    ImpClassFactory();
-    ~ImpClassFactory() override;
-
     ztk::auto_ptr<Zcm::Interface> createInterface(unsigned long id) override;
 };
 
-class ImpClassFactory::ImpIComponentInfo : public Zcm::IComponentInfo {
-public:
-    // The name and description from the module's strings 1 and 2.
-    ImpIComponentInfo();
+class ImpClassFactory::ImpIComponentInfo : public Zfw::Mfc::ComponentInfo<DumpModule> {};
 
-    const char* getName() override { return m_name.c_str(); }
-    const char* getDescription() override { return m_description.c_str(); }
-    Zcm::Version getVersion() override { return Zcm::Version(7, 4, 0, 0); }
-    unsigned long getId() override { return 0xE6590F68; }
-    unsigned long getModuleValue() override { return 0; }
-    bool initialize() override { return true; }
-    bool shutdown() override { return true; }
-    bool queryClose() override { return true; }
+// The module adds no control bars.
+class ImpClassFactory::ImpINotifyRecipient : public Zfw::Mfc::FrameReadyRecipient {};
 
-private:
-    ztk::string m_name;
-    ztk::string m_description;
-};
-
-class ImpClassFactory::ImpINotifyRecipient : public Zcm::INotifyRecipient {
-public:
-    // The main frame's notice that it has made its control bars; the module adds none.
-    static constexpr unsigned long kFrameReady = 0x00210045;
-
-    bool notify(unsigned long code, const char* argument) override;
-};
-
-class ImpClassFactory::ImpIMenuHandler : public Zfw::Mfc::IMenuHandler {
-public:
-    unsigned long getMenuButtonNumber() override;
-    ztk::auto_ptr<Zfw::Mfc::MenuItem> getMenuButton(unsigned long index) override;
-    unsigned long getBitmapsNumber() override { return 0; }
-    ztk::auto_ptr<Zfw::Mfc::ToolBar::Bitmap> getBitmap(unsigned long) override { return {}; }
-    // The entries of "&Dump" come from the active Dump View's frame.
-    void getMenuItemList(Zfw::Mfc::MenuItemList&, const ztk::string&) override {}
-    bool onCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handlerInfo) override;
-    void getStatusBarItemList(Zfw::Mfc::StatusBarItem::ItemSet&) override {}
-    void getToolBarList(Zfw::Mfc::ToolBarList&) override {}
-};
+// The "&Dump" popup; its entries come from the active Dump View's frame.
+class ImpClassFactory::ImpIMenuHandler : public Zfw::Mfc::ModuleMenuHandler<DumpModule> {};
 
 class ImpClassFactory::ImpIComponentCommandHandler : public FrameCommon::IComponentCommandHandler {
 public:

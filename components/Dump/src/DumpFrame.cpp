@@ -15,17 +15,9 @@ constexpr unsigned long kSeparatorOrder = 9001;
 constexpr unsigned long kOptionsOrder = 6;
 constexpr unsigned long kClearOrder = 7;
 
-ztk::string moduleString(unsigned int id)
-{
-    const Zfw::Mfc::ResSwitcher resources;
-    CString text;
-    text.LoadString(id);
-    return ztk::string(static_cast<const char*>(text));
-}
-
 } // namespace
 
-DumpFrame::DumpFrame(Zfw::Mfc::Document& document) : DocumentFrame(document) {}
+DumpFrame::DumpFrame(Zfw::Mfc::Document& document) : WrappedViewFrame(document) {}
 
 DumpFrame::~DumpFrame()
 {
@@ -35,7 +27,7 @@ DumpFrame::~DumpFrame()
 
 void DumpFrame::getMenuItemList(Zfw::Mfc::MenuItemList& list, const char* popupName)
 {
-    if (!popupName || moduleString(IDS_DUMP_MENU) != popupName)
+    if (!popupName || Zfw::Mfc::moduleString(IDS_DUMP_MENU) != popupName)
         return;
     const Zfw::Mfc::ResSwitcher resources;
     list.emplace_back(new Zfw::Mfc::MenuItem::Separator(kSeparatorOrder));
@@ -56,37 +48,6 @@ bool DumpFrame::onCreateClient(CREATESTRUCT*, CCreateContext*)
     frame->ModifyStyleEx(WS_EX_CLIENTEDGE, 0, SWP_FRAMECHANGED);
     m_view->setFrame(this);
     return true;
-}
-
-int DumpFrame::onCreate(CREATESTRUCT* createStruct)
-{
-    registerWithShell(true);
-    return DocumentFrame::onCreate(createStruct);
-}
-
-bool DumpFrame::onClose()
-{
-    const bool closing = DocumentFrame::onClose();
-    if (closing)
-        registerWithShell(false);
-    return closing;
-}
-
-void DumpFrame::onSize(UINT type, int cx, int cy)
-{
-    DocumentFrame::onSize(type, cx, cy);
-    if (m_wrapper && ::IsWindow(m_wrapper->m_hWnd)) {
-        CRect client;
-        ::GetClientRect(m_wrapper->GetParent()->GetSafeHwnd(), &client);
-        m_wrapper->MoveWindow(&client);
-    }
-}
-
-BOOL DumpFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
-{
-    if (m_wrapper && ::IsWindow(m_wrapper->m_hWnd) && m_wrapper->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
-        return TRUE;
-    return DocumentFrame::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }
 
 void DumpFrame::registerWithShell(bool add)

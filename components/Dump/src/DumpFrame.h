@@ -5,11 +5,11 @@
 #include "DumpView.h"
 
 #include "FrameCommon/ViewWrapper.h"
-#include "Zfw/Mfc/DocumentFrame.h"
+#include "Zfw/Mfc/WrappedViewFrame.h"
 
 namespace Dump {
 
-class DumpFrame : public Zfw::Mfc::DocumentFrame {
+class DumpFrame : public Zfw::Mfc::WrappedViewFrame<KavrelCtrls::ViewWrapper_T<DumpView>> {
 public:
     static constexpr UINT kWrapperId = 1923;
 
@@ -21,19 +21,11 @@ public:
     DumpView* getView() const { return m_view; }
 
     void getMenuItemList(Zfw::Mfc::MenuItemList& list, const char* popupName) override;
-    HICON onGetIcon() override { return nullptr; }
-    void setDockState(Zfw::Mfc::DockState&) override {}
     bool onCreateClient(CREATESTRUCT* createStruct, CCreateContext* context) override;
-    int onCreate(CREATESTRUCT* createStruct) override;
-    bool onClose() override;
-    void onSize(UINT type, int cx, int cy) override;
-    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
 
 private:
-    // The shell's project interface registration of this frame; errors are ignored.
-    void registerWithShell(bool add);
+    void registerWithShell(bool add) override;
 
-    KavrelCtrls::ViewWrapper_T<DumpView>* m_wrapper = nullptr;
     DumpView* m_view = nullptr;
     // The view not yet handed to a wrapper.
     bool m_ownsView = true;

@@ -8,8 +8,6 @@
 
 #include "Mdx/IMdiShell.h"
 #include "Zcm/NewInterface.h"
-#include "Zfw/Mfc/Ids.h"
-#include "Zfw/Mfc/ResSwitcher.h"
 #include "kcl/VariantArray.h"
 
 #include <initializer_list>
@@ -17,13 +15,6 @@
 namespace MemoryPane {
 
 namespace {
-
-HICON memoryIcon()
-{
-    const Zfw::Mfc::ResSwitcher resources;
-    return static_cast<HICON>(
-        LoadImageA(AfxGetResourceHandle(), MAKEINTRESOURCEA(IDI_MEMORY), IMAGE_ICON, 16, 16, LR_SHARED));
-}
 
 SAFEARRAY* textArray(std::initializer_list<const wchar_t*> texts)
 {
@@ -70,52 +61,19 @@ ztk::auto_ptr<Zcm::Interface> ImpClassFactory::createInterface(unsigned long id)
 
 ztk::auto_ptr<Zcm::ClassFactory> createComponentInstance(const ztk::auto_ptr<Zcm::CompMgrImp>& componentManager)
 {
-    setComponentManager(componentManager);
-    buildMemoryPopup();
-    return ztk::auto_ptr<Zcm::ClassFactory>(new ImpClassFactory);
-}
-
-// ---- ImpIComponentInfo ----
-
-ImpClassFactory::ImpIComponentInfo::ImpIComponentInfo()
-    : m_name(moduleString(IDS_MEMORYPANE_NAME)), m_description(moduleString(IDS_MEMORYPANE_DESCRIPTION))
-{
-}
-
-// ---- ImpINotifyRecipient ----
-
-bool ImpClassFactory::ImpINotifyRecipient::notify(unsigned long code, const char*)
-{
-    return code == kFrameReady;
+    return Zfw::Mfc::newModuleFactory<MemoryPaneModule, ImpClassFactory>(componentManager);
 }
 
 // ---- ImpIMenuHandler ----
 
-unsigned long ImpClassFactory::ImpIMenuHandler::getMenuButtonNumber()
+bool ImpClassFactory::ImpIMenuHandler::onCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO*)
 {
-    return static_cast<unsigned long>(menuButtons().size());
-}
-
-ztk::auto_ptr<Zfw::Mfc::MenuItem> ImpClassFactory::ImpIMenuHandler::getMenuButton(unsigned long index)
-{
-    if (index >= menuButtons().size())
-        return {};
-    return menuButtons()[index];
-}
-
-bool ImpClassFactory::ImpIMenuHandler::onCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handlerInfo)
-{
-    if (id == Zfw::Mfc::Ids::MID_FILE_SAVE || id == Zfw::Mfc::Ids::MID_FILE_SAVE_AS) {
+    return Zfw::Mfc::takeFileSave(id, code, extra, [] {
         const ztk::auto_ptr<Zcm::Interface> found = componentManager()->createInterface(Mdx::IMdiShell::ID);
         auto* shell = dynamic_cast<Mdx::IMdiShell*>(&*found);
         Zfw::Mfc::Worksheet* active = shell ? shell->getActiveWorksheet() : nullptr;
-        if (dynamic_cast<MemoryPaneFrame*>(active)) {
-            if (code == static_cast<int>(CN_UPDATE_COMMAND_UI))
-                static_cast<CCmdUI*>(extra)->Enable(FALSE);
-            return true;
-        }
-    }
-    return commandTarget().OnCmdMsg(id, code, extra, handlerInfo) != FALSE;
+        return dynamic_cast<MemoryPaneFrame*>(active) != nullptr;
+    });
 }
 
 // ---- ImpIComponentCommandHandler ----
@@ -137,7 +95,7 @@ void ImpClassFactory::ImpIComponentCommandHandler::listCommands(ztk::auto_ptr<Fr
         const IKV_ElectronicComponentPtr component = componentTarget->getComponent();
         if (!component)
             return;
-        const HICON icon = memoryIcon();
+        const HICON icon = Zfw::Mfc::moduleIcon(IDI_MEMORY);
         for (const FrameCommon::UnknownPtr& feature : connectedAccessors(component)) {
             const IKV_MemoryAccessorPtr accessor(feature);
             if (!accessor)

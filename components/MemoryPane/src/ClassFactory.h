@@ -7,9 +7,8 @@
 
 #include "CKavrel7Pointers.h"
 #include "FrameCommon/Commands.h"
+#include "ModuleState.h"
 #include "Zcm/CompMgrImp.h"
-#include "Zcm/Interfaces.h"
-#include "Zfw/Mfc/Interfaces.h"
 #include "kcl/GIT_Ptr.h"
 
 namespace MemoryPane {
@@ -24,49 +23,17 @@ public:
     ztk::auto_ptr<Zcm::Interface> createInterface(unsigned long id) override;
 };
 
-class ImpClassFactory::ImpIComponentInfo : public Zcm::IComponentInfo {
+class ImpClassFactory::ImpIComponentInfo : public Zfw::Mfc::ComponentInfo<MemoryPaneModule> {};
+
+// The module adds no control bars.
+class ImpClassFactory::ImpINotifyRecipient : public Zfw::Mfc::FrameReadyRecipient {};
+
+// The "&Memory" popup; its entries come from the active memory worksheet.
+class ImpClassFactory::ImpIMenuHandler : public Zfw::Mfc::ModuleMenuHandler<MemoryPaneModule> {
 public:
-    // The name and description from the module's strings 1 and 2.
-    ImpIComponentInfo();
-
-    const char* getName() override { return m_name.c_str(); }
-    const char* getDescription() override { return m_description.c_str(); }
-    Zcm::Version getVersion() override { return Zcm::Version(7, 4, 0, 0); }
-    unsigned long getId() override { return 0xEDCEB36E; }
-    // The module stores none.
-    unsigned long getModuleValue() override { return 0; }
-    bool initialize() override { return true; }
-    bool shutdown() override { return true; }
-    bool queryClose() override { return true; }
-
-private:
-    ztk::string m_name;
-    ztk::string m_description;
-};
-
-class ImpClassFactory::ImpINotifyRecipient : public Zcm::INotifyRecipient {
-public:
-    // The main frame's notice that it has made its control bars; the module adds none.
-    static constexpr unsigned long kFrameReady = 0x00210045;
-
-    bool notify(unsigned long code, const char* argument) override;
-};
-
-class ImpClassFactory::ImpIMenuHandler : public Zfw::Mfc::IMenuHandler {
-public:
-    unsigned long getMenuButtonNumber() override;
-    // Null past the end of the popup list.
-    ztk::auto_ptr<Zfw::Mfc::MenuItem> getMenuButton(unsigned long index) override;
-    unsigned long getBitmapsNumber() override { return 0; }
-    ztk::auto_ptr<Zfw::Mfc::ToolBar::Bitmap> getBitmap(unsigned long) override { return {}; }
-    // The entries of "&Memory" come from the active memory worksheet.
-    void getMenuItemList(Zfw::Mfc::MenuItemList&, const ztk::string&) override {}
-    // Takes File Save and Save As, disabled, while a memory worksheet is the active worksheet;
-    // routes everything else to the module's command target. Without a component manager or an
-    // MDI shell it throws ztk::memory_exception.
+    // Takes File Save and Save As, disabled, while a memory worksheet is the active worksheet.
+    // Without a component manager or an MDI shell it throws ztk::memory_exception.
     bool onCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handlerInfo) override;
-    void getStatusBarItemList(Zfw::Mfc::StatusBarItem::ItemSet&) override {}
-    void getToolBarList(Zfw::Mfc::ToolBarList&) override {}
 };
 
 class ImpClassFactory::ImpIComponentCommandHandler : public FrameCommon::IComponentCommandHandler {

@@ -1,30 +1,27 @@
-// The memory viewer module's state, one instance per loaded module: the component manager it
-// was handed, its popup list and the command target of its menu handler. GUI thread only.
+// The memory viewer module's description and its state, one instance per loaded module: the
+// component manager it was handed and its "&Memory" popup (order 100, built once: a later
+// CreateComponentInstance keeps the one entry). GUI thread only.
 #pragma once
 
 #include <afxwin.h>
 
-#include <vector>
+#include "MemoryPaneResources.h"
 
-#include "Zcm/CompMgrImp.h"
-#include "Zfw/Mfc/MenuItem.h"
-#include "ztk/auto_ptr.h"
+#include "Zfw/Mfc/ModuleFrame.h"
 
 namespace MemoryPane {
 
-// Empty until the first CreateComponentInstance; each later one replaces it.
-const ztk::auto_ptr<Zcm::CompMgrImp>& componentManager();
-void setComponentManager(const ztk::auto_ptr<Zcm::CompMgrImp>& manager);
+struct MemoryPaneModule {
+    static constexpr Zfw::Mfc::ComponentIdentity identity = {
+        0xEDCEB36E, {7, 4, 0, 0}, IDS_MEMORYPANE_NAME, IDS_MEMORYPANE_DESCRIPTION};
+    static constexpr Zfw::Mfc::PopupEntry popups[] = {{IDS_MEMORY_MENU, 100}};
+};
 
-// Builds the "&Memory" popup (order 100) with the module's resources current, when the list
-// does not hold it yet: a later CreateComponentInstance keeps the one entry.
-void buildMemoryPopup();
-const std::vector<ztk::auto_ptr<Zfw::Mfc::MenuItem::ButtonPopUp>>& menuButtons();
+using MemoryPaneState = Zfw::Mfc::ModuleState<MemoryPaneModule>;
 
-// The command target of the menu handler: its message map is empty, so it handles nothing.
-CCmdTarget& commandTarget();
+inline const ztk::auto_ptr<Zcm::CompMgrImp>& componentManager() { return MemoryPaneState::componentManager(); }
+inline const MemoryPaneState::Popups& menuButtons() { return MemoryPaneState::menuButtons(); }
 
-// A string of the module's own resources.
-ztk::string moduleString(unsigned int id);
+using Zfw::Mfc::moduleString;
 
 } // namespace MemoryPane

@@ -12,14 +12,6 @@ namespace RegisterHint {
 
 namespace {
 
-ztk::string moduleString(unsigned int id)
-{
-    const Zfw::Mfc::ResSwitcher resources;
-    CString text;
-    text.LoadString(id);
-    return ztk::string(static_cast<const char*>(text));
-}
-
 ztk::auto_ptr<FrameCommon::IKavrelHelp> servedHelp()
 {
     const ztk::auto_ptr<Zcm::Interface> found = componentManager()->createInterface(FrameCommon::IKavrelHelp::ID);
@@ -58,9 +50,13 @@ void CommandTarget::OnUpdateEnableHelpBar(CCmdUI* pCmdUI)
     }
 }
 
-CommandTarget g_commandTarget;
-
 } // namespace
+
+CCmdTarget& RegisterHintModule::commandTarget()
+{
+    static CommandTarget target;
+    return target;
+}
 
 ztk::auto_ptr<Zcm::Interface> ImpClassFactory::createInterface(unsigned long id)
 {
@@ -84,11 +80,6 @@ void createHelpBar()
     bar->setVisible(true);
 }
 
-ImpClassFactory::ImpIComponentInfo::ImpIComponentInfo()
-    : m_name(moduleString(IDS_REGISTERHINT_NAME)), m_description(moduleString(IDS_REGISTERHINT_DESCRIPTION))
-{
-}
-
 bool ImpClassFactory::ImpINotifyRecipient::notify(unsigned long code, const char*)
 {
     if (code != kNotifyCreateBars)
@@ -99,16 +90,11 @@ bool ImpClassFactory::ImpINotifyRecipient::notify(unsigned long code, const char
 
 void ImpClassFactory::ImpIMenuHandler::getMenuItemList(Zfw::Mfc::MenuItemList& list, const ztk::string& popupName)
 {
-    if (popupName != moduleString(IDS_REGISTERHINT_VIEW_MENU))
+    if (popupName != Zfw::Mfc::moduleString(IDS_REGISTERHINT_VIEW_MENU))
         return;
     const Zfw::Mfc::ResSwitcher resources;
     list.push_back(ztk::auto_ptr<Zfw::Mfc::MenuItem>(
         new Zfw::Mfc::MenuItem::Button(MID_ENABLE_HELP_BAR, IDS_REGISTERHINT_HELP_BAR, 55)));
-}
-
-bool ImpClassFactory::ImpIMenuHandler::onCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handlerInfo)
-{
-    return g_commandTarget.OnCmdMsg(id, code, extra, handlerInfo) != FALSE;
 }
 
 void ImpClassFactory::ImpIKavrelHelp::showHelp(kcl::GIT_Ptr<IUnknown> object)

@@ -7,9 +7,7 @@
 
 #include "FrameCommon/Event.h"
 #include "FrameCommon/KavrelHelp.h"
-#include "Zcm/CompMgrImp.h"
-#include "Zcm/Interfaces.h"
-#include "Zfw/Mfc/Interfaces.h"
+#include "ModuleState.h"
 
 namespace RegisterHint {
 
@@ -24,25 +22,7 @@ public:
     ztk::auto_ptr<Zcm::Interface> createInterface(unsigned long id) override;
 };
 
-class ImpClassFactory::ImpIComponentInfo : public Zcm::IComponentInfo {
-public:
-    // The name and description from the module's strings 1 and 2.
-    ImpIComponentInfo();
-
-    const char* getName() override { return m_name.c_str(); }
-    const char* getDescription() override { return m_description.c_str(); }
-    Zcm::Version getVersion() override { return Zcm::Version(7, 4, 0, 0); }
-    unsigned long getId() override { return 0x9069A404; }
-    // The module stores none.
-    unsigned long getModuleValue() override { return 0; }
-    bool initialize() override { return true; }
-    bool shutdown() override { return true; }
-    bool queryClose() override { return true; }
-
-private:
-    ztk::string m_name;
-    ztk::string m_description;
-};
+class ImpClassFactory::ImpIComponentInfo : public Zfw::Mfc::ComponentInfo<RegisterHintModule> {};
 
 class ImpClassFactory::ImpINotifyRecipient : public Zcm::INotifyRecipient {
 public:
@@ -51,18 +31,11 @@ public:
     bool notify(unsigned long code, const char* argument) override;
 };
 
-class ImpClassFactory::ImpIMenuHandler : public Zfw::Mfc::IMenuHandler {
+// The module's command target takes the help bar toggle and its check mark.
+class ImpClassFactory::ImpIMenuHandler : public Zfw::Mfc::ModuleMenuHandler<RegisterHintModule> {
 public:
-    unsigned long getMenuButtonNumber() override { return 0; }
-    ztk::auto_ptr<Zfw::Mfc::MenuItem> getMenuButton(unsigned long) override { return {}; }
-    unsigned long getBitmapsNumber() override { return 0; }
-    ztk::auto_ptr<Zfw::Mfc::ToolBar::Bitmap> getBitmap(unsigned long) override { return {}; }
     // "Help Bar" (order 55) into exactly "&View".
     void getMenuItemList(Zfw::Mfc::MenuItemList& list, const ztk::string& popupName) override;
-    // The module's command target: the help bar toggle and its check mark.
-    bool onCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handlerInfo) override;
-    void getStatusBarItemList(Zfw::Mfc::StatusBarItem::ItemSet&) override {}
-    void getToolBarList(Zfw::Mfc::ToolBarList&) override {}
 };
 
 class ImpClassFactory::ImpIKavrelHelp : public FrameCommon::IKavrelHelp {

@@ -11,33 +11,20 @@ const unsigned int MID_ENABLE_HELP_BAR = Zfw::Msg::requestWindowMessage("MID_ENA
 
 namespace {
 
-ztk::auto_ptr<Zcm::CompMgrImp> g_componentManager;
 ztk::auto_ptr<Zfw::Mfc::IBarManager> g_barManager;
-
-template <class Wanted>
-ztk::auto_ptr<Wanted> served(unsigned long id)
-{
-    const ztk::auto_ptr<Zcm::Interface> found = g_componentManager->createInterface(id);
-    return ztk::auto_ptr<Wanted>(dynamic_cast<Wanted*>(found.get()));
-}
 
 } // namespace
 
-const ztk::auto_ptr<Zcm::CompMgrImp>& componentManager()
-{
-    return g_componentManager;
-}
-
 void setComponentManager(const ztk::auto_ptr<Zcm::CompMgrImp>& manager)
 {
-    g_componentManager = manager;
+    RegisterHintState::setComponentManager(manager);
     g_barManager.reset();
 }
 
 ztk::auto_ptr<Zfw::Mfc::IBarManager> barManager()
 {
     if (!g_barManager)
-        g_barManager = served<Zfw::Mfc::IBarManager>(Zfw::Mfc::IBarManager::ID);
+        g_barManager = RegisterHintState::served<Zfw::Mfc::IBarManager>(Zfw::Mfc::IBarManager::ID);
     if (!g_barManager)
         throw ztk::memory_exception(ztk::memory_exception::null_pointer, "auto_ptr::operator->");
     return g_barManager;
@@ -60,15 +47,15 @@ HelpBar* findHelpBar()
 
 ztk::auto_ptr<FrameCommon::IAppSettings> appSettings()
 {
-    if (!g_componentManager)
+    if (!componentManager())
         return {};
-    return served<FrameCommon::IAppSettings>(FrameCommon::IAppSettings::ID);
+    return RegisterHintState::served<FrameCommon::IAppSettings>(FrameCommon::IAppSettings::ID);
 }
 
 void releaseModuleState()
 {
     g_barManager.reset();
-    g_componentManager.reset();
+    RegisterHintState::setComponentManager({});
 }
 
 } // namespace RegisterHint

@@ -1,14 +1,14 @@
-// The help module's state for the life of the process: the component manager it was handed,
-// the bar manager (fetched on first use and kept), the command id of its menu entry and the help
-// bar's registration values.
+// The help module's description and its state for the life of the process: the component
+// manager it was handed, the bar manager (fetched on first use and kept), the command id of its
+// menu entry and the help bar's registration values.
 #pragma once
 
 #include <afxwin.h>
 
+#include "RegisterHintResources.h"
+
 #include "FrameCommon/AppSettings.h"
-#include "Zcm/CompMgrImp.h"
-#include "Zfw/Mfc/Interfaces.h"
-#include "ztk/auto_ptr.h"
+#include "Zfw/Mfc/ModuleFrame.h"
 
 namespace RegisterHint {
 
@@ -26,8 +26,18 @@ inline constexpr long kHelpBarSize = 300;
 // The shell's notice that the main frame is ready for control bars.
 inline constexpr unsigned long kNotifyCreateBars = 0x4DFE5678;
 
-// Empty until the first CreateComponentInstance; each later one replaces it.
-const ztk::auto_ptr<Zcm::CompMgrImp>& componentManager();
+struct RegisterHintModule {
+    static constexpr Zfw::Mfc::ComponentIdentity identity = {
+        0x9069A404, {7, 4, 0, 0}, IDS_REGISTERHINT_NAME, IDS_REGISTERHINT_DESCRIPTION};
+    // The help bar toggle and its check mark.
+    static CCmdTarget& commandTarget();
+};
+
+using RegisterHintState = Zfw::Mfc::ModuleState<RegisterHintModule>;
+
+// Empty until the first CreateComponentInstance; each later one replaces it and drops the kept
+// bar manager.
+inline const ztk::auto_ptr<Zcm::CompMgrImp>& componentManager() { return RegisterHintState::componentManager(); }
 void setComponentManager(const ztk::auto_ptr<Zcm::CompMgrImp>& manager);
 
 // The bar manager of the MDI shell, kept after the first request; throws ztk::memory_exception

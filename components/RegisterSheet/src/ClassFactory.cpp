@@ -18,14 +18,6 @@ namespace {
 constexpr unsigned long kImportSeparatorOrder = 9000;
 constexpr unsigned long kImportOrder = 9001;
 
-ztk::string moduleString(unsigned int id)
-{
-    const Zfw::Mfc::ResSwitcher resources;
-    CString text;
-    text.LoadString(id);
-    return ztk::string(static_cast<const char*>(text));
-}
-
 } // namespace
 
 // ---- ImpClassFactory ----
@@ -54,13 +46,6 @@ ztk::auto_ptr<Zcm::ClassFactory> createComponentInstance(const ztk::auto_ptr<Zcm
     return ztk::auto_ptr<Zcm::ClassFactory>(factory.get());
 }
 
-// ---- ImpIComponentInfo ----
-
-ImpClassFactory::ImpIComponentInfo::ImpIComponentInfo()
-    : m_name(moduleString(IDS_REGISTERSHEET_NAME)), m_description(moduleString(IDS_REGISTERSHEET_DESCRIPTION))
-{
-}
-
 // ---- ImpIDocumentComponent ----
 
 ztk::auto_ptr<Zfw::DocumentTemplate> ImpClassFactory::ImpIDocumentComponent::getTemplate(unsigned long)
@@ -77,11 +62,6 @@ void ImpClassFactory::ImpIMenuHandler::getMenuItemList(Zfw::Mfc::MenuItemList& l
         return;
     list.push_back(new Zfw::Mfc::MenuItem::Separator(kImportSeparatorOrder));
     list.push_back(new Zfw::Mfc::MenuItem::Button(MID_REGISTER_IMPORT_DOCUMENT, "Import Document...", kImportOrder));
-}
-
-bool ImpClassFactory::ImpIMenuHandler::onCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handlerInfo)
-{
-    return commandTarget().OnCmdMsg(id, code, extra, handlerInfo) != FALSE;
 }
 
 // ---- ImpIComponentCommandHandler ----

@@ -11,10 +11,8 @@
 
 #include "FrameCommon/Commands.h"
 #include "FrameCommon/Event.h"
-#include "Zcm/CompMgrImp.h"
-#include "Zcm/Interfaces.h"
+#include "ModuleState.h"
 #include "Zfw/Interfaces.h"
-#include "Zfw/Mfc/Interfaces.h"
 
 namespace RegisterDocument {
 
@@ -43,25 +41,7 @@ private:
     Handlers m_handlers;
 };
 
-class ImpClassFactory::ImpIComponentInfo : public Zcm::IComponentInfo {
-public:
-    // The name and description from the module's strings 1 and 2.
-    ImpIComponentInfo();
-
-    const char* getName() override { return m_name.c_str(); }
-    const char* getDescription() override { return m_description.c_str(); }
-    Zcm::Version getVersion() override { return Zcm::Version(7, 4, 0, 0); }
-    unsigned long getId() override { return 0xB895419F; }
-    // The module stores none.
-    unsigned long getModuleValue() override { return 0; }
-    bool initialize() override { return true; }
-    bool shutdown() override { return true; }
-    bool queryClose() override { return true; }
-
-private:
-    ztk::string m_name;
-    ztk::string m_description;
-};
+class ImpClassFactory::ImpIComponentInfo : public Zfw::Mfc::ComponentInfo<RegisterSheetModule> {};
 
 class ImpClassFactory::ImpIDocumentComponent : public Zfw::IDocumentComponent {
 public:
@@ -70,17 +50,11 @@ public:
     ztk::auto_ptr<Zfw::DocumentTemplate> getTemplate(unsigned long index) override;
 };
 
-class ImpClassFactory::ImpIMenuHandler : public Zfw::Mfc::IMenuHandler {
+// The module's command target takes the import command.
+class ImpClassFactory::ImpIMenuHandler : public Zfw::Mfc::ModuleMenuHandler<RegisterSheetModule> {
 public:
-    unsigned long getMenuButtonNumber() override { return 0; }
-    ztk::auto_ptr<Zfw::Mfc::MenuItem> getMenuButton(unsigned long) override { return {}; }
-    unsigned long getBitmapsNumber() override { return 0; }
-    ztk::auto_ptr<Zfw::Mfc::ToolBar::Bitmap> getBitmap(unsigned long) override { return {}; }
     // "&File" (exactly) gets a separator (9000) and "Import Document..." (9001).
     void getMenuItemList(Zfw::Mfc::MenuItemList& list, const ztk::string& popupName) override;
-    bool onCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handlerInfo) override;
-    void getStatusBarItemList(Zfw::Mfc::StatusBarItem::ItemSet&) override {}
-    void getToolBarList(Zfw::Mfc::ToolBarList&) override {}
 };
 
 class ImpClassFactory::ImpIComponentCommandHandler : public FrameCommon::IComponentCommandHandler {

@@ -20,27 +20,20 @@ BEGIN_MESSAGE_MAP(CommandTarget, CCmdTarget)
     ON_COMMAND(MID_REGISTER_IMPORT_DOCUMENT, OnImportDocument)
 END_MESSAGE_MAP()
 
-ztk::auto_ptr<Zcm::CompMgrImp> g_componentManager;
 ztk::auto_ptr<ImpClassFactory> g_factory;
-CommandTarget g_commandTarget;
 
 template <class Wanted>
 ztk::auto_ptr<Wanted> servedInterface(unsigned long id)
 {
-    const ztk::auto_ptr<Zcm::Interface> found = g_componentManager->createInterface(id);
-    return ztk::auto_ptr<Wanted>(dynamic_cast<Wanted*>(found.get()));
+    return RegisterSheetState::served<Wanted>(id);
 }
 
 } // namespace
 
-const ztk::auto_ptr<Zcm::CompMgrImp>& componentManager()
+CCmdTarget& RegisterSheetModule::commandTarget()
 {
-    return g_componentManager;
-}
-
-void setComponentManager(const ztk::auto_ptr<Zcm::CompMgrImp>& manager)
-{
-    g_componentManager = manager;
+    static CommandTarget target;
+    return target;
 }
 
 const ztk::auto_ptr<ImpClassFactory>& classFactory()
@@ -85,7 +78,7 @@ IKV_ProjectPtr coreProject()
 
 ztk::auto_ptr<Mdx::IMdiShell> mdiShell()
 {
-    if (!g_componentManager)
+    if (!componentManager())
         return {};
     return servedInterface<Mdx::IMdiShell>(Mdx::IMdiShell::ID);
 }
@@ -93,11 +86,6 @@ ztk::auto_ptr<Mdx::IMdiShell> mdiShell()
 ztk::auto_ptr<Zfw::IDocManager> docManager()
 {
     return servedInterface<Zfw::IDocManager>(Zfw::IDocManager::ID);
-}
-
-CCmdTarget& commandTarget()
-{
-    return g_commandTarget;
 }
 
 } // namespace RegisterDocument

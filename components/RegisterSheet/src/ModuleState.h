@@ -1,5 +1,5 @@
-// The register document module's state, one instance per loaded module: the component manager
-// it was handed, its class factory with the registry of live register controls, the command
+// The register document module's description and its state, one instance per loaded module: the
+// component manager it was handed, its class factory with the registry of live register controls, the command
 // target of its menu handler, and the lookups of the shell's interfaces. GUI thread only.
 #pragma once
 
@@ -10,7 +10,8 @@
 #include "FrameCommon/Event.h"
 #include "FrameCommon/Project.h"
 #include "Mdx/IMdiShell.h"
-#include "Zcm/CompMgrImp.h"
+#include "RegisterSheetResources.h"
+#include "Zfw/Mfc/ModuleFrame.h"
 #include "Zfw/Interfaces.h"
 #include "ztk/auto_ptr.h"
 
@@ -18,9 +19,20 @@ namespace RegisterDocument {
 
 class ImpClassFactory;
 
+struct RegisterSheetModule {
+    static constexpr Zfw::Mfc::ComponentIdentity identity = {
+        0xB895419F, {7, 4, 0, 0}, IDS_REGISTERSHEET_NAME, IDS_REGISTERSHEET_DESCRIPTION};
+    static CCmdTarget& commandTarget();
+};
+
+using RegisterSheetState = Zfw::Mfc::ModuleState<RegisterSheetModule>;
+
 // Empty until the first CreateComponentInstance; each later one replaces it.
-const ztk::auto_ptr<Zcm::CompMgrImp>& componentManager();
-void setComponentManager(const ztk::auto_ptr<Zcm::CompMgrImp>& manager);
+inline const ztk::auto_ptr<Zcm::CompMgrImp>& componentManager() { return RegisterSheetState::componentManager(); }
+inline void setComponentManager(const ztk::auto_ptr<Zcm::CompMgrImp>& manager)
+{
+    RegisterSheetState::setComponentManager(manager);
+}
 const ztk::auto_ptr<ImpClassFactory>& classFactory();
 void setClassFactory(const ztk::auto_ptr<ImpClassFactory>& factory);
 
@@ -42,6 +54,6 @@ ztk::auto_ptr<Mdx::IMdiShell> mdiShell();
 ztk::auto_ptr<Zfw::IDocManager> docManager();
 
 // The command target of the menu handler: the import command.
-CCmdTarget& commandTarget();
+inline CCmdTarget& commandTarget() { return RegisterSheetModule::commandTarget(); }
 
 } // namespace RegisterDocument

@@ -7,29 +7,12 @@
 #include "RegisterTableResources.h"
 
 #include "Zcm/NewInterface.h"
-#include "Zfw/Mfc/Ids.h"
-#include "Zfw/Mfc/ResSwitcher.h"
 
 #include <KavrelUtil/ObjectModel.h>
 
 namespace RegisterTable {
 
 namespace {
-
-ztk::string moduleString(unsigned int id)
-{
-    const Zfw::Mfc::ResSwitcher resources;
-    CString text;
-    text.LoadString(id);
-    return ztk::string(static_cast<const char*>(text));
-}
-
-HICON registersIcon()
-{
-    const Zfw::Mfc::ResSwitcher resources;
-    return static_cast<HICON>(
-        LoadImageA(AfxGetResourceHandle(), MAKEINTRESOURCEA(IDI_REGISTERS), IMAGE_ICON, 16, 16, LR_SHARED));
-}
 
 // Whether the component's chip database object has a "Registers" collection; failures raise.
 bool chipHasRegisters(const IKV_ElectronicComponentPtr& component)
@@ -42,7 +25,6 @@ bool chipHasRegisters(const IKV_ElectronicComponentPtr& component)
 
 ImpClassFactory::ImpClassFactory()
 {
-    buildModuleLists();
     setFactoryAlive(true);
 }
 
@@ -58,56 +40,16 @@ ztk::auto_ptr<Zcm::Interface> ImpClassFactory::createInterface(unsigned long id)
 
 ztk::auto_ptr<Zcm::ClassFactory> createComponentInstance(const ztk::auto_ptr<Zcm::CompMgrImp>& componentManager)
 {
-    setComponentManager(componentManager);
-    const Zfw::Mfc::ResSwitcher resources;
-    return ztk::auto_ptr<Zcm::ClassFactory>(new ImpClassFactory);
-}
-
-ImpClassFactory::ImpIComponentInfo::ImpIComponentInfo()
-    : m_name(moduleString(IDS_REGISTERTABLE_NAME)), m_description(moduleString(IDS_REGISTERTABLE_DESCRIPTION))
-{
-}
-
-unsigned long ImpClassFactory::ImpIMenuHandler::getMenuButtonNumber()
-{
-    return static_cast<unsigned long>(menuButtons().size());
-}
-
-ztk::auto_ptr<Zfw::Mfc::MenuItem> ImpClassFactory::ImpIMenuHandler::getMenuButton(unsigned long index)
-{
-    if (index >= menuButtons().size())
-        return {};
-    return menuButtons()[index];
-}
-
-unsigned long ImpClassFactory::ImpIMenuHandler::getBitmapsNumber()
-{
-    return static_cast<unsigned long>(commandBitmaps().size());
-}
-
-ztk::auto_ptr<Zfw::Mfc::ToolBar::Bitmap> ImpClassFactory::ImpIMenuHandler::getBitmap(unsigned long index)
-{
-    if (index >= commandBitmaps().size())
-        return {};
-    return commandBitmaps()[index];
+    return Zfw::Mfc::newModuleFactory<RegisterTableModule, ImpClassFactory>(componentManager);
 }
 
 bool ImpClassFactory::ImpIMenuHandler::onCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO*)
 {
-    if (id != Zfw::Mfc::Ids::MID_FILE_SAVE && id != Zfw::Mfc::Ids::MID_FILE_SAVE_AS)
-        return false;
-    const ztk::auto_ptr<Mdx::IMdiShell> shell = mdiShell();
-    Zfw::Mfc::Worksheet* active = shell ? shell->getActiveWorksheet() : nullptr;
-    if (!dynamic_cast<DatabaseRegisterFrame*>(active))
-        return false;
-    if (code == static_cast<int>(CN_UPDATE_COMMAND_UI))
-        static_cast<CCmdUI*>(extra)->Enable(FALSE);
-    return true;
-}
-
-void ImpClassFactory::ImpIMenuHandler::getToolBarList(Zfw::Mfc::ToolBarList& toolBars)
-{
-    toolBars.push_back(registersToolBar());
+    return Zfw::Mfc::takeFileSave(id, code, extra, [] {
+        const ztk::auto_ptr<Mdx::IMdiShell> shell = mdiShell();
+        Zfw::Mfc::Worksheet* active = shell ? shell->getActiveWorksheet() : nullptr;
+        return dynamic_cast<DatabaseRegisterFrame*>(active) != nullptr;
+    });
 }
 
 ImpClassFactory::IComponentCommandHandler::DatabaseRegistersCommandDescriptor::DatabaseRegistersCommandDescriptor(
@@ -128,7 +70,7 @@ void ImpClassFactory::IComponentCommandHandler::listCommands(ztk::auto_ptr<Frame
         if (!component || !chipHasRegisters(component))
             return;
         commands.emplace_back(
-            new DatabaseRegistersCommandDescriptor(kViewDatabaseRegisters, "Registers", component, registersIcon()));
+            new DatabaseRegistersCommandDescriptor(kViewDatabaseRegisters, "Registers", component, Zfw::Mfc::moduleIcon(IDI_REGISTERS)));
     } catch (...) {
         // The shell shows nothing for a component the listing cannot serve.
     }

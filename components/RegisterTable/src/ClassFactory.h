@@ -8,9 +8,7 @@
 #include "CKavrel7Pointers.h"
 #include "FrameCommon/Commands.h"
 #include "FrameCommon/Event.h"
-#include "Zcm/CompMgrImp.h"
-#include "Zcm/Interfaces.h"
-#include "Zfw/Mfc/Interfaces.h"
+#include "ModuleState.h"
 #include "kcl/GIT_Ptr.h"
 
 namespace RegisterTable {
@@ -22,47 +20,22 @@ public:
     class IComponentCommandHandler;
     class ImpIEventHandler;
 
-    // Builds the module's popup and bitmaps the first time.
+    // Marks the module's factory alive for the listing controls' event registry.
     ImpClassFactory();
     ~ImpClassFactory() override;
 
     ztk::auto_ptr<Zcm::Interface> createInterface(unsigned long id) override;
 };
 
-class ImpClassFactory::ImpIComponentInfo : public Zcm::IComponentInfo {
+class ImpClassFactory::ImpIComponentInfo : public Zfw::Mfc::ComponentInfo<RegisterTableModule> {};
+
+// The "Registers" popup, the eight command pictures and the "Registers" toolbar (the same object
+// on every call); the register entries come from the active listing's frame.
+class ImpClassFactory::ImpIMenuHandler : public Zfw::Mfc::ModuleMenuHandler<RegisterTableModule> {
 public:
-    // The name and description from the module's strings 1 and 2.
-    ImpIComponentInfo();
-
-    const char* getName() override { return m_name.c_str(); }
-    const char* getDescription() override { return m_description.c_str(); }
-    Zcm::Version getVersion() override { return Zcm::Version(7, 4, 0, 0); }
-    unsigned long getId() override { return 0x90019001; }
-    // The module stores none.
-    unsigned long getModuleValue() override { return 0; }
-    bool initialize() override { return true; }
-    bool shutdown() override { return true; }
-    bool queryClose() override { return true; }
-
-private:
-    ztk::string m_name;
-    ztk::string m_description;
-};
-
-class ImpClassFactory::ImpIMenuHandler : public Zfw::Mfc::IMenuHandler {
-public:
-    unsigned long getMenuButtonNumber() override;
-    ztk::auto_ptr<Zfw::Mfc::MenuItem> getMenuButton(unsigned long index) override;
-    unsigned long getBitmapsNumber() override;
-    ztk::auto_ptr<Zfw::Mfc::ToolBar::Bitmap> getBitmap(unsigned long index) override;
-    // The register entries come from the active listing's frame.
-    void getMenuItemList(Zfw::Mfc::MenuItemList&, const ztk::string&) override {}
     // Takes File Save and Save As, disabled, while a listing is the active worksheet. Without a
     // component manager it throws ztk::memory_exception "auto_ptr::operator->".
     bool onCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handlerInfo) override;
-    void getStatusBarItemList(Zfw::Mfc::StatusBarItem::ItemSet&) override {}
-    // Appends the module's one toolbar (the same object on every call).
-    void getToolBarList(Zfw::Mfc::ToolBarList& toolBars) override;
 };
 
 class ImpClassFactory::IComponentCommandHandler : public FrameCommon::IComponentCommandHandler {

@@ -65,17 +65,17 @@ void appendEntries(Zfw::Mfc::MenuItemList& list, const MenuEntry (&entries)[N])
 
 } // namespace
 
-DatabaseRegisterFrame::DatabaseRegisterFrame(Zfw::Mfc::Document& document) : DocumentFrame(document) {}
+DatabaseRegisterFrame::DatabaseRegisterFrame(Zfw::Mfc::Document& document) : WrappedViewFrame(document) {}
 
 DatabaseRegisterFrame::DatabaseRegisterFrame(Zfw::Mfc::Document& document, IKV_ElectronicComponentPtr component)
-    : DocumentFrame(document), m_component(component)
+    : WrappedViewFrame(document), m_component(component)
 {
 }
 
 DatabaseRegisterFrame::DatabaseRegisterFrame(Zfw::Mfc::Document& document, IKV_ElectronicComponentPtr component,
                                              const KavrelCtrls::RegistersCtrl::Headers& headers,
                                              const KavrelCtrls::RegisterEntryCollection& collection)
-    : DocumentFrame(document), m_component(component), m_fromSelection(true), m_headers(headers),
+    : WrappedViewFrame(document), m_component(component), m_fromSelection(true), m_headers(headers),
       m_collection(collection)
 {
 }
@@ -120,37 +120,6 @@ bool DatabaseRegisterFrame::onCreateClient(CREATESTRUCT*, CCreateContext*)
     }
     frame->ModifyStyleEx(WS_EX_CLIENTEDGE, 0, SWP_FRAMECHANGED);
     return true;
-}
-
-int DatabaseRegisterFrame::onCreate(CREATESTRUCT* createStruct)
-{
-    registerWithShell(true);
-    return DocumentFrame::onCreate(createStruct);
-}
-
-bool DatabaseRegisterFrame::onClose()
-{
-    const bool closing = DocumentFrame::onClose();
-    if (closing)
-        registerWithShell(false);
-    return closing;
-}
-
-void DatabaseRegisterFrame::onSize(UINT type, int cx, int cy)
-{
-    DocumentFrame::onSize(type, cx, cy);
-    if (m_wrapper && ::IsWindow(m_wrapper->m_hWnd)) {
-        CRect client;
-        ::GetClientRect(m_wrapper->GetParent()->GetSafeHwnd(), &client);
-        m_wrapper->MoveWindow(&client);
-    }
-}
-
-BOOL DatabaseRegisterFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
-{
-    if (m_wrapper && ::IsWindow(m_wrapper->m_hWnd) && m_wrapper->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
-        return TRUE;
-    return DocumentFrame::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }
 
 void DatabaseRegisterFrame::registerWithShell(bool add)

@@ -6,13 +6,13 @@
 #include "RegistersCtrlView.h"
 
 #include "FrameCommon/ViewWrapper.h"
-#include "Zfw/Mfc/DocumentFrame.h"
+#include "Zfw/Mfc/WrappedViewFrame.h"
 
 #include <CKavrel7Pointers.h>
 
 namespace RegisterTable {
 
-class DatabaseRegisterFrame : public Zfw::Mfc::DocumentFrame {
+class DatabaseRegisterFrame : public Zfw::Mfc::WrappedViewFrame<KavrelCtrls::ViewWrapper_T<RegistersCtrlView>> {
 public:
     static constexpr UINT kWrapperId = 999;
 
@@ -31,18 +31,11 @@ public:
     RegistersCtrlView* getView() const;
 
     void getMenuItemList(Zfw::Mfc::MenuItemList& list, const char* popupName) override;
-    HICON onGetIcon() override { return nullptr; }
-    void setDockState(Zfw::Mfc::DockState&) override {}
     bool onCreateClient(CREATESTRUCT* createStruct, CCreateContext* context) override;
-    int onCreate(CREATESTRUCT* createStruct) override;
-    bool onClose() override;
-    void onSize(UINT type, int cx, int cy) override;
-    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
 
 private:
-    void registerWithShell(bool add);
+    void registerWithShell(bool add) override;
 
-    KavrelCtrls::ViewWrapper_T<RegistersCtrlView>* m_wrapper = nullptr;
     IKV_ElectronicComponentPtr m_component;
     bool m_fromSelection = false;
     KavrelCtrls::RegistersCtrl::Headers m_headers;

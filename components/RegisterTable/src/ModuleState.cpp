@@ -4,41 +4,12 @@
 #include "RegisterTableResources.h"
 
 #include "ControlsIds.h"
-#include "Zfw/Mfc/ResSwitcher.h"
 #include "ztk/exception.h"
 
 namespace RegisterTable {
 
 namespace {
 
-constexpr unsigned long kMenuOrder = 10250;
-constexpr unsigned long kToolBarPriority = 10;
-
-struct CommandPicture {
-    const unsigned int* command;
-    unsigned int text;
-    unsigned int bitmap;
-    unsigned long buttonOrder;
-};
-
-// In bitmap and button order.
-const CommandPicture kCommandPictures[] = {
-    {&KavrelCtrls::MID_REGISTER_READ_SELECTED, IDS_READ_SELECTED, IDB_READ_SELECTED, 7051},
-    {&KavrelCtrls::MID_REGISTER_WRITE_SELECTED, IDS_WRITE_SELECTED, IDB_WRITE_SELECTED, 7052},
-    {&KavrelCtrls::MID_REGISTER_READ_ALL, IDS_READ_ALL, IDB_READ_ALL, 7053},
-    {&KavrelCtrls::MID_REGISTER_WRITE_ALL, IDS_WRITE_ALL, IDB_WRITE_ALL, 7054},
-    {&KavrelCtrls::MID_REGISTER_DELETE, IDS_REGISTER_DELETE, IDB_REGISTER_DELETE, 7055},
-    {&KavrelCtrls::MID_REGISTER_GROUP_CATEGORIES, IDS_GROUP_CATEGORY, IDB_GROUP_CATEGORY, 7058},
-    {&KavrelCtrls::MID_REGISTER_EXPAND_ALL_CATEGORIES, IDS_EXPAND_ALL, IDB_EXPAND_ALL, 7059},
-    {&KavrelCtrls::MID_REGISTER_COLLAPSE_ALL_CATEGORIES, IDS_COLLAPSE_ALL, IDB_COLLAPSE_ALL, 7060},
-};
-
-ztk::auto_ptr<Zcm::CompMgrImp> g_componentManager;
-std::vector<ztk::auto_ptr<Zfw::Mfc::MenuItem::ButtonPopUp>> g_menuButtons;
-std::vector<ztk::auto_ptr<Zfw::Mfc::ToolBar::Bitmap>> g_bitmaps;
-bool g_listsBuilt = false;
-ztk::auto_ptr<Zfw::Mfc::ToolBar> g_toolBar;
-std::vector<ztk::auto_ptr<Zfw::Mfc::ToolBar::Button>> g_buttons;
 bool g_factoryAlive = false;
 std::set<FrameCommon::IEventHandler*> g_eventHandlers;
 ztk::auto_ptr<DatabaseRegisterSheetTempl> g_template;
@@ -52,15 +23,16 @@ void requireFactory()
 
 } // namespace
 
-const ztk::auto_ptr<Zcm::CompMgrImp>& componentManager()
-{
-    return g_componentManager;
-}
-
-void setComponentManager(const ztk::auto_ptr<Zcm::CompMgrImp>& manager)
-{
-    g_componentManager = manager;
-}
+const Zfw::Mfc::CommandPicture RegisterTableModule::pictures[8] = {
+    {&KavrelCtrls::MID_REGISTER_READ_SELECTED, IDS_READ_SELECTED, IDB_READ_SELECTED, 7051},
+    {&KavrelCtrls::MID_REGISTER_WRITE_SELECTED, IDS_WRITE_SELECTED, IDB_WRITE_SELECTED, 7052},
+    {&KavrelCtrls::MID_REGISTER_READ_ALL, IDS_READ_ALL, IDB_READ_ALL, 7053},
+    {&KavrelCtrls::MID_REGISTER_WRITE_ALL, IDS_WRITE_ALL, IDB_WRITE_ALL, 7054},
+    {&KavrelCtrls::MID_REGISTER_DELETE, IDS_REGISTER_DELETE, IDB_REGISTER_DELETE, 7055},
+    {&KavrelCtrls::MID_REGISTER_GROUP_CATEGORIES, IDS_GROUP_CATEGORY, IDB_GROUP_CATEGORY, 7058},
+    {&KavrelCtrls::MID_REGISTER_EXPAND_ALL_CATEGORIES, IDS_EXPAND_ALL, IDB_EXPAND_ALL, 7059},
+    {&KavrelCtrls::MID_REGISTER_COLLAPSE_ALL_CATEGORIES, IDS_COLLAPSE_ALL, IDB_COLLAPSE_ALL, 7060},
+};
 
 ztk::auto_ptr<FrameCommon::IProject> shellProject()
 {
@@ -75,41 +47,6 @@ ztk::auto_ptr<FrameCommon::IAppSettings> appSettings()
 ztk::auto_ptr<Mdx::IMdiShell> mdiShell()
 {
     return served<Mdx::IMdiShell>(Mdx::IMdiShell::ID);
-}
-
-void buildModuleLists()
-{
-    if (g_listsBuilt)
-        return;
-    const Zfw::Mfc::ResSwitcher resources;
-    g_menuButtons.emplace_back(new Zfw::Mfc::MenuItem::ButtonPopUp(IDS_REGISTERS_TOOLBAR, kMenuOrder));
-    for (const CommandPicture& picture : kCommandPictures)
-        g_bitmaps.emplace_back(
-            new Zfw::Mfc::ToolBar::Bitmap(*picture.command, picture.text, picture.bitmap, IDS_REGISTERS_TOOLBAR));
-    g_listsBuilt = true;
-}
-
-const std::vector<ztk::auto_ptr<Zfw::Mfc::MenuItem::ButtonPopUp>>& menuButtons()
-{
-    return g_menuButtons;
-}
-
-const std::vector<ztk::auto_ptr<Zfw::Mfc::ToolBar::Bitmap>>& commandBitmaps()
-{
-    return g_bitmaps;
-}
-
-ztk::auto_ptr<Zfw::Mfc::ToolBar> registersToolBar()
-{
-    if (!g_toolBar) {
-        const Zfw::Mfc::ResSwitcher resources;
-        g_toolBar = new Zfw::Mfc::ToolBar(IDS_REGISTERS_TOOLBAR, kToolBarPriority, true);
-        for (const CommandPicture& picture : kCommandPictures) {
-            g_buttons.emplace_back(new Zfw::Mfc::ToolBar::Button(picture.buttonOrder, *picture.command));
-            g_toolBar->addItem(g_buttons.back());
-        }
-    }
-    return g_toolBar;
 }
 
 void registerEventHandler(FrameCommon::IEventHandler* handler)

@@ -1,17 +1,10 @@
 // A string of the resources of the module that calls it (the editors link this library each).
 #pragma once
 
-#include "Zfw/Mfc/ResSwitcher.h"
-#include "ztk/string.h"
+#include "Zfw/Mfc/ModuleResources.h"
 
 namespace EditPanes {
 
-inline ztk::string moduleString(unsigned int id)
-{
-    const Zfw::Mfc::ResSwitcher resources;
-    CString text;
-    text.LoadString(id);
-    return ztk::string(static_cast<const char*>(text));
-}
+using Zfw::Mfc::moduleString;
 
 } // namespace EditPanes

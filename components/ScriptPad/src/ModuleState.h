@@ -1,34 +1,45 @@
-// The script editing module's state, one set per process: the component manager it was handed,
-// its "&Script" popup, its command bitmap and its script template (built once). GUI thread only.
+// The script editing module's description and its state, one set per process: the component
+// manager it was handed, its "&Script" popup (order 3000), its "Execute Script" picture and its
+// script template (built once). GUI thread only.
 #pragma once
 
 #include <afxwin.h>
 
 #include <vector>
 
-#include "Zcm/CompMgrImp.h"
-#include "Zfw/Mfc/MenuItem.h"
-#include "Zfw/Mfc/ToolBar.h"
 #include "ModuleString.h"
-#include "ztk/auto_ptr.h"
+#include "ScriptPadIds.h"
+#include "ScriptPadResources.h"
+
+#include "Zfw/Mfc/ModuleFrame.h"
 
 namespace ScriptPad {
 
 class ScriptPadDocTempl;
 
-const ztk::auto_ptr<Zcm::CompMgrImp>& componentManager();
+struct ScriptPadModule {
+    static constexpr Zfw::Mfc::ComponentIdentity identity = {
+        0x4C8CD9E0, {7, 4, 0, 0}, IDS_SCRIPTPAD_NAME, IDS_SCRIPTPAD_DESCRIPTION};
+    static constexpr Zfw::Mfc::PopupEntry popups[] = {{IDS_SCRIPTPAD_MENU, 3000}};
+    static constexpr unsigned int pictureGroup = IDS_SCRIPTPAD_TOOLBAR;
+    static constexpr Zfw::Mfc::CommandPicture pictures[] = {
+        {&MID_EXECUTE_SCRIPT, IDS_SCRIPTPAD_EXECUTE, IDB_SCRIPTPAD_EXECUTE, 0}};
+};
+
+using ScriptPadState = Zfw::Mfc::ModuleState<ScriptPadModule>;
+
+inline const ztk::auto_ptr<Zcm::CompMgrImp>& componentManager() { return ScriptPadState::componentManager(); }
 // An earlier manager is released.
-void setComponentManager(const ztk::auto_ptr<Zcm::CompMgrImp>& manager);
+inline void setComponentManager(const ztk::auto_ptr<Zcm::CompMgrImp>& manager)
+{
+    ScriptPadState::setComponentManager(manager);
+}
+inline const ScriptPadState::Popups& menuButtons() { return ScriptPadState::menuButtons(); }
 
-// Builds the lists once in the module's life; a template that cannot be built throws and
-// leaves them unbuilt.
+// Builds the script template once in the module's life; one that cannot be built throws and
+// leaves the list empty.
 void buildModuleLists();
-const std::vector<ztk::auto_ptr<Zfw::Mfc::MenuItem::ButtonPopUp>>& menuButtons();
-const std::vector<ztk::auto_ptr<Zfw::Mfc::ToolBar::Bitmap>>& commandBitmaps();
 const std::vector<ztk::auto_ptr<ScriptPadDocTempl>>& documentTemplates();
-
-// The command target of the menu handler: its message map is empty.
-CCmdTarget& commandTarget();
 
 using EditPanes::moduleString;
 

@@ -59,13 +59,7 @@ ztk::auto_ptr<Zcm::Interface> ImpClassFactory::createInterface(unsigned long id)
 
 ztk::auto_ptr<Zcm::ClassFactory> createComponentInstance(const ztk::auto_ptr<Zcm::CompMgrImp>& componentManager)
 {
-    setComponentManager(componentManager);
-    return ztk::auto_ptr<Zcm::ClassFactory>(new ImpClassFactory);
-}
-
-ImpClassFactory::ImpIComponentInfo::ImpIComponentInfo()
-    : m_name(moduleString(IDS_SCRIPTRUNNER_NAME)), m_description(moduleString(IDS_SCRIPTRUNNER_DESCRIPTION))
-{
+    return Zfw::Mfc::newModuleFactory<ScriptRunnerModule, ImpClassFactory>(componentManager);
 }
 
 // ---- the command handler ----

@@ -3,14 +3,12 @@
 // object; any other id gives none.
 #pragma once
 
-#include <windows.h>
+#include "ModuleState.h"
 
 #include <comdef.h>
 
 #include "CKavrel7Pointers.h"
 #include "FrameCommon/Commands.h"
-#include "Zcm/CompMgrImp.h"
-#include "Zcm/Interfaces.h"
 #include "kcl/GIT_Ptr.h"
 
 namespace ScriptRunner {
@@ -23,23 +21,7 @@ public:
     ztk::auto_ptr<Zcm::Interface> createInterface(unsigned long id) override;
 };
 
-class ImpClassFactory::ImpIComponentInfo : public Zcm::IComponentInfo {
-public:
-    ImpIComponentInfo();
-
-    const char* getName() override { return m_name.c_str(); }
-    const char* getDescription() override { return m_description.c_str(); }
-    Zcm::Version getVersion() override { return Zcm::Version(7, 4, 0, 0); }
-    unsigned long getId() override { return 0xD91C27DC; }
-    unsigned long getModuleValue() override { return 0; }
-    bool initialize() override { return true; }
-    bool shutdown() override { return true; }
-    bool queryClose() override { return true; }
-
-private:
-    ztk::string m_name;
-    ztk::string m_description;
-};
+class ImpClassFactory::ImpIComponentInfo : public Zfw::Mfc::ComponentInfo<ScriptRunnerModule> {};
 
 class ImpClassFactory::ImpIComponentCommandHandler : public FrameCommon::IComponentCommandHandler {
 public:

@@ -1,21 +1,26 @@
-// The script runner module's state: the component manager it was handed and the scripts whose
-// validity function ran out of time (not run again in this process). GUI thread only.
+// The script runner module's description and its state: the component manager it was handed and
+// the scripts whose validity function ran out of time (not run again in this process). GUI
+// thread only.
 #pragma once
 
 #include <string>
 
-#include "Zcm/CompMgrImp.h"
-#include "ztk/auto_ptr.h"
-#include "ztk/string.h"
+#include "ScriptRunnerResources.h"
+
+#include "Zfw/Mfc/ModuleFrame.h"
 
 namespace ScriptRunner {
 
-const ztk::auto_ptr<Zcm::CompMgrImp>& componentManager();
-void setComponentManager(const ztk::auto_ptr<Zcm::CompMgrImp>& manager);
+struct ScriptRunnerModule {
+    static constexpr Zfw::Mfc::ComponentIdentity identity = {
+        0xD91C27DC, {7, 4, 0, 0}, IDS_SCRIPTRUNNER_NAME, IDS_SCRIPTRUNNER_DESCRIPTION};
+};
+
+using ScriptRunnerState = Zfw::Mfc::ModuleState<ScriptRunnerModule>;
+
+inline const ztk::auto_ptr<Zcm::CompMgrImp>& componentManager() { return ScriptRunnerState::componentManager(); }
 
 bool timedOutBefore(const std::wstring& scriptUid);
 void rememberTimedOut(const std::wstring& scriptUid);
-
-ztk::string moduleString(unsigned int id);
 
 } // namespace ScriptRunner

@@ -5,30 +5,22 @@
 
 #include <afxwin.h>
 
-#include "Zcm/CompMgrImp.h"
-#include "Zcm/Interfaces.h"
+#include "ModuleData.h"
+#include "TextPaneResources.h"
+
 #include "Zfw/Interfaces.h"
-#include "Zfw/Mfc/Interfaces.h"
+#include "Zfw/Mfc/ModuleFrame.h"
 
 namespace TextPane {
 
-class ImpIComponentInfo : public Zcm::IComponentInfo {
-public:
-    ImpIComponentInfo();
-
-    const char* getName() override { return m_name.c_str(); }
-    const char* getDescription() override { return m_description.c_str(); }
-    Zcm::Version getVersion() override { return Zcm::Version(4, 3, 9, 0); }
-    unsigned long getId() override { return 0xABCD0001; }
-    unsigned long getModuleValue() override { return 0; }
-    bool initialize() override { return true; }
-    bool shutdown() override { return true; }
-    bool queryClose() override { return true; }
-
-private:
-    ztk::string m_name;
-    ztk::string m_description;
+struct TextPaneModule {
+    static constexpr Zfw::Mfc::ComponentIdentity identity = {
+        0xABCD0001, {4, 3, 9, 0}, IDS_TEXTPANE_NAME, IDS_TEXTPANE_DESCRIPTION};
+    // The six command pictures.
+    static const std::vector<ztk::auto_ptr<Zfw::Mfc::ToolBar::Bitmap>>& currentBitmaps() { return moduleData().bitmaps; }
 };
+
+class ImpIComponentInfo : public Zfw::Mfc::ComponentInfo<TextPaneModule> {};
 
 class ImpIDocumentComponent : public Zfw::IDocumentComponent {
 public:
@@ -43,17 +35,9 @@ public:
     ztk::auto_ptr<Zcm::Interface> createInterface(unsigned long id) override;
 };
 
-class TextPaneClassFactory::ImpIMenuHandler : public Zfw::Mfc::IMenuHandler {
+// The popups come from the templates, and the edit control handles the commands itself.
+class TextPaneClassFactory::ImpIMenuHandler : public Zfw::Mfc::ModuleMenuHandler<TextPaneModule> {
 public:
-    // The popups come from the templates.
-    unsigned long getMenuButtonNumber() override { return 0; }
-    ztk::auto_ptr<Zfw::Mfc::MenuItem> getMenuButton(unsigned long) override { return {}; }
-    unsigned long getBitmapsNumber() override;
-    ztk::auto_ptr<Zfw::Mfc::ToolBar::Bitmap> getBitmap(unsigned long index) override;
-    void getMenuItemList(Zfw::Mfc::MenuItemList&, const ztk::string&) override {}
-    // The edit control handles the commands itself.
-    bool onCmdMsg(UINT, int, void*, AFX_CMDHANDLERINFO*) override { return false; }
-    void getStatusBarItemList(Zfw::Mfc::StatusBarItem::ItemSet&) override {}
     // The "Editor" toolbar.
     void getToolBarList(Zfw::Mfc::ToolBarList& toolBars) override;
 };

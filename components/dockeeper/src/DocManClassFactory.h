@@ -7,10 +7,9 @@
 // gives none.
 #include <afxwin.h>
 
-#include "Zcm/CompMgrImp.h"
-#include "Zcm/Interfaces.h"
+#include "../res/DocKeeperResources.h"
 #include "Zfw/Interfaces.h"
-#include "Zfw/Mfc/Interfaces.h"
+#include "Zfw/Mfc/ModuleFrame.h"
 
 namespace DocKeeper {
 
@@ -28,28 +27,25 @@ public:
     CPropertyPage* createPage(unsigned long) override;
 };
 
-class ImpIComponentInfo : public Zcm::IComponentInfo {
-public:
+// The module's description: its identity, and the popups and command pictures of the document
+// manager while it lives (none before the component's initialise and after its shut down).
+struct DocKeeperModule {
     static constexpr unsigned long kComponentId = 0xABCD0011;
+    static constexpr Zfw::Mfc::ComponentIdentity identity = {
+        kComponentId, {4, 3, 9, 0}, IDS_DOCKEEPER_NAME, IDS_DOCKEEPER_DESCRIPTION};
+    static const Zfw::Mfc::MenuItemList& currentPopups();
+    static const std::vector<ztk::auto_ptr<Zfw::Mfc::ToolBar::Bitmap>>& currentBitmaps();
+};
 
-    // The name and description from the module's strings.
-    ImpIComponentInfo();
+// The name and description from the module's strings.
+class ImpIComponentInfo : public Zfw::Mfc::ComponentInfo<DocKeeperModule> {
+public:
+    static constexpr unsigned long kComponentId = DocKeeperModule::kComponentId;
 
-    const char* getName() override { return name.c_str(); }
-    const char* getDescription() override { return description.c_str(); }
-    Zcm::Version getVersion() override { return Zcm::Version(4, 3, 9, 0); }
-    unsigned long getId() override { return kComponentId; }
-    // The module keeps none.
-    unsigned long getModuleValue() override { return 0; }
     // Creates the manager over the application's message sender and loads the recent lists.
     bool initialize() override;
     // Stops the watch, saves the recent lists, releases the manager.
     bool shutdown() override;
-    bool queryClose() override { return true; }
-
-private:
-    ztk::string name;
-    ztk::string description;
 };
 
 class ImpINotifyRecipient : public Zcm::INotifyRecipient {
@@ -69,12 +65,8 @@ public:
     bool notify(unsigned long code, const char* argument) override;
 };
 
-class ImpIMenuHandler : public Zfw::Mfc::IMenuHandler {
+class ImpIMenuHandler : public Zfw::Mfc::ModuleMenuHandler<DocKeeperModule> {
 public:
-    unsigned long getMenuButtonNumber() override;
-    ztk::auto_ptr<Zfw::Mfc::MenuItem> getMenuButton(unsigned long index) override;
-    unsigned long getBitmapsNumber() override;
-    ztk::auto_ptr<Zfw::Mfc::ToolBar::Bitmap> getBitmap(unsigned long index) override;
     void getMenuItemList(Zfw::Mfc::MenuItemList& list, const ztk::string& popupName) override;
     bool onCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handlerInfo) override;
     void getStatusBarItemList(Zfw::Mfc::StatusBarItem::ItemSet& items) override;

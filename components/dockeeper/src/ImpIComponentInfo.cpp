@@ -1,14 +1,8 @@
-#include "../res/DocKeeperResources.h"
 #include "DocManClassFactory.h"
 #include "DocumentManager.h"
 #include "ModuleState.h"
 
 namespace DocKeeper {
-
-ImpIComponentInfo::ImpIComponentInfo()
-    : name(moduleString(IDS_DOCKEEPER_NAME)), description(moduleString(IDS_DOCKEEPER_DESCRIPTION))
-{
-}
 
 bool ImpIComponentInfo::initialize()
 {

@@ -10,32 +10,18 @@
 
 namespace DocKeeper {
 
-unsigned long ImpIMenuHandler::getMenuButtonNumber()
+const Zfw::Mfc::MenuItemList& DocKeeperModule::currentPopups()
 {
+    static const Zfw::Mfc::MenuItemList* const none = new Zfw::Mfc::MenuItemList;
     const ztk::auto_ptr<DocumentManager> manager = documentManager();
-    return manager ? static_cast<unsigned long>(manager->getPopups().size()) : 0;
+    return manager ? manager->getPopups() : *none;
 }
 
-ztk::auto_ptr<Zfw::Mfc::MenuItem> ImpIMenuHandler::getMenuButton(unsigned long index)
+const std::vector<ztk::auto_ptr<Zfw::Mfc::ToolBar::Bitmap>>& DocKeeperModule::currentBitmaps()
 {
+    static const DocumentManager::Bitmaps* const none = new DocumentManager::Bitmaps;
     const ztk::auto_ptr<DocumentManager> manager = documentManager();
-    if (!manager || index >= manager->getPopups().size())
-        return {};
-    return manager->getPopups()[index];
-}
-
-unsigned long ImpIMenuHandler::getBitmapsNumber()
-{
-    const ztk::auto_ptr<DocumentManager> manager = documentManager();
-    return manager ? static_cast<unsigned long>(manager->getBitmaps().size()) : 0;
-}
-
-ztk::auto_ptr<Zfw::Mfc::ToolBar::Bitmap> ImpIMenuHandler::getBitmap(unsigned long index)
-{
-    const ztk::auto_ptr<DocumentManager> manager = documentManager();
-    if (!manager || index >= manager->getBitmaps().size())
-        return {};
-    return manager->getBitmaps()[index];
+    return manager ? manager->getBitmaps() : *none;
 }
 
 void ImpIMenuHandler::getMenuItemList(Zfw::Mfc::MenuItemList& list, const ztk::string& popupName)

@@ -2,18 +2,22 @@
 
 // The module-wide state of the document manager component: the component manager it was given
 // and the one DocumentManager, which lives from the component's initialise to its shut down.
-#include "Zcm/CompMgrImp.h"
-#include "ztk/auto_ptr.h"
-#include "ztk/string.h"
+#include "Zfw/Mfc/ModuleFrame.h"
 
 namespace DocKeeper {
 
 class DocumentManager;
 
+struct DocKeeperModule;
+using DocKeeperState = Zfw::Mfc::ModuleState<DocKeeperModule>;
+
 // Keeps the manager (replacing one kept before).
-void setComponentManager(const ztk::auto_ptr<Zcm::CompMgrImp>& componentManager);
+inline void setComponentManager(const ztk::auto_ptr<Zcm::CompMgrImp>& componentManager)
+{
+    DocKeeperState::setComponentManager(componentManager);
+}
 // Null before the first CreateComponentInstance.
-ztk::auto_ptr<Zcm::CompMgrImp> componentManager();
+inline ztk::auto_ptr<Zcm::CompMgrImp> componentManager() { return DocKeeperState::componentManager(); }
 // The first component's answer to id, cast to I; null without a manager or an answer.
 ztk::auto_ptr<Zcm::Interface> createInterface(unsigned long id);
 template <class I>
@@ -28,6 +32,6 @@ ztk::auto_ptr<DocumentManager> documentManager();
 void setDocumentManager(const ztk::auto_ptr<DocumentManager>& manager);
 
 // A string of this module's resources.
-ztk::string moduleString(unsigned int id);
+using Zfw::Mfc::moduleString;
 
 } // namespace DocKeeper

@@ -86,28 +86,6 @@ void windowEntries(MenuItemList& list)
 
 } // namespace
 
-unsigned long ImpIMenuHandler::getMenuButtonNumber()
-{
-    return static_cast<unsigned long>(ShellModule::popups().size());
-}
-
-ztk::auto_ptr<Zfw::Mfc::MenuItem> ImpIMenuHandler::getMenuButton(unsigned long index)
-{
-    const MenuItemList& popups = ShellModule::popups();
-    return index < popups.size() ? popups[index] : ztk::auto_ptr<MenuItem>();
-}
-
-unsigned long ImpIMenuHandler::getBitmapsNumber()
-{
-    return static_cast<unsigned long>(ShellModule::bitmaps().size());
-}
-
-ztk::auto_ptr<Zfw::Mfc::ToolBar::Bitmap> ImpIMenuHandler::getBitmap(unsigned long index)
-{
-    const BitmapList& bitmaps = ShellModule::bitmaps();
-    return index < bitmaps.size() ? bitmaps[index] : ztk::auto_ptr<Zfw::Mfc::ToolBar::Bitmap>();
-}
-
 void ImpIMenuHandler::getMenuItemList(MenuItemList& list, const ztk::string& popupName)
 {
     if (Worksheet* window = activeWorksheetWindow())
@@ -120,11 +98,6 @@ void ImpIMenuHandler::getMenuItemList(MenuItemList& list, const ztk::string& pop
         viewEntries(list);
     else if (popupName == moduleString(IDS_MENU_WINDOW))
         windowEntries(list);
-}
-
-bool ImpIMenuHandler::onCmdMsg(UINT, int, void*, AFX_CMDHANDLERINFO*)
-{
-    return false;
 }
 
 void ImpIMenuHandler::getStatusBarItemList(Zfw::Mfc::StatusBarItem::ItemSet& items)

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "ztk/string.h"
+#include "Zfw/Mfc/ModuleResources.h"
 
 namespace Mdx {
 
 // A string of the shell's own resources (empty when it has none of that id).
-ztk::string moduleString(unsigned int id);
+using Zfw::Mfc::moduleString;
 
 } // namespace Mdx

@@ -4,11 +4,8 @@
 // popups and command images. One per module image; released when the module unloads.
 #include <vector>
 
-#include "Zcm/CompMgrImp.h"
-#include "Zfw/Mfc/Interfaces.h"
-#include "Zfw/Mfc/MenuItem.h"
-#include "Zfw/Mfc/ToolBar.h"
-#include "ztk/auto_ptr.h"
+#include "Resource.h"
+#include "Zfw/Mfc/ModuleFrame.h"
 
 namespace Mdx {
 
@@ -38,4 +35,14 @@ bool routeCommand(MenuHandlerList handlers, UINT id, int code, void* extra, AFX_
 ztk::auto_ptr<Zcm::Interface> createInterface(unsigned long id);
 
 } // namespace ShellModule
+
+// The shell's description: its identity (version 4.3.9.0, id 0xABCD0001) and the lists the
+// module state above keeps.
+struct MdiShellModule {
+    static constexpr Zfw::Mfc::ComponentIdentity identity = {
+        0xABCD0001, {4, 3, 9, 0}, IDS_COMPONENT_NAME, IDS_COMPONENT_DESCRIPTION};
+    static const Zfw::Mfc::MenuItemList& currentPopups() { return ShellModule::popups(); }
+    static const BitmapList& currentBitmaps() { return ShellModule::bitmaps(); }
+};
+
 } // namespace Mdx
