@@ -138,11 +138,16 @@ kcl::CSV::Table csvOf(const std::string& path)
     return table;
 }
 
-// A column of the table by its header name.
+// A column of the table by its header name; none when the table is empty or lacks it (a file
+// not yet written).
 std::vector<std::string> columnOf(const kcl::CSV::Table& table, const char* name)
 {
     std::vector<std::string> values;
-    kcl::CSV::getColumn(table, name, values);
+    try {
+        kcl::CSV::getColumn(table, name, values);
+    } catch (...) {
+        values.clear();
+    }
     return values;
 }
 
@@ -834,12 +839,44 @@ TEST(RegisterSheetShipped, OpenedDocumentKeepsRecentDocumentsHighlightsDumpsAndT
     setText(filter, "");
     kvtest::takeScreenshot(frame, "registersheet/shipped-after-keys");
 
-    // The changed document closed without saving it; the file stays as written.
-    PostMessageA(worksheet, WM_CLOSE, 0, 0);
-    EXPECT_NE(answerMessage(app.program(), "first.csv", "&No"), "");
-    EXPECT_TRUE(waitFor([&] { return worksheetOf("first.csv") == nullptr; }, 20));
+    // File Save from the frame's menu: the file holds the registers in the grid's order with
+    // their saved values (STATUS, pasted, has none); a path already listed keeps its place.
+    const unsigned save = commandId(probeLog, "MID_FILE_SAVE");
+    const unsigned saveAs = commandId(probeLog, "MID_FILE_SAVE_AS");
+    ASSERT_TRUE(save && saveAs);
+    // A save runs under its progress dialog; the next command waits until it is gone. The
+    // file watch then must not take the program's own write for a change from outside: no
+    // question comes while it polls a few times.
+    const auto saved = [&] {
+        return waitFor([&] { return dialogsOf(app.program()).empty(); }, 30) &&
+               !waitFor([&] { return !dialogsOf(app.program()).empty(); }, 2);
+    };
+    PostMessageA(frame, WM_COMMAND, MAKEWPARAM(save, 0), 0);
+    kcl::CSV::Table savedTable;
+    EXPECT_TRUE(waitFor([&] { return columnOf(savedTable = csvOf(first), "RegisterName") == Names{"CTRL", "IRQ_MASK", "STATUS"}; }, 30))
+        << contentOf(first);
+    EXPECT_TRUE(saved()) << shownWindows();
+    EXPECT_EQ(columnOf(savedTable, "Value"), (std::vector<std::string>{"0xABCD", "0x1234", ""})) << contentOf(first);
+    EXPECT_EQ(columnOf(savedTable, "RegisterAddress"), (std::vector<std::string>{"0x1234", "0x24", "0x20"})) << contentOf(first);
     EXPECT_EQ(recentDocuments(app.folders()), (std::vector<std::string>{lowered(first), lowered(second)}))
         << contentOf(app.folders().settingsFile());
-    EXPECT_FALSE(app.program().window("#32770", nullptr)) << "no message box";
+
+    // Save As under a new name: that path goes to the front.
+    const std::string third = folder + "\\third.csv";
+    PostMessageA(frame, WM_COMMAND, MAKEWPARAM(saveAs, 0), 0);
+    ASSERT_TRUE(answerFileDialog(app.program(), third));
+    EXPECT_TRUE(waitFor([&] { return worksheetOf("third.csv") == worksheet; }, 30)) << textsOf(worksheet);
+    EXPECT_TRUE(saved()) << shownWindows();
+    EXPECT_TRUE(waitFor([&] { return columnOf(csvOf(third), "RegisterName") == Names{"CTRL", "IRQ_MASK", "STATUS"}; }, 30))
+        << contentOf(third);
+    EXPECT_TRUE(waitFor([&] { return recentDocuments(app.folders()) == std::vector<std::string>{lowered(third), lowered(first), lowered(second)}; }, 20))
+        << contentOf(app.folders().settingsFile());
+
+    // Saved, the document closes without a question; the files stay as written.
+    PostMessageA(worksheet, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(waitFor([&] { return worksheetOf("third.csv") == nullptr; }, 20));
+    EXPECT_EQ(recentDocuments(app.folders()), (std::vector<std::string>{lowered(third), lowered(first), lowered(second)}))
+        << contentOf(app.folders().settingsFile());
+    EXPECT_FALSE(app.program().window("#32770", nullptr)) << "no message box:" << shownWindows();
     EXPECT_TRUE(app.close());
 }
