@@ -201,8 +201,15 @@ void RegistersCtrl::OnUpdateGroupCategories(CCmdUI* command)
 void RegistersCtrl::OnHighlightDifference()
 {
     m_highlightDifference = !m_highlightDifference;
-    if (CWnd* window = getTreeCtrl().getWnd(); window && window->GetSafeHwnd())
-        window->Invalidate();
+    CWnd* window = getTreeCtrl().getWnd();
+    if (!window || !window->GetSafeHwnd())
+        return;
+    // The grid keeps each cell's colours from the row's last refresh: a repaint alone would
+    // draw the old highlight.
+    Rows rows;
+    getCollection().getAllRegisterEntries(rows);
+    refreshRegisters(rows);
+    window->Invalidate();
 }
 
 void RegistersCtrl::OnUpdateHighlightDifference(CCmdUI* command)

@@ -679,6 +679,52 @@ COLORREF rowColour(HWND grid, const GridRow& row)
 
 constexpr COLORREF kDifferenceBack = 0xCDFAFF;
 
+// The names of a list view of the program, read through memory in the program's process.
+std::vector<std::string> listNames(HWND list)
+{
+    std::vector<std::string> names;
+    DWORD id = 0;
+    GetWindowThreadProcessId(list, &id);
+    const HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, id);
+    if (!process)
+        return names;
+    char* memory = static_cast<char*>(VirtualAllocEx(process, nullptr, 4096, MEM_COMMIT, PAGE_READWRITE));
+    const int count = memory ? static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0)) : 0;
+    for (int row = 0; row < count; ++row) {
+        LVITEMA item{};
+        item.pszText = memory + 1024;
+        item.cchTextMax = 256;
+        WriteProcessMemory(process, memory, &item, sizeof item, nullptr);
+        SendMessageA(list, LVM_GETITEMTEXTA, row, reinterpret_cast<LPARAM>(memory));
+        char text[256] = {};
+        ReadProcessMemory(process, memory + 1024, text, sizeof text - 1, nullptr);
+        names.push_back(text);
+    }
+    if (memory)
+        VirtualFreeEx(process, memory, 0, MEM_RELEASE);
+    CloseHandle(process);
+    return names;
+}
+
+// The help pages the help bar wrote into the program's temporary folder, by their titles.
+std::vector<std::string> helpPageTitles(const std::string& folder)
+{
+    std::vector<std::string> titles;
+    WIN32_FIND_DATAA found{};
+    const HANDLE search = FindFirstFileA((folder + "\\*.html").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return titles;
+    do {
+        const std::string page = contentOf(folder + "\\" + found.cFileName);
+        const size_t begin = page.find("<title>");
+        const size_t end = page.find("</title>");
+        if (begin != std::string::npos && end != std::string::npos && end > begin)
+            titles.push_back(page.substr(begin + 7, end - begin - 7));
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+    return titles;
+}
+
 } // namespace
 
 // AppKavrel.exe as shipped, on the fixture board: a CSV of three of the chip's registers opened
@@ -789,6 +835,17 @@ TEST(RegisterSheetShipped, OpenedDocumentKeepsRecentDocumentsHighlightsDumpsAndT
     ASSERT_FALSE(kvtest::takeScreenshot(frame, "registersheet/shipped-difference").empty());
     EXPECT_EQ(rowColour(grid, rowNamed(rows, "STATUS")), kDifferenceBack);
     EXPECT_NE(rowColour(grid, rowNamed(rows, "CTRL")), kDifferenceBack);
+    // Turned off from the View menu, STATUS is drawn as CTRL is; turned on again, it is marked again.
+    const unsigned highlight = commandId(probeLog, "MID_HIGHLIGHT_DIFFERENCE");
+    ASSERT_TRUE(highlight);
+    const COLORREF plain = rowColour(grid, rowNamed(rows, "CTRL"));
+    PostMessageA(frame, WM_COMMAND, MAKEWPARAM(highlight, 0), 0);
+    EXPECT_TRUE(waitFor([&] { return rowColour(grid, rowNamed(rows, "STATUS")) == plain; }, 10))
+        << std::hex << rowColour(grid, rowNamed(rows, "STATUS")) << " against " << plain;
+    kvtest::takeScreenshot(frame, "registersheet/shipped-difference-off");
+    PostMessageA(frame, WM_COMMAND, MAKEWPARAM(highlight, 0), 0);
+    EXPECT_TRUE(waitFor([&] { return rowColour(grid, rowNamed(rows, "STATUS")) == kDifferenceBack; }, 10))
+        << std::hex << rowColour(grid, rowNamed(rows, "STATUS"));
     // Register Dump: the file chosen holds the header and every register with its value.
     const std::string dumped = folder + "\\dump.txt";
     PostMessageA(frame, WM_COMMAND, MAKEWPARAM(dump, 0), 0);
@@ -800,6 +857,38 @@ TEST(RegisterSheetShipped, OpenedDocumentKeepsRecentDocumentsHighlightsDumpsAndT
     const std::string dumpText = contentOf(dumped);
     EXPECT_NE(dumpText.find("\tCTRL\t0xABCD\r\n"), std::string::npos) << dumpText;
     EXPECT_NE(dumpText.find("\tSTATUS\t0x5A\r\n"), std::string::npos) << dumpText;
+
+    // "Arrange Columns..." from the View menu lists the shown columns and those the registers
+    // can show; the document's chip map is empty after a load, so no register's own properties.
+    const unsigned arrange = commandId(probeLog, "MID_REGISTER_ARRANGE_COLUMNS");
+    ASSERT_TRUE(arrange);
+    const auto arrangeList = [&] {
+        std::vector<std::string> names;
+        PostMessageA(frame, WM_COMMAND, MAKEWPARAM(arrange, 0), 0);
+        HWND dialog = nullptr;
+        if (!waitFor([&] { return (dialog = app.program().window("#32770", "Arrange Columns")) != nullptr; }, 20))
+            return names;
+        HWND list = FindWindowExA(dialog, nullptr, "SysListView32", nullptr);
+        waitFor([&] { return list && SendMessageA(list, LVM_GETITEMCOUNT, 0, 0) > 0; }, 10);
+        names = listNames(list);
+        PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+        EXPECT_TRUE(waitFor([&] { return !IsWindow(dialog); }, 10));
+        return names;
+    };
+    const std::vector<std::string> loadedColumns = arrangeList();
+    ASSERT_FALSE(loadedColumns.empty()) << shownWindows();
+    const auto offers = [](const std::vector<std::string>& names, const std::string& name) {
+        return std::find(names.begin(), names.end(), name) != names.end();
+    };
+    EXPECT_TRUE(offers(loadedColumns, "Name") && offers(loadedColumns, "SavedValue")) << joined(loadedColumns);
+    EXPECT_FALSE(offers(loadedColumns, "AccessMode")) << joined(loadedColumns);
+
+    // Help for the register selected alone: the help bar's page is the register's.
+    probegrid::click(grid, rowNamed(rows, "IRQ_MASK"));
+    EXPECT_TRUE(waitFor([&] {
+        const std::vector<std::string> titles = helpPageTitles(folder);
+        return std::find(titles.begin(), titles.end(), "IRQ_MASK") != titles.end();
+    }, 20)) << joined(helpPageTitles(folder));
 
     // Ctrl+C in the grid: CTRL's reference on the clipboard; Ctrl+X: STATUS goes and is on it;
     // Ctrl+V: STATUS back at the end, the document modified.
@@ -816,6 +905,12 @@ TEST(RegisterSheetShipped, OpenedDocumentKeepsRecentDocumentsHighlightsDumpsAndT
     pressWithControl(frame, 'V');
     EXPECT_TRUE(waitFor([&] { return namesOf(rows = gridRows(grid, probeLog)) == Names{"CTRL", "IRQ_MASK", "STATUS"}; }, 20))
         << described(rows);
+    // The paste merged the pasted registers' chip into the document's map: the chip declares no
+    // columns, so the list now also offers the registers' own properties.
+    const std::vector<std::string> pastedColumns = arrangeList();
+    EXPECT_TRUE(offers(pastedColumns, "AccessMode") && offers(pastedColumns, "Category")) << joined(pastedColumns);
+    for (const std::string& name : loadedColumns)
+        EXPECT_TRUE(offers(pastedColumns, name)) << name << " in " << joined(pastedColumns);
 
     // In the Filter box the keys are the box's: its text copied, cut and pasted back, the grid's
     // rows left alone though the clipboard also holds registers.

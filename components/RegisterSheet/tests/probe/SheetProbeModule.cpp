@@ -55,7 +55,7 @@ void logIds()
     for (const char* name : {"MID_REGISTER_GROUP_CATEGORIES", "MID_HIGHLIGHT_DIFFERENCE", "MID_REGISTER_IMPORT_DOCUMENT",
                              "MID_REGISTER_EXPORT_DOCUMENT", "MID_REGISTER_READ_ALL", "MID_REGISTER_DUMP",
                              "MID_SHOW_REGISTERS_IN_CATEGORY", "MID_REGISTER_SAVE_ALL", "MID_FILE_SAVE", "MID_FILE_SAVE_AS",
-                             "MID_FILE_OPEN"})
+                             "MID_FILE_OPEN", "MID_REGISTER_ARRANGE_COLUMNS"})
         log(std::string("id ") + name + " " + std::to_string(Zfw::Msg::requestExistingWindowMessage(name)));
     log("ids end");
 }
