@@ -277,9 +277,7 @@ void RegistersCtrl::showRegistersInCategory()
 
     const ztk::auto_ptr<Mdx::IMdiShell> shell = mdiShell();
     Mdx::IMdiShell& worksheets = *shell;
-    std::vector<ztk::string> names;
-    selection.getGroupNames(names);
-    const ztk::string title = names.empty() ? ztk::string() : names.front() + " Registers";
+    const ztk::string title = selectionTitle(selection);
     const ztk::auto_ptr<Zfw::Document> created = sharedTemplate().createDocument(title.c_str());
     const ztk::auto_ptr<RegisterSheet> document(dynamic_cast<RegisterSheet*>(created.get()));
     {

@@ -730,8 +730,11 @@ std::vector<std::string> helpPageTitles(const std::string& folder)
 // AppKavrel.exe as shipped, on the fixture board: a CSV of three of the chip's registers opened
 // through File Open goes to the front of the workspace panel's recent documents, one that fails
 // to load does not. In the opened document: a register whose read value differs from the file's saved one
-// highlighted; Register Dump's file under its header; Ctrl+C, X and V in the grid and in the
-// Filter box, pressed on the keyboard; the frame's menu commands reach the active document.
+// highlighted, and not once Highlight Difference is off; Register Dump's file under its header;
+// "Arrange Columns..." before and after a paste; the help page of the selected register; Ctrl+C,
+// X and V in the grid and in the Filter box, pressed on the keyboard; Show Registers In Category
+// ungrouped and grouped; File Save and Save As (the files, the recent documents, no question
+// about the program's own write); the frame's menu commands reach the active document.
 TEST(RegisterSheetShipped, OpenedDocumentKeepsRecentDocumentsHighlightsDumpsAndTakesTheClipboardKeys)
 {
     std::string probeLog;
@@ -933,6 +936,61 @@ TEST(RegisterSheetShipped, OpenedDocumentKeepsRecentDocumentsHighlightsDumpsAndT
     EXPECT_EQ(textOf(filter), "STAT");
     setText(filter, "");
     kvtest::takeScreenshot(frame, "registersheet/shipped-after-keys");
+
+    // Show Registers In Category on STATUS alone: a copy in a worksheet of its own, holding STATUS.
+    const unsigned byCategory = commandId(probeLog, "MID_SHOW_REGISTERS_IN_CATEGORY");
+    const unsigned group = commandId(probeLog, "MID_REGISTER_GROUP_CATEGORIES");
+    ASSERT_TRUE(byCategory && group);
+    HWND client = FindWindowExA(frame, nullptr, "MDIClient", nullptr);
+    const auto copyOfStatus = [&]() -> std::string {
+        const std::vector<HWND> before = {worksheet, worksheetOf("second.csv")};
+        Rows shown;
+        if (!waitFor([&] {
+                const GridRow* status = nullptr;
+                for (const GridRow& row : shown = gridRows(grid, probeLog))
+                    if (row.name == "STATUS")
+                        status = &row;
+                if (status && selectedOf(shown) != Names{"STATUS"})
+                    probegrid::click(grid, *status);
+                return selectedOf(shown) == Names{"STATUS"};
+            }, 20))
+            return "STATUS not selected: " + described(shown);
+        PostMessageA(frame, WM_COMMAND, MAKEWPARAM(byCategory, 0), 0);
+        HWND copy = nullptr;
+        waitFor([&] {
+            for (HWND child = GetWindow(client, GW_CHILD); child && !copy; child = GetWindow(child, GW_HWNDNEXT))
+                if (SheetProgram::gridOf(child) && std::find(before.begin(), before.end(), child) == before.end())
+                    copy = child;
+            return copy != nullptr;
+        }, 30);
+        if (!copy)
+            return "no copy";
+        std::string title;
+        EXPECT_TRUE(waitFor([&] { return namesOf(shown = gridRows(SheetProgram::gridOf(copy), probeLog)) == Names{"STATUS"}; }, 20))
+            << described(shown);
+        title = textOf(copy);
+        PostMessageA(copy, WM_CLOSE, 0, 0);
+        waitFor([&] {
+            if (HWND box = app.program().window("#32770", nullptr))
+                if (HWND no = findChildWithText(box, "&No"))
+                    PostMessageA(no, BM_CLICK, 0, 0);
+            return !IsWindow(copy);
+        }, 20);
+        PostMessageA(client, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(worksheet), 0);
+        waitFor([&] { return reinterpret_cast<HWND>(SendMessageA(client, WM_MDIGETACTIVE, 0, 0)) == worksheet; }, 10);
+        return title;
+    };
+    // Ungrouped, the copy has no named group: its document has no path, and the frame leaves
+    // the title empty (not " Registers").
+    EXPECT_EQ(copyOfStatus(), "");
+    // Grouped by category: the copy's worksheet is named after STATUS's category.
+    PostMessageA(frame, WM_COMMAND, MAKEWPARAM(group, 0), 0);
+    EXPECT_TRUE(waitFor([&] { return rowNamed(rows = gridRows(grid, probeLog), "Category: Status").name == "Category: Status"; }, 20)) << described(rows);
+    EXPECT_EQ(copyOfStatus(), "Status Registers");
+    // Ungrouped again: the registers in their order.
+    PostMessageA(frame, WM_COMMAND, MAKEWPARAM(group, 0), 0);
+    EXPECT_TRUE(waitFor([&] { return namesOf(rows = gridRows(grid, probeLog)) == Names{"CTRL", "IRQ_MASK", "STATUS"}; }, 20))
+        << described(rows);
 
     // File Save from the frame's menu: the file holds the registers in the grid's order with
     // their saved values (STATUS, pasted, has none); a path already listed keeps its place.
