@@ -256,6 +256,18 @@ TEST(AppKavrelMainWindow, ToolbarRowsListMenuMenuKeysAcceleratorsAndAMaximisedWo
     EXPECT_FALSE(waitFor([&] { return popupOf(process) != nullptr; }, 2)) << "Alt+C opened the hidden popup";
     if (HWND stray = popupOf(process))
         pick(stray, {VK_ESCAPE, VK_ESCAPE}, process);
+    // Alt+F10 opens the menu bar's first shown popup: File.
+    const auto altF10 = [&] {
+        PostMessageA(frame, WM_SYSKEYDOWN, VK_F10, 1 | (1 << 29));
+        PostMessageA(frame, WM_SYSKEYUP, VK_F10, 1 | (1 << 29) | (1u << 30) | (1u << 31));
+        Lines entries;
+        if (waitFor([&] { return (popup = popupOf(process)) != nullptr; }, 10))
+            entries = entriesOf(probe);
+        if (popup)
+            pick(popup, {VK_ESCAPE, VK_ESCAPE}, process);
+        return entries;
+    };
+    EXPECT_EQ(file, altF10());
 
     // Ctrl+O, the document manager's accelerator, reaches the frame through its pretranslator:
     // the Open dialog.
@@ -291,6 +303,10 @@ TEST(AppKavrelMainWindow, ToolbarRowsListMenuMenuKeysAcceleratorsAndAMaximisedWo
     ASSERT_TRUE(waitFor([&] { return (popup = popupOf(process)) != nullptr; }, 10)) << "Alt+F opened nothing";
     EXPECT_EQ(file, entriesOf(probe));
     ASSERT_TRUE(pick(popup, {VK_ESCAPE, VK_ESCAPE}, process));
+    // Alt+F10 passes over the child's icon to File, and the child's buttons stay.
+    EXPECT_EQ(file, altF10());
+    shown = shownButtons(probe, frame);
+    EXPECT_TRUE(!shown.empty() && shown.front() == "icon" && shown.back() == "caption") << joined(shown);
 
     // Restored: the buttons go.
     PostMessageA(listing, WM_SYSCOMMAND, SC_RESTORE, 0);

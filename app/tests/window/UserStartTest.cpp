@@ -469,3 +469,97 @@ TEST(AppKavrel, AnUnreadablePublishedVersionEndsTheCheckInAnErrorBox)
         EXPECT_TRUE(serverLeft(60)) << "CKavrel.exe did not leave";
     }
 }
+
+namespace {
+
+// The chip database's class name made to name a class nobody serves, in the registration of
+// the test's prefix, and given back at the end.
+class DatabaseClassNameBroken {
+public:
+    DatabaseClassNameBroken()
+    {
+        if (RegOpenKeyExA(HKEY_CLASSES_ROOT, kKey, 0, KEY_QUERY_VALUE | KEY_SET_VALUE, &key) != ERROR_SUCCESS) {
+            key = nullptr;
+            return;
+        }
+        char value[128] = {};
+        DWORD size = sizeof value;
+        if (RegQueryValueExA(key, nullptr, nullptr, nullptr, reinterpret_cast<BYTE*>(value), &size) == ERROR_SUCCESS)
+            previous = value;
+        const char bogus[] = "{0BADC1A5-0000-4000-8000-00000000DB00}";
+        broken = !previous.empty() &&
+                 RegSetValueExA(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(bogus), sizeof bogus) == ERROR_SUCCESS;
+    }
+    ~DatabaseClassNameBroken()
+    {
+        if (broken)
+            RegSetValueExA(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(previous.c_str()),
+                           static_cast<DWORD>(previous.size() + 1));
+        if (key)
+            RegCloseKey(key);
+    }
+    DatabaseClassNameBroken(const DatabaseClassNameBroken&) = delete;
+    DatabaseClassNameBroken& operator=(const DatabaseClassNameBroken&) = delete;
+
+    bool broken = false;
+
+private:
+    static constexpr const char* kKey = "CKavrelDatabase7.Database\\CLSID";
+    HKEY key = nullptr;
+    std::string previous;
+};
+
+} // namespace
+
+// The program current, its chip database published, and the database component missing: the
+// check's COM error (a null database, E_POINTER, with no description) ends in one OK box with
+// the system's text for the code, exactly; the program goes on to its main window.
+TEST(AppKavrel, AMissingChipDatabaseComponentEndsTheCheckInTheCodesTextBox)
+{
+    SimulatedBoard board;
+    ProgramFolders folders(std::vector<Module>{});
+    HttpListener update(UpdateCheck::kVersionFilePath, "[kavrel]\r\nversion=7.4.0.0\r\n[databases]\r\nDbKvSim=2\r\n");
+    prepareBoardData(folders, board, {{UpdateCheck::kServerSetting, update.server()}});
+    std::string expected = "Error while checking for Kavrel software update.\n";
+    {
+        char* text = nullptr;
+        FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                       static_cast<DWORD>(E_POINTER), 0, reinterpret_cast<char*>(&text), 0, nullptr);
+        std::string code = text ? text : "";
+        if (text)
+            LocalFree(text);
+        while (!code.empty() && (code.back() == '\n' || code.back() == '\r' || code.back() == ' '))
+            code.pop_back();
+        expected += code;  // none under Wine: the head alone
+    }
+    const DatabaseClassNameBroken missing;
+    ASSERT_TRUE(missing.broken);
+    Program program(folders, binFolder());
+    // Among the boxes of the program (its project cannot connect without the database either).
+    const auto boxWithText = [&](const std::string& text) -> HWND {
+        for (HWND window = nullptr; (window = FindWindowExA(nullptr, window, "#32770", nullptr)) != nullptr;) {
+            DWORD owner = 0;
+            GetWindowThreadProcessId(window, &owner);
+            if (owner == program.id() && IsWindowVisible(window) && findChildWithText(window, text.c_str()))
+                return window;
+        }
+        return nullptr;
+    };
+    HWND box = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (box = boxWithText(expected)) != nullptr; }, 90))
+        << "no error box; update requests " << update.requests() << ", windows:" << program.shownWindows();
+    EXPECT_TRUE(GetDlgItem(box, IDOK));
+    EXPECT_FALSE(GetDlgItem(box, IDCANCEL));
+    EXPECT_FALSE(program.window("#32770", "Kavrel database update"));
+    kvtest::takeScreenshot(box, "appkavrel/UpdateCheckComErrorBox");
+    PostMessageA(GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
+    EXPECT_TRUE(waitFor([&] { return !IsWindow(box); }, 20));
+    HWND frame = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        frame = program.window(nullptr, nullptr);
+        return frame && FindWindowExA(frame, nullptr, "MDIClient", nullptr);
+    })) << program.shownWindows();
+    PostMessageA(frame, WM_COMMAND, ID_APP_EXIT, 0);
+    EXPECT_EQ(program.exitCode(), 0u) << program.shownWindows();
+    EXPECT_TRUE(serverLeft(60)) << "CKavrel.exe did not leave";
+}

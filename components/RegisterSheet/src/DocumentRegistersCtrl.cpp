@@ -201,8 +201,15 @@ void RegistersCtrl::OnUpdateGroupCategories(CCmdUI* command)
 void RegistersCtrl::OnHighlightDifference()
 {
     m_highlightDifference = !m_highlightDifference;
-    if (CWnd* window = getTreeCtrl().getWnd(); window && window->GetSafeHwnd())
-        window->Invalidate();
+    CWnd* window = getTreeCtrl().getWnd();
+    if (!window || !window->GetSafeHwnd())
+        return;
+    // The grid keeps each cell's colours from the row's last refresh: a repaint alone would
+    // draw the old highlight.
+    Rows rows;
+    getCollection().getAllRegisterEntries(rows);
+    refreshRegisters(rows);
+    window->Invalidate();
 }
 
 void RegistersCtrl::OnUpdateHighlightDifference(CCmdUI* command)
@@ -270,9 +277,7 @@ void RegistersCtrl::showRegistersInCategory()
 
     const ztk::auto_ptr<Mdx::IMdiShell> shell = mdiShell();
     Mdx::IMdiShell& worksheets = *shell;
-    std::vector<ztk::string> names;
-    selection.getGroupNames(names);
-    const ztk::string title = names.empty() ? ztk::string() : names.front() + " Registers";
+    const ztk::string title = selectionTitle(selection);
     const ztk::auto_ptr<Zfw::Document> created = sharedTemplate().createDocument(title.c_str());
     const ztk::auto_ptr<RegisterSheet> document(dynamic_cast<RegisterSheet*>(created.get()));
     {

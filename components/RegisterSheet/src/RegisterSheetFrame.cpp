@@ -52,13 +52,20 @@ void RegisterSheetFrame::buildClient()
     frame->GetClientRect(&client);
     if (!m_viewWrapper->create(frame, client, kWrapperId))
         throw std::runtime_error("no register view");
-    if (m_selectionFrame) {
-        std::vector<ztk::string> names;
-        m_registers.getGroupNames(names);
-        if (!names.empty())
-            frame->SetWindowText((names.front() + " Registers").c_str());
-    }
+    if (m_selectionFrame)
+        if (const ztk::string title = selectionTitle(m_registers); !title.empty())
+            frame->SetWindowText(title.c_str());
     frame->ModifyStyleEx(WS_EX_CLIENTEDGE, 0, SWP_FRAMECHANGED);
+}
+
+ztk::string selectionTitle(const KavrelCtrls::RegisterEntryCollection& registers)
+{
+    std::vector<ztk::string> names;
+    registers.getGroupNames(names);
+    for (const ztk::string& name : names)
+        if (!name.empty())
+            return name + " Registers";
+    return {};
 }
 
 bool RegisterSheetFrame::onCreateClient(CREATESTRUCT*, CCreateContext*)

@@ -48,4 +48,9 @@ private:
     ViewWrapper* m_viewWrapper = nullptr;
 };
 
+// The title of a selection's worksheet and the path of its document: the first named group
+// followed by " Registers"; empty when no group is named (ungrouped registers sit in one group
+// without a name).
+ztk::string selectionTitle(const KavrelCtrls::RegisterEntryCollection& registers);
+
 } // namespace RegisterDocument

@@ -127,11 +127,16 @@ kcl::CSV::Table csvOf(const std::string& path)
     return table;
 }
 
-// A column of the table by its header name.
+// A column of the table by its header name; none when the table is empty or lacks it (a file
+// not yet written).
 std::vector<std::string> columnOf(const kcl::CSV::Table& table, const char* name)
 {
     std::vector<std::string> values;
-    kcl::CSV::getColumn(table, name, values);
+    try {
+        kcl::CSV::getColumn(table, name, values);
+    } catch (...) {
+        values.clear();
+    }
     return values;
 }
 
@@ -603,13 +608,62 @@ COLORREF rowColour(HWND grid, const GridRow& row)
 
 constexpr COLORREF kDifferenceBack = 0xCDFAFF;
 
+// The names of a list view of the program, read through memory in the program's process.
+std::vector<std::string> listNames(HWND list)
+{
+    std::vector<std::string> names;
+    DWORD id = 0;
+    GetWindowThreadProcessId(list, &id);
+    const HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, id);
+    if (!process)
+        return names;
+    char* memory = static_cast<char*>(VirtualAllocEx(process, nullptr, 4096, MEM_COMMIT, PAGE_READWRITE));
+    const int count = memory ? static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0)) : 0;
+    for (int row = 0; row < count; ++row) {
+        LVITEMA item{};
+        item.pszText = memory + 1024;
+        item.cchTextMax = 256;
+        WriteProcessMemory(process, memory, &item, sizeof item, nullptr);
+        SendMessageA(list, LVM_GETITEMTEXTA, row, reinterpret_cast<LPARAM>(memory));
+        char text[256] = {};
+        ReadProcessMemory(process, memory + 1024, text, sizeof text - 1, nullptr);
+        names.push_back(text);
+    }
+    if (memory)
+        VirtualFreeEx(process, memory, 0, MEM_RELEASE);
+    CloseHandle(process);
+    return names;
+}
+
+// The help pages the help bar wrote into the program's temporary folder, by their titles.
+std::vector<std::string> helpPageTitles(const std::string& folder)
+{
+    std::vector<std::string> titles;
+    WIN32_FIND_DATAA found{};
+    const HANDLE search = FindFirstFileA((folder + "\\*.html").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return titles;
+    do {
+        const std::string page = contentOf(folder + "\\" + found.cFileName);
+        const size_t begin = page.find("<title>");
+        const size_t end = page.find("</title>");
+        if (begin != std::string::npos && end != std::string::npos && end > begin)
+            titles.push_back(page.substr(begin + 7, end - begin - 7));
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+    return titles;
+}
+
 } // namespace
 
 // AppKavrel.exe as shipped, on the fixture board: a CSV of three of the chip's registers opened
 // through File Open goes to the front of the workspace panel's recent documents, one that fails
 // to load does not. In the opened document: a register whose read value differs from the file's saved one
-// highlighted; Register Dump's file under its header; Ctrl+C, X and V in the grid and in the
-// Filter box, pressed on the keyboard; the frame's menu commands reach the active document.
+// highlighted, and not once Highlight Difference is off; Register Dump's file under its header;
+// "Arrange Columns..." before and after a paste; the help page of the selected register; Ctrl+C,
+// X and V in the grid and in the Filter box, pressed on the keyboard; Show Registers In Category
+// ungrouped and grouped; File Save and Save As (the files, the recent documents, no question
+// about the program's own write); the frame's menu commands reach the active document.
 TEST(RegisterSheetShipped, OpenedDocumentKeepsRecentDocumentsHighlightsDumpsAndTakesTheClipboardKeys)
 {
     BoardProgram app(ShippedProgram{{guiProbe()}}, {{"DontShowNews", "true"}});
@@ -694,6 +748,17 @@ TEST(RegisterSheetShipped, OpenedDocumentKeepsRecentDocumentsHighlightsDumpsAndT
     ASSERT_FALSE(kvtest::takeScreenshot(frame, "registersheet/shipped-difference").empty());
     EXPECT_EQ(rowColour(grid, rowNamed(rows, "STATUS")), kDifferenceBack);
     EXPECT_NE(rowColour(grid, rowNamed(rows, "CTRL")), kDifferenceBack);
+    // Turned off from the View menu, STATUS is drawn as CTRL is; turned on again, it is marked again.
+    const unsigned highlight = probe.commandId("MID_HIGHLIGHT_DIFFERENCE");
+    ASSERT_TRUE(highlight);
+    const COLORREF plain = rowColour(grid, rowNamed(rows, "CTRL"));
+    PostMessageA(frame, WM_COMMAND, MAKEWPARAM(highlight, 0), 0);
+    EXPECT_TRUE(waitFor([&] { return rowColour(grid, rowNamed(rows, "STATUS")) == plain; }, 10))
+        << std::hex << rowColour(grid, rowNamed(rows, "STATUS")) << " against " << plain;
+    kvtest::takeScreenshot(frame, "registersheet/shipped-difference-off");
+    PostMessageA(frame, WM_COMMAND, MAKEWPARAM(highlight, 0), 0);
+    EXPECT_TRUE(waitFor([&] { return rowColour(grid, rowNamed(rows, "STATUS")) == kDifferenceBack; }, 10))
+        << std::hex << rowColour(grid, rowNamed(rows, "STATUS"));
     // Register Dump: the file chosen holds the header and every register with its value.
     const std::string dumped = folder + "\\dump.txt";
     PostMessageA(frame, WM_COMMAND, MAKEWPARAM(dump, 0), 0);
@@ -705,6 +770,38 @@ TEST(RegisterSheetShipped, OpenedDocumentKeepsRecentDocumentsHighlightsDumpsAndT
     const std::string dumpText = contentOf(dumped);
     EXPECT_NE(dumpText.find("\tCTRL\t0xABCD\r\n"), std::string::npos) << dumpText;
     EXPECT_NE(dumpText.find("\tSTATUS\t0x5A\r\n"), std::string::npos) << dumpText;
+
+    // "Arrange Columns..." from the View menu lists the shown columns and those the registers
+    // can show; the document's chip map is empty after a load, so no register's own properties.
+    const unsigned arrange = probe.commandId("MID_REGISTER_ARRANGE_COLUMNS");
+    ASSERT_TRUE(arrange);
+    const auto arrangeList = [&] {
+        std::vector<std::string> names;
+        PostMessageA(frame, WM_COMMAND, MAKEWPARAM(arrange, 0), 0);
+        HWND dialog = nullptr;
+        if (!waitFor([&] { return (dialog = app.program().window("#32770", "Arrange Columns")) != nullptr; }, 20))
+            return names;
+        HWND list = FindWindowExA(dialog, nullptr, "SysListView32", nullptr);
+        waitFor([&] { return list && SendMessageA(list, LVM_GETITEMCOUNT, 0, 0) > 0; }, 10);
+        names = listNames(list);
+        PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+        EXPECT_TRUE(waitFor([&] { return !IsWindow(dialog); }, 10));
+        return names;
+    };
+    const std::vector<std::string> loadedColumns = arrangeList();
+    ASSERT_FALSE(loadedColumns.empty()) << app.program().shownWindows();
+    const auto offers = [](const std::vector<std::string>& names, const std::string& name) {
+        return std::find(names.begin(), names.end(), name) != names.end();
+    };
+    EXPECT_TRUE(offers(loadedColumns, "Name") && offers(loadedColumns, "SavedValue")) << joined(loadedColumns);
+    EXPECT_FALSE(offers(loadedColumns, "AccessMode")) << joined(loadedColumns);
+
+    // Help for the register selected alone: the help bar's page is the register's.
+    click(grid, rowNamed(rows, "IRQ_MASK"));
+    EXPECT_TRUE(waitFor([&] {
+        const std::vector<std::string> titles = helpPageTitles(folder);
+        return std::find(titles.begin(), titles.end(), "IRQ_MASK") != titles.end();
+    }, 20)) << joined(helpPageTitles(folder));
 
     // Ctrl+C in the grid: CTRL's reference on the clipboard; Ctrl+X: STATUS goes and is on it;
     // Ctrl+V: STATUS back at the end, the document modified.
@@ -720,6 +817,12 @@ TEST(RegisterSheetShipped, OpenedDocumentKeepsRecentDocumentsHighlightsDumpsAndT
     pressWithControl(frame, 'V');
     EXPECT_TRUE(waitFor([&] { return namesOf(rows = probe.grid(grid)) == Names{"CTRL", "IRQ_MASK", "STATUS"}; }, 20))
         << described(rows);
+    // The paste merged the pasted registers' chip into the document's map: the chip declares no
+    // columns, so the list now also offers the registers' own properties.
+    const std::vector<std::string> pastedColumns = arrangeList();
+    EXPECT_TRUE(offers(pastedColumns, "AccessMode") && offers(pastedColumns, "Category")) << joined(pastedColumns);
+    for (const std::string& name : loadedColumns)
+        EXPECT_TRUE(offers(pastedColumns, name)) << name << " in " << joined(pastedColumns);
 
     // In the Filter box the keys are the box's: its text copied, cut and pasted back, the grid's
     // rows left alone though the clipboard also holds registers.
@@ -743,12 +846,99 @@ TEST(RegisterSheetShipped, OpenedDocumentKeepsRecentDocumentsHighlightsDumpsAndT
     setText(filter, "");
     kvtest::takeScreenshot(frame, "registersheet/shipped-after-keys");
 
-    // The changed document closed without saving it; the file stays as written.
-    PostMessageA(worksheet, WM_CLOSE, 0, 0);
-    EXPECT_NE(answerMessage(app.program(), "first.csv", "&No"), "");
-    EXPECT_TRUE(waitFor([&] { return worksheetOf("first.csv") == nullptr; }, 20));
+    // Show Registers In Category on STATUS alone: a copy in a worksheet of its own, holding STATUS.
+    const unsigned byCategory = probe.commandId("MID_SHOW_REGISTERS_IN_CATEGORY");
+    const unsigned group = probe.commandId("MID_REGISTER_GROUP_CATEGORIES");
+    ASSERT_TRUE(byCategory && group);
+    HWND client = FindWindowExA(frame, nullptr, "MDIClient", nullptr);
+    const auto copyOfStatus = [&]() -> std::string {
+        const std::vector<HWND> before = {worksheet, worksheetOf("second.csv")};
+        Rows shown;
+        if (!waitFor([&] {
+                const GridRow* status = nullptr;
+                for (const GridRow& row : shown = probe.grid(grid))
+                    if (row.name == "STATUS")
+                        status = &row;
+                if (status && selectedOf(shown) != Names{"STATUS"})
+                    click(grid, *status);
+                return selectedOf(shown) == Names{"STATUS"};
+            }, 20))
+            return "STATUS not selected: " + described(shown);
+        PostMessageA(frame, WM_COMMAND, MAKEWPARAM(byCategory, 0), 0);
+        HWND copy = nullptr;
+        waitFor([&] {
+            for (HWND child = GetWindow(client, GW_CHILD); child && !copy; child = GetWindow(child, GW_HWNDNEXT))
+                if (SheetProgram::gridOf(child) && std::find(before.begin(), before.end(), child) == before.end())
+                    copy = child;
+            return copy != nullptr;
+        }, 30);
+        if (!copy)
+            return "no copy";
+        std::string title;
+        EXPECT_TRUE(waitFor([&] { return namesOf(shown = probe.grid(SheetProgram::gridOf(copy))) == Names{"STATUS"}; }, 20))
+            << described(shown);
+        title = textOf(copy);
+        PostMessageA(copy, WM_CLOSE, 0, 0);
+        waitFor([&] {
+            if (HWND box = app.program().window("#32770", nullptr))
+                if (HWND no = findChildWithText(box, "&No"))
+                    PostMessageA(no, BM_CLICK, 0, 0);
+            return !IsWindow(copy);
+        }, 20);
+        PostMessageA(client, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(worksheet), 0);
+        waitFor([&] { return reinterpret_cast<HWND>(SendMessageA(client, WM_MDIGETACTIVE, 0, 0)) == worksheet; }, 10);
+        return title;
+    };
+    // Ungrouped, the copy has no named group: its document has no path, and the frame leaves
+    // the title empty (not " Registers").
+    EXPECT_EQ(copyOfStatus(), "");
+    // Grouped by category: the copy's worksheet is named after STATUS's category.
+    PostMessageA(frame, WM_COMMAND, MAKEWPARAM(group, 0), 0);
+    EXPECT_TRUE(waitFor([&] { return rowNamed(rows = probe.grid(grid), "Category: Status").name == "Category: Status"; }, 20)) << described(rows);
+    EXPECT_EQ(copyOfStatus(), "Status Registers");
+    // Ungrouped again: the registers in their order.
+    PostMessageA(frame, WM_COMMAND, MAKEWPARAM(group, 0), 0);
+    EXPECT_TRUE(waitFor([&] { return namesOf(rows = probe.grid(grid)) == Names{"CTRL", "IRQ_MASK", "STATUS"}; }, 20))
+        << described(rows);
+
+    // File Save from the frame's menu: the file holds the registers in the grid's order with
+    // their saved values (STATUS, pasted, has none); a path already listed keeps its place.
+    const unsigned save = probe.commandId("MID_FILE_SAVE");
+    const unsigned saveAs = probe.commandId("MID_FILE_SAVE_AS");
+    ASSERT_TRUE(save && saveAs);
+    // A save runs under its progress dialog; the next command waits until it is gone. The
+    // file watch then must not take the program's own write for a change from outside: no
+    // question comes while it polls a few times.
+    const auto saved = [&] {
+        return waitFor([&] { return dialogsOf(app.program()).empty(); }, 30) &&
+               !waitFor([&] { return !dialogsOf(app.program()).empty(); }, 2);
+    };
+    PostMessageA(frame, WM_COMMAND, MAKEWPARAM(save, 0), 0);
+    kcl::CSV::Table savedTable;
+    EXPECT_TRUE(waitFor([&] { return columnOf(savedTable = csvOf(first), "RegisterName") == Names{"CTRL", "IRQ_MASK", "STATUS"}; }, 30))
+        << contentOf(first);
+    EXPECT_TRUE(saved()) << app.program().shownWindows();
+    EXPECT_EQ(columnOf(savedTable, "Value"), (std::vector<std::string>{"0xABCD", "0x1234", ""})) << contentOf(first);
+    EXPECT_EQ(columnOf(savedTable, "RegisterAddress"), (std::vector<std::string>{"0x1234", "0x24", "0x20"})) << contentOf(first);
     EXPECT_EQ(recentDocuments(app.folders()), (std::vector<std::string>{lowered(first), lowered(second)}))
         << contentOf(app.folders().settingsFile());
-    EXPECT_FALSE(app.program().window("#32770", nullptr)) << "no message box";
+
+    // Save As under a new name: that path goes to the front.
+    const std::string third = folder + "\\third.csv";
+    PostMessageA(frame, WM_COMMAND, MAKEWPARAM(saveAs, 0), 0);
+    ASSERT_TRUE(answerFileDialog(app.program(), third));
+    EXPECT_TRUE(waitFor([&] { return worksheetOf("third.csv") == worksheet; }, 30)) << textsOf(worksheet);
+    EXPECT_TRUE(saved()) << app.program().shownWindows();
+    EXPECT_TRUE(waitFor([&] { return columnOf(csvOf(third), "RegisterName") == Names{"CTRL", "IRQ_MASK", "STATUS"}; }, 30))
+        << contentOf(third);
+    EXPECT_TRUE(waitFor([&] { return recentDocuments(app.folders()) == std::vector<std::string>{lowered(third), lowered(first), lowered(second)}; }, 20))
+        << contentOf(app.folders().settingsFile());
+
+    // Saved, the document closes without a question; the files stay as written.
+    PostMessageA(worksheet, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(waitFor([&] { return worksheetOf("third.csv") == nullptr; }, 20));
+    EXPECT_EQ(recentDocuments(app.folders()), (std::vector<std::string>{lowered(third), lowered(first), lowered(second)}))
+        << contentOf(app.folders().settingsFile());
+    EXPECT_FALSE(app.program().window("#32770", nullptr)) << "no message box:" << app.program().shownWindows();
     EXPECT_TRUE(app.close());
 }

@@ -9,6 +9,32 @@
 
 namespace Zfw {
 
+namespace {
+
+// The document's own reading or writing of its file, which its template's watch does not take
+// for a change from outside.
+class OwnFileAccess {
+public:
+    explicit OwnFileAccess(Document& document) : m_document(document), m_watch(document.getTemplate().getWatchThread())
+    {
+        if (m_watch)
+            m_watch->beginOwnAccess(&m_document);
+    }
+    ~OwnFileAccess()
+    {
+        if (m_watch)
+            m_watch->endOwnAccess(&m_document);
+    }
+    OwnFileAccess(const OwnFileAccess&) = delete;
+    OwnFileAccess& operator=(const OwnFileAccess&) = delete;
+
+private:
+    Document& m_document;
+    ztk::auto_ptr<FilesWatchThread> m_watch;
+};
+
+} // namespace
+
 DocumentView::DocumentView(Document& document) : m_document(document)
 {
     m_document.attachView(this);
@@ -58,22 +84,22 @@ bool Document::create(bool writeFile)
 
 bool Document::load(bool silent)
 {
+    const OwnFileAccess own(*this);
     if (!onLoad(silent))
         return false;
     m_loaded = true;
     setModifiedFlag(false);
-    refreshWatch();
     return true;
 }
 
 bool Document::save()
 {
+    const OwnFileAccess own(*this);
     if (m_path.empty() || !m_loaded)
         return false;
     if (!onSave())
         return false;
     setModifiedFlag(false);
-    refreshWatch();
     return true;
 }
 
@@ -81,6 +107,8 @@ bool Document::saveAs(const char* path)
 {
     if (!path || !*path || !m_loaded)
         return false;
+    // Spans the path's change and its return after a failed save.
+    const OwnFileAccess own(*this);
     ztk::path previous = m_path;
     m_path = path;
     if (!save()) {
@@ -92,11 +120,11 @@ bool Document::saveAs(const char* path)
 
 bool Document::reload()
 {
+    const OwnFileAccess own(*this);
     if (!onReload())
         return false;
     m_loaded = true;
     setModifiedFlag(false);
-    refreshWatch();
     return true;
 }
 
@@ -147,13 +175,6 @@ void Document::detachView(DocumentView* view)
     auto found = std::find(m_views.begin(), m_views.end(), view);
     if (found != m_views.end())
         m_views.erase(found);
-}
-
-void Document::refreshWatch()
-{
-    ztk::auto_ptr<FilesWatchThread> watch = m_template.getWatchThread();
-    if (watch)
-        watch->refreshDocument(this);
 }
 
 } // namespace Zfw

@@ -78,6 +78,40 @@ void FilesWatchThread::refreshDocument(Document* document)
         }
 }
 
+void FilesWatchThread::beginOwnAccess(Document* document)
+{
+    if (!document)
+        return;
+    ztk::single_lock lock(m_lock, true);
+    for (auto& access : m_ownAccesses)
+        if (access.first == document) {
+            ++access.second;
+            return;
+        }
+    m_ownAccesses.emplace_back(document, 1u);
+}
+
+void FilesWatchThread::endOwnAccess(Document* document)
+{
+    if (!document)
+        return;
+    ztk::string path(document->getPath().c_str());
+    ztk::single_lock lock(m_lock, true);
+    auto found = std::find_if(m_ownAccesses.begin(), m_ownAccesses.end(),
+                              [document](const auto& access) { return access.first == document; });
+    if (found == m_ownAccesses.end() || --found->second != 0)
+        return;
+    // The new baseline under the same lock: a poll never compares the document's own write
+    // with the state from before it.
+    const FileState state = readState(path);
+    for (Entry& entry : m_entries)
+        if (entry.document.get() == document) {
+            entry.path = path;
+            entry.state = state;
+        }
+    m_ownAccesses.erase(found);
+}
+
 unsigned int FilesWatchThread::run()
 {
     while (WaitForSingleObject(m_stop, kPollMilliseconds) == WAIT_TIMEOUT)
@@ -104,6 +138,10 @@ void FilesWatchThread::poll()
     {
         ztk::single_lock lock(m_lock, true);
         for (Entry& entry : m_entries) {
+            const Document* watched = entry.document.get();
+            if (std::any_of(m_ownAccesses.begin(), m_ownAccesses.end(),
+                            [watched](const auto& access) { return access.first == watched; }))
+                continue;
             FileState now = readState(entry.path);
             bool contentChanged = now.exists != entry.state.exists || now.size != entry.state.size ||
                                   CompareFileTime(&now.written, &entry.state.written) != 0;

@@ -56,7 +56,12 @@ class WritingDocument : public FakeDocument {
 public:
     using FakeDocument::FakeDocument;
     std::string content = "saved by the document";
+    // How long the save goes on after its write (a register document adds to the recent
+    // documents then), and whether it fails after writing.
+    DWORD workAfterWrite = 0;
+    bool failAfterWrite = false;
     bool onSave() override;
+    bool onReload() override;
 };
 
 class WritingTemplate : public FakeTemplate {
@@ -89,6 +94,15 @@ void replaceFile(const std::string& path, const std::string& content)
 bool WritingDocument::onSave()
 {
     writeFile(getPath().c_str(), content);
+    Sleep(workAfterWrite);
+    return !failAfterWrite;
+}
+
+// A reload that writes the file back as it read it, longer.
+bool WritingDocument::onReload()
+{
+    writeFile(getPath().c_str(), content + " reloaded");
+    Sleep(workAfterWrite);
     return true;
 }
 
@@ -204,4 +218,47 @@ TEST_F(ZfwFilesWatch, StopWatchingJoinsAtOnce)
     writeFile(m_files[0], "changed after the stop");
     settle();
     EXPECT_TRUE(m_recorder->notices().empty());
+}
+
+// The document's own writes while it saves, saves under a new name or reloads, each going on
+// for polls after its write: no notice. Afterwards an outside change of the file it now has is
+// seen; a failed Save As keeps the old file watched.
+TEST_F(ZfwFilesWatch, OwnWritesThatLastSeveralPollsPostNothingAndWatchingGoesOn)
+{
+    ztk::auto_ptr<Zfw::Document> document = watchedDocument("long.txt");
+    auto& writer = dynamic_cast<WritingDocument&>(*document);
+    writer.workAfterWrite = 4 * Zfw::FilesWatchThread::kPollMilliseconds;
+    const DWORD bound = 3000;
+
+    ASSERT_TRUE(document->save());
+    EXPECT_TRUE(document->reload());
+    settle();
+    EXPECT_TRUE(m_recorder->notices().empty());
+    replaceFile(m_files[0], "changed outside after the save");
+    EXPECT_EQ(m_recorder->waitFor(1, bound).size(), 1u);
+
+    const std::string renamed = m_folder + "renamed.txt";
+    m_files.push_back(renamed);
+    writer.content = "saved under a new name";
+    ASSERT_TRUE(document->saveAs(renamed.c_str()));
+    settle();
+    EXPECT_EQ(m_recorder->notices().size(), 1u);
+    replaceFile(renamed, "the new name changed outside");
+    EXPECT_EQ(m_recorder->waitFor(2, bound).size(), 2u);
+
+    // Failing after its write: the failed file is the document's own, its old one watched again.
+    const std::string failed = m_folder + "failed.txt";
+    m_files.push_back(failed);
+    writer.failAfterWrite = true;
+    EXPECT_FALSE(document->saveAs(failed.c_str()));
+    EXPECT_EQ(std::string(document->getPath().c_str()), renamed);
+    settle();
+    EXPECT_EQ(m_recorder->notices().size(), 2u);
+    replaceFile(failed, "the failed name changed outside");
+    settle();
+    EXPECT_EQ(m_recorder->notices().size(), 2u);
+    replaceFile(renamed, "changed outside again");
+    const std::vector<NoticeRecorder::Notice> notices = m_recorder->waitFor(3, bound);
+    ASSERT_EQ(notices.size(), 3u);
+    EXPECT_EQ(notices[2].document, document.get());
 }

@@ -93,8 +93,6 @@ private:
     void attachView(DocumentView* view);
     void detachView(DocumentView* view);
     void setPath(const ztk::path& path) { m_path = path; }
-    // Tells the template's watch thread that the file changed through this document.
-    void refreshWatch();
 
     DocumentTemplate& m_template;
     ztk::auto_ptr<TemplateObject::Profile> m_profile;

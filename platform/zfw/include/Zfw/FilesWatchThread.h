@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <utility>
 #include <vector>
 
 #include "ZMsg/Message.h"
@@ -20,7 +21,7 @@ namespace Zfw {
 // DocumentMessage with the document: under idA when the file's content changed (its time
 // stamp, size or existence), under idB when only its read-only state changed. The files are
 // polled every kPollMilliseconds; changes the document makes itself (load, save, reload) are
-// not reported.
+// not reported: while it reads or writes its file, its entry is not polled.
 class ZFW_API FilesWatchThread : public ztk::thread_obj {
 public:
     typedef ZMsg::TMessage<ztk::auto_ptr<Document>> DocumentMessage;
@@ -45,6 +46,11 @@ public:
     // Takes the document's path and its file's state now as the new baseline (after the
     // document wrote or read its file itself).
     void refreshDocument(Document* document);
+    // Between these the document reads or writes its own file: its entry is not polled, and the
+    // last end takes the document's path and its file's state then as the new baseline. The
+    // calls pair and may nest; they need not wait for the document to be watched.
+    void beginOwnAccess(Document* document);
+    void endOwnAccess(Document* document);
 
 protected:
     unsigned int run() override;
@@ -73,6 +79,8 @@ private:
     bool m_launched = false;
     ztk::crit_sect m_lock;
     std::vector<Entry> m_entries;
+    // The documents at their own file now, with the depth of their accesses.
+    std::vector<std::pair<const Document*, unsigned>> m_ownAccesses;
 };
 
 } // namespace Zfw
