@@ -5,7 +5,9 @@
 // to a 16 ms frame, the same with the output's painting between flushes counted in, the flushes,
 // and the backlog at the end (lines sent but not yet shown); then the floor that Wine's edit
 // control sets, one EM_REPLACESEL of a flush's lines at the end of 4,000 lines (measured for 100
-// and 1,000 lines), and each flush against the floor of the lines it showed.
+// and 1,000 lines), and each flush against the floor of the lines it showed; with trimming, each
+// cut against the floor of one cut of the oldest 400 of 4,400 lines. The probe's own counting is
+// taken out of the flushes.
 //   tools/wine-exec <build>/bin/console_print_bench.exe [seconds]
 #include <afxwin.h>
 
@@ -47,8 +49,15 @@ struct Probe {
     static inline double paintMs = 0;
     static inline double flushAndPaintMs = 0;
     static inline double worstFlushAndPaintMs = 0;
-    // Each flush's time and the lines it gave the output.
-    static inline std::vector<std::pair<double, long>> each;
+    // The probe's own counting, taken out of the flush it ran in.
+    static inline double probeMs = 0;
+    static inline bool cut = false;
+    struct Flush {
+        double ms;
+        long lines;
+        bool cut; // the flush cut the oldest lines (and showed no print)
+    };
+    static inline std::vector<Flush> each;
 
     static LRESULT CALLBACK view(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     {
@@ -56,9 +65,12 @@ struct Probe {
             return CallWindowProcA(viewProc, window, message, wParam, lParam);
         const Clock::time_point start = Clock::now();
         const long linesBefore = shownLines;
+        const double probeBefore = probeMs;
+        cut = false;
         const LRESULT result = CallWindowProcA(viewProc, window, message, wParam, lParam);
-        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-        each.emplace_back(ms, shownLines - linesBefore);
+        const double ms =
+            std::chrono::duration<double, std::milli>(Clock::now() - start).count() - (probeMs - probeBefore);
+        each.push_back({ms, shownLines - linesBefore, cut});
         worstMs = std::max(worstMs, ms);
         totalMs += ms;
         ++flushes;
@@ -69,9 +81,14 @@ struct Probe {
     }
     static LRESULT CALLBACK output(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     {
-        if (message == EM_REPLACESEL && lParam)
-            for (const char* at = reinterpret_cast<const char*>(lParam); (at = std::strstr(at, "\r\n")); at += 2)
+        if (message == EM_REPLACESEL && lParam) {
+            const Clock::time_point start = Clock::now();
+            const char* text = reinterpret_cast<const char*>(lParam);
+            cut = cut || !*text;
+            for (const char* at = text; (at = std::strstr(at, "\r\n")); at += 2)
                 ++shownLines;
+            probeMs += std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        }
         if (message != WM_PAINT && message != WM_ERASEBKGND && message != WM_NCPAINT)
             return CallWindowProcA(outputProc, window, message, wParam, lParam);
         const Clock::time_point start = Clock::now();
@@ -83,7 +100,7 @@ struct Probe {
     }
     static void reset()
     {
-        worstMs = totalMs = paintMs = flushAndPaintMs = worstFlushAndPaintMs = 0;
+        worstMs = totalMs = paintMs = flushAndPaintMs = worstFlushAndPaintMs = probeMs = 0;
         flushes = shownLines = 0;
         each.clear();
     }
@@ -184,6 +201,32 @@ double flushFloor(int lines)
     return best;
 }
 
+// The floor of a trimming flush under Wine: one cut of the oldest `lines` lines of an output
+// holding 4,400, its drawing off as the view does it; the best of three.
+double cutFloor(int lines)
+{
+    BenchView view;
+    CEdit& output = view->output();
+    std::string kept;
+    for (int i = 0; i < TerminalCtrlView::kTrimAtLines; ++i)
+        kept += "filler line of the output before the run\r\n";
+    double best = 0;
+    for (int round = 0; round < 3; ++round) {
+        output.SetWindowText(kept.c_str());
+        pump(Clock::now() + std::chrono::milliseconds(50));
+        const int end = output.LineIndex(lines);
+        const double ms = msOf([&] {
+            output.SendMessage(WM_SETREDRAW, FALSE);
+            output.SetSel(0, end, TRUE);
+            output.ReplaceSel("");
+            output.SendMessage(WM_SETREDRAW, TRUE);
+            output.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
+        });
+        best = round ? std::min(best, ms) : ms;
+    }
+    return best;
+}
+
 void run(const char* title, int seconds, bool trimming)
 {
     BenchView view;
@@ -217,13 +260,24 @@ void run(const char* title, int seconds, bool trimming)
     // The floor of a flush of n lines, a + b n, from two sizes; each flush against its own.
     const double small = flushFloor(100);
     const double large = flushFloor(1000);
+    const double cutting = cutFloor(TerminalCtrlView::kTrimAtLines - TerminalCtrlView::kKeptLines);
     const auto floorOf = [&](long lines) { return small + (large - small) * (static_cast<double>(lines) - 100) / 900; };
-    double worstRatio = 0;
-    double ratios = 0;
-    for (const auto& [ms, lines] : Probe::each) {
-        const double ratio = ms / std::max(1.0, floorOf(lines));
-        worstRatio = std::max(worstRatio, ratio);
-        ratios += ratio;
+    struct Ratios {
+        double worst = 0;
+        double sum = 0;
+        long count = 0;
+        void add(double ratio)
+        {
+            worst = std::max(worst, ratio);
+            sum += ratio;
+            ++count;
+        }
+        double mean() const { return count ? sum / count : 0.0; }
+    } all, appends, cuts;
+    for (const Probe::Flush& flush : Probe::each) {
+        const double ratio = flush.ms / std::max(1.0, flush.cut ? cutting : floorOf(flush.lines));
+        all.add(ratio);
+        (flush.cut ? cuts : appends).add(ratio);
     }
     std::printf("%s: %ld of %ld lines sent in %d s, %ld flushes, GUI time per flush worst %.2f and mean %.3f of a 16 ms frame "
                 "(with the painting: worst %.2f, mean %.3f), backlog at the end %ld lines (%ld after 200 ms)\n",
@@ -231,8 +285,14 @@ void run(const char* title, int seconds, bool trimming)
                 Probe::totalMs * perFlush, std::max(Probe::worstFlushAndPaintMs, Probe::flushAndPaintMs) / kFrameMs,
                 (Probe::totalMs + Probe::paintMs) * perFlush, backlog, sent - Probe::shownLines);
     std::printf("  floor: one EM_REPLACESEL at the end of an output of 4000 lines: %.1f ms for 100 lines, %.1f ms for "
-                "1000; each flush against the floor of its lines: mean %.2f, worst %.2f\n",
-                small, large, Probe::each.empty() ? 0.0 : ratios / Probe::each.size(), worstRatio);
+                "1000; each flush against the floor of its lines: mean %.2f, worst %.2f (goal 1.2; the probe's own "
+                "counting, %.1f ms in all, taken out)\n",
+                small, large, all.mean(), all.worst, Probe::probeMs);
+    std::printf("  of them %ld appends against the floor of their lines: mean %.2f, worst %.2f; %ld cuts against "
+                    "one cut of the oldest %d of %d lines, %.1f ms: mean %.2f, worst %.2f\n",
+                    appends.count, appends.mean(), appends.worst, cuts.count,
+                    TerminalCtrlView::kTrimAtLines - TerminalCtrlView::kKeptLines, TerminalCtrlView::kTrimAtLines,
+                    cutting, cuts.mean(), cuts.worst);
     std::fflush(stdout);
     listener->detachView();
 }
