@@ -6,7 +6,7 @@
 // and the backlog at the end (lines sent but not yet shown); then the floor that Wine's edit
 // control sets, one EM_REPLACESEL of a flush's lines at the end of 4,000 lines (measured for 100
 // and 1,000 lines), and each flush against the floor of the lines it showed; with trimming, each
-// cut against the floor of one cut of the oldest 400 of 4,400 lines. The probe's own counting is
+// cut against the floor of one cut of as many of the oldest lines down to 4,000. The probe's own counting is
 // taken out of the flushes.
 //   tools/wine-exec <build>/bin/console_print_bench.exe [seconds]
 #include <afxwin.h>
@@ -52,10 +52,12 @@ struct Probe {
     // The probe's own counting, taken out of the flush it ran in.
     static inline double probeMs = 0;
     static inline bool cut = false;
+    static inline HWND outputWindow = nullptr;
     struct Flush {
         double ms;
         long lines;
-        bool cut; // the flush cut the oldest lines (and showed no print)
+        bool cut;      // the flush cut the oldest lines (and showed no print)
+        long cutLines; // the lines it cut
     };
     static inline std::vector<Flush> each;
 
@@ -63,6 +65,7 @@ struct Probe {
     {
         if (message != WM_TIMER || wParam != TerminalCtrlView::kFlushTimer)
             return CallWindowProcA(viewProc, window, message, wParam, lParam);
+        const long outputLines = static_cast<long>(SendMessageA(outputWindow, EM_GETLINECOUNT, 0, 0));
         const Clock::time_point start = Clock::now();
         const long linesBefore = shownLines;
         const double probeBefore = probeMs;
@@ -70,7 +73,8 @@ struct Probe {
         const LRESULT result = CallWindowProcA(viewProc, window, message, wParam, lParam);
         const double ms =
             std::chrono::duration<double, std::milli>(Clock::now() - start).count() - (probeMs - probeBefore);
-        each.push_back({ms, shownLines - linesBefore, cut});
+        const long cutLines = cut ? outputLines - static_cast<long>(SendMessageA(outputWindow, EM_GETLINECOUNT, 0, 0)) : 0;
+        each.push_back({ms, shownLines - linesBefore, cut, cutLines});
         worstMs = std::max(worstMs, ms);
         totalMs += ms;
         ++flushes;
@@ -175,7 +179,8 @@ private:
 };
 
 // The floor of a flush under Wine: one EM_REPLACESEL of a flush's text (`lines` print lines) at
-// the end of an output holding 4,000 lines, its drawing off as the view does it; the best of three.
+// the end of an output holding 4,000 lines, its caret at the end and its drawing off as the view
+// has them; the best of five.
 double flushFloor(int lines)
 {
     BenchView view;
@@ -186,8 +191,10 @@ double flushFloor(int lines)
     for (int i = 0; i < lines; ++i)
         flush += "print line 0000000 from the board, a text of a typical length\r\n";
     double best = 0;
-    for (int round = 0; round < 3; ++round) {
+    for (int round = 0; round < 5; ++round) {
         output.SetWindowText(kept.c_str());
+        // The caret at the end, as the output following the prints has it.
+        output.SetSel(INT_MAX, INT_MAX, FALSE);
         pump(Clock::now() + std::chrono::milliseconds(50));
         const double ms = msOf([&] {
             output.SendMessage(WM_SETREDRAW, FALSE);
@@ -202,17 +209,19 @@ double flushFloor(int lines)
 }
 
 // The floor of a trimming flush under Wine: one cut of the oldest `lines` lines of an output
-// holding 4,400, its drawing off as the view does it; the best of three.
+// that keeps 4,000 after it, its caret at the end and its drawing off as the view has them; the
+// best of five.
 double cutFloor(int lines)
 {
     BenchView view;
     CEdit& output = view->output();
     std::string kept;
-    for (int i = 0; i < TerminalCtrlView::kTrimAtLines; ++i)
-        kept += "filler line of the output before the run\r\n";
+    for (int i = 0; i < TerminalCtrlView::kKeptLines + lines; ++i)
+        kept += "print line 0000000 from the board, a text of a typical length\r\n";
     double best = 0;
-    for (int round = 0; round < 3; ++round) {
+    for (int round = 0; round < 5; ++round) {
         output.SetWindowText(kept.c_str());
+        output.SetSel(INT_MAX, INT_MAX, FALSE);
         pump(Clock::now() + std::chrono::milliseconds(50));
         const int end = output.LineIndex(lines);
         const double ms = msOf([&] {
@@ -237,6 +246,7 @@ void run(const char* title, int seconds, bool trimming)
         view->output().SetWindowText(filler.c_str());
     }
     Probe::reset();
+    Probe::outputWindow = view->output().GetSafeHwnd();
     Probe::viewProc = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrA(view->GetSafeHwnd(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Probe::view)));
     Probe::outputProc = reinterpret_cast<WNDPROC>(
@@ -260,8 +270,17 @@ void run(const char* title, int seconds, bool trimming)
     // The floor of a flush of n lines, a + b n, from two sizes; each flush against its own.
     const double small = flushFloor(100);
     const double large = flushFloor(1000);
-    const double cutting = cutFloor(TerminalCtrlView::kTrimAtLines - TerminalCtrlView::kKeptLines);
-    const auto floorOf = [&](long lines) { return small + (large - small) * (static_cast<double>(lines) - 100) / 900; };
+    const double smallCut = cutFloor(400);
+    const double largeCut = cutFloor(1000);
+    const auto cutFloorOf = [&](long lines) {
+        return std::max(std::min(smallCut, largeCut),
+                        smallCut + (largeCut - smallCut) * (static_cast<double>(lines) - 400) / 600);
+    };
+    // Two sizes give a + b n; on a busy machine they may come out the wrong way round, and a line
+    // through them then never goes below the smaller.
+    const auto floorOf = [&](long lines) {
+        return std::max(std::min(small, large), small + (large - small) * (static_cast<double>(lines) - 100) / 900);
+    };
     struct Ratios {
         double worst = 0;
         double sum = 0;
@@ -275,7 +294,7 @@ void run(const char* title, int seconds, bool trimming)
         double mean() const { return count ? sum / count : 0.0; }
     } all, appends, cuts;
     for (const Probe::Flush& flush : Probe::each) {
-        const double ratio = flush.ms / std::max(1.0, flush.cut ? cutting : floorOf(flush.lines));
+        const double ratio = flush.ms / std::max(1.0, flush.cut ? cutFloorOf(flush.cutLines) : floorOf(flush.lines));
         all.add(ratio);
         (flush.cut ? cuts : appends).add(ratio);
     }
@@ -289,10 +308,9 @@ void run(const char* title, int seconds, bool trimming)
                 "counting, %.1f ms in all, taken out)\n",
                 small, large, all.mean(), all.worst, Probe::probeMs);
     std::printf("  of them %ld appends against the floor of their lines: mean %.2f, worst %.2f; %ld cuts against "
-                    "one cut of the oldest %d of %d lines, %.1f ms: mean %.2f, worst %.2f\n",
-                    appends.count, appends.mean(), appends.worst, cuts.count,
-                    TerminalCtrlView::kTrimAtLines - TerminalCtrlView::kKeptLines, TerminalCtrlView::kTrimAtLines,
-                    cutting, cuts.mean(), cuts.worst);
+                "the floor of their lines (one cut of the oldest lines down to 4000: %.1f ms for 400, %.1f ms for "
+                "1000): mean %.2f, worst %.2f\n",
+                appends.count, appends.mean(), appends.worst, cuts.count, smallCut, largeCut, cuts.mean(), cuts.worst);
     std::fflush(stdout);
     listener->detachView();
 }
