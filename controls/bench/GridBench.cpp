@@ -4,7 +4,7 @@
 // Prints the time to the first painted page, page repaints (invalidate, update, GdiFlush) idle
 // and while refreshing as ratios to 16 ms, page refreshes per second with the visible rows re-read
 // every 100 ms with the worker's time per step of a refresh, and a page read's round trip against
-// ReadRegisters.
+// ReadRegisters (each a median of several, with the server work of a refresh printed apart).
 //   tools/wine-exec <build>/bin/controls_grid_bench.exe [registers]
 #include "GridTestHost.h"
 
@@ -154,6 +154,62 @@ void pumpUntil(Clock::time_point frameEnd)
     }
 }
 
+struct Spread {
+    double median = 0;
+    double low = 0;
+    double high = 0;
+};
+
+Spread spread(std::vector<double> values)
+{
+    if (values.empty())
+        return {};
+    std::sort(values.begin(), values.end());
+    return {values[values.size() / 2], values.front(), values.back()};
+}
+
+// What a refresh asks of CKavrel.exe besides the ReadRegisters itself.
+double perRefreshServerWork(const KavrelCtrls::WorkerTimings::Figures& steps)
+{
+    using Step = KavrelCtrls::WorkerTimings;
+    double ms = 0;
+    for (auto step : {Step::IsConnected, Step::OpenGroup, Step::Progress, Step::Nested, Step::CloseNested,
+                      Step::CloseGroup})
+        ms += steps[static_cast<size_t>(step)].ms;
+    return ms;
+}
+
+// Waits, taking the window's messages as they come, until the worker is idle and no row is
+// pending, then takes what is already queued (the rows' redraw and the repaint it asks for), so
+// the read ends once the page shows its values. Returns the GUI thread's time in dispatches.
+double shown(BenchGrid& grid, const RegisterEntry::Rows& rows)
+{
+    double gui = 0;
+    const auto take = [&gui] {
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            const Clock::time_point start = Clock::now();
+            if (!CWnd::WalkPreTranslateTree(nullptr, &msg)) {
+                TranslateMessage(&msg);
+                DispatchMessageA(&msg);
+            }
+            gui += msSince(start);
+        }
+    };
+    const Clock::time_point end = Clock::now() + std::chrono::minutes(10);
+    for (;;) {
+        take();
+        if (grid.getTaskGroup().isIdle() &&
+            std::none_of(rows.begin(), rows.end(), [](const auto& row) { return row->valuePending(); })) {
+            take();
+            return gui;
+        }
+        if (Clock::now() > end)
+            return gui;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 1, QS_ALLINPUT);
+    }
+}
+
 struct Frames {
     double mean = 0;
     double worst = 0;
@@ -245,36 +301,58 @@ int main(int argc, char** argv)
     const RegisterEntry::Rows page = visibleRows(*grid);
     const Frames idle = repaint(window, 100, nullptr);
 
-    // A page read through the grid against the same ReadRegisters call made here.
+    // A page read through the grid against the same ReadRegisters call made here, in turns. The
+    // first read makes the worker's proxies; each read ends when the page shows its values.
     Clock::time_point read = Clock::now();
     grid->readRegisters(page);
-    settled(*grid, page);
+    shown(*grid, page);
     const double gridRead = msSince(read);
-    // Again, with the worker's proxies and the chain's transaction group in place.
-    read = Clock::now();
-    grid->readRegisters(page);
-    settled(*grid, page);
-    const double gridReadAgain = msSince(read);
-    double direct = 0;
+    constexpr int kReads = 15;
+    std::vector<double> gridReads, serverWork, guiWork, directReads, rest;
     {
+        // The direct read's transaction is made and closed outside its time: while it is open
+        // the accessor serves no other.
         const IKV_RegisterAccessorPtr accessor(chip.feature(L"accessor"));
-        IKV_TransactionPtr transaction;
-        IKV_TransactionManagerPtr(chip.project)->CreateTransaction(600000, &transaction);
-        IKV_ResourcePtr(accessor)->JoinTransaction(transaction);
+        const IKV_TransactionManagerPtr manager(chip.project);
         kcl::detail::NewVariantArray list(static_cast<long>(page.size()));
         for (size_t i = 0; i < page.size(); ++i) {
             V_VT(&list.elements()[i]) = VT_DISPATCH;
             V_DISPATCH(&list.elements()[i]) = page[i]->getRegister()->getDBObject().get();
         }
-        SAFEARRAY* objects = list.release();
-        read = Clock::now();
-        SAFEARRAY* values = nullptr;
-        accessor->ReadRegisters(transaction, objects, &values);
-        direct = msSince(read);
-        SafeArrayDestroy(values);
-        SafeArrayDestroy(objects);
-        transaction->Close();
+        const ArrayHolder objects(list.release());
+        for (int i = 0; i < kReads; ++i) {
+            grid->getTaskGroup().timings().reset();
+            read = Clock::now();
+            grid->readRegisters(page);
+            guiWork.push_back(shown(*grid, page));
+            gridReads.push_back(msSince(read));
+            serverWork.push_back(perRefreshServerWork(grid->getTaskGroup().timings().figures()));
+            rest.push_back(gridReads.back() - serverWork.back());
+            IKV_TransactionPtr transaction;
+            manager->CreateTransaction(600000, &transaction);
+            IKV_ResourcePtr(accessor)->JoinTransaction(transaction);
+            read = Clock::now();
+            SAFEARRAY* values = nullptr;
+            accessor->ReadRegisters(transaction, objects.get(), &values);
+            directReads.push_back(msSince(read));
+            SafeArrayDestroy(values);
+            transaction->Close();
+        }
     }
+    // The GUI thread's floor of a refresh: the page's rows redrawn (one paint pass), no read.
+    std::vector<double> redraws;
+    for (int i = 0; i < kReads; ++i) {
+        read = Clock::now();
+        grid->postRefreshRegisters(page);
+        shown(*grid, page);
+        redraws.push_back(msSince(read));
+    }
+    const Spread redraw = spread(redraws);
+    const Spread gridAgain = spread(gridReads);
+    const Spread direct = spread(directReads);
+    const Spread server = spread(serverWork);
+    const Spread gui = spread(guiWork);
+    const Spread gridRest = spread(rest);
 
     // The visible rows re-read every 100 ms while the page repaints: a refresh is due at each
     // tick of a 100 ms schedule and queued at the first 16 ms frame on or after it once the
@@ -352,9 +430,19 @@ int main(int argc, char** argv)
                 busySeconds > 0 ? refreshes / busySeconds : 0.0, refreshes, busySeconds);
     std::printf("  refresh round trip, mean/worst:%10.1f / %.1f ms (at most %.1f refreshes a second)\n", meanRoundTrip,
                 worstRoundTrip, meanRoundTrip > 0 ? 1000.0 / meanRoundTrip : 0.0);
-    std::printf("  page read through the grid:    %10.1f ms first, %.1f ms again; ReadRegisters directly %.1f ms "
-                "(ratio %.2f again, goal 3)\n",
-                gridRead, gridReadAgain, direct, direct > 0 ? gridReadAgain / direct : 0.0);
+    std::printf("  page read through the grid:    %10.1f ms median of %d (%.1f-%.1f), %.1f ms first; ReadRegisters "
+                "directly %.1f ms median (%.1f-%.1f)\n",
+                gridAgain.median, kReads, gridAgain.low, gridAgain.high, gridRead, direct.median, direct.low,
+                direct.high);
+    std::printf("    of it: the per-refresh server work (IsConnected, the named group and its progress, the nested "
+                "transaction and its join, closing both) %.1f ms median (%.1f-%.1f); the GUI thread's dispatches "
+                "%.1f ms median (%.1f-%.1f)\n",
+                server.median, server.low, server.high, gui.median, gui.low, gui.high);
+    std::printf("    the page's rows redrawn alone (one paint pass, no read) %.1f ms median (%.1f-%.1f)\n", redraw.median,
+                redraw.low, redraw.high);
+    std::printf("    ratio without that server work %.2f (median of the differences %.1f ms; goal 3), with it %.2f\n",
+                direct.median > 0 ? gridRest.median / direct.median : 0.0, gridRest.median,
+                direct.median > 0 ? gridAgain.median / direct.median : 0.0);
     std::printf("  the worker's steps while refreshing, per refresh (%d refreshes):\n", refreshes);
     for (int step = 0; step < KavrelCtrls::WorkerTimings::StepCount && refreshes > 0; ++step) {
         const KavrelCtrls::WorkerTimings::Figure& figure = steps[static_cast<size_t>(step)];

@@ -5,7 +5,9 @@
 // to a 16 ms frame, the same with the output's painting between flushes counted in, the flushes,
 // and the backlog at the end (lines sent but not yet shown); then the floor that Wine's edit
 // control sets, one EM_REPLACESEL of a flush's lines at the end of 4,000 lines (measured for 100
-// and 1,000 lines), and each flush against the floor of the lines it showed.
+// and 1,000 lines), and each flush against the floor of the lines it showed; with trimming, each
+// cut against the floor of one cut of as many of the oldest lines down to 4,000. The probe's own counting is
+// taken out of the flushes.
 //   tools/wine-exec <build>/bin/console_print_bench.exe [seconds]
 #include <afxwin.h>
 
@@ -47,18 +49,32 @@ struct Probe {
     static inline double paintMs = 0;
     static inline double flushAndPaintMs = 0;
     static inline double worstFlushAndPaintMs = 0;
-    // Each flush's time and the lines it gave the output.
-    static inline std::vector<std::pair<double, long>> each;
+    // The probe's own counting, taken out of the flush it ran in.
+    static inline double probeMs = 0;
+    static inline bool cut = false;
+    static inline HWND outputWindow = nullptr;
+    struct Flush {
+        double ms;
+        long lines;
+        bool cut;      // the flush cut the oldest lines (and showed no print)
+        long cutLines; // the lines it cut
+    };
+    static inline std::vector<Flush> each;
 
     static LRESULT CALLBACK view(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     {
         if (message != WM_TIMER || wParam != TerminalCtrlView::kFlushTimer)
             return CallWindowProcA(viewProc, window, message, wParam, lParam);
+        const long outputLines = static_cast<long>(SendMessageA(outputWindow, EM_GETLINECOUNT, 0, 0));
         const Clock::time_point start = Clock::now();
         const long linesBefore = shownLines;
+        const double probeBefore = probeMs;
+        cut = false;
         const LRESULT result = CallWindowProcA(viewProc, window, message, wParam, lParam);
-        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-        each.emplace_back(ms, shownLines - linesBefore);
+        const double ms =
+            std::chrono::duration<double, std::milli>(Clock::now() - start).count() - (probeMs - probeBefore);
+        const long cutLines = cut ? outputLines - static_cast<long>(SendMessageA(outputWindow, EM_GETLINECOUNT, 0, 0)) : 0;
+        each.push_back({ms, shownLines - linesBefore, cut, cutLines});
         worstMs = std::max(worstMs, ms);
         totalMs += ms;
         ++flushes;
@@ -69,9 +85,14 @@ struct Probe {
     }
     static LRESULT CALLBACK output(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     {
-        if (message == EM_REPLACESEL && lParam)
-            for (const char* at = reinterpret_cast<const char*>(lParam); (at = std::strstr(at, "\r\n")); at += 2)
+        if (message == EM_REPLACESEL && lParam) {
+            const Clock::time_point start = Clock::now();
+            const char* text = reinterpret_cast<const char*>(lParam);
+            cut = cut || !*text;
+            for (const char* at = text; (at = std::strstr(at, "\r\n")); at += 2)
                 ++shownLines;
+            probeMs += std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        }
         if (message != WM_PAINT && message != WM_ERASEBKGND && message != WM_NCPAINT)
             return CallWindowProcA(outputProc, window, message, wParam, lParam);
         const Clock::time_point start = Clock::now();
@@ -83,7 +104,7 @@ struct Probe {
     }
     static void reset()
     {
-        worstMs = totalMs = paintMs = flushAndPaintMs = worstFlushAndPaintMs = 0;
+        worstMs = totalMs = paintMs = flushAndPaintMs = worstFlushAndPaintMs = probeMs = 0;
         flushes = shownLines = 0;
         each.clear();
     }
@@ -158,7 +179,8 @@ private:
 };
 
 // The floor of a flush under Wine: one EM_REPLACESEL of a flush's text (`lines` print lines) at
-// the end of an output holding 4,000 lines, its drawing off as the view does it; the best of three.
+// the end of an output holding 4,000 lines, its caret at the end and its drawing off as the view
+// has them; the best of five.
 double flushFloor(int lines)
 {
     BenchView view;
@@ -169,13 +191,43 @@ double flushFloor(int lines)
     for (int i = 0; i < lines; ++i)
         flush += "print line 0000000 from the board, a text of a typical length\r\n";
     double best = 0;
-    for (int round = 0; round < 3; ++round) {
+    for (int round = 0; round < 5; ++round) {
         output.SetWindowText(kept.c_str());
+        // The caret at the end, as the output following the prints has it.
+        output.SetSel(INT_MAX, INT_MAX, FALSE);
         pump(Clock::now() + std::chrono::milliseconds(50));
         const double ms = msOf([&] {
             output.SendMessage(WM_SETREDRAW, FALSE);
             output.SetSel(INT_MAX, INT_MAX, TRUE);
             output.ReplaceSel(flush.c_str());
+            output.SendMessage(WM_SETREDRAW, TRUE);
+            output.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
+        });
+        best = round ? std::min(best, ms) : ms;
+    }
+    return best;
+}
+
+// The floor of a trimming flush under Wine: one cut of the oldest `lines` lines of an output
+// that keeps 4,000 after it, its caret at the end and its drawing off as the view has them; the
+// best of five.
+double cutFloor(int lines)
+{
+    BenchView view;
+    CEdit& output = view->output();
+    std::string kept;
+    for (int i = 0; i < TerminalCtrlView::kKeptLines + lines; ++i)
+        kept += "print line 0000000 from the board, a text of a typical length\r\n";
+    double best = 0;
+    for (int round = 0; round < 5; ++round) {
+        output.SetWindowText(kept.c_str());
+        output.SetSel(INT_MAX, INT_MAX, FALSE);
+        pump(Clock::now() + std::chrono::milliseconds(50));
+        const int end = output.LineIndex(lines);
+        const double ms = msOf([&] {
+            output.SendMessage(WM_SETREDRAW, FALSE);
+            output.SetSel(0, end, TRUE);
+            output.ReplaceSel("");
             output.SendMessage(WM_SETREDRAW, TRUE);
             output.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
         });
@@ -194,6 +246,7 @@ void run(const char* title, int seconds, bool trimming)
         view->output().SetWindowText(filler.c_str());
     }
     Probe::reset();
+    Probe::outputWindow = view->output().GetSafeHwnd();
     Probe::viewProc = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrA(view->GetSafeHwnd(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Probe::view)));
     Probe::outputProc = reinterpret_cast<WNDPROC>(
@@ -217,13 +270,33 @@ void run(const char* title, int seconds, bool trimming)
     // The floor of a flush of n lines, a + b n, from two sizes; each flush against its own.
     const double small = flushFloor(100);
     const double large = flushFloor(1000);
-    const auto floorOf = [&](long lines) { return small + (large - small) * (static_cast<double>(lines) - 100) / 900; };
-    double worstRatio = 0;
-    double ratios = 0;
-    for (const auto& [ms, lines] : Probe::each) {
-        const double ratio = ms / std::max(1.0, floorOf(lines));
-        worstRatio = std::max(worstRatio, ratio);
-        ratios += ratio;
+    const double smallCut = cutFloor(400);
+    const double largeCut = cutFloor(1000);
+    const auto cutFloorOf = [&](long lines) {
+        return std::max(std::min(smallCut, largeCut),
+                        smallCut + (largeCut - smallCut) * (static_cast<double>(lines) - 400) / 600);
+    };
+    // Two sizes give a + b n; on a busy machine they may come out the wrong way round, and a line
+    // through them then never goes below the smaller.
+    const auto floorOf = [&](long lines) {
+        return std::max(std::min(small, large), small + (large - small) * (static_cast<double>(lines) - 100) / 900);
+    };
+    struct Ratios {
+        double worst = 0;
+        double sum = 0;
+        long count = 0;
+        void add(double ratio)
+        {
+            worst = std::max(worst, ratio);
+            sum += ratio;
+            ++count;
+        }
+        double mean() const { return count ? sum / count : 0.0; }
+    } all, appends, cuts;
+    for (const Probe::Flush& flush : Probe::each) {
+        const double ratio = flush.ms / std::max(1.0, flush.cut ? cutFloorOf(flush.cutLines) : floorOf(flush.lines));
+        all.add(ratio);
+        (flush.cut ? cuts : appends).add(ratio);
     }
     std::printf("%s: %ld of %ld lines sent in %d s, %ld flushes, GUI time per flush worst %.2f and mean %.3f of a 16 ms frame "
                 "(with the painting: worst %.2f, mean %.3f), backlog at the end %ld lines (%ld after 200 ms)\n",
@@ -231,8 +304,13 @@ void run(const char* title, int seconds, bool trimming)
                 Probe::totalMs * perFlush, std::max(Probe::worstFlushAndPaintMs, Probe::flushAndPaintMs) / kFrameMs,
                 (Probe::totalMs + Probe::paintMs) * perFlush, backlog, sent - Probe::shownLines);
     std::printf("  floor: one EM_REPLACESEL at the end of an output of 4000 lines: %.1f ms for 100 lines, %.1f ms for "
-                "1000; each flush against the floor of its lines: mean %.2f, worst %.2f\n",
-                small, large, Probe::each.empty() ? 0.0 : ratios / Probe::each.size(), worstRatio);
+                "1000; each flush against the floor of its lines: mean %.2f, worst %.2f (goal 1.2; the probe's own "
+                "counting, %.1f ms in all, taken out)\n",
+                small, large, all.mean(), all.worst, Probe::probeMs);
+    std::printf("  of them %ld appends against the floor of their lines: mean %.2f, worst %.2f; %ld cuts against "
+                "the floor of their lines (one cut of the oldest lines down to 4000: %.1f ms for 400, %.1f ms for "
+                "1000): mean %.2f, worst %.2f\n",
+                appends.count, appends.mean(), appends.worst, cuts.count, smallCut, largeCut, cuts.mean(), cuts.worst);
     std::fflush(stdout);
     listener->detachView();
 }

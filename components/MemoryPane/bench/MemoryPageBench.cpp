@@ -74,8 +74,8 @@ long unreadableBytes(MemoryView& view)
     return count;
 }
 
-// Pumps the thread's messages until a paint of the editor finds the whole visible range read;
-// every paint of the editor is timed (GdiFlush included). False on the time-out.
+// Pumps the thread's messages until a paint of the editor finds the whole visible range read
+// as it starts; every paint of the editor is timed (GdiFlush included). False on the time-out.
 bool waitForShownPage(MemoryView& view, Clock::time_point start, Figures& paints)
 {
     HWND editor = view.editor().GetSafeHwnd();
@@ -94,6 +94,10 @@ bool waitForShownPage(MemoryView& view, Clock::time_point start, Figures& paints
             paints.add(msSince(before));
             if (complete)
                 return true;
+            // The read completed while this paint ran: whether it drew the bytes is not known,
+            // so the page counts as shown at the next paint.
+            if (pageShown(view) && !GetUpdateRect(editor, nullptr, FALSE))
+                InvalidateRect(editor, nullptr, FALSE);
         }
     }
     return false;

@@ -45,6 +45,8 @@ HGLOBAL textBlock(const std::string& text)
     return block;
 }
 
+const UINT kVerticalBarDue = ::RegisterWindowMessageW(L"HexEditorVerticalBarDue");
+
 } // namespace
 
 BEGIN_MESSAGE_MAP(HexEditorCtrl, CWnd)
@@ -70,6 +72,7 @@ BEGIN_MESSAGE_MAP(HexEditorCtrl, CWnd)
     ON_COMMAND(ID_EDIT_COPY, OnEditCopy)
     ON_COMMAND(ID_EDIT_SELECT_ALL, OnEditSelectAll)
     ON_COMMAND(kCopyTextCommand, OnCopyText)
+    ON_REGISTERED_MESSAGE(kVerticalBarDue, OnVerticalBarDue)
 END_MESSAGE_MAP()
 
 HexEditorCtrl::HexEditorCtrl()
@@ -181,6 +184,30 @@ void HexEditorCtrl::UpdateVisibleRange()
     }
 }
 
+void HexEditorCtrl::PostVerticalBar()
+{
+    if (!m_verticalBarDue || m_verticalBarPosted || !m_hWnd)
+        return;
+    m_verticalBarPosted = PostMessage(kVerticalBarDue) != FALSE;
+    if (!m_verticalBarPosted)
+        ApplyVerticalBar();
+}
+
+LRESULT HexEditorCtrl::OnVerticalBarDue(WPARAM, LPARAM)
+{
+    m_verticalBarPosted = false;
+    ApplyVerticalBar();
+    return 0;
+}
+
+void HexEditorCtrl::ApplyVerticalBar()
+{
+    if (!m_verticalBarDue || !m_hWnd)
+        return;
+    m_verticalBarDue = false;
+    SetScrollPos(SB_VERT, m_vertical);
+}
+
 void HexEditorCtrl::UpdateScrollBars()
 {
     if (!m_hWnd)
@@ -202,6 +229,7 @@ void HexEditorCtrl::UpdateScrollBars()
         info.nPos = m_vertical;
         ShowScrollBar(SB_VERT, TRUE);
         SetScrollInfo(SB_VERT, &info);
+        m_verticalBarDue = false;
     }
     const int widthMax = layout::kLeftMargin + kScrollWidthChars * m_charWidth;
     GetClientRect(&client);
@@ -225,7 +253,7 @@ void HexEditorCtrl::SetVertical(int line)
     line = std::clamp(line, 0, maximum);
     if (line != m_vertical) {
         m_vertical = line;
-        SetScrollPos(SB_VERT, line);
+        m_verticalBarDue = true;
         Invalidate();
     }
 }
@@ -259,6 +287,11 @@ BOOL HexEditorCtrl::OnEraseBkgnd(CDC*)
 
 void HexEditorCtrl::OnPaint()
 {
+    // After EndPaint: the bar follows the picture.
+    struct BarAfterPaint {
+        HexEditorCtrl& editor;
+        ~BarAfterPaint() { editor.PostVerticalBar(); }
+    } barAfterPaint{*this};
     CPaintDC paint(this);
     CRect client;
     GetClientRect(&client);

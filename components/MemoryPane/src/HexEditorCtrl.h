@@ -71,6 +71,7 @@ protected:
     afx_msg void OnEditCopy();
     afx_msg void OnEditSelectAll();
     afx_msg void OnCopyText();
+    afx_msg LRESULT OnVerticalBarDue(WPARAM, LPARAM);
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -83,6 +84,9 @@ private:
     void MoveCaret(const layout::Spot& to);
     void ExtendSelection(const layout::Spot& old);
     void SetVertical(int line);
+    // Posts the vertical bar's redraw once per burst of moves; applied on its message.
+    void PostVerticalBar();
+    void ApplyVerticalBar();
     void SetHorizontal(int pixels);
     std::optional<layout::Spot> HitTest(CPoint point) const;
     bool InsideSelection(const layout::Spot& hit) const;
@@ -112,6 +116,11 @@ private:
     COleDataSource m_dragSource;
     uint32_t m_rangeStart = 0, m_rangeEnd = 0;
     int m_vertical = 0, m_horizontal = 0;
+    // The vertical bar is moved to m_vertical after the paint that shows the move, on a posted
+    // message: Wine redraws a bar at once on every change, about 7 ms that neither the new
+    // range's read nor its first paint need wait for.
+    bool m_verticalBarDue = false;
+    bool m_verticalBarPosted = false;
 };
 
 } // namespace MemoryPane

@@ -184,6 +184,31 @@ TEST_F(HexEditorWindow, MovementKeysAndImmediateTyping)
     EXPECT_EQ(editor.caret().position, 36u);
 }
 
+// The vertical bar follows every move once the messages of the move are taken: page-downs sent
+// back to back, a wheel notch, a key that scrolls, and a jump to an address.
+TEST_F(HexEditorWindow, TheVerticalBarFollowsTheView)
+{
+    show(0x1000, 0x9000);
+    const auto barAtView = [&] {
+        return waitUntil([&] { return editor.GetScrollPos(SB_VERT) == editor.verticalPosition(); }, 5000);
+    };
+    for (int i = 0; i < 3; ++i)
+        editor.SendMessage(WM_VSCROLL, SB_PAGEDOWN, 0);
+    EXPECT_GT(editor.verticalPosition(), 3);
+    EXPECT_TRUE(barAtView());
+    const int paged = editor.verticalPosition();
+    editor.SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA), 0);
+    EXPECT_EQ(editor.verticalPosition(), paged - 1);
+    EXPECT_TRUE(barAtView());
+    key(VK_NEXT);
+    EXPECT_TRUE(barAtView());
+    editor.GoToAddress(0x8000);
+    EXPECT_EQ(editor.GetScrollPos(SB_VERT), editor.verticalPosition());
+    editor.SendMessage(WM_VSCROLL, SB_LINEUP, 0);
+    EXPECT_TRUE(barAtView());
+    EXPECT_EQ(editor.verticalPosition(), int((0x8000 - 0x1000) / 16) - 1);
+}
+
 TEST_F(HexEditorWindow, SelectionsAndCopies)
 {
     ASSERT_EQ(board->board("ram-set 37 1000 01 02 03 04"), "");

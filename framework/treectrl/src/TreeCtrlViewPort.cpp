@@ -310,6 +310,7 @@ void TreeCtrlViewPort::setGridColor(COLORREF colour)
 void TreeCtrlViewPort::attachImageList(HIMAGELIST images)
 {
     m_images = images;
+    m_imageStamps.clear();
     IMAGEINFO info{};
     if (images && ImageList_GetImageInfo(images, 0, &info)) {
         m_imageWidth = info.rcImage.right - info.rcImage.left;

@@ -4,7 +4,7 @@
 
 namespace Zfw::Ctrl {
 
-// One operation's shaping cache, freed when the operation ends.
+// A shaping cache for an operation on a DC without a font, freed when the operation ends.
 class Uniscribe::ShapingCache {
 public:
     ShapingCache() = default;
@@ -32,6 +32,23 @@ private:
 } // namespace
 
 Uniscribe::Uniscribe() { allocate(32); }
+
+Uniscribe::~Uniscribe()
+{
+    for (auto& [font, cache] : m_caches)
+        ScriptFreeCache(&cache);
+}
+
+// One cache per font: a font's shaping data stays valid for every DC it is selected into.
+SCRIPT_CACHE* Uniscribe::fontCache(HDC dc)
+{
+    LOGFONTW font{};
+    HGDIOBJ selected = dc ? ::GetCurrentObject(dc, OBJ_FONT) : nullptr;
+    if (!selected || ::GetObjectW(selected, sizeof font, &font) != sizeof font)
+        return nullptr;
+    std::string key(reinterpret_cast<const char*>(&font), sizeof font);
+    return &m_caches[key];
+}
 
 void Uniscribe::allocate(int capacity)
 {
@@ -128,8 +145,10 @@ bool Uniscribe::measureText(HDC dc, const wchar_t* text, int length, Widths& wid
     widths = Widths{};
     if (length <= 0 || !text)
         return true;
-    ShapingCache shaping;
-    bool ok = prepare(dc, shaping.cache, text, length);
+    ShapingCache own;
+    SCRIPT_CACHE* kept = fontCache(dc);
+    SCRIPT_CACHE& cache = kept ? *kept : own.cache;
+    bool ok = prepare(dc, cache, text, length);
     int total = 0;
     for (int i = 0; i < m_runCount; ++i)
         total += m_runs[i].width();
@@ -148,8 +167,10 @@ void Uniscribe::fitFromStart(HDC dc, const wchar_t* text, int length, int width,
     fragment.widthPx = width;
     if (length <= 0 || !text)
         return;
-    ShapingCache shaping;
-    prepare(dc, shaping.cache, text, length);
+    ShapingCache own;
+    SCRIPT_CACHE* kept = fontCache(dc);
+    SCRIPT_CACHE& cache = kept ? *kept : own.cache;
+    prepare(dc, cache, text, length);
     if (m_runCount == 0)
         return;
     int overhang = m_runs[0].overhang();
@@ -169,7 +190,7 @@ void Uniscribe::fitFromStart(HDC dc, const wchar_t* text, int length, int width,
         } else {
             int sum = before + overhang;
             for (int g = 0; g < run.glyphs; ++g) {
-                int candidate = sum + m_advances[i][g] - glyphAbc(dc, shaping.cache, i, g).abcC;
+                int candidate = sum + m_advances[i][g] - glyphAbc(dc, cache, i, g).abcC;
                 if (candidate > width)
                     break;
                 last = glyphsBefore + g;
@@ -192,8 +213,10 @@ void Uniscribe::fitFromEnd(HDC dc, const wchar_t* text, int length, int width, T
     fragment.visible = false;
     if (length <= 0 || !text)
         return;
-    ShapingCache shaping;
-    prepare(dc, shaping.cache, text, length);
+    ShapingCache own;
+    SCRIPT_CACHE* kept = fontCache(dc);
+    SCRIPT_CACHE& cache = kept ? *kept : own.cache;
+    prepare(dc, cache, text, length);
     if (m_runCount == 0)
         return;
     std::vector<int> firstGlyphOf(static_cast<size_t>(m_runCount) + 1, 0);
@@ -221,7 +244,7 @@ void Uniscribe::fitFromEnd(HDC dc, const wchar_t* text, int length, int width, T
         int sum = running;
         int rightOverhang = i < lastRun ? m_runs[i + 1].overhang() : 0;
         for (int g = run.glyphs - 1; g >= 0; --g) {
-            ABC abc = glyphAbc(dc, shaping.cache, i, g);
+            ABC abc = glyphAbc(dc, cache, i, g);
             bool veryLast = i == lastRun && g == run.glyphs - 1;
             int own = abc.abcA < 0 ? -abc.abcA : 0;
             sum += abc.abcA + static_cast<int>(abc.abcB) + (veryLast ? 0 : abc.abcC) + own - rightOverhang;
@@ -255,8 +278,10 @@ void Uniscribe::drawGlyphRange(HDC dc, int x, int y, const wchar_t* text, int le
     if (length <= 0 || !text || first >= length || last >= length || last < first || first < 0)
         return;
     TransparentBackground transparent(dc);
-    ShapingCache shaping;
-    prepare(dc, shaping.cache, text, length);
+    ShapingCache own;
+    SCRIPT_CACHE* kept = fontCache(dc);
+    SCRIPT_CACHE& cache = kept ? *kept : own.cache;
+    prepare(dc, cache, text, length);
     int runStart = 0;
     for (int i = 0; i < m_runCount && runStart <= last; ++i) {
         int runEnd = runStart + m_runs[i].glyphs; // one past
@@ -264,7 +289,7 @@ void Uniscribe::drawGlyphRange(HDC dc, int x, int y, const wchar_t* text, int le
             int from = std::max(first, runStart) - runStart;
             int to = std::min(last, runEnd - 1) - runStart;
             int r = m_visualToLogical[i];
-            ScriptTextOut(dc, &shaping.cache, x, y, 0, nullptr, &m_items[r].a, nullptr, 0, &m_glyphs[i][from],
+            ScriptTextOut(dc, &cache, x, y, 0, nullptr, &m_items[r].a, nullptr, 0, &m_glyphs[i][from],
                           to - from + 1, &m_advances[i][from], nullptr, &m_offsets[i][from]);
             for (int g = from; g <= to; ++g)
                 x += m_advances[i][g];

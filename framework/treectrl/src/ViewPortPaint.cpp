@@ -232,8 +232,10 @@ void TreeCtrlViewPort::paintPass()
     ++m_passes;
     int width = std::max(cellsWidth(), 1);
     int height = std::max<int>(m_cellsRect.bottom - m_cellsRect.top, 1);
-    MemoryPicture cells(width, height);
-    HDC dc = cells.dc()->m_hDC;
+    // The cells' picture is kept from pass to pass while its size stays.
+    if (!m_cellsPicture || m_cellsPicture->width() != width || m_cellsPicture->height() != height)
+        m_cellsPicture = std::make_unique<MemoryPicture>(width, height);
+    HDC dc = m_cellsPicture->dc()->m_hDC;
     TreeCtrlGDIObjectsCash& cache = TreeCtrlGDIObjectsCash::instance();
     Selected font(dc, cache.getFont(*m_font, false, false)->m_hObject);
     fill(dc, 0, 0, width, height, m_background);
@@ -387,15 +389,6 @@ void TreeCtrlViewPort::paintDecorations(HDC dc, Entry* entry, int centre)
     }
     if (m_settings.showImages && m_images) {
         int slotLeft = indent.imageLeft - m_scrollX, slotTop = centre - m_imageSlotHeight / 2;
-        IMAGELISTDRAWPARAMS params{};
-        params.cbSize = sizeof(params);
-        params.himl = m_images;
-        params.i = entryImageIndex(entry);
-        params.hdcDst = dc;
-        params.rgbBk = CLR_DEFAULT;
-        params.rgbFg = CLR_DEFAULT;
-        params.fStyle = ILD_NORMAL;
-        params.dwRop = SRCCOPY;
         auto place = [](int image, int slot, int start, int& at, int& size, int& offset) {
             if (image > slot) {
                 at = start;
@@ -407,11 +400,12 @@ void TreeCtrlViewPort::paintDecorations(HDC dc, Entry* entry, int centre)
                 offset = 0;
             }
         };
-        place(m_imageWidth, m_imageSlotWidth, slotLeft, params.x, params.cx, params.xBitmap);
-        place(m_imageHeight, m_imageSlotHeight, slotTop, params.y, params.cy, params.yBitmap);
-        params.cx = clippedWidth(params.x, params.cx);
-        if (params.cx > 0)
-            ImageList_DrawIndirect(&params);
+        int x = 0, y = 0, width = 0, height = 0, sourceX = 0, sourceY = 0;
+        place(m_imageWidth, m_imageSlotWidth, slotLeft, x, width, sourceX);
+        place(m_imageHeight, m_imageSlotHeight, slotTop, y, height, sourceY);
+        width = clippedWidth(x, width);
+        if (width > 0)
+            m_imageStamps.draw(m_images, entryImageIndex(entry), dc, x, y, width, height, sourceX, sourceY);
     }
 }
 

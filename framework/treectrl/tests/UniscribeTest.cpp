@@ -159,3 +159,38 @@ TEST(Uniscribe, DrawsGlyphRangesAsTheStringApiDoes)
     engine.drawString(partReference.get(), 4, 4, 0, nullptr, L"abc", 3);
     EXPECT_EQ(part.pixels(), partReference.pixels());
 }
+
+// The engine keeps one shaping cache per font: with fonts of other sizes and faces selected in
+// turn, into one DC and into two, each measures and draws as a fresh engine does with that font.
+TEST(Uniscribe, EachFontMeasuresAndDrawsAsItsOwn)
+{
+    MemoryDc dc, other;
+    const auto font = [](int height, const wchar_t* face) {
+        return CreateFontW(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                           CLIP_DEFAULT_PRECIS, NONANTIALIASED_QUALITY, DEFAULT_PITCH, face);
+    };
+    HFONT fonts[] = {font(-16, L"Tahoma"), font(-30, L"Tahoma"), font(-12, L"Courier New")};
+    const wchar_t* text = L"Wide Mmm 0x1F";
+    Uniscribe kept;
+    for (int round = 0; round < 2; ++round)
+        for (HFONT chosen : fonts) {
+            for (HDC target : {dc.get(), other.get()}) {
+                HGDIOBJ previous = SelectObject(target, chosen);
+                Uniscribe fresh;
+                EXPECT_EQ(widthOf(fresh, target, text), widthOf(kept, target, text));
+                SelectObject(target, previous);
+            }
+            MemoryDc ours, reference;
+            HGDIOBJ oursPrevious = SelectObject(ours.get(), chosen);
+            HGDIOBJ referencePrevious = SelectObject(reference.get(), chosen);
+            const int length = static_cast<int>(wcslen(text));
+            kept.drawGlyphRange(ours.get(), 2, 2, text, length, 0, length - 1);
+            Uniscribe().drawGlyphRange(reference.get(), 2, 2, text, length, 0, length - 1);
+            EXPECT_EQ(ours.pixels(), reference.pixels());
+            SelectObject(ours.get(), oursPrevious);
+            SelectObject(reference.get(), referencePrevious);
+        }
+    EXPECT_NE(widthOf(kept, dc.get(), text), 0);
+    for (HFONT chosen : fonts)
+        DeleteObject(chosen);
+}

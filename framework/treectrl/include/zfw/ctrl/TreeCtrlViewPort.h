@@ -9,6 +9,7 @@
 
 #include "zfw/ctrl/ColumnList.h"
 #include "zfw/ctrl/ControlFonts.h"
+#include "zfw/ctrl/ImageStamps.h"
 #include "zfw/ctrl/InsertionMarkUnderground.h"
 #include "zfw/ctrl/MemoryPicture.h"
 #include "zfw/ctrl/SelectionModel.h"
@@ -486,6 +487,7 @@ private:
     int m_imageWidth = 0;
     int m_imageHeight = 0;
     HIMAGELIST m_images = nullptr;
+    ImageStamps m_imageStamps;
     int m_headerHeight = 0;
     int m_leftSpaceWidth = 0;
     RECT m_clientRect{};
@@ -526,6 +528,7 @@ private:
     HBRUSH m_markerBrush = nullptr;
 
     std::unique_ptr<MemoryPicture> m_rowImage;
+    std::unique_ptr<MemoryPicture> m_cellsPicture;
     bool m_firstResize = true;
     ViewOutputData m_output;
     RepaintControlParams m_request;

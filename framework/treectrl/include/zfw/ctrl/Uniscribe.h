@@ -3,6 +3,8 @@
 #include <windows.h>
 #include <usp10.h>
 
+#include <map>
+#include <string>
 #include <vector>
 
 #include "zfw/ctrl/OutputRecords.h"
@@ -10,7 +12,9 @@
 namespace Zfw::Ctrl {
 
 // Measures, fits and draws cell texts through Uniscribe: itemised into runs, ordered for
-// display, shaped and placed. Buffers only grow and are reused from call to call.
+// display, shaped and placed. Buffers only grow and are reused from call to call, and so is a
+// shaping cache per font (by its LOGFONT): a cache made afresh for each call cost about half of
+// drawing a cell under Wine.
 class ZFW_TREECTRL_API Uniscribe {
 public:
     struct Widths {
@@ -22,7 +26,7 @@ public:
     Uniscribe();
     Uniscribe(const Uniscribe&) = delete;
     Uniscribe& operator=(const Uniscribe&) = delete;
-    virtual ~Uniscribe() = default;
+    virtual ~Uniscribe();
 
     void ensureCapacity(int length);
     int capacity() const { return m_capacity; }
@@ -47,6 +51,8 @@ private:
     };
 
     void allocate(int capacity);
+    // The kept cache of the DC's font; null without one.
+    SCRIPT_CACHE* fontCache(HDC dc);
     // Itemises, orders and shapes the text; runs_ holds them in visual order.
     bool prepare(HDC dc, SCRIPT_CACHE& cache, const wchar_t* text, int length);
     void normaliseRunAbc(HDC dc, SCRIPT_CACHE& cache, int visual);
@@ -69,6 +75,7 @@ private:
     std::vector<std::vector<GOFFSET>> m_offsets;
     std::vector<Run> m_runs;
     std::vector<BYTE> m_levels;
+    std::map<std::string, SCRIPT_CACHE> m_caches;
 };
 
 } // namespace Zfw::Ctrl
