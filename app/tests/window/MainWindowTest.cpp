@@ -189,7 +189,12 @@ TEST(AppKavrelMainWindow, ToolbarRowsListMenuMenuKeysAcceleratorsAndAMaximisedWo
 
     // The first start has no saved layout: the default toolbars are arranged in rows by their
     // ids after the menu bar. Without a worksheet the worksheets' popups are hidden.
-    EXPECT_TRUE(waitFor([&] { return bool(inRows(frame)); }, 10)) << inRows(frame);
+    // The modules' bars may still be coming while the panel fills: wait for all three.
+    const auto allThreeInRows = [&] {
+        const std::vector<Bar> shown = topBars(frame);
+        return barNamed(shown, "Standard") && barNamed(shown, "Registers") && barNamed(shown, "Console") && inRows(frame);
+    };
+    EXPECT_TRUE(waitFor(allThreeInRows, 30)) << inRows(frame);
     const std::vector<Bar> bars = topBars(frame);
     ASSERT_TRUE(barNamed(bars, "Standard") && barNamed(bars, "Registers") && barNamed(bars, "Console")) << described(bars);
     EXPECT_EQ((Lines{"&File", "&Edit", "&View", "&Tools", "&Window", "&Help"}), shownButtons(probe, frame));
