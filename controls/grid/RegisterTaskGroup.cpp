@@ -393,7 +393,8 @@ void TaskReadRegisters::sendRows(const WorkerProxies::Accessor& target, const Ro
         for (long i = 0; i < reader.count() && i < static_cast<long>(rows.size()); ++i)
             m_readValues[static_cast<size_t>(i)] = reader.at(i);
         WorkerTimings::Scope timer(m_group.timings(), WorkerTimings::CloseNested);
-        nested->Close();
+        // A nested transaction that fails to close fails its rows: their values are not known good.
+        check(nested->Close());
     } catch (...) {
         nested->Close();
         throw;
@@ -454,7 +455,8 @@ void TaskWriteRegisters::sendRows(const WorkerProxies::Accessor& target, const R
             check(target.accessor->WriteRegisters(nested, objects.get(), written.get()));
         }
         WorkerTimings::Scope timer(m_group.timings(), WorkerTimings::CloseNested);
-        nested->Close();
+        // A nested transaction that fails to close fails its rows: their values are not known good.
+        check(nested->Close());
     } catch (...) {
         nested->Close();
         throw;

@@ -5,6 +5,7 @@
 // Cancel, each waited on by the rows' states.
 #include "GridTestHost.h"
 #include "RegisterFeatures.h"
+#include "StandInProject.h"
 
 #include "ControlsIds.h"
 
@@ -19,6 +20,7 @@
 #include <KavrelUtil/ObjectModel.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -443,6 +445,52 @@ TEST_F(GridOnBoard, RowsOfAChipNotOnTheBoardEndAsErrors)
     EXPECT_FALSE(kvtest::takeScreenshot(host().m_hWnd, "controls/register-grid").empty());
     grid->release();
     ASSERT_TRUE(settled(boardRows));
+}
+
+// A batch counts only when its nested transaction closes: a failed close leaves the rows failed
+// rather than showing the value the accessor answered or the one written.
+TEST_F(GridOnBoard, ABatchWhoseNestedTransactionFailsToCloseFails)
+{
+    struct Case {
+        bool write;
+        HRESULT close;
+        const wchar_t* shown;
+        bool error;
+    };
+    const Case cases[] = {
+        {false, S_OK, L"0x2A", false},
+        {false, E_FAIL, L"error", true},
+        {true, S_OK, L"0x17", false},
+        {true, E_FAIL, L"error", true},
+    };
+    for (const Case& item : cases) {
+        SCOPED_TRACE(std::string(item.write ? "write" : "read") + (item.close == S_OK ? ", closed" : ", close fails"));
+        gridtest::StandInLog log;
+        log.nestedClose = item.close;
+        IKV_ProjectPtr project(new gridtest::StandInProject(log), false);
+        IKV_RegisterAccessorPtr accessor(new gridtest::StandInAccessor(log, 0x2A), false);
+        grid->project = kcl::GIT_Ptr<IKV_Project>(project);
+        RegisterEntry::Rows rows;
+        for (const wchar_t* uid : {L"r0", L"r1"})
+            rows.push_back(new RegisterEntry(new KavrelCtrls::Register(databaseObject(uid), accessor, nullptr)));
+        if (item.write)
+            grid->writeRegisters(rows, {0x17, 0x17});
+        else
+            grid->readRegisters(rows);
+        ASSERT_TRUE(gridtest::waitFor([&] {
+            return grid->getTaskGroup().isIdle() && log.groupsClosed == 1 &&
+                   std::all_of(rows.begin(), rows.end(), [](const auto& row) { return row->valueInitialized(); });
+        }));
+        EXPECT_EQ(log.nestedMade.load(), 1);
+        EXPECT_GE(log.nestedClosed.load(), 1);
+        EXPECT_EQ(item.write ? log.writes.load() : log.reads.load(), 1);
+        for (const auto& row : rows) {
+            EXPECT_EQ(valueText(row), item.shown);
+            EXPECT_EQ(row->valueError(), item.error);
+            EXPECT_FALSE(row->valuePending());
+        }
+        grid->project = kcl::GIT_Ptr<IKV_Project>();
+    }
 }
 
 TEST_F(GridOnBoard, CancelEndsQueuedRowsAsCancelled)
