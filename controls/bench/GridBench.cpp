@@ -16,6 +16,7 @@
 #include <KavrelUtil/Properties.h>
 #include <cmn/testing/TempFolder.h>
 #include <kcl/VariantArray.h>
+#include <zfw/ctrl/TreeCtrlImp.h>
 
 #include <algorithm>
 #include <string>
@@ -294,6 +295,7 @@ int main(int argc, char** argv)
     grid->getTreeCtrl().openEntry(Object(groups.front()), true);
     const double opened = msSince(start);
     HWND window = grid->getTreeCtrl().getWnd()->GetSafeHwnd();
+    const Zfw::Ctrl::TreeCtrlViewPort& view = dynamic_cast<Zfw::Ctrl::TreeCtrlImp&>(grid->getTreeCtrl()).viewPort();
     UpdateWindow(window);
     GdiFlush();
     const double firstPage = msSince(start);
@@ -309,6 +311,7 @@ int main(int argc, char** argv)
     const double gridRead = msSince(read);
     constexpr int kReads = 15;
     std::vector<double> gridReads, serverWork, guiWork, directReads, rest;
+    int readPasses = 0;
     {
         // The direct read's transaction is made and closed outside its time: while it is open
         // the accessor serves no other.
@@ -323,8 +326,10 @@ int main(int argc, char** argv)
         for (int i = 0; i < kReads; ++i) {
             grid->getTaskGroup().timings().reset();
             read = Clock::now();
+            const int passesBefore = view.passCount();
             grid->readRegisters(page);
             guiWork.push_back(shown(*grid, page));
+            readPasses += view.passCount() - passesBefore;
             gridReads.push_back(msSince(read));
             serverWork.push_back(perRefreshServerWork(grid->getTaskGroup().timings().figures()));
             rest.push_back(gridReads.back() - serverWork.back());
@@ -341,10 +346,13 @@ int main(int argc, char** argv)
     }
     // The GUI thread's floor of a refresh: the page's rows redrawn (one paint pass), no read.
     std::vector<double> redraws;
+    int redrawPasses = 0;
     for (int i = 0; i < kReads; ++i) {
         read = Clock::now();
+        const int passesBefore = view.passCount();
         grid->postRefreshRegisters(page);
         shown(*grid, page);
+        redrawPasses += view.passCount() - passesBefore;
         redraws.push_back(msSince(read));
     }
     const Spread redraw = spread(redraws);
@@ -438,8 +446,10 @@ int main(int argc, char** argv)
                 "transaction and its join, closing both) %.1f ms median (%.1f-%.1f); the GUI thread's dispatches "
                 "%.1f ms median (%.1f-%.1f)\n",
                 server.median, server.low, server.high, gui.median, gui.low, gui.high);
-    std::printf("    the page's rows redrawn alone (one paint pass, no read) %.1f ms median (%.1f-%.1f)\n", redraw.median,
+    std::printf("    the page's rows redrawn alone (no read) %.1f ms median (%.1f-%.1f)\n", redraw.median,
                 redraw.low, redraw.high);
+    std::printf("    paint passes per refresh: %.2f with a read, %.2f redrawn alone (goal 1)\n",
+                double(readPasses) / kReads, double(redrawPasses) / kReads);
     std::printf("    ratio without that server work %.2f (median of the differences %.1f ms; goal 3), with it %.2f\n",
                 direct.median > 0 ? gridRest.median / direct.median : 0.0, gridRest.median,
                 direct.median > 0 ? gridAgain.median / direct.median : 0.0);
