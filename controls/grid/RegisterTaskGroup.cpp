@@ -76,7 +76,10 @@ void RegisterTaskGroup::queueRead(const Rows& rows)
     ztk::single_lock lock(m_readLock, true);
     for (const ztk::auto_ptr<RegisterEntry>& row : rows)
         row->valuePending(true);
-    m_control.postRefreshRegisters(rows);
+    // The mark is drawn only where the control shows it: elsewhere the rows look as they did
+    // until their values come, and a redraw now would be a paint pass of the same picture.
+    if (m_control.isShowValuePending())
+        m_control.postRefreshRegisters(rows);
     m_readQueue.insert(m_readQueue.end(), rows.begin(), rows.end());
     addTask(ztk::auto_ptr<kcl::Task>(new TaskReadRegisters(*this, 0, {})));
 }

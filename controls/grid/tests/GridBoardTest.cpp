@@ -6,6 +6,7 @@
 #include "GridTestHost.h"
 #include "RegisterFeatures.h"
 #include "StandInProject.h"
+#include <zfw/ctrl/TreeCtrlImp.h>
 
 #include "ControlsIds.h"
 
@@ -445,6 +446,38 @@ TEST_F(GridOnBoard, RowsOfAChipNotOnTheBoardEndAsErrors)
     EXPECT_FALSE(kvtest::takeScreenshot(host().m_hWnd, "controls/register-grid").empty());
     grid->release();
     ASSERT_TRUE(settled(boardRows));
+}
+
+// A queued read redraws its rows at once only where the control marks them as pending; a read's
+// rows are then painted once more when their values come, and only then where they are not marked.
+TEST_F(GridOnBoard, AReadPaintsTheMarkOnlyWhereItIsShown)
+{
+    const Zfw::Ctrl::TreeCtrlViewPort& view = dynamic_cast<Zfw::Ctrl::TreeCtrlImp&>(grid->getTreeCtrl()).viewPort();
+    const RegisterEntry::Rows rows(boardRows.begin(), boardRows.begin() + 8);
+    struct Case {
+        bool mark;
+        int passesWhileWaiting;
+        const wchar_t* shownWhileWaiting;
+    };
+    for (const Case& item : {Case{true, 1, L"0x1234 (pending...)"}, Case{false, 0, L"0x1234"}}) {
+        SCOPED_TRACE(item.mark ? "marked" : "not marked");
+        grid->setShowValuePending(item.mark);
+        grid->readRegisters(rows);
+        ASSERT_TRUE(settled(rows));
+        gridtest::pump();
+        const int before = view.passCount();
+        grid->hold();
+        grid->readRegisters(rows);
+        gridtest::pump();
+        EXPECT_EQ(view.passCount() - before, item.passesWhileWaiting);
+        EXPECT_EQ(valueText(rows[0]), item.shownWhileWaiting);
+        grid->release();
+        ASSERT_TRUE(settled(rows));
+        ASSERT_TRUE(gridtest::waitFor([&] { return view.passCount() - before == item.passesWhileWaiting + 1; }));
+        gridtest::pump();
+        EXPECT_EQ(view.passCount() - before, item.passesWhileWaiting + 1);
+        EXPECT_EQ(valueText(rows[0]), L"0x1234");
+    }
 }
 
 // A batch counts only when its nested transaction closes: a failed close leaves the rows failed
