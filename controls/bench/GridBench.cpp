@@ -183,6 +183,9 @@ double perRefreshServerWork(const KavrelCtrls::WorkerTimings::Figures& steps)
 // Waits, taking the window's messages as they come, until the worker is idle and no row is
 // pending, then takes what is already queued (the rows' redraw and the repaint it asks for), so
 // the read ends once the page shows its values. Returns the GUI thread's time in dispatches.
+// The GUI thread's time in the tree-list's paint passes (its repaint message) of all dispatches.
+double g_paintMs = 0;
+
 double shown(BenchGrid& grid, const RegisterEntry::Rows& rows)
 {
     double gui = 0;
@@ -195,6 +198,8 @@ double shown(BenchGrid& grid, const RegisterEntry::Rows& rows)
                 DispatchMessageA(&msg);
             }
             gui += msSince(start);
+            if (msg.message == Zfw::Ctrl::repaintMessage())
+                g_paintMs += msSince(start);
         }
     };
     const Clock::time_point end = Clock::now() + std::chrono::minutes(10);
@@ -345,13 +350,15 @@ int main(int argc, char** argv)
         }
     }
     // The GUI thread's floor of a refresh: the page's rows redrawn (one paint pass), no read.
-    std::vector<double> redraws;
+    std::vector<double> redraws, redrawPaints;
     int redrawPasses = 0;
     for (int i = 0; i < kReads; ++i) {
         read = Clock::now();
         const int passesBefore = view.passCount();
+        g_paintMs = 0;
         grid->postRefreshRegisters(page);
         shown(*grid, page);
+        redrawPaints.push_back(g_paintMs);
         redrawPasses += view.passCount() - passesBefore;
         redraws.push_back(msSince(read));
     }
@@ -446,8 +453,10 @@ int main(int argc, char** argv)
                 "transaction and its join, closing both) %.1f ms median (%.1f-%.1f); the GUI thread's dispatches "
                 "%.1f ms median (%.1f-%.1f)\n",
                 server.median, server.low, server.high, gui.median, gui.low, gui.high);
-    std::printf("    the page's rows redrawn alone (no read) %.1f ms median (%.1f-%.1f)\n", redraw.median,
-                redraw.low, redraw.high);
+    const Spread redrawPaint = spread(redrawPaints);
+    std::printf("    the page's rows redrawn alone (no read) %.1f ms median (%.1f-%.1f), of it the paint pass %.1f ms "
+                "median (%.1f-%.1f)\n",
+                redraw.median, redraw.low, redraw.high, redrawPaint.median, redrawPaint.low, redrawPaint.high);
     std::printf("    paint passes per refresh: %.2f with a read, %.2f redrawn alone (goal 1)\n",
                 double(readPasses) / kReads, double(redrawPasses) / kReads);
     std::printf("    ratio without that server work %.2f (median of the differences %.1f ms; goal 3), with it %.2f\n",
