@@ -362,20 +362,22 @@ int main(int argc, char** argv)
         redrawPasses += view.passCount() - passesBefore;
         redraws.push_back(msSince(read));
     }
-    // The same reads with the pending rows marked: the mark is drawn when the read is queued,
-    // and again without it when the values come, two passes a read.
-    std::vector<double> markedReads;
-    int markedPasses = 0;
-    grid->setShowValuePending(true);
-    for (int i = 0; i < kReads; ++i) {
+    // Reads with the pending rows marked and not, in turns: marked, the mark is drawn when the
+    // read is queued and again without it when the values come, two passes a read.
+    std::vector<double> markedReads, unmarkedReads;
+    int markedPasses = 0, unmarkedPasses = 0;
+    for (int i = 0; i < 2 * kReads; ++i) {
+        const bool mark = i % 2 == 1;
+        grid->setShowValuePending(mark);
         read = Clock::now();
         const int passesBefore = view.passCount();
         grid->readRegisters(page);
         shown(*grid, page);
-        markedReads.push_back(msSince(read));
-        markedPasses += view.passCount() - passesBefore;
+        (mark ? markedReads : unmarkedReads).push_back(msSince(read));
+        (mark ? markedPasses : unmarkedPasses) += view.passCount() - passesBefore;
     }
     grid->setShowValuePending(false);
+    const Spread unmarked = spread(unmarkedReads);
     const Spread marked = spread(markedReads);
     const Spread redraw = spread(redraws);
     const Spread gridAgain = spread(gridReads);
@@ -474,9 +476,10 @@ int main(int argc, char** argv)
                 redraw.median, redraw.low, redraw.high, redrawPaint.median, redrawPaint.low, redrawPaint.high);
     std::printf("    paint passes per refresh: %.2f with a read, %.2f redrawn alone (goal 1)\n",
                 double(readPasses) / kReads, double(redrawPasses) / kReads);
-    std::printf("    with the pending rows marked (\"MarkPendingRegisters\"): %.1f ms median (%.1f-%.1f), %.2f paint passes "
-                "a read\n",
-                marked.median, marked.low, marked.high, double(markedPasses) / kReads);
+    std::printf("    reads in turns, the pending rows marked (\"MarkPendingRegisters\") and not: %.1f ms median "
+                "(%.1f-%.1f), %.2f paint passes a read; %.1f ms median (%.1f-%.1f), %.2f paint passes a read\n",
+                marked.median, marked.low, marked.high, double(markedPasses) / kReads, unmarked.median, unmarked.low,
+                unmarked.high, double(unmarkedPasses) / kReads);
     std::printf("    ratio without that server work %.2f (median of the differences %.1f ms; goal 3), with it %.2f\n",
                 direct.median > 0 ? gridRest.median / direct.median : 0.0, gridRest.median,
                 direct.median > 0 ? gridAgain.median / direct.median : 0.0);
