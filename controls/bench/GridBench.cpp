@@ -16,6 +16,7 @@
 #include <KavrelUtil/Properties.h>
 #include <cmn/testing/TempFolder.h>
 #include <kcl/VariantArray.h>
+#include <zfw/ctrl/TreeCtrlImp.h>
 
 #include <algorithm>
 #include <string>
@@ -182,6 +183,9 @@ double perRefreshServerWork(const KavrelCtrls::WorkerTimings::Figures& steps)
 // Waits, taking the window's messages as they come, until the worker is idle and no row is
 // pending, then takes what is already queued (the rows' redraw and the repaint it asks for), so
 // the read ends once the page shows its values. Returns the GUI thread's time in dispatches.
+// The GUI thread's time in the tree-list's paint passes (its repaint message) of all dispatches.
+double g_paintMs = 0;
+
 double shown(BenchGrid& grid, const RegisterEntry::Rows& rows)
 {
     double gui = 0;
@@ -194,6 +198,8 @@ double shown(BenchGrid& grid, const RegisterEntry::Rows& rows)
                 DispatchMessageA(&msg);
             }
             gui += msSince(start);
+            if (msg.message == Zfw::Ctrl::repaintMessage())
+                g_paintMs += msSince(start);
         }
     };
     const Clock::time_point end = Clock::now() + std::chrono::minutes(10);
@@ -294,6 +300,7 @@ int main(int argc, char** argv)
     grid->getTreeCtrl().openEntry(Object(groups.front()), true);
     const double opened = msSince(start);
     HWND window = grid->getTreeCtrl().getWnd()->GetSafeHwnd();
+    const Zfw::Ctrl::TreeCtrlViewPort& view = dynamic_cast<Zfw::Ctrl::TreeCtrlImp&>(grid->getTreeCtrl()).viewPort();
     UpdateWindow(window);
     GdiFlush();
     const double firstPage = msSince(start);
@@ -309,6 +316,7 @@ int main(int argc, char** argv)
     const double gridRead = msSince(read);
     constexpr int kReads = 15;
     std::vector<double> gridReads, serverWork, guiWork, directReads, rest;
+    int readPasses = 0;
     {
         // The direct read's transaction is made and closed outside its time: while it is open
         // the accessor serves no other.
@@ -323,8 +331,10 @@ int main(int argc, char** argv)
         for (int i = 0; i < kReads; ++i) {
             grid->getTaskGroup().timings().reset();
             read = Clock::now();
+            const int passesBefore = view.passCount();
             grid->readRegisters(page);
             guiWork.push_back(shown(*grid, page));
+            readPasses += view.passCount() - passesBefore;
             gridReads.push_back(msSince(read));
             serverWork.push_back(perRefreshServerWork(grid->getTaskGroup().timings().figures()));
             rest.push_back(gridReads.back() - serverWork.back());
@@ -340,13 +350,35 @@ int main(int argc, char** argv)
         }
     }
     // The GUI thread's floor of a refresh: the page's rows redrawn (one paint pass), no read.
-    std::vector<double> redraws;
+    std::vector<double> redraws, redrawPaints;
+    int redrawPasses = 0;
     for (int i = 0; i < kReads; ++i) {
         read = Clock::now();
+        const int passesBefore = view.passCount();
+        g_paintMs = 0;
         grid->postRefreshRegisters(page);
         shown(*grid, page);
+        redrawPaints.push_back(g_paintMs);
+        redrawPasses += view.passCount() - passesBefore;
         redraws.push_back(msSince(read));
     }
+    // Reads with the pending rows marked and not, in turns: marked, the mark is drawn when the
+    // read is queued and again without it when the values come, two passes a read.
+    std::vector<double> markedReads, unmarkedReads;
+    int markedPasses = 0, unmarkedPasses = 0;
+    for (int i = 0; i < 2 * kReads; ++i) {
+        const bool mark = i % 2 == 1;
+        grid->setShowValuePending(mark);
+        read = Clock::now();
+        const int passesBefore = view.passCount();
+        grid->readRegisters(page);
+        shown(*grid, page);
+        (mark ? markedReads : unmarkedReads).push_back(msSince(read));
+        (mark ? markedPasses : unmarkedPasses) += view.passCount() - passesBefore;
+    }
+    grid->setShowValuePending(false);
+    const Spread unmarked = spread(unmarkedReads);
+    const Spread marked = spread(markedReads);
     const Spread redraw = spread(redraws);
     const Spread gridAgain = spread(gridReads);
     const Spread direct = spread(directReads);
@@ -438,8 +470,16 @@ int main(int argc, char** argv)
                 "transaction and its join, closing both) %.1f ms median (%.1f-%.1f); the GUI thread's dispatches "
                 "%.1f ms median (%.1f-%.1f)\n",
                 server.median, server.low, server.high, gui.median, gui.low, gui.high);
-    std::printf("    the page's rows redrawn alone (one paint pass, no read) %.1f ms median (%.1f-%.1f)\n", redraw.median,
-                redraw.low, redraw.high);
+    const Spread redrawPaint = spread(redrawPaints);
+    std::printf("    the page's rows redrawn alone (no read) %.1f ms median (%.1f-%.1f), of it the paint pass %.1f ms "
+                "median (%.1f-%.1f)\n",
+                redraw.median, redraw.low, redraw.high, redrawPaint.median, redrawPaint.low, redrawPaint.high);
+    std::printf("    paint passes per refresh: %.2f with a read, %.2f redrawn alone (goal 1)\n",
+                double(readPasses) / kReads, double(redrawPasses) / kReads);
+    std::printf("    reads in turns, the pending rows marked (\"MarkPendingRegisters\") and not: %.1f ms median "
+                "(%.1f-%.1f), %.2f paint passes a read; %.1f ms median (%.1f-%.1f), %.2f paint passes a read\n",
+                marked.median, marked.low, marked.high, double(markedPasses) / kReads, unmarked.median, unmarked.low,
+                unmarked.high, double(unmarkedPasses) / kReads);
     std::printf("    ratio without that server work %.2f (median of the differences %.1f ms; goal 3), with it %.2f\n",
                 direct.median > 0 ? gridRest.median / direct.median : 0.0, gridRest.median,
                 direct.median > 0 ? gridAgain.median / direct.median : 0.0);

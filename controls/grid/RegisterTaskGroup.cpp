@@ -76,7 +76,10 @@ void RegisterTaskGroup::queueRead(const Rows& rows)
     ztk::single_lock lock(m_readLock, true);
     for (const ztk::auto_ptr<RegisterEntry>& row : rows)
         row->valuePending(true);
-    m_control.postRefreshRegisters(rows);
+    // The mark is drawn only where the control shows it: elsewhere the rows look as they did
+    // until their values come, and a redraw now would be a paint pass of the same picture.
+    if (m_control.isShowValuePending())
+        m_control.postRefreshRegisters(rows);
     m_readQueue.insert(m_readQueue.end(), rows.begin(), rows.end());
     addTask(ztk::auto_ptr<kcl::Task>(new TaskReadRegisters(*this, 0, {})));
 }
@@ -393,7 +396,8 @@ void TaskReadRegisters::sendRows(const WorkerProxies::Accessor& target, const Ro
         for (long i = 0; i < reader.count() && i < static_cast<long>(rows.size()); ++i)
             m_readValues[static_cast<size_t>(i)] = reader.at(i);
         WorkerTimings::Scope timer(m_group.timings(), WorkerTimings::CloseNested);
-        nested->Close();
+        // A nested transaction that fails to close fails its rows: their values are not known good.
+        check(nested->Close());
     } catch (...) {
         nested->Close();
         throw;
@@ -454,7 +458,8 @@ void TaskWriteRegisters::sendRows(const WorkerProxies::Accessor& target, const R
             check(target.accessor->WriteRegisters(nested, objects.get(), written.get()));
         }
         WorkerTimings::Scope timer(m_group.timings(), WorkerTimings::CloseNested);
-        nested->Close();
+        // A nested transaction that fails to close fails its rows: their values are not known good.
+        check(nested->Close());
     } catch (...) {
         nested->Close();
         throw;

@@ -3,8 +3,9 @@
 // own over an unpaced pipe (serial-one on TCP). The view pages through the first MiB with
 // SB_PAGEDOWN; per page it prints the time until the page shows the chip's bytes (the first
 // paint after the page's read completed) and the GUI time of the hex editor's paints, both as
-// ratios to a 16 ms frame, and the pass in KiB/s against the accessor's own reads of the same
-// blocks, each under a transaction of its own as the view's reads are.
+// ratios to a 16 ms frame, and the pages in KiB/s against the accessor's own reads of the same
+// blocks, each under a transaction of its own as the view's reads are. Every other page is read
+// with the editor's paints dropped, to show what the paints beside a read cost it.
 //   tools/wine-exec <build>/bin/memorypane_page_bench.exe [KiB]
 #include <afxwin.h>
 #include <afxole.h>
@@ -76,27 +77,50 @@ long unreadableBytes(MemoryView& view)
 
 // Pumps the thread's messages until a paint of the editor finds the whole visible range read
 // as it starts; every paint of the editor is timed (GdiFlush included). False on the time-out.
-bool waitForShownPage(MemoryView& view, Clock::time_point start, Figures& paints)
+// `arrived` gets the time from `start` until the range was read, as first seen between two
+// messages. Without `paint` the editor's paints are dropped (its window validated instead) and
+// the wait ends when the range is read: the read's time with no paint work on the GUI thread.
+bool waitForShownPage(MemoryView& view, Clock::time_point start, Figures& paints, double* arrived = nullptr,
+                      bool paint = true)
 {
     HWND editor = view.editor().GetSafeHwnd();
+    bool seen = false;
+    const auto note = [&] {
+        if (!seen && pageShown(view)) {
+            seen = true;
+            if (arrived)
+                *arrived = msSince(start);
+        }
+        return seen;
+    };
     while (msSince(start) < kPageTimeoutMs) {
+        if (!paint && note())
+            return true;
         MsgWaitForMultipleObjects(0, nullptr, FALSE, 1, QS_ALLINPUT);
         MSG msg;
         while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            const bool paint = msg.message == WM_PAINT && msg.hwnd == editor;
-            const bool complete = paint && pageShown(view);
+            const bool editorPaint = msg.message == WM_PAINT && msg.hwnd == editor;
+            if (editorPaint && !paint) {
+                ValidateRect(editor, nullptr);
+                continue;
+            }
+            const bool complete = editorPaint && note();
             const Clock::time_point before = Clock::now();
             TranslateMessage(&msg);
             DispatchMessageA(&msg);
-            if (!paint)
+            if (!editorPaint) {
+                if (!paint && note())
+                    return true;
+                note();
                 continue;
+            }
             GdiFlush();
             paints.add(msSince(before));
             if (complete)
                 return true;
             // The read completed while this paint ran: whether it drew the bytes is not known,
             // so the page counts as shown at the next paint.
-            if (pageShown(view) && !GetUpdateRect(editor, nullptr, FALSE))
+            if (note() && !GetUpdateRect(editor, nullptr, FALSE))
                 InvalidateRect(editor, nullptr, FALSE);
         }
     }
@@ -156,10 +180,12 @@ int run(uint32_t passBytes)
         return 1;
     }
 
-    Figures shown, paints, scrolls;
+    // Every other page is read with the editor's paints dropped: the read alone against the read
+    // beside the GUI's paint work.
+    Figures shown, paints, scrolls, arrivedPainting, arrivedAlone;
     long lost = 0;
     long unreadable = 0;
-    std::vector<std::pair<uint32_t, uint32_t>> blocks;
+    std::vector<std::pair<uint32_t, uint32_t>> blocks, paintedBlocks, aloneBlocks;
     uint32_t readUpTo = view.editor().visibleRange().first + view.editor().visibleRange().second;
     const uint32_t pageBytes = view.editor().visibleRange().second;
     const Clock::time_point passStart = Clock::now();
@@ -170,37 +196,53 @@ int run(uint32_t passBytes)
         const auto [from, size] = view.editor().visibleRange();
         if (from + size <= readUpTo)
             break; // the end of the range
-        if (!waitForShownPage(view, start, paints)) {
+        const bool painting = (blocks.size() % 2) == 0;
+        double arrived = 0;
+        if (!waitForShownPage(view, start, paints, &arrived, painting)) {
             std::printf("page at 0x%X not shown within %.0f ms\n", from, kPageTimeoutMs);
             ++lost;
         } else {
-            shown.add(msSince(start));
+            if (painting)
+                shown.add(msSince(start));
+            (painting ? arrivedPainting : arrivedAlone).add(arrived);
             unreadable += unreadableBytes(view);
         }
         const uint32_t fresh = std::max(from, readUpTo);
         blocks.push_back({fresh, from + size - fresh});
+        (painting ? paintedBlocks : aloneBlocks).push_back(blocks.back());
         readUpTo = from + size;
     }
     const double passMs = msSince(passStart);
-    const auto [directMs, directBytes] = directReads(board.accessor(), blocks);
-    long passRead = 0;
+    const auto [paintedDirectMs, paintedDirectBytes] = directReads(board.accessor(), paintedBlocks);
+    const auto [aloneDirectMs, aloneDirectBytes] = directReads(board.accessor(), aloneBlocks);
+    long passRead = 0, paintedRead = 0, aloneRead = 0;
     for (const auto& block : blocks)
         passRead += static_cast<long>(block.second);
+    for (const auto& block : paintedBlocks)
+        paintedRead += static_cast<long>(block.second);
+    for (const auto& block : aloneBlocks)
+        aloneRead += static_cast<long>(block.second);
+    const auto rate = [](long bytes, double ms) { return ms > 0 ? bytes / 1024.0 / (ms / 1000.0) : 0.0; };
 
-    std::printf("memory view: %ld pages of %u bytes (%.0f KiB read) through CKavrel.exe, unpaced pipe; %ld pages"
-                " not shown in time, %ld bytes unreadable\n",
-                shown.count, pageBytes, passRead / 1024.0, lost, unreadable);
+    std::printf("memory view: %ld pages of %u bytes (%.0f KiB read in %.0f ms) through CKavrel.exe, unpaced pipe; %ld"
+                " pages not shown in time, %ld bytes unreadable\n",
+                arrivedPainting.count + arrivedAlone.count, pageBytes, passRead / 1024.0, passMs, lost, unreadable);
     std::printf("  page shown after SB_PAGEDOWN: mean %.2f ms (%.2f frames), worst %.2f ms (%.2f frames)\n",
                 shown.mean(), shown.mean() / kFrameMs, shown.worst, shown.worst / kFrameMs);
     std::printf("  GUI time: paint mean %.3f ms (%.3f frames), worst %.2f ms (%.2f frames), %.2f paints a page;"
                 " SB_PAGEDOWN handler mean %.3f ms, worst %.2f ms\n",
                 paints.mean(), paints.mean() / kFrameMs, paints.worst, paints.worst / kFrameMs,
                 shown.count ? static_cast<double>(paints.count) / shown.count : 0.0, scrolls.mean(), scrolls.worst);
-    std::printf("  pass: %.1f KiB/s (%.0f ms); the accessor's own reads of the same %zu blocks: %.1f KiB/s (%.0f ms,"
-                " %ld bytes); view/accessor %.2f\n",
-                passRead / 1024.0 / (passMs / 1000.0), passMs, blocks.size(),
-                directBytes / 1024.0 / (directMs / 1000.0), directMs, directBytes,
-                directMs > 0 ? (passRead / passMs) / (directBytes / directMs) : 0.0);
+    std::printf("  pages shown (every other page): %.1f KiB/s (SB_PAGEDOWN to shown); the accessor's own reads of the"
+                " same %zu blocks: %.1f KiB/s (%ld bytes); view/accessor %.2f\n",
+                rate(paintedRead, shown.total), paintedBlocks.size(), rate(paintedDirectBytes, paintedDirectMs),
+                paintedDirectBytes, rate(paintedDirectBytes, paintedDirectMs) > 0
+                    ? rate(paintedRead, shown.total) / rate(paintedDirectBytes, paintedDirectMs) : 0.0);
+    std::printf("  a page's bytes arrived after SB_PAGEDOWN: mean %.2f ms beside the paints; the other pages with the"
+                " editor's paints dropped %.2f ms, their accessor's own reads %.2f ms a block (read alone/accessor"
+                " %.2f)\n",
+                arrivedPainting.mean(), arrivedAlone.mean(), aloneBlocks.empty() ? 0.0 : aloneDirectMs / aloneBlocks.size(),
+                rate(aloneDirectBytes, aloneDirectMs) > 0 ? rate(aloneRead, arrivedAlone.total) / rate(aloneDirectBytes, aloneDirectMs) : 0.0);
     return 0;
 }
 

@@ -5,6 +5,8 @@
 // Cancel, each waited on by the rows' states.
 #include "GridTestHost.h"
 #include "RegisterFeatures.h"
+#include "StandInProject.h"
+#include <zfw/ctrl/TreeCtrlImp.h>
 
 #include "ControlsIds.h"
 
@@ -19,6 +21,7 @@
 #include <KavrelUtil/ObjectModel.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -443,6 +446,84 @@ TEST_F(GridOnBoard, RowsOfAChipNotOnTheBoardEndAsErrors)
     EXPECT_FALSE(kvtest::takeScreenshot(host().m_hWnd, "controls/register-grid").empty());
     grid->release();
     ASSERT_TRUE(settled(boardRows));
+}
+
+// A queued read redraws its rows at once only where the control marks them as pending; a read's
+// rows are then painted once more when their values come, and only then where they are not marked.
+TEST_F(GridOnBoard, AReadPaintsTheMarkOnlyWhereItIsShown)
+{
+    const Zfw::Ctrl::TreeCtrlViewPort& view = dynamic_cast<Zfw::Ctrl::TreeCtrlImp&>(grid->getTreeCtrl()).viewPort();
+    const RegisterEntry::Rows rows(boardRows.begin(), boardRows.begin() + 8);
+    struct Case {
+        bool mark;
+        int passesWhileWaiting;
+        const wchar_t* shownWhileWaiting;
+    };
+    for (const Case& item : {Case{true, 1, L"0x1234 (pending...)"}, Case{false, 0, L"0x1234"}}) {
+        SCOPED_TRACE(item.mark ? "marked" : "not marked");
+        grid->setShowValuePending(item.mark);
+        grid->readRegisters(rows);
+        ASSERT_TRUE(settled(rows));
+        gridtest::pump();
+        const int before = view.passCount();
+        grid->hold();
+        grid->readRegisters(rows);
+        gridtest::pump();
+        EXPECT_EQ(view.passCount() - before, item.passesWhileWaiting);
+        EXPECT_EQ(valueText(rows[0]), item.shownWhileWaiting);
+        grid->release();
+        ASSERT_TRUE(settled(rows));
+        ASSERT_TRUE(gridtest::waitFor([&] { return view.passCount() - before == item.passesWhileWaiting + 1; }));
+        gridtest::pump();
+        EXPECT_EQ(view.passCount() - before, item.passesWhileWaiting + 1);
+        EXPECT_EQ(valueText(rows[0]), L"0x1234");
+    }
+}
+
+// A batch counts only when its nested transaction closes: a failed close leaves the rows failed
+// rather than showing the value the accessor answered or the one written.
+TEST_F(GridOnBoard, ABatchWhoseNestedTransactionFailsToCloseFails)
+{
+    struct Case {
+        bool write;
+        HRESULT close;
+        const wchar_t* shown;
+        bool error;
+    };
+    const Case cases[] = {
+        {false, S_OK, L"0x2A", false},
+        {false, E_FAIL, L"error", true},
+        {true, S_OK, L"0x17", false},
+        {true, E_FAIL, L"error", true},
+    };
+    for (const Case& item : cases) {
+        SCOPED_TRACE(std::string(item.write ? "write" : "read") + (item.close == S_OK ? ", closed" : ", close fails"));
+        gridtest::StandInLog log;
+        log.nestedClose = item.close;
+        IKV_ProjectPtr project(new gridtest::StandInProject(log), false);
+        IKV_RegisterAccessorPtr accessor(new gridtest::StandInAccessor(log, 0x2A), false);
+        grid->project = kcl::GIT_Ptr<IKV_Project>(project);
+        RegisterEntry::Rows rows;
+        for (const wchar_t* uid : {L"r0", L"r1"})
+            rows.push_back(new RegisterEntry(new KavrelCtrls::Register(databaseObject(uid), accessor, nullptr)));
+        if (item.write)
+            grid->writeRegisters(rows, {0x17, 0x17});
+        else
+            grid->readRegisters(rows);
+        ASSERT_TRUE(gridtest::waitFor([&] {
+            return grid->getTaskGroup().isIdle() && log.groupsClosed == 1 &&
+                   std::all_of(rows.begin(), rows.end(), [](const auto& row) { return row->valueInitialized(); });
+        }));
+        EXPECT_EQ(log.nestedMade.load(), 1);
+        EXPECT_GE(log.nestedClosed.load(), 1);
+        EXPECT_EQ(item.write ? log.writes.load() : log.reads.load(), 1);
+        for (const auto& row : rows) {
+            EXPECT_EQ(valueText(row), item.shown);
+            EXPECT_EQ(row->valueError(), item.error);
+            EXPECT_FALSE(row->valuePending());
+        }
+        grid->project = kcl::GIT_Ptr<IKV_Project>();
+    }
 }
 
 TEST_F(GridOnBoard, CancelEndsQueuedRowsAsCancelled)

@@ -35,19 +35,27 @@ Uniscribe::Uniscribe() { allocate(32); }
 
 Uniscribe::~Uniscribe()
 {
-    for (auto& [font, cache] : m_caches)
-        ScriptFreeCache(&cache);
+    for (auto& [key, font] : m_fonts)
+        ScriptFreeCache(&font.cache);
+}
+
+size_t Uniscribe::shapedCount() const
+{
+    size_t count = 0;
+    for (const auto& [key, font] : m_fonts)
+        count += font.shaped.size();
+    return count;
 }
 
 // One cache per font: a font's shaping data stays valid for every DC it is selected into.
-SCRIPT_CACHE* Uniscribe::fontCache(HDC dc)
+Uniscribe::Font* Uniscribe::font(HDC dc)
 {
     LOGFONTW font{};
     HGDIOBJ selected = dc ? ::GetCurrentObject(dc, OBJ_FONT) : nullptr;
     if (!selected || ::GetObjectW(selected, sizeof font, &font) != sizeof font)
         return nullptr;
     std::string key(reinterpret_cast<const char*>(&font), sizeof font);
-    return &m_caches[key];
+    return &m_fonts[key];
 }
 
 void Uniscribe::allocate(int capacity)
@@ -75,9 +83,49 @@ void Uniscribe::ensureCapacity(int length)
         allocate(length);
 }
 
-bool Uniscribe::prepare(HDC dc, SCRIPT_CACHE& cache, const wchar_t* text, int length)
+bool Uniscribe::prepare(HDC dc, SCRIPT_CACHE& cache, Font* font, const wchar_t* text, int length)
 {
     ensureCapacity(length);
+    if (!font)
+        return shape(dc, cache, text, length);
+    std::wstring key(text, static_cast<size_t>(length));
+    if (auto known = font->shaped.find(key); known != font->shaped.end()) {
+        const Shaped& shaped = known->second;
+        m_runCount = static_cast<int>(shaped.runs.size());
+        std::copy(shaped.items.begin(), shaped.items.end(), m_items.begin());
+        for (int i = 0; i < m_runCount; ++i) {
+            const auto run = static_cast<size_t>(i);
+            m_visualToLogical[run] = shaped.visualToLogical[run];
+            m_runs[run] = shaped.runs[run];
+            std::copy(shaped.glyphs[run].begin(), shaped.glyphs[run].end(), m_glyphs[run].begin());
+            std::copy(shaped.advances[run].begin(), shaped.advances[run].end(), m_advances[run].begin());
+            std::copy(shaped.offsets[run].begin(), shaped.offsets[run].end(), m_offsets[run].begin());
+        }
+        return shaped.ok;
+    }
+    Shaped shaped;
+    shaped.ok = shape(dc, cache, text, length);
+    const auto runs = static_cast<size_t>(m_runCount);
+    shaped.items.assign(m_items.begin(), m_items.begin() + static_cast<std::ptrdiff_t>(runs));
+    shaped.visualToLogical.assign(m_visualToLogical.begin(), m_visualToLogical.begin() + static_cast<std::ptrdiff_t>(runs));
+    shaped.runs.assign(m_runs.begin(), m_runs.begin() + static_cast<std::ptrdiff_t>(runs));
+    for (size_t i = 0; i < runs; ++i) {
+        const auto glyphs = static_cast<std::ptrdiff_t>(m_runs[i].glyphs);
+        shaped.glyphs.emplace_back(m_glyphs[i].begin(), m_glyphs[i].begin() + glyphs);
+        shaped.advances.emplace_back(m_advances[i].begin(), m_advances[i].begin() + glyphs);
+        shaped.offsets.emplace_back(m_offsets[i].begin(), m_offsets[i].begin() + glyphs);
+    }
+    // Bounded: a font that met more texts starts again rather than growing without end.
+    if (font->shaped.size() >= shapedLimit)
+        font->shaped.clear();
+    const bool ok = shaped.ok;
+    font->shaped.emplace(std::move(key), std::move(shaped));
+    return ok;
+}
+
+bool Uniscribe::shape(HDC dc, SCRIPT_CACHE& cache, const wchar_t* text, int length)
+{
+    ++m_shapings;
     m_control = SCRIPT_CONTROL{};
     m_state = SCRIPT_STATE{};
     m_runCount = 0;
@@ -146,9 +194,9 @@ bool Uniscribe::measureText(HDC dc, const wchar_t* text, int length, Widths& wid
     if (length <= 0 || !text)
         return true;
     ShapingCache own;
-    SCRIPT_CACHE* kept = fontCache(dc);
-    SCRIPT_CACHE& cache = kept ? *kept : own.cache;
-    bool ok = prepare(dc, cache, text, length);
+    Font* kept = font(dc);
+    SCRIPT_CACHE& cache = kept ? kept->cache : own.cache;
+    bool ok = prepare(dc, cache, kept, text, length);
     int total = 0;
     for (int i = 0; i < m_runCount; ++i)
         total += m_runs[i].width();
@@ -168,9 +216,9 @@ void Uniscribe::fitFromStart(HDC dc, const wchar_t* text, int length, int width,
     if (length <= 0 || !text)
         return;
     ShapingCache own;
-    SCRIPT_CACHE* kept = fontCache(dc);
-    SCRIPT_CACHE& cache = kept ? *kept : own.cache;
-    prepare(dc, cache, text, length);
+    Font* kept = font(dc);
+    SCRIPT_CACHE& cache = kept ? kept->cache : own.cache;
+    prepare(dc, cache, kept, text, length);
     if (m_runCount == 0)
         return;
     int overhang = m_runs[0].overhang();
@@ -214,9 +262,9 @@ void Uniscribe::fitFromEnd(HDC dc, const wchar_t* text, int length, int width, T
     if (length <= 0 || !text)
         return;
     ShapingCache own;
-    SCRIPT_CACHE* kept = fontCache(dc);
-    SCRIPT_CACHE& cache = kept ? *kept : own.cache;
-    prepare(dc, cache, text, length);
+    Font* kept = font(dc);
+    SCRIPT_CACHE& cache = kept ? kept->cache : own.cache;
+    prepare(dc, cache, kept, text, length);
     if (m_runCount == 0)
         return;
     std::vector<int> firstGlyphOf(static_cast<size_t>(m_runCount) + 1, 0);
@@ -279,9 +327,9 @@ void Uniscribe::drawGlyphRange(HDC dc, int x, int y, const wchar_t* text, int le
         return;
     TransparentBackground transparent(dc);
     ShapingCache own;
-    SCRIPT_CACHE* kept = fontCache(dc);
-    SCRIPT_CACHE& cache = kept ? *kept : own.cache;
-    prepare(dc, cache, text, length);
+    Font* kept = font(dc);
+    SCRIPT_CACHE& cache = kept ? kept->cache : own.cache;
+    prepare(dc, cache, kept, text, length);
     int runStart = 0;
     for (int i = 0; i < m_runCount && runStart <= last; ++i) {
         int runEnd = runStart + m_runs[i].glyphs; // one past

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "zfw/ctrl/Uniscribe.h"
@@ -193,4 +194,47 @@ TEST(Uniscribe, EachFontMeasuresAndDrawsAsItsOwn)
     EXPECT_NE(widthOf(kept, dc.get(), text), 0);
     for (HFONT chosen : fonts)
         DeleteObject(chosen);
+}
+
+// A text met again in the same font is taken from what the font kept: measured, fitted and drawn
+// without shaping it again, and drawn as when it was shaped afresh (mixed directions too). Another
+// text or another font shapes afresh; the kept texts stay within their bound.
+TEST(Uniscribe, ATextMetAgainInItsFontIsNotShapedAgain)
+{
+    MemoryDc dc, reference;
+    Uniscribe engine;
+    const wchar_t* mixed = L"ab \x05D0\x05D1\x05D2 cd";
+    const int length = static_cast<int>(wcslen(mixed));
+    const int width = widthOf(engine, dc.get(), mixed);
+    EXPECT_EQ(engine.shapings(), 1);
+    EXPECT_EQ(widthOf(engine, dc.get(), mixed), width);
+    TextFragment start, end;
+    engine.fitFromStart(dc.get(), mixed, length, width / 2, start);
+    engine.fitFromEnd(dc.get(), mixed, length, width / 2, end);
+    engine.drawGlyphRange(dc.get(), 4, 4, mixed, length, 0, length - 1);
+    EXPECT_EQ(engine.shapings(), 1);
+    Uniscribe fresh;
+    TextFragment freshStart, freshEnd;
+    fresh.fitFromStart(dc.get(), mixed, length, width / 2, freshStart);
+    fresh.fitFromEnd(dc.get(), mixed, length, width / 2, freshEnd);
+    EXPECT_EQ(start.lastGlyph, freshStart.lastGlyph);
+    EXPECT_EQ(end.firstGlyph, freshEnd.firstGlyph);
+    EXPECT_EQ(end.offsetX, freshEnd.offsetX);
+    engine.drawString(reference.get(), 4, 4, 0, nullptr, mixed, length);
+    EXPECT_EQ(dc.pixels(), reference.pixels());
+
+    widthOf(engine, dc.get(), L"ab");
+    EXPECT_EQ(engine.shapings(), 2) << "another text";
+    HFONT bold = CreateFontW(-16, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                             CLIP_DEFAULT_PRECIS, NONANTIALIASED_QUALITY, DEFAULT_PITCH, L"Tahoma");
+    HGDIOBJ previous = SelectObject(dc.get(), bold);
+    widthOf(engine, dc.get(), L"ab");
+    EXPECT_EQ(engine.shapings(), 3) << "another font";
+    SelectObject(dc.get(), previous);
+    DeleteObject(bold);
+
+    for (size_t i = 0; i <= Uniscribe::shapedLimit; ++i)
+        widthOf(engine, dc.get(), std::to_wstring(i).c_str());
+    EXPECT_LE(engine.shapedCount(), Uniscribe::shapedLimit + 1);
+    EXPECT_EQ(widthOf(engine, dc.get(), mixed), width);
 }

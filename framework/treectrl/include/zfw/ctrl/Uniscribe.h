@@ -5,6 +5,7 @@
 
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "zfw/ctrl/OutputRecords.h"
@@ -14,7 +15,9 @@ namespace Zfw::Ctrl {
 // Measures, fits and draws cell texts through Uniscribe: itemised into runs, ordered for
 // display, shaped and placed. Buffers only grow and are reused from call to call, and so is a
 // shaping cache per font (by its LOGFONT): a cache made afresh for each call cost about half of
-// drawing a cell under Wine.
+// drawing a cell under Wine. Each font also keeps the shaped runs of the texts it met (up to
+// shapedLimit of them), so a text measured, fitted and drawn again in that font is not itemised,
+// shaped and placed again.
 class ZFW_TREECTRL_API Uniscribe {
 public:
     struct Widths {
@@ -33,6 +36,10 @@ public:
     int slots() const { return m_slots; }
     // How often the buffers were allocated (construction included).
     int allocations() const { return m_allocations; }
+    // How often a text was shaped afresh, and how many shaped texts the fonts keep.
+    int shapings() const { return m_shapings; }
+    size_t shapedCount() const;
+    static constexpr size_t shapedLimit = 4096;
 
     // False when itemising or a shaping failed; the widths are usable regardless.
     bool measureText(HDC dc, const wchar_t* text, int length, Widths& widths);
@@ -50,11 +57,28 @@ private:
         int width() const { return abc.abcA + static_cast<int>(abc.abcB) + abc.abcC; }
     };
 
+    // A text's runs as prepare leaves them.
+    struct Shaped {
+        bool ok = false;
+        std::vector<SCRIPT_ITEM> items; // logical order
+        std::vector<int> visualToLogical;
+        std::vector<Run> runs; // visual order, as the three below
+        std::vector<std::vector<WORD>> glyphs;
+        std::vector<std::vector<int>> advances;
+        std::vector<std::vector<GOFFSET>> offsets;
+    };
+    struct Font {
+        SCRIPT_CACHE cache = nullptr;
+        std::unordered_map<std::wstring, Shaped> shaped;
+    };
+
     void allocate(int capacity);
-    // The kept cache of the DC's font; null without one.
-    SCRIPT_CACHE* fontCache(HDC dc);
-    // Itemises, orders and shapes the text; runs_ holds them in visual order.
-    bool prepare(HDC dc, SCRIPT_CACHE& cache, const wchar_t* text, int length);
+    // The kept cache and shaped texts of the DC's font; null without one.
+    Font* font(HDC dc);
+    // Itemises, orders and shapes the text, or takes what the font kept of it; runs_ holds
+    // them in visual order.
+    bool prepare(HDC dc, SCRIPT_CACHE& cache, Font* font, const wchar_t* text, int length);
+    bool shape(HDC dc, SCRIPT_CACHE& cache, const wchar_t* text, int length);
     void normaliseRunAbc(HDC dc, SCRIPT_CACHE& cache, int visual);
     ABC glyphAbc(HDC dc, SCRIPT_CACHE& cache, int visual, int glyph) const;
 
@@ -75,7 +99,8 @@ private:
     std::vector<std::vector<GOFFSET>> m_offsets;
     std::vector<Run> m_runs;
     std::vector<BYTE> m_levels;
-    std::map<std::string, SCRIPT_CACHE> m_caches;
+    int m_shapings = 0;
+    std::map<std::string, Font> m_fonts;
 };
 
 } // namespace Zfw::Ctrl
