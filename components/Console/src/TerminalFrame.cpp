@@ -88,6 +88,13 @@ int TerminalFrame::onCreate(CREATESTRUCT* createStruct)
     return Zfw::Mfc::Worksheet::onCreate(createStruct);
 }
 
+BOOL TerminalFrame::OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handlerInfo)
+{
+    if (m_viewWrapper && ::IsWindow(m_viewWrapper->m_hWnd) && m_viewWrapper->OnCmdMsg(id, code, extra, handlerInfo))
+        return TRUE;
+    return Zfw::Mfc::DocumentFrame::OnCmdMsg(id, code, extra, handlerInfo);
+}
+
 bool TerminalFrame::onCreateClient(CREATESTRUCT*, CCreateContext*)
 {
     CFrameWnd* frame = getFrame();

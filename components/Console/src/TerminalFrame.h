@@ -33,6 +33,9 @@ public:
     bool onCreateClient(CREATESTRUCT* createStruct, CCreateContext* context) override;
     int onCreate(CREATESTRUCT* createStruct) override;
     void onUpdate(unsigned long hint, ztk::ref_obj* object) override;
+    // The view wrapper first: the main frame's "&Console" popup and toolbar reach the console
+    // view through the active worksheet.
+    BOOL OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handlerInfo) override;
 
 private:
     ViewWrapper* m_viewWrapper = nullptr;

@@ -33,56 +33,6 @@ constexpr UINT kWrapperId = 1923;
 constexpr UINT kDispatcherListId = 205;
 constexpr UINT kFilterListId = 208;
 
-// A list view of the program, read and changed through memory in the program's process.
-class RemoteList {
-public:
-    explicit RemoteList(HWND list) : list(list)
-    {
-        DWORD id = 0;
-        GetWindowThreadProcessId(list, &id);
-        process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, id);
-        memory = process ? static_cast<char*>(VirtualAllocEx(process, nullptr, 4096, MEM_COMMIT, PAGE_READWRITE)) : nullptr;
-    }
-    ~RemoteList()
-    {
-        if (memory)
-            VirtualFreeEx(process, memory, 0, MEM_RELEASE);
-        if (process)
-            CloseHandle(process);
-    }
-    int count() const { return static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0)); }
-    std::string text(int row) const
-    {
-        LVITEMA item{};
-        item.pszText = memory + 1024;
-        item.cchTextMax = 256;
-        WriteProcessMemory(process, memory, &item, sizeof item, nullptr);
-        SendMessageA(list, LVM_GETITEMTEXTA, row, reinterpret_cast<LPARAM>(memory));
-        char text[256] = {};
-        ReadProcessMemory(process, memory + 1024, text, sizeof text - 1, nullptr);
-        return text;
-    }
-    bool checked(int row) const
-    {
-        return (SendMessageA(list, LVM_GETITEMSTATE, row, LVIS_STATEIMAGEMASK) & LVIS_STATEIMAGEMASK) ==
-               INDEXTOSTATEIMAGEMASK(2);
-    }
-    void setChecked(int row, bool on) const
-    {
-        LVITEMA item{};
-        item.stateMask = LVIS_STATEIMAGEMASK;
-        item.state = INDEXTOSTATEIMAGEMASK(on ? 2 : 1);
-        WriteProcessMemory(process, memory, &item, sizeof item, nullptr);
-        SendMessageA(list, LVM_SETITEMSTATE, row, reinterpret_cast<LPARAM>(memory));
-    }
-    bool ready() const { return memory != nullptr; }
-
-private:
-    HWND list;
-    HANDLE process = nullptr;
-    char* memory = nullptr;
-};
-
 std::vector<std::string> textLines(const std::string& text)
 {
     std::vector<std::string> lines;
@@ -247,8 +197,8 @@ TEST(DumpOnBoard, TheDumpViewShowsTheLiveTransfersOfTheConnectedProject)
     // The set-up dialog: every connected dispatcher checked, and all three directions.
     HWND options = nullptr;
     ASSERT_TRUE(waitFor([&] { return (options = app.program().window("#32770", "Options")) != nullptr; }, 30));
-    const RemoteList dispatchers(GetDlgItem(options, kDispatcherListId));
-    const RemoteList filters(GetDlgItem(options, kFilterListId));
+    const guiprobe::RemoteList dispatchers(GetDlgItem(options, kDispatcherListId));
+    const guiprobe::RemoteList filters(GetDlgItem(options, kFilterListId));
     ASSERT_TRUE(dispatchers.ready());
     ASSERT_TRUE(waitFor([&] { return filters.count() == 3; }, 10));
     std::vector<std::string> names;
@@ -316,7 +266,7 @@ TEST(DumpOnBoard, TheDumpViewShowsTheLiveTransfersOfTheConnectedProject)
     ASSERT_NE(openOptions, 0u);
     PostMessageA(view, openOptions, 0, 0);
     ASSERT_TRUE(waitFor([&] { return (options = app.program().window("#32770", "Options")) != nullptr; }, 30));
-    const RemoteList filters2(GetDlgItem(options, kFilterListId));
+    const guiprobe::RemoteList filters2(GetDlgItem(options, kFilterListId));
     ASSERT_TRUE(waitFor([&] { return filters2.count() == 3; }, 10));
     filters2.setChecked(1, false);
     EXPECT_FALSE(filters2.checked(1));

@@ -1,5 +1,7 @@
 #include "guiprobe/Windows.h"
 
+#include <commctrl.h>
+
 #include <cstring>
 #include <sstream>
 
@@ -256,6 +258,58 @@ std::vector<std::string> linesOf(const std::string& text)
         lines.push_back(line);
     }
     return lines;
+}
+
+RemoteList::RemoteList(HWND list) : list(list)
+{
+    DWORD id = 0;
+    GetWindowThreadProcessId(list, &id);
+    process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, id);
+    memory = process ? static_cast<char*>(VirtualAllocEx(process, nullptr, 4096, MEM_COMMIT, PAGE_READWRITE)) : nullptr;
+}
+
+RemoteList::~RemoteList()
+{
+    if (memory)
+        VirtualFreeEx(process, memory, 0, MEM_RELEASE);
+    if (process)
+        CloseHandle(process);
+}
+
+int RemoteList::count() const
+{
+    return static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
+}
+
+std::string RemoteList::text(int row) const
+{
+    if (!memory)
+        return {};
+    LVITEMA item{};
+    item.pszText = memory + 1024;
+    item.cchTextMax = 256;
+    WriteProcessMemory(process, memory, &item, sizeof item, nullptr);
+    SendMessageA(list, LVM_GETITEMTEXTA, row, reinterpret_cast<LPARAM>(memory));
+    char text[256] = {};
+    ReadProcessMemory(process, memory + 1024, text, sizeof text - 1, nullptr);
+    return text;
+}
+
+bool RemoteList::checked(int row) const
+{
+    return (SendMessageA(list, LVM_GETITEMSTATE, row, LVIS_STATEIMAGEMASK) & LVIS_STATEIMAGEMASK) ==
+           INDEXTOSTATEIMAGEMASK(2);
+}
+
+void RemoteList::setChecked(int row, bool on) const
+{
+    if (!memory)
+        return;
+    LVITEMA item{};
+    item.stateMask = LVIS_STATEIMAGEMASK;
+    item.state = INDEXTOSTATEIMAGEMASK(on ? 2 : 1);
+    WriteProcessMemory(process, memory, &item, sizeof item, nullptr);
+    SendMessageA(list, LVM_SETITEMSTATE, row, reinterpret_cast<LPARAM>(memory));
 }
 
 } // namespace guiprobe

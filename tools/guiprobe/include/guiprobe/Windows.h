@@ -55,6 +55,28 @@ std::string clipboardText(const char* format);
 // The text on the clipboard; what else it holds emptied first, unless kept.
 void putClipboardText(const std::string& text, bool keepOthers = false);
 
+// A list view of another process, read and changed through memory in that process (a message's
+// structure cannot cross the process boundary otherwise).
+class RemoteList {
+public:
+    explicit RemoteList(HWND list);
+    ~RemoteList();
+    RemoteList(const RemoteList&) = delete;
+    RemoteList& operator=(const RemoteList&) = delete;
+
+    bool ready() const { return memory != nullptr; }
+    int count() const;
+    std::string text(int row) const;
+    // The row's check box (the state image) is ticked.
+    bool checked(int row) const;
+    void setChecked(int row, bool on) const;
+
+private:
+    HWND list;
+    HANDLE process = nullptr;
+    char* memory = nullptr;
+};
+
 // The text's lines without their line ends.
 std::vector<std::string> linesOf(const std::string& text);
 
