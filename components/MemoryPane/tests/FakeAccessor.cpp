@@ -2,6 +2,8 @@
 
 #include "kcl/VariantArray.h"
 
+#include <FreeThreadedObject.h>
+
 #include <algorithm>
 #include <chrono>
 
@@ -9,51 +11,8 @@ namespace memorytest {
 
 namespace {
 
-// The common part of the fake's small objects: count, free-threaded marshalling, no dispatch.
 template <class Interface>
-class FreeThreaded : public Interface {
-public:
-    FreeThreaded() { CoCreateFreeThreadedMarshaler(static_cast<IUnknown*>(this), &m_marshaller); }
-    virtual ~FreeThreaded()
-    {
-        if (m_marshaller)
-            m_marshaller->Release();
-    }
-    STDMETHODIMP QueryInterface(REFIID iid, void** object) override
-    {
-        if (iid == IID_IMarshal && m_marshaller)
-            return m_marshaller->QueryInterface(iid, object);
-        if (iid == IID_IUnknown || iid == IID_IDispatch || iid == __uuidof(Interface) || also(iid)) {
-            *object = static_cast<Interface*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    STDMETHODIMP_(ULONG) AddRef() override { return InterlockedIncrement(&m_references); }
-    STDMETHODIMP_(ULONG) Release() override
-    {
-        const LONG left = InterlockedDecrement(&m_references);
-        if (left == 0)
-            delete this;
-        return left;
-    }
-    STDMETHODIMP GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
-    STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-    STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
-    STDMETHODIMP Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override
-    {
-        return E_NOTIMPL;
-    }
-
-protected:
-    virtual bool also(REFIID) { return false; }
-
-private:
-    LONG m_references = 1;
-    IUnknown* m_marshaller = nullptr;
-};
+using FreeThreaded = kvtest::FreeThreadedObject<Interface>;
 
 class FakeTransaction : public FreeThreaded<IKV_Transaction> {
 public:
@@ -111,7 +70,11 @@ public:
     STDMETHODIMP RemoveTransactionCallback(IKV_TransactionCallback*) override { return E_NOTIMPL; }
 
 protected:
-    bool also(REFIID iid) override { return iid == IID_IKV_Project; }
+    // The accessor's project: the same object, answered as its transaction manager.
+    IUnknown* also(REFIID iid) override
+    {
+        return iid == IID_IKV_Project ? static_cast<IKV_TransactionManager*>(this) : nullptr;
+    }
 
 private:
     FakeAccessor& m_owner; // the accessor owns the project

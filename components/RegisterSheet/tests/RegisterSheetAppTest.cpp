@@ -608,30 +608,13 @@ COLORREF rowColour(HWND grid, const GridRow& row)
 
 constexpr COLORREF kDifferenceBack = 0xCDFAFF;
 
-// The names of a list view of the program, read through memory in the program's process.
+// The names of a list view of the program.
 std::vector<std::string> listNames(HWND list)
 {
+    const guiprobe::RemoteList remote(list);
     std::vector<std::string> names;
-    DWORD id = 0;
-    GetWindowThreadProcessId(list, &id);
-    const HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, id);
-    if (!process)
-        return names;
-    char* memory = static_cast<char*>(VirtualAllocEx(process, nullptr, 4096, MEM_COMMIT, PAGE_READWRITE));
-    const int count = memory ? static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0)) : 0;
-    for (int row = 0; row < count; ++row) {
-        LVITEMA item{};
-        item.pszText = memory + 1024;
-        item.cchTextMax = 256;
-        WriteProcessMemory(process, memory, &item, sizeof item, nullptr);
-        SendMessageA(list, LVM_GETITEMTEXTA, row, reinterpret_cast<LPARAM>(memory));
-        char text[256] = {};
-        ReadProcessMemory(process, memory + 1024, text, sizeof text - 1, nullptr);
-        names.push_back(text);
-    }
-    if (memory)
-        VirtualFreeEx(process, memory, 0, MEM_RELEASE);
-    CloseHandle(process);
+    for (int row = 0; remote.ready() && row < remote.count(); ++row)
+        names.push_back(remote.text(row));
     return names;
 }
 

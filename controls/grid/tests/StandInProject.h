@@ -5,6 +5,7 @@
 #pragma once
 
 #include <KavrelUtil/ObjectModel.h>
+#include <FreeThreadedObject.h>
 #include <kcl/VariantArray.h>
 
 #include <atomic>
@@ -12,55 +13,7 @@
 namespace gridtest {
 
 template <class Interface>
-class StandInObject : public Interface {
-public:
-    StandInObject() { CoCreateFreeThreadedMarshaler(static_cast<IUnknown*>(this), &m_marshaller); }
-    virtual ~StandInObject()
-    {
-        if (m_marshaller)
-            m_marshaller->Release();
-    }
-    STDMETHODIMP QueryInterface(REFIID iid, void** object) override
-    {
-        if (iid == IID_IMarshal && m_marshaller)
-            return m_marshaller->QueryInterface(iid, object);
-        if (iid == IID_IUnknown || iid == IID_IDispatch || iid == __uuidof(Interface)) {
-            *object = static_cast<Interface*>(this);
-            AddRef();
-            return S_OK;
-        }
-        if (IUnknown* other = also(iid)) {
-            other->AddRef();
-            *object = other;
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    STDMETHODIMP_(ULONG) AddRef() override { return InterlockedIncrement(&m_references); }
-    STDMETHODIMP_(ULONG) Release() override
-    {
-        const LONG left = InterlockedDecrement(&m_references);
-        if (left == 0)
-            delete this;
-        return left;
-    }
-    STDMETHODIMP GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
-    STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-    STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
-    STDMETHODIMP Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override
-    {
-        return E_NOTIMPL;
-    }
-
-protected:
-    // Another interface of the same object, held by it.
-    virtual IUnknown* also(REFIID) { return nullptr; }
-
-private:
-    LONG m_references = 1;
-    IUnknown* m_marshaller = nullptr;
-};
+using StandInObject = kvtest::FreeThreadedObject<Interface>;
 
 // What the stand-ins saw and how their nested transactions close.
 struct StandInLog {
