@@ -256,6 +256,10 @@ TEST(ConsoleApp, ThePanelsConsoleItemOpensTheChipsConsoleWhereTypedLinesReadAndW
     ASSERT_TRUE(app.program().running()) << "the program ended (crashed) with its popup open";
     EXPECT_NE(SendMessageTimeoutA(app.mainWindow(), WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, nullptr), 0)
         << "the main frame does not answer";
+    // Closed while a popup is open (F10 opens the first), the program ends cleanly.
+    PostMessageA(app.mainWindow(), WM_SYSKEYDOWN, VK_F10, 1 << 29);
+    ASSERT_TRUE(waitFor([&] { return guiprobe::processWindow(process, "#32768", nullptr) != nullptr; }, 10))
+        << "F10 opened nothing";
     EXPECT_TRUE(app.close());
     // The shell lets the project go at its end: logging ends with the end marker.
     logged = contentOf(logPath);
