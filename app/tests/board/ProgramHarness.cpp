@@ -384,12 +384,16 @@ bool BoardProgram::close()
 
 BoardProgram::~BoardProgram()
 {
+    // A program that ended before the test closed it (a crash) leaves its server behind.
+    const bool ended = !closed && running && !running->running();
     if (!closed && running && running->running())
         EXPECT_TRUE(close()) << "AppKavrel.exe ends and CKavrel.exe leaves; windows left:" << running->shownWindows();
     running.reset();
-    // A server the program left behind would keep the test's output pipe open.
-    if (!serverLeft(60))
+    // A server the program left behind would keep the test's output pipe open: it is ended.
+    if (!serverLeft(ended ? 5 : 60)) {
         ADD_FAILURE() << "CKavrel.exe still runs";
+        killServer();
+    }
 }
 
 } // namespace appkavreltest

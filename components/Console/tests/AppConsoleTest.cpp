@@ -5,7 +5,8 @@
 // one); a register read typed into it prints the chip's value after the board's print, a typed
 // write changes the chip. "Log Setting" of the "&Console" popup opens the shell's print logger's
 // "Logging" dialog: confirmed with a file and the chip, the chip's prints are appended to that
-// file; cancelled, the settings stay. Screenshots build/artifacts/console/console-in-program.png
+// file; cancelled, the settings stay. The worksheet closed while that popup is open takes the
+// popup with it and the program lives on. Screenshots build/artifacts/console/console-in-program.png
 // and log-setting.png.
 #include <windows.h>
 
@@ -242,8 +243,23 @@ TEST(ConsoleApp, ThePanelsConsoleItemOpensTheChipsConsoleWhereTypedLinesReadAndW
     clickButton(dialog, IDCANCEL);
     ASSERT_TRUE(waitFor([&] { return !IsWindow(dialog); }, 20));
 
+    // The worksheet closing while its "&Console" popup is open (the project going meanwhile): the
+    // popup goes with it, and the program lives on and later ends cleanly.
+    PostMessageA(app.mainWindow(), WM_SYSCHAR, 'c', 1 << 29);
+    ASSERT_TRUE(waitFor([&] { return guiprobe::processWindow(process, "#32768", nullptr) != nullptr; }, 10))
+        << "Alt+C opened nothing";
     PostMessageA(worksheet, WM_CLOSE, 0, 0);
-    EXPECT_TRUE(waitFor([&] { return worksheetsTitled(app.mainWindow(), title).empty(); }));
+    ASSERT_TRUE(waitFor([&] {
+        return !app.program().running() || (worksheetsTitled(app.mainWindow(), title).empty() &&
+                                            !guiprobe::processWindow(process, "#32768", nullptr));
+    })) << "the worksheet or its popup stayed";
+    ASSERT_TRUE(app.program().running()) << "the program ended (crashed) with its popup open";
+    EXPECT_NE(SendMessageTimeoutA(app.mainWindow(), WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, nullptr), 0)
+        << "the main frame does not answer";
+    // Closed while a popup is open (F10 opens the first), the program ends cleanly.
+    PostMessageA(app.mainWindow(), WM_SYSKEYDOWN, VK_F10, 1 << 29);
+    ASSERT_TRUE(waitFor([&] { return guiprobe::processWindow(process, "#32768", nullptr) != nullptr; }, 10))
+        << "F10 opened nothing";
     EXPECT_TRUE(app.close());
     // The shell lets the project go at its end: logging ends with the end marker.
     logged = contentOf(logPath);

@@ -179,6 +179,12 @@ void MainFrame::fillComponentLists()
 
 void MainFrame::OnClose()
 {
+    if (menuBar->IsTracking()) {
+        // The popup's loop runs on this frame's stack: the frame closes once the loop has ended.
+        menuBar->CancelMenu();
+        PostMessage(WM_CLOSE);
+        return;
+    }
     ::RevokeDragDrop(m_hWnd);
     const ztk::auto_ptr<Zcm::CompMgrImp> components = ShellModule::componentManager();
     if (components && !CloseSequence::run(*components, *this)) {

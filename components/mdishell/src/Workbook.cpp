@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <stingray/MenuBar.h>
+
 #include "RegisteredIds.h"
 #include "Worksheet.h"
 
@@ -26,6 +28,9 @@ void Workbook::removeWorksheetWindow(Worksheet* window)
     const auto found = std::find(worksheetWindows.begin(), worksheetWindows.end(), window);
     if (found != worksheetWindows.end())
         worksheetWindows.erase(found);
+    // The open popup may list the window's entries: it closes before they go.
+    if (SECMenuBar* menuBar = GetMenuBar())
+        menuBar->CancelMenu();
 }
 
 void Workbook::closeAllWorksheetWindows()

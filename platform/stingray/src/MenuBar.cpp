@@ -551,8 +551,12 @@ void SECMenuBar::TrackMenu(int nIndex, BOOL bKeyboard)
             ::TrackPopupMenuEx(m_hOpenPopup, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_LEFTBUTTON | TPM_VERTICAL, rect.left,
                                rect.bottom, owner->m_hWnd, &exclude);
         }
-        btn->m_nStyle &= ~TBBS_PRESSED;
-        btn->Invalidate();
+        // The buttons may have been rebuilt while the popup was open: the one at the index now.
+        if (SECStdBtn* shown = GetBtn(nIndex))
+        {
+            shown->m_nStyle &= ~TBBS_PRESSED;
+            shown->Invalidate();
+        }
         nIndex = m_nNextTrack;
         bKeyboard = m_bNextByKey;
     }
@@ -562,6 +566,14 @@ void SECMenuBar::TrackMenu(int nIndex, BOOL bKeyboard)
     m_hFilter = nullptr;
     trackingBar = nullptr;
     UpdateWindow();
+}
+
+void SECMenuBar::CancelMenu()
+{
+    if (m_nTracking < 0)
+        return;
+    m_nNextTrack = -1;
+    ::EndMenu();
 }
 
 BOOL SECMenuBar::ActivateMenu(UINT nChar)

@@ -82,6 +82,10 @@ public:
 
     // Opens popup nIndex and follows the user from popup to popup until a menu closes for good.
     virtual void TrackMenu(int nIndex, BOOL bKeyboard = FALSE);
+    BOOL IsTracking() const { return m_nTracking >= 0; }
+    // Closes the open popup for good (what it shows is going away); TrackMenu returns once the
+    // popup's loop has ended. Nothing when no popup is open.
+    void CancelMenu();
     // The registered message "WM_SECGETMENU" a menu button without a popup of its own sends its
     // frame: wParam 0, lParam the popup's index (a SECTBMenuBtn's menu index, else the low bits
     // of the button's id); the answer is the menu to open (the frame's, not the bar's), or null.
