@@ -9,6 +9,7 @@
 #include "FrameCommon/Event.h"
 #include "FrameCommon/Project.h"
 #include "Mdx/IMdiShell.h"
+#include "Zfw/Mfc/WrappedViewFrame.h"
 
 #include <set>
 
@@ -90,7 +91,7 @@ int TerminalFrame::onCreate(CREATESTRUCT* createStruct)
 
 BOOL TerminalFrame::OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handlerInfo)
 {
-    if (m_viewWrapper && ::IsWindow(m_viewWrapper->m_hWnd) && m_viewWrapper->OnCmdMsg(id, code, extra, handlerInfo))
+    if (Zfw::Mfc::wrapperTakesCommand(m_viewWrapper, id, code, extra, handlerInfo))
         return TRUE;
     return Zfw::Mfc::DocumentFrame::OnCmdMsg(id, code, extra, handlerInfo);
 }

@@ -4,6 +4,8 @@
 #include "RegisterSheetIds.h"
 #include "RegisterSheetMenus.h"
 
+#include "Zfw/Mfc/WrappedViewFrame.h"
+
 namespace RegisterDocument {
 
 RegisterSheetFrame::RegisterSheetFrame(Zfw::Mfc::Document& document)
@@ -104,7 +106,7 @@ bool RegisterSheetFrame::onClose()
 
 BOOL RegisterSheetFrame::OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handlerInfo)
 {
-    if (m_viewWrapper && ::IsWindow(m_viewWrapper->m_hWnd) && m_viewWrapper->OnCmdMsg(id, code, extra, handlerInfo))
+    if (Zfw::Mfc::wrapperTakesCommand(m_viewWrapper, id, code, extra, handlerInfo))
         return TRUE;
     return Zfw::Mfc::DocumentFrame::OnCmdMsg(id, code, extra, handlerInfo);
 }

@@ -12,6 +12,14 @@
 namespace Zfw {
 namespace Mfc {
 
+// Offers a frame's command to its view wrapper (may be null or not yet a window): true when the
+// wrapper took it. A frame that hosts its view in a wrapper asks this before its own routing, so
+// the main frame's menus and toolbars reach the view through the active worksheet.
+inline bool wrapperTakesCommand(CWnd* wrapper, UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handlerInfo)
+{
+    return wrapper && ::IsWindow(wrapper->m_hWnd) && wrapper->OnCmdMsg(id, code, extra, handlerInfo);
+}
+
 template <class Wrapper>
 class WrappedViewFrame : public DocumentFrame {
 public:
@@ -46,7 +54,7 @@ public:
 
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override
     {
-        if (m_wrapper && ::IsWindow(m_wrapper->m_hWnd) && m_wrapper->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
+        if (wrapperTakesCommand(m_wrapper, nID, nCode, pExtra, pHandlerInfo))
             return TRUE;
         return DocumentFrame::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
     }
