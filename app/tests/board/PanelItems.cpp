@@ -2,6 +2,8 @@
 
 #include <commctrl.h>
 
+#include <string>
+
 #include "ProgramHarness.h"
 
 namespace appkavreltest {
@@ -232,7 +234,18 @@ std::string describedPanel(HWND panel)
     std::string text;
     for (const PanelItem& item : panelItems(panel))
         text += item.group + "/" + item.tooltip + "; ";
-    return text.empty() ? "(no items)" : text;
+    if (text.empty())
+        text = "(no items) ";
+    // Where the items end against what the panel shows: an item below the view is not found.
+    RECT client{};
+    GetClientRect(panel, &client);
+    SCROLLINFO scroll{sizeof scroll, SIF_ALL};
+    const bool scrolls = GetScrollInfo(panel, SB_VERT, &scroll) != FALSE;
+    text += "(client " + std::to_string(client.right) + "x" + std::to_string(client.bottom);
+    if (scrolls)
+        text += ", scrolled " + std::to_string(scroll.nPos) + " of " + std::to_string(scroll.nMin) + ".." +
+                std::to_string(scroll.nMax) + " by pages of " + std::to_string(scroll.nPage);
+    return text + ")";
 }
 
 } // namespace appkavreltest

@@ -287,7 +287,10 @@ TEST(AppKavrelMainWindow, ToolbarRowsListMenuMenuKeysAcceleratorsAndAMaximisedWo
 
     // The chip's register listing: its popup shows once it is active (the popups are checked
     // again after the status bar's items are rebuilt).
-    ASSERT_TRUE(clickPanelItemWhenShown(panel, "Registers", 60, kChipName)) << describedPanel(panel);
+    if (!clickPanelItemWhenShown(panel, "Registers", 60, kChipName)) {
+        kvtest::takeScreenshot(frame, "appkavrel/PanelWithoutRegisters");
+        FAIL() << describedPanel(panel);
+    }
     std::vector<HWND> listings;
     ASSERT_TRUE(waitFor([&] { return (listings = worksheetsEndingWith(frame, " Registers")).size() == 1; }, 30));
     HWND listing = listings.front();
