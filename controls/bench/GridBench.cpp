@@ -314,11 +314,13 @@ BuildSteps measureBuildSteps(const std::vector<IKV_DatabaseObjectPtr>& blockObje
             sink += reg->getDatabaseProperty("BitSize", 0ul);
     }
     steps.setUpLookups = msSince(start);
-    const ztk::string blockName("Block0");
     start = Clock::now();
-    for (const auto& reg : made) {
-        sink += reg->getDatabaseProperty("Deprecated", ztk::string()) == "true";
-        reg->setDynamicProperty("Category", blockName);
+    {
+        const KavrelCtrls::Register::SharedProperty category("Category", "Block0");
+        for (const auto& reg : made) {
+            sink += reg->getDatabaseProperty("Deprecated", ztk::string()) == "true";
+            reg->setDynamicProperty(category);
+        }
     }
     steps.loadLookups = msSince(start);
     RegisterEntry::Rows rows;
@@ -375,15 +377,18 @@ int main(int argc, char** argv)
 
     const Clock::time_point start = Clock::now();
     auto grid = std::make_unique<BenchGrid>();
+    const double gridConstructed = msSince(start);
     grid->project = kcl::GIT_Ptr<IKV_Project>(chip.project);
     grid->create(&host);
     grid->getTreeCtrl().setWindowRect(CRect(0, 0, 1024, 768), false);
     KavrelCtrls::RegistersCtrl::Groups groups;
     // As the listing makes them: the blocks found in one call, the chip's accessor found once.
     const KavrelCtrls::ChipRegisterAccess chipAccess(chip.component);
+    const double gridMade = msSince(start);
     SAFEARRAY* found = nullptr;
     database->FindObjects(filter.get(), &found);
     const ArrayHolder blocks(found);
+    const double blocksFound = msSince(start);
     const kcl::detail::VariantArrayReader reader(found);
     std::vector<IKV_DatabaseObjectPtr> blockObjects;
     for (long i = 0; i < reader.count(); ++i) {
@@ -555,6 +560,9 @@ int main(int argc, char** argv)
     std::printf("    of it: blocks made %.1f, sort key set (every block loaded) %.1f, reload %.1f, first block opened %.1f, "
                 "paint %.1f ms\n",
                 blocksMade, sorted - blocksMade, reloaded - sorted, opened - reloaded, firstPage - opened);
+    std::printf("    of the blocks made: the grid made %.1f (constructed %.1f, its window %.1f), the blocks found %.1f, their groups made (their loads "
+                "queued, the first ones running) %.1f ms\n",
+                gridMade, gridConstructed, gridMade - gridConstructed, blocksFound - gridMade, blocksMade - blocksFound);
     std::printf("    before it: the chip database's first query of the blocks (its indexes built) %.1f ms\n", firstQuery);
     std::printf("    building the registers, measured apart on %d of them, per register: a block's load %.2f us; "
                 "of it the members listed %.2f, GetProperties %.2f, the database object's holder %.2f, a Register "

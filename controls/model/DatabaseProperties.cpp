@@ -3,7 +3,11 @@
 #include <CodePageText.h>
 
 #include <algorithm>
+#include <climits>
+#include <cstring>
 #include <cwchar>
+#include <stdexcept>
+#include <utility>
 
 namespace KavrelCtrls::detail {
 
@@ -67,10 +71,57 @@ DatabaseProperties::Common DatabaseProperties::commonOf(std::wstring_view name)
     return none;
 }
 
+DatabaseProperties::DatabaseProperties(const DatabaseProperties& other)
+    : m_count(other.m_count), m_capacity(other.m_capacity), m_textLength(other.m_textLength)
+{
+    if (other.m_block) {
+        m_block.reset(new unsigned char[other.usedSize()]);
+        std::memcpy(m_block.get(), other.m_block.get(), other.usedSize());
+    }
+}
+
+DatabaseProperties::DatabaseProperties(DatabaseProperties&& other) noexcept
+    : m_block(std::move(other.m_block)),
+      m_count(std::exchange(other.m_count, 0)),
+      m_capacity(std::exchange(other.m_capacity, 0)),
+      m_textLength(std::exchange(other.m_textLength, 0))
+{
+}
+
+DatabaseProperties& DatabaseProperties::operator=(DatabaseProperties&& other) noexcept
+{
+    if (this != &other) {
+        m_block = std::move(other.m_block);
+        m_count = std::exchange(other.m_count, 0);
+        m_capacity = std::exchange(other.m_capacity, 0);
+        m_textLength = std::exchange(other.m_textLength, 0);
+    }
+    return *this;
+}
+
+DatabaseProperties& DatabaseProperties::operator=(const DatabaseProperties& other)
+{
+    if (this != &other)
+        *this = DatabaseProperties(other);
+    return *this;
+}
+
 void DatabaseProperties::clear()
 {
-    m_entries.clear();
-    m_text.clear();
+    m_block.reset();
+    m_count = m_capacity = m_textLength = 0;
+}
+
+void DatabaseProperties::reserve(std::size_t entries, std::size_t characters)
+{
+    clear();
+    if (entries == 0)
+        return;
+    const std::size_t size = entries * sizeof(Entry) + characters * sizeof(wchar_t);
+    if (entries > UINT32_MAX / sizeof(Entry) || characters > (UINT32_MAX - entries * sizeof(Entry)) / sizeof(wchar_t))
+        throw std::length_error("database properties");
+    m_block.reset(new unsigned char[size]);
+    m_capacity = static_cast<std::uint32_t>(entries);
 }
 
 bool DatabaseProperties::assignTextPairs(SAFEARRAY* pairs)
@@ -89,12 +140,12 @@ bool DatabaseProperties::assignTextPairs(SAFEARRAY* pairs)
     const bool texts = std::all_of(elements, elements + count, [](const VARIANT& v) { return V_VT(&v) == VT_BSTR; });
     if (texts) {
         try {
-            clear();
+            // Room for every name and value as given: names given twice and the common names
+            // use less.
             std::size_t characters = 0;
             for (long i = 0; i < count; ++i)
                 characters += viewOf(V_BSTR(&elements[i])).size();
-            m_text.reserve(characters);
-            m_entries.reserve(static_cast<std::size_t>(count / 2));
+            reserve(static_cast<std::size_t>(count / 2), characters);
             for (long i = 0; i < count; i += 2)
                 add(viewOf(V_BSTR(&elements[i])), viewOf(V_BSTR(&elements[i + 1])));
         } catch (...) {
@@ -108,7 +159,10 @@ bool DatabaseProperties::assignTextPairs(SAFEARRAY* pairs)
 
 void DatabaseProperties::assign(const kcl::PropertyHelper& bag)
 {
-    clear();
+    std::size_t characters = 0;
+    for (const auto& [name, value] : bag.values())
+        characters += viewOf(name).size() + viewOf(value).size();
+    reserve(bag.values().size(), characters);
     for (const auto& [name, value] : bag.values())
         add(viewOf(name), viewOf(value));
 }
@@ -126,22 +180,26 @@ void DatabaseProperties::add(std::wstring_view name, std::wstring_view value)
         }
     }
     const Common common = commonOf(name);
-    const auto valueOffset = static_cast<std::uint32_t>(m_text.size());
-    for (Entry& entry : m_entries) {
-        if (sameName(entry, common, name)) {
-            m_text.append(value);
-            entry.value = valueOffset;
-            entry.valueLength = static_cast<std::uint32_t>(value.size());
+    const std::uint32_t valueOffset = m_textLength;
+    const auto append = [this](std::wstring_view characters) {
+        std::copy(characters.begin(), characters.end(), text() + m_textLength);
+        m_textLength += static_cast<std::uint32_t>(characters.size());
+    };
+    for (Entry* entry = entries(); entry != entries() + m_count; ++entry) {
+        if (sameName(*entry, common, name)) {
+            append(value);
+            entry->value = valueOffset;
+            entry->valueLength = static_cast<std::uint32_t>(value.size());
             return;
         }
     }
     Entry entry{0, static_cast<std::uint32_t>(name.size()), valueOffset, static_cast<std::uint32_t>(value.size()), common};
-    m_text.append(value);
+    append(value);
     if (common == none) {
-        entry.name = static_cast<std::uint32_t>(m_text.size());
-        m_text.append(name);
+        entry.name = m_textLength;
+        append(name);
     }
-    m_entries.push_back(entry);
+    entries()[m_count++] = entry;
 }
 
 bool DatabaseProperties::sameName(const Entry& entry, Common common, std::wstring_view name) const
@@ -149,25 +207,26 @@ bool DatabaseProperties::sameName(const Entry& entry, Common common, std::wstrin
     // The common names differ from each other whatever the case.
     if (common != none && entry.common != none)
         return common == entry.common;
-    return entry.nameLength == name.size() && sameIgnoringCase(nameAt(static_cast<int>(&entry - m_entries.data())), name);
+    return entry.nameLength == name.size() && sameIgnoringCase(nameAt(static_cast<int>(&entry - entries())), name);
 }
 
 int DatabaseProperties::find(Common common) const
 {
     if (common == none)
         return -1;
-    for (std::size_t i = 0; i < m_entries.size(); ++i)
-        if (m_entries[i].common == common)
+    const Entry* const table = entries();
+    for (std::uint32_t i = 0; i < m_count; ++i)
+        if (table[i].common == common)
             return static_cast<int>(i);
     return findUncommon(kCommonNames[common]);
 }
 
 int DatabaseProperties::findUncommon(std::wstring_view name) const
 {
-    for (std::size_t i = 0; i < m_entries.size(); ++i) {
-        const Entry& entry = m_entries[i];
+    for (std::uint32_t i = 0; i < m_count; ++i) {
+        const Entry& entry = entries()[i];
         if (entry.common == none && entry.nameLength == name.size() &&
-            sameIgnoringCase(std::wstring_view(m_text.data() + entry.name, entry.nameLength), name))
+            sameIgnoringCase(std::wstring_view(text() + entry.name, entry.nameLength), name))
             return static_cast<int>(i);
     }
     return -1;
@@ -178,10 +237,10 @@ int DatabaseProperties::find(std::string_view name) const
     const Common common = commonOf(name);
     if (common != none)
         return find(common);
-    if (m_entries.empty())
+    if (m_count == 0)
         return -1;
     const std::wstring wide = comsupp::fromAnsi(name);
-    for (std::size_t i = 0; i < m_entries.size(); ++i)
+    for (std::uint32_t i = 0; i < m_count; ++i)
         if (sameIgnoringCase(nameAt(static_cast<int>(i)), wide))
             return static_cast<int>(i);
     return -1;
@@ -189,16 +248,16 @@ int DatabaseProperties::find(std::string_view name) const
 
 std::wstring_view DatabaseProperties::nameAt(int index) const
 {
-    const Entry& entry = m_entries[static_cast<std::size_t>(index)];
+    const Entry& entry = entries()[index];
     if (entry.common != none)
         return kCommonNames[entry.common];
-    return std::wstring_view(m_text.data() + entry.name, entry.nameLength);
+    return std::wstring_view(text() + entry.name, entry.nameLength);
 }
 
 std::wstring_view DatabaseProperties::valueAt(int index) const
 {
-    const Entry& entry = m_entries[static_cast<std::size_t>(index)];
-    return std::wstring_view(m_text.data() + entry.value, entry.valueLength);
+    const Entry& entry = entries()[index];
+    return std::wstring_view(text() + entry.value, entry.valueLength);
 }
 
 ztk::string DatabaseProperties::toText(std::wstring_view text)
@@ -217,7 +276,7 @@ ztk::string DatabaseProperties::toText(std::wstring_view text)
 
 ztk::string DatabaseProperties::nameText(int index) const
 {
-    const Entry& entry = m_entries[static_cast<std::size_t>(index)];
+    const Entry& entry = entries()[index];
     return entry.common != none ? ztk::string(kCommonNarrowNames[entry.common]) : toText(nameAt(index));
 }
 
@@ -228,7 +287,7 @@ ztk::string DatabaseProperties::valueText(int index) const
 
 std::vector<int> DatabaseProperties::ordered() const
 {
-    std::vector<int> order(m_entries.size());
+    std::vector<int> order(m_count);
     for (std::size_t i = 0; i < order.size(); ++i)
         order[i] = static_cast<int>(i);
     std::sort(order.begin(), order.end(), [this](int a, int b) {
@@ -250,7 +309,7 @@ kcl::PropertyHelper::ValueMap DatabaseProperties::toMap() const
         return _bstr_t(made, false);
     };
     kcl::PropertyHelper::ValueMap map;
-    for (std::size_t i = 0; i < m_entries.size(); ++i)
+    for (std::uint32_t i = 0; i < m_count; ++i)
         map.emplace(bstrOf(nameAt(static_cast<int>(i))), bstrOf(valueAt(static_cast<int>(i))));
     return map;
 }

@@ -1,5 +1,5 @@
-// A register's database properties, read once and never changed: the names and values in one
-// buffer and a small table of entries, the common names ("ObjectType", "Address", ...) kept as
+// A register's database properties, read once and never changed: one block holding a small
+// table of entries and then the names and values, the common names ("ObjectType", "Address", ...) kept as
 // their index into a fixed list. Names match without regard to case as the property bag's do
 // (same length, _wcsnicmp); a name given twice keeps its first spelling and its last value; a
 // bracketed prefix of attributes is dropped from a name. Values read as 8-bit texts through the
@@ -13,6 +13,7 @@
 #include <oaidl.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,9 +51,15 @@ public:
     static Common commonOf(std::string_view name);
     static Common commonOf(std::wstring_view name);
 
+    DatabaseProperties() = default;
+    DatabaseProperties(const DatabaseProperties& other);
+    DatabaseProperties& operator=(const DatabaseProperties& other);
+    DatabaseProperties(DatabaseProperties&& other) noexcept;
+    DatabaseProperties& operator=(DatabaseProperties&& other) noexcept;
+
     void clear();
-    bool empty() const { return m_entries.empty(); }
-    std::size_t size() const { return m_entries.size(); }
+    bool empty() const { return m_count == 0; }
+    std::size_t size() const { return m_count; }
 
     // Reads an array of text pairs (a VARIANT array from index 0, every element a BSTR); false,
     // changing nothing, for any other array.
@@ -78,19 +85,28 @@ public:
 
 private:
     struct Entry {
-        std::uint32_t name;   // offset into m_text; unused for a common name
+        std::uint32_t name;   // offset into the text; unused for a common name
         std::uint32_t nameLength;
-        std::uint32_t value;  // offset into m_text
+        std::uint32_t value;  // offset into the text
         std::uint32_t valueLength;
         Common common;
     };
 
+    // Makes an empty block for at most `entries` entries and `characters` of text.
+    void reserve(std::size_t entries, std::size_t characters);
     void add(std::wstring_view name, std::wstring_view value);
     int findUncommon(std::wstring_view name) const;
     bool sameName(const Entry& entry, Common common, std::wstring_view name) const;
 
-    std::vector<Entry> m_entries;
-    std::wstring m_text;
+    Entry* entries() const { return reinterpret_cast<Entry*>(m_block.get()); }
+    wchar_t* text() const { return reinterpret_cast<wchar_t*>(m_block.get() + m_capacity * sizeof(Entry)); }
+    std::size_t usedSize() const { return m_capacity * sizeof(Entry) + m_textLength * sizeof(wchar_t); }
+
+    // The entries' room first, then the text.
+    std::unique_ptr<unsigned char[]> m_block;
+    std::uint32_t m_count = 0;
+    std::uint32_t m_capacity = 0;
+    std::uint32_t m_textLength = 0;
 };
 
 } // namespace KavrelCtrls::detail

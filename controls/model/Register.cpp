@@ -193,7 +193,7 @@ bool Register::hasDynamicProperty(const ztk::string& name) const
 {
     try {
         const _bstr_t key = keyOf(name);
-        const std::lock_guard<std::mutex> lock(m_dynamicLock);
+        const std::lock_guard<DynamicLock> lock(m_dynamicLock);
         return m_dynamicProperties.hasProperty(key);
     } catch (...) {
         return false;
@@ -243,7 +243,7 @@ bool Register::setDynamicProperty(const ztk::string& name, const ztk::string& va
     try {
         const _bstr_t key = keyOf(name);
         const _bstr_t text = toBstr(value);
-        const std::lock_guard<std::mutex> lock(m_dynamicLock);
+        const std::lock_guard<DynamicLock> lock(m_dynamicLock);
         m_dynamicProperties.setProperty(key, text);
         return true;
     } catch (...) {
@@ -256,7 +256,7 @@ bool Register::setDynamicProperty(const ztk::string& name, unsigned long value)
     try {
         const _bstr_t key = keyOf(name);
         const _bstr_t text = toBstr(kcl::toString(value, true));
-        const std::lock_guard<std::mutex> lock(m_dynamicLock);
+        const std::lock_guard<DynamicLock> lock(m_dynamicLock);
         m_dynamicProperties.setProperty(key, text);
         return true;
     } catch (...) {
@@ -289,7 +289,7 @@ bool Register::setDynamicProperty(const SharedProperty& property)
     if (!property.m_name.length())
         return false;
     try {
-        const std::lock_guard<std::mutex> lock(m_dynamicLock);
+        const std::lock_guard<DynamicLock> lock(m_dynamicLock);
         m_dynamicProperties.setProperty(property.m_name, property.m_value);
         return true;
     } catch (...) {
@@ -299,13 +299,13 @@ bool Register::setDynamicProperty(const SharedProperty& property)
 
 Register::PropertyMap Register::getAllDynamicProperties() const
 {
-    const std::lock_guard<std::mutex> lock(m_dynamicLock);
+    const std::lock_guard<DynamicLock> lock(m_dynamicLock);
     return m_dynamicProperties.values();
 }
 
 kcl::PropertyHelper Register::lockedDynamicProperties() const
 {
-    const std::lock_guard<std::mutex> lock(m_dynamicLock);
+    const std::lock_guard<DynamicLock> lock(m_dynamicLock);
     return m_dynamicProperties;
 }
 
@@ -315,7 +315,7 @@ bool Register::lookupDynamic(const ztk::string& name, ztk::string& value) const
         const _bstr_t key = keyOf(name);
         _bstr_t found;
         {
-            const std::lock_guard<std::mutex> lock(m_dynamicLock);
+            const std::lock_guard<DynamicLock> lock(m_dynamicLock);
             if (!m_dynamicProperties.hasProperty(key))
                 return false;
             found = m_dynamicProperties.getProperty(key);

@@ -15,6 +15,8 @@
 #include <ztk/ref_obj.h>
 #include <ztk/string.h>
 
+#include <windows.h>
+
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -162,8 +164,17 @@ private:
     kcl::GIT_Ptr<IKV_RegisterAccessor> m_accessor;
     kcl::GIT_Ptr<IKV_ElectronicComponent> m_component;
     kcl::PropertyHelper m_dynamicProperties;
-    // Guards m_dynamicProperties.
-    mutable std::mutex m_dynamicLock;
+    // Guards m_dynamicProperties. A slim lock of the system: a std::mutex costs a heap block
+    // on its first lock, once per register.
+    class DynamicLock {
+    public:
+        void lock() { AcquireSRWLockExclusive(&m_lock); }
+        void unlock() { ReleaseSRWLockExclusive(&m_lock); }
+
+    private:
+        SRWLOCK m_lock = SRWLOCK_INIT;
+    };
+    mutable DynamicLock m_dynamicLock;
     detail::DatabaseProperties m_databaseProperties;
     unsigned long m_minValue = 0;
     unsigned long m_maxValue = 0;
