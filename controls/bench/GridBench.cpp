@@ -261,11 +261,11 @@ BuildSteps measureBuildSteps(const std::vector<IKV_DatabaseObjectPtr>& blockObje
 {
     BuildSteps steps;
     std::vector<IKV_DatabaseObjectPtr> members;
-    Clock::time_point start = Clock::now();
     {
         // The loader's own load (each group made, then waited for), blocks of a collection of
-        // their own, one after another.
+        // their own, one after another; the collection's loader is made outside the time.
         KavrelCtrls::RegisterEntryCollection collection;
+        const Clock::time_point start = Clock::now();
         for (int b = 0; b < blockCount && b < static_cast<int>(blockObjects.size()); ++b) {
             auto block = RegisterEntryGroup::createRegisterBlock(blockObjects[b], chipAccess,
                                                                  collection.getLoadBlocksTaskGroup());
@@ -273,7 +273,7 @@ BuildSteps measureBuildSteps(const std::vector<IKV_DatabaseObjectPtr>& blockObje
         }
         steps.load = msSince(start);
     }
-    start = Clock::now();
+    Clock::time_point start = Clock::now();
     for (int b = 0; b < blockCount && b < static_cast<int>(blockObjects.size()); ++b) {
         SAFEARRAY* found = nullptr;
         blockObjects[b]->GetCollectionObjects(_bstr_t(L"Registers"), &found);
