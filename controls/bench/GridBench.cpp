@@ -238,6 +238,107 @@ Frames repaint(HWND window, int frames, const std::function<void()>& between)
     return figures;
 }
 
+
+// The steps of building a block's registers, measured apart on the first blocks' registers, in
+// µs a register: the loader's whole load of a block, and of it the database's answer
+// (GetProperties), the database object's holder, a Register made (the call, the holder, the
+// properties stored and the lookups that set it up) and the lookups alone.
+struct BuildSteps {
+    int registers = 0;
+    double load = 0;
+    double members = 0;
+    double getProperties = 0;
+    double holder = 0;
+    double made = 0;
+    double setUpLookups = 0;
+    double loadLookups = 0;
+    double hasBitfields = 0;
+    double storing() const { return std::max(0.0, made - getProperties - holder - setUpLookups); }
+};
+
+BuildSteps measureBuildSteps(const std::vector<IKV_DatabaseObjectPtr>& blockObjects,
+                             const KavrelCtrls::ChipRegisterAccess& chipAccess, int blockCount)
+{
+    BuildSteps steps;
+    std::vector<IKV_DatabaseObjectPtr> members;
+    {
+        // The loader's own load (each group made, then waited for), blocks of a collection of
+        // their own, one after another; the collection's loader is made outside the time.
+        KavrelCtrls::RegisterEntryCollection collection;
+        const Clock::time_point start = Clock::now();
+        for (int b = 0; b < blockCount && b < static_cast<int>(blockObjects.size()); ++b) {
+            auto block = RegisterEntryGroup::createRegisterBlock(blockObjects[b], chipAccess,
+                                                                 collection.getLoadBlocksTaskGroup());
+            block->waitRegistersLoaded();
+        }
+        steps.load = msSince(start);
+    }
+    Clock::time_point start = Clock::now();
+    for (int b = 0; b < blockCount && b < static_cast<int>(blockObjects.size()); ++b) {
+        SAFEARRAY* found = nullptr;
+        blockObjects[b]->GetCollectionObjects(_bstr_t(L"Registers"), &found);
+        const ArrayHolder held(found);
+        const kcl::detail::VariantArrayReader reader(found);
+        for (long i = 0; i < reader.count(); ++i)
+            members.push_back(IKV_DatabaseObjectPtr(V_UNKNOWN(&reader.at(i))));
+    }
+    steps.members = msSince(start);
+    steps.registers = static_cast<int>(members.size());
+    start = Clock::now();
+    for (const IKV_DatabaseObjectPtr& member : members) {
+        SAFEARRAY* pairs = nullptr;
+        member->GetProperties(&pairs);
+        SafeArrayDestroy(pairs);
+    }
+    steps.getProperties = msSince(start);
+    start = Clock::now();
+    for (const IKV_DatabaseObjectPtr& member : members)
+        kcl::GIT_Ptr<IKV_DatabaseObject> holder(member.GetInterfacePtr());
+    steps.holder = msSince(start);
+    std::vector<ztk::auto_ptr<KavrelCtrls::Register>> made;
+    made.reserve(members.size());
+    start = Clock::now();
+    for (const IKV_DatabaseObjectPtr& member : members)
+        made.emplace_back(new KavrelCtrls::Register(member, chipAccess.accessor(), chipAccess.component()));
+    steps.made = msSince(start);
+    // The lookups a register's setting up makes (its kind and bounds), then those of the load
+    // (left out when deprecated, its block's name stored).
+    unsigned long sink = 0;
+    start = Clock::now();
+    for (const auto& reg : made) {
+        sink += reg->getDatabaseProperty("ObjectType", ztk::string()).size();
+        sink += reg->getDatabaseProperty("MinValue", 0ul);
+        if (reg->hasDatabaseProperty("MaxValue"))
+            sink += reg->getDatabaseProperty("MaxValue", 0ul);
+        else
+            sink += reg->getDatabaseProperty("BitSize", 0ul);
+    }
+    steps.setUpLookups = msSince(start);
+    start = Clock::now();
+    {
+        const KavrelCtrls::Register::SharedProperty category("Category", "Block0");
+        for (const auto& reg : made) {
+            sink += reg->getDatabaseProperty("Deprecated", ztk::string()) == "true";
+            reg->setDynamicProperty(category);
+        }
+    }
+    steps.loadLookups = msSince(start);
+    RegisterEntry::Rows rows;
+    for (const auto& reg : made)
+        rows.push_back(new RegisterEntry(reg));
+    start = Clock::now();
+    for (const auto& row : rows)
+        sink += row->hasSubRegisters();
+    steps.hasBitfields = msSince(start);
+    if (sink == 0xFFFFFFFF)
+        std::printf(" ");
+    const double perRegister = steps.registers ? 1000.0 / steps.registers : 0;
+    for (double* figure : {&steps.load, &steps.members, &steps.getProperties, &steps.holder, &steps.made,
+                           &steps.setUpLookups, &steps.loadLookups, &steps.hasBitfields})
+        *figure *= perRegister;
+    return steps;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -276,18 +377,23 @@ int main(int argc, char** argv)
 
     const Clock::time_point start = Clock::now();
     auto grid = std::make_unique<BenchGrid>();
+    const double gridConstructed = msSince(start);
     grid->project = kcl::GIT_Ptr<IKV_Project>(chip.project);
     grid->create(&host);
     grid->getTreeCtrl().setWindowRect(CRect(0, 0, 1024, 768), false);
     KavrelCtrls::RegistersCtrl::Groups groups;
     // As the listing makes them: the blocks found in one call, the chip's accessor found once.
     const KavrelCtrls::ChipRegisterAccess chipAccess(chip.component);
+    const double gridMade = msSince(start);
     SAFEARRAY* found = nullptr;
     database->FindObjects(filter.get(), &found);
     const ArrayHolder blocks(found);
+    const double blocksFound = msSince(start);
     const kcl::detail::VariantArrayReader reader(found);
+    std::vector<IKV_DatabaseObjectPtr> blockObjects;
     for (long i = 0; i < reader.count(); ++i) {
         const IKV_DatabaseObjectPtr object(V_DISPATCH(&reader.at(i)));
+        blockObjects.push_back(object);
         groups.push_back(RegisterEntryGroup::createRegisterBlock(object, chipAccess,
                                                                  grid->collection.getLoadBlocksTaskGroup()));
     }
@@ -445,6 +551,7 @@ int main(int argc, char** argv)
     const double busySeconds = std::chrono::duration<double>(std::max(nextRefresh, lastDone) - busyStart).count();
     const double meanRoundTrip = refreshes ? roundTrips / refreshes : 0.0;
     const KavrelCtrls::WorkerTimings::Figures steps = grid->getTaskGroup().timings().figures();
+    const BuildSteps build = measureBuildSteps(blockObjects, chipAccess, 10);
 
     std::printf("register grid, %d registers in blocks of %d, 1024 x 768, %zu rows a page\n", registers, kBlockSize,
                 page.size());
@@ -453,7 +560,16 @@ int main(int argc, char** argv)
     std::printf("    of it: blocks made %.1f, sort key set (every block loaded) %.1f, reload %.1f, first block opened %.1f, "
                 "paint %.1f ms\n",
                 blocksMade, sorted - blocksMade, reloaded - sorted, opened - reloaded, firstPage - opened);
+    std::printf("    of the blocks made: the grid made %.1f (constructed %.1f, its window %.1f), the blocks found %.1f, their groups made (their loads "
+                "queued, the first ones running) %.1f ms\n",
+                gridMade, gridConstructed, gridMade - gridConstructed, blocksFound - gridMade, blocksMade - blocksFound);
     std::printf("    before it: the chip database's first query of the blocks (its indexes built) %.1f ms\n", firstQuery);
+    std::printf("    building the registers, measured apart on %d of them, per register: a block's load %.2f us; "
+                "of it the members listed %.2f, GetProperties %.2f, the database object's holder %.2f, a Register "
+                "made %.2f (so storing its properties %.2f), the lookups that set it up %.2f, the load's own "
+                "(Deprecated, Category) %.2f; asked for bit fields %.2f us\n",
+                build.registers, build.load, build.members, build.getProperties, build.holder, build.made,
+                build.storing(), build.setUpLookups, build.loadLookups, build.hasBitfields);
     std::printf("  repaint idle, mean / worst:    %10.2f / %.2f ms (%.2f / %.2f of 16 ms)\n", idle.mean, idle.worst,
                 idle.mean / 16, idle.worst / 16);
     std::printf("  repaint refreshing, mean/worst:%10.2f / %.2f ms (%.2f / %.2f of 16 ms, %d frames)\n", busy.mean,

@@ -51,7 +51,9 @@ void LoadBlocksTask::load(RegisterEntryGroup& block)
     const std::lock_guard<std::mutex> building(buildGate());
     try {
         const auto object = detail::fetch<IKV_DatabaseObjectPtr>(m_blockObject);
-        for (const IKV_DatabaseObjectPtr& member : detail::collectionObjects(object, L"Registers")) {
+        const std::vector<IKV_DatabaseObjectPtr> members = detail::collectionObjects(object, L"Registers");
+        rows.reserve(members.size());
+        for (const IKV_DatabaseObjectPtr& member : members) {
             if (!member)
                 _com_issue_error(E_NOINTERFACE);
             ztk::auto_ptr<Register> reg(new Register(member, m_accessor, m_component));

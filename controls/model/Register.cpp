@@ -1,6 +1,7 @@
 #include "model/Register.h"
 
 #include "model/ComCalls.h"
+#include "model/DatabaseProperties.h"
 #include "model/ERegister.h"
 #include "model/TextConversion.h"
 
@@ -15,6 +16,7 @@
 namespace KavrelCtrls {
 
 using detail::toBstr;
+using detail::DatabaseProperties;
 using detail::toText;
 
 namespace {
@@ -34,19 +36,17 @@ bool toUnsigned(const VARIANT& value, unsigned long& number)
     return true;
 }
 
-// The property names of every register and bit field, made once: a lookup by one of them makes
-// no name, and the registers' maps share them. Their 8-bit forms are made here too, so that no
-// thread ever makes them later on a shared name. Never destroyed: registers may outlive the
-// module's statics.
-const std::vector<std::pair<std::string, _bstr_t>>& sharedNames()
+// The common names as keys of the dynamic properties, made once (DatabaseProperties'
+// order): a lookup by one of them makes no name, and the registers' maps share them. Their
+// 8-bit forms are made here too, so that no thread ever makes them later on a shared name.
+// Never destroyed: registers may outlive the module's statics.
+const std::vector<_bstr_t>& sharedNames()
 {
     static const auto* names = [] {
-        auto* made = new std::vector<std::pair<std::string, _bstr_t>>;
-        for (const char* name : {"ObjectType", "Name", "Address", "BitSize", "UID", "Description", "MinValue",
-                                 "MaxValue", "StartBit", "EndBit", "Ordinal", "Deprecated", "Category", "Value",
-                                 "SavedValue", "Parent", "Access", "Bitfields"}) {
-            made->emplace_back(name, _bstr_t(name));
-            static_cast<const char*>(made->back().second);
+        auto* made = new std::vector<_bstr_t>;
+        for (int i = 0; i < DatabaseProperties::commonCount; ++i) {
+            made->emplace_back(DatabaseProperties::commonNames()[i]);
+            static_cast<const char*>(made->back());
         }
         return made;
     }();
@@ -56,54 +56,8 @@ const std::vector<std::pair<std::string, _bstr_t>>& sharedNames()
 // The name as a key: a shared one when it is one of the common names.
 _bstr_t keyOf(const ztk::string& name)
 {
-    for (const auto& [text, shared] : sharedNames())
-        if (text == name.c_str())
-            return shared;
-    return toBstr(name);
-}
-
-const _bstr_t* sharedKey(const wchar_t* text, unsigned length)
-{
-    for (const auto& entry : sharedNames()) {
-        const _bstr_t& shared = entry.second;
-        if (shared.length() == length && std::wmemcmp(static_cast<const wchar_t*>(shared), text, length) == 0)
-            return &shared;
-    }
-    return nullptr;
-}
-
-// Fills the bag from an array of text pairs, taking the array's strings rather than copying
-// them; false, changing neither, when the array is anything else (setProperties reads it then).
-bool takeTextPairs(SAFEARRAY* pairs, kcl::PropertyHelper& properties)
-{
-    VARTYPE type = VT_EMPTY;
-    long lower = 0;
-    long upper = -1;
-    if (!pairs || SafeArrayGetDim(pairs) != 1 || FAILED(SafeArrayGetVartype(pairs, &type)) || type != VT_VARIANT ||
-        FAILED(SafeArrayGetLBound(pairs, 1, &lower)) || FAILED(SafeArrayGetUBound(pairs, 1, &upper)) || lower != 0 ||
-        (upper + 1) % 2 != 0)
-        return false;
-    VARIANT* elements = nullptr;
-    if (FAILED(SafeArrayAccessData(pairs, reinterpret_cast<void**>(&elements))))
-        return false;
-    const long count = upper + 1;
-    const bool texts = std::all_of(elements, elements + count, [](const VARIANT& v) { return V_VT(&v) == VT_BSTR; });
-    if (texts) {
-        properties.clear();
-        for (long i = 0; i < count; i += 2) {
-            VARIANT& name = elements[i];
-            VARIANT& value = elements[i + 1];
-            const _bstr_t* shared = V_BSTR(&name) ? sharedKey(V_BSTR(&name), SysStringLen(V_BSTR(&name))) : nullptr;
-            const _bstr_t key = shared ? *shared : _bstr_t(V_BSTR(&name), false);
-            if (!shared)
-                V_VT(&name) = VT_EMPTY;
-            const _bstr_t text(V_BSTR(&value), false);
-            V_VT(&value) = VT_EMPTY;
-            properties.setProperty(key, text);
-        }
-    }
-    SafeArrayUnaccessData(pairs);
-    return texts;
+    const DatabaseProperties::Common common = DatabaseProperties::commonOf(std::string_view(name.c_str()));
+    return common != DatabaseProperties::none ? sharedNames()[common] : toBstr(name);
 }
 
 void copyPairs(const Register::PropertyMap& map, Register::PropertyPairs& out)
@@ -158,8 +112,8 @@ void Register::readDatabaseProperties(const IKV_DatabaseObjectPtr& object)
         SAFEARRAY* pairs = nullptr;
         detail::check(detail::require(object)->GetProperties(&pairs), object, IID_IKV_DatabaseObject);
         const detail::SafeArrayHolder held(pairs);
-        if (!takeTextPairs(pairs, m_databaseProperties))
-            m_databaseProperties.setProperties(pairs);
+        if (!m_databaseProperties.assignTextPairs(pairs))
+            m_databaseProperties.assign(kcl::PropertyHelper(pairs));
     } catch (...) {
         m_databaseProperties.clear();
     }
@@ -170,24 +124,37 @@ unsigned long Register::allOnes(unsigned long long bits)
     return bits >= 32 ? 0xFFFFFFFFul : static_cast<unsigned long>((1ull << bits) - 1);
 }
 
+unsigned long Register::databaseNumber(int common, unsigned long defaultValue) const
+{
+    const int found = m_databaseProperties.find(static_cast<DatabaseProperties::Common>(common));
+    if (found < 0)
+        return defaultValue;
+    try {
+        return kcl::toUnsigned32(m_databaseProperties.valueText(found).c_str());
+    } catch (...) {
+        return defaultValue;
+    }
+}
+
 void Register::initialize()
 {
     try {
-        const ztk::string type = getDatabaseProperty("ObjectType", ztk::string());
+        const int typeAt = m_databaseProperties.find(DatabaseProperties::objectType);
+        const ztk::string type = typeAt < 0 ? ztk::string() : m_databaseProperties.valueText(typeAt);
         m_bitfield = false;
         if (type == "Register") {
-            m_minValue = getDatabaseProperty("MinValue", 0ul);
-            if (hasDatabaseProperty("MaxValue"))
-                m_maxValue = getDatabaseProperty("MaxValue", 0ul);
+            m_minValue = databaseNumber(DatabaseProperties::minValue, 0);
+            if (m_databaseProperties.find(DatabaseProperties::maxValue) >= 0)
+                m_maxValue = databaseNumber(DatabaseProperties::maxValue, 0);
             else
-                m_maxValue = allOnes(getDatabaseProperty("BitSize", 0ul));
+                m_maxValue = allOnes(databaseNumber(DatabaseProperties::bitSize, 0));
             if (m_maxValue < m_minValue)
                 m_maxValue = m_minValue;
         } else if (type == "Bitfield") {
             m_bitfield = true;
             // Compared as signed numbers: a start above the end is one bit wide.
-            const long long start = static_cast<long>(getDatabaseProperty("StartBit", 0ul));
-            const long long end = static_cast<long>(getDatabaseProperty("EndBit", 0ul));
+            const long long start = static_cast<long>(databaseNumber(DatabaseProperties::startBit, 0));
+            const long long end = static_cast<long>(databaseNumber(DatabaseProperties::endBit, 0));
             m_minValue = 0;
             m_maxValue = allOnes(start > end ? 1 : static_cast<unsigned long long>(end - start + 1));
         }
@@ -200,13 +167,13 @@ bool Register::valueWithinBoundaries(unsigned long value) const
     return m_minValue <= value && value <= m_maxValue;
 }
 
-bool Register::lookup(const kcl::PropertyHelper& properties, const ztk::string& name, ztk::string& value)
+bool Register::lookupDatabase(const ztk::string& name, ztk::string& value) const
 {
     try {
-        const _bstr_t key = keyOf(name);
-        if (!properties.hasProperty(key))
+        const int found = m_databaseProperties.find(std::string_view(name.c_str()));
+        if (found < 0)
             return false;
-        value = toText(properties.getProperty(key));
+        value = m_databaseProperties.valueText(found);
         return true;
     } catch (...) {
         return false;
@@ -216,7 +183,7 @@ bool Register::lookup(const kcl::PropertyHelper& properties, const ztk::string& 
 bool Register::hasDatabaseProperty(const ztk::string& name) const
 {
     try {
-        return m_databaseProperties.hasProperty(keyOf(name));
+        return m_databaseProperties.find(std::string_view(name.c_str())) >= 0;
     } catch (...) {
         return false;
     }
@@ -226,7 +193,7 @@ bool Register::hasDynamicProperty(const ztk::string& name) const
 {
     try {
         const _bstr_t key = keyOf(name);
-        const std::lock_guard<std::mutex> lock(m_dynamicLock);
+        const std::lock_guard<DynamicLock> lock(m_dynamicLock);
         return m_dynamicProperties.hasProperty(key);
     } catch (...) {
         return false;
@@ -236,7 +203,7 @@ bool Register::hasDynamicProperty(const ztk::string& name) const
 ztk::string Register::getDatabaseProperty(const ztk::string& name, const ztk::string& defaultValue) const
 {
     ztk::string value;
-    return lookup(m_databaseProperties, name, value) ? value : defaultValue;
+    return lookupDatabase(name, value) ? value : defaultValue;
 }
 
 ztk::string Register::getDynamicProperty(const ztk::string& name, const ztk::string& defaultValue) const
@@ -245,22 +212,16 @@ ztk::string Register::getDynamicProperty(const ztk::string& name, const ztk::str
     return lookupDynamic(name, value) ? value : defaultValue;
 }
 
-unsigned long Register::lookupNumber(const kcl::PropertyHelper& properties, const ztk::string& name,
-                                     unsigned long defaultValue)
+unsigned long Register::getDatabaseProperty(const ztk::string& name, unsigned long defaultValue) const
 {
     ztk::string value;
-    if (!lookup(properties, name, value))
+    if (!lookupDatabase(name, value))
         return defaultValue;
     try {
         return kcl::toUnsigned32(value.c_str());
     } catch (...) {
         return defaultValue;
     }
-}
-
-unsigned long Register::getDatabaseProperty(const ztk::string& name, unsigned long defaultValue) const
-{
-    return lookupNumber(m_databaseProperties, name, defaultValue);
 }
 
 unsigned long Register::getDynamicProperty(const ztk::string& name, unsigned long defaultValue) const
@@ -282,7 +243,7 @@ bool Register::setDynamicProperty(const ztk::string& name, const ztk::string& va
     try {
         const _bstr_t key = keyOf(name);
         const _bstr_t text = toBstr(value);
-        const std::lock_guard<std::mutex> lock(m_dynamicLock);
+        const std::lock_guard<DynamicLock> lock(m_dynamicLock);
         m_dynamicProperties.setProperty(key, text);
         return true;
     } catch (...) {
@@ -295,8 +256,41 @@ bool Register::setDynamicProperty(const ztk::string& name, unsigned long value)
     try {
         const _bstr_t key = keyOf(name);
         const _bstr_t text = toBstr(kcl::toString(value, true));
-        const std::lock_guard<std::mutex> lock(m_dynamicLock);
+        const std::lock_guard<DynamicLock> lock(m_dynamicLock);
         m_dynamicProperties.setProperty(key, text);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+Register::SharedProperty::SharedProperty(const ztk::string& name, const ztk::string& value)
+{
+    if (name.empty())
+        return;
+    try {
+        _bstr_t key = keyOf(name);
+        _bstr_t text = toBstr(value);
+        // Their 8-bit forms are made now: registers on other threads read them.
+        if (key.length())
+            static_cast<const char*>(key);
+        if (text.length())
+            static_cast<const char*>(text);
+        m_name = key;
+        m_value = text;
+    } catch (...) {
+        m_name = _bstr_t();
+        m_value = _bstr_t();
+    }
+}
+
+bool Register::setDynamicProperty(const SharedProperty& property)
+{
+    if (!property.m_name.length())
+        return false;
+    try {
+        const std::lock_guard<DynamicLock> lock(m_dynamicLock);
+        m_dynamicProperties.setProperty(property.m_name, property.m_value);
         return true;
     } catch (...) {
         return false;
@@ -305,13 +299,13 @@ bool Register::setDynamicProperty(const ztk::string& name, unsigned long value)
 
 Register::PropertyMap Register::getAllDynamicProperties() const
 {
-    const std::lock_guard<std::mutex> lock(m_dynamicLock);
+    const std::lock_guard<DynamicLock> lock(m_dynamicLock);
     return m_dynamicProperties.values();
 }
 
 kcl::PropertyHelper Register::lockedDynamicProperties() const
 {
-    const std::lock_guard<std::mutex> lock(m_dynamicLock);
+    const std::lock_guard<DynamicLock> lock(m_dynamicLock);
     return m_dynamicProperties;
 }
 
@@ -321,7 +315,7 @@ bool Register::lookupDynamic(const ztk::string& name, ztk::string& value) const
         const _bstr_t key = keyOf(name);
         _bstr_t found;
         {
-            const std::lock_guard<std::mutex> lock(m_dynamicLock);
+            const std::lock_guard<DynamicLock> lock(m_dynamicLock);
             if (!m_dynamicProperties.hasProperty(key))
                 return false;
             found = m_dynamicProperties.getProperty(key);
@@ -333,9 +327,9 @@ bool Register::lookupDynamic(const ztk::string& name, ztk::string& value) const
     }
 }
 
-const Register::PropertyMap& Register::getAllDatabaseProperties() const
+Register::PropertyMap Register::getAllDatabaseProperties() const
 {
-    return m_databaseProperties.values();
+    return m_databaseProperties.toMap();
 }
 
 void Register::getAllDynamicProperties(PropertyPairs& out) const
@@ -345,7 +339,13 @@ void Register::getAllDynamicProperties(PropertyPairs& out) const
 
 void Register::getAllDatabaseProperties(PropertyPairs& out) const
 {
-    copyPairs(m_databaseProperties.values(), out);
+    out.clear();
+    try {
+        for (const int i : m_databaseProperties.ordered())
+            out.emplace_back(m_databaseProperties.nameText(i), m_databaseProperties.valueText(i));
+    } catch (...) {
+        out.clear();
+    }
 }
 
 void Register::getAllProperties(PropertyPairs& out) const
@@ -355,10 +355,10 @@ void Register::getAllProperties(PropertyPairs& out) const
         std::set<ztk::string> dynamicNames;
         for (const auto& pair : out)
             dynamicNames.insert(pair.first);
-        for (const auto& [name, value] : m_databaseProperties.values()) {
-            ztk::string text = toText(name);
+        for (const int i : m_databaseProperties.ordered()) {
+            ztk::string text = m_databaseProperties.nameText(i);
             if (dynamicNames.count(text) == 0)
-                out.emplace_back(std::move(text), toText(value));
+                out.emplace_back(std::move(text), m_databaseProperties.valueText(i));
         }
     } catch (...) {
         out.clear();
@@ -369,13 +369,14 @@ void Register::getAllProperties(PropertyMap& out) const
 {
     const PropertyMap dynamic = getAllDynamicProperties();
     out.insert(dynamic.begin(), dynamic.end());
-    out.insert(m_databaseProperties.values().begin(), m_databaseProperties.values().end());
+    const PropertyMap database = m_databaseProperties.toMap();
+    out.insert(database.begin(), database.end());
 }
 
 ztk::string Register::getAllValueString(const ztk::string& name) const
 {
     ztk::string value;
-    if (lookupDynamic(name, value) || lookup(m_databaseProperties, name, value))
+    if (lookupDynamic(name, value) || lookupDatabase(name, value))
         return value;
     return ztk::string();
 }
@@ -391,7 +392,7 @@ void Register::getPropertyValues(const Names& names, Texts& values) const
 {
     for (const ztk::string& name : names) {
         ztk::string value;
-        if (lookupDynamic(name, value) || lookup(m_databaseProperties, name, value))
+        if (lookupDynamic(name, value) || lookupDatabase(name, value))
             values.push_back(value);
     }
 }

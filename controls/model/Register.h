@@ -7,12 +7,15 @@
 #pragma once
 
 #include "ControlsApi.h"
+#include "model/DatabaseProperties.h"
 
 #include <CKavrel7Pointers.h>
 #include <kcl/GIT_Ptr.h>
 #include <kcl/PropertyHelper.h>
 #include <ztk/ref_obj.h>
 #include <ztk/string.h>
+
+#include <windows.h>
 
 #include <mutex>
 #include <utility>
@@ -88,10 +91,24 @@ public:
     bool setDynamicProperty(const ztk::string& name, const ztk::string& value);
     // Stores "0x" and the upper-case hexadecimal digits; an empty name is not refused.
     bool setDynamicProperty(const ztk::string& name, unsigned long value);
+    // A name and a value made once for the dynamic properties of many registers, which then
+    // share its strings (a block's name in each of its rows, say).
+    class KAVRELCTRLS_API SharedProperty {
+    public:
+        // An empty name, or one that cannot be made, stores nothing.
+        SharedProperty(const ztk::string& name, const ztk::string& value);
+
+    private:
+        friend class Register;
+        _bstr_t m_name;
+        _bstr_t m_value;
+    };
+    // As the text form.
+    bool setDynamicProperty(const SharedProperty& property);
 
     // A copy: the dynamic properties may change on another thread.
     PropertyMap getAllDynamicProperties() const;
-    const PropertyMap& getAllDatabaseProperties() const;
+    PropertyMap getAllDatabaseProperties() const;
     // Replace the vector's contents with the map's pairs in map order; empty on failure.
     void getAllDynamicProperties(PropertyPairs& out) const;
     void getAllDatabaseProperties(PropertyPairs& out) const;
@@ -134,12 +151,12 @@ protected:
 
 private:
     void readDatabaseProperties(const IKV_DatabaseObjectPtr& object);
-    static bool lookup(const kcl::PropertyHelper& properties, const ztk::string& name, ztk::string& value);
+    bool lookupDatabase(const ztk::string& name, ztk::string& value) const;
+    // A common name's number (DatabaseProperties::Common), else the default.
+    unsigned long databaseNumber(int common, unsigned long defaultValue) const;
     // lookup on the dynamic properties under their lock.
     bool lookupDynamic(const ztk::string& name, ztk::string& value) const;
     kcl::PropertyHelper lockedDynamicProperties() const;
-    static unsigned long lookupNumber(const kcl::PropertyHelper& properties, const ztk::string& name,
-                                      unsigned long defaultValue);
     // 2^bits - 1; all ones from 32 bits on.
     static unsigned long allOnes(unsigned long long bits);
 
@@ -147,9 +164,18 @@ private:
     kcl::GIT_Ptr<IKV_RegisterAccessor> m_accessor;
     kcl::GIT_Ptr<IKV_ElectronicComponent> m_component;
     kcl::PropertyHelper m_dynamicProperties;
-    // Guards m_dynamicProperties.
-    mutable std::mutex m_dynamicLock;
-    kcl::PropertyHelper m_databaseProperties;
+    // Guards m_dynamicProperties. A slim lock of the system: a std::mutex costs a heap block
+    // on its first lock, once per register.
+    class DynamicLock {
+    public:
+        void lock() { AcquireSRWLockExclusive(&m_lock); }
+        void unlock() { ReleaseSRWLockExclusive(&m_lock); }
+
+    private:
+        SRWLOCK m_lock = SRWLOCK_INIT;
+    };
+    mutable DynamicLock m_dynamicLock;
+    detail::DatabaseProperties m_databaseProperties;
     unsigned long m_minValue = 0;
     unsigned long m_maxValue = 0;
     bool m_bitfield = false;

@@ -102,10 +102,11 @@ ztk::auto_ptr<RegisterEntryGroup> RegisterEntryGroup::createRegisterBlock(IKV_Da
 
 void RegisterEntryGroup::set_name(const ztk::string& key, const ztk::string& name)
 {
+    const Register::SharedProperty property(key, name);
     std::lock_guard<std::mutex> guard(m_lock);
     m_name = name;
     for (const ztk::auto_ptr<RegisterEntry>& row : m_rows)
-        row->getRegister()->setDynamicProperty(key, name);
+        row->getRegister()->setDynamicProperty(property);
 }
 
 bool RegisterEntryGroup::isRegisterBlockLoadFailed() const
@@ -131,8 +132,9 @@ void RegisterEntryGroup::finishLoad(Rows& rows, const ztk::string& error, bool f
         std::lock_guard<std::mutex> guard(m_lock);
         if (m_loaded)
             return;
+        const Register::SharedProperty category("Category", m_name);
         for (const ztk::auto_ptr<RegisterEntry>& row : rows)
-            row->getRegister()->setDynamicProperty("Category", m_name);
+            row->getRegister()->setDynamicProperty(category);
         m_rows.swap(rows);
         m_loadFailed = failed;
         m_loadError = error;

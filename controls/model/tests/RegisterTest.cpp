@@ -4,16 +4,23 @@
 #include "model/ERegister.h"
 
 #include <kcl/Exception.h>
+#include <kcl/PropertyHelper.h>
+#include <kcl/VariantArray.h>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <iterator>
+#include <memory>
 #include <string>
+#include <vector>
 
 using KavrelCtrls::Register;
 using ctltest::registerWith;
 
 namespace {
+
+using ArrayHolderForTest = std::unique_ptr<SAFEARRAY, kcl::detail::SafeArrayDestroyer>;
 
 struct BoundsCase {
     const char* what;
@@ -182,6 +189,182 @@ TEST(Register, DynamicValuesWinOverDatabaseValues)
 
     reg->getAllDynamicProperties(pairs);
     EXPECT_EQ(pairs, (Register::PropertyPairs{{"name", "Renamed"}, {"Address", "12.5"}}));
+}
+
+// A database object whose GetProperties answers with a copy of the given elements.
+class ArrayObject : public IKV_DatabaseObject {
+public:
+    static IKV_DatabaseObjectPtr make(std::vector<_variant_t> elements)
+    {
+        return IKV_DatabaseObjectPtr(new ArrayObject(std::move(elements)));
+    }
+    static SAFEARRAY* arrayOf(const std::vector<_variant_t>& elements)
+    {
+        SAFEARRAY* array = SafeArrayCreateVector(VT_VARIANT, 0, static_cast<ULONG>(elements.size()));
+        for (long i = 0; i < static_cast<long>(elements.size()); ++i)
+            SafeArrayPutElement(array, &i, const_cast<_variant_t*>(&elements[static_cast<size_t>(i)]));
+        return array;
+    }
+
+    STDMETHODIMP QueryInterface(REFIID iid, void** object) override
+    {
+        if (iid == IID_IUnknown || iid == IID_IDispatch || iid == IID_IKV_DatabaseObject || iid == IID_IAgileObject) {
+            *object = static_cast<IKV_DatabaseObject*>(this);
+            AddRef();
+            return S_OK;
+        }
+        *object = nullptr;
+        return E_NOINTERFACE;
+    }
+    STDMETHODIMP_(ULONG) AddRef() override { return ++m_references; }
+    STDMETHODIMP_(ULONG) Release() override
+    {
+        const ULONG left = --m_references;
+        if (left == 0)
+            delete this;
+        return left;
+    }
+    STDMETHODIMP GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
+    STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+    STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+    STDMETHODIMP Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override { return E_NOTIMPL; }
+    STDMETHODIMP get_Uid(BSTR*) override { return E_NOTIMPL; }
+    STDMETHODIMP GetProperty(BSTR, BSTR*) override { return E_NOTIMPL; }
+    STDMETHODIMP GetProperties(SAFEARRAY** pairs) override
+    {
+        *pairs = arrayOf(m_elements);
+        return S_OK;
+    }
+    STDMETHODIMP HasProperty(BSTR, VARIANT_BOOL*) override { return E_NOTIMPL; }
+    STDMETHODIMP GetReference(BSTR, BSTR*) override { return E_NOTIMPL; }
+    STDMETHODIMP GetReferencedObject(BSTR, IKV_DatabaseObject**) override { return E_NOTIMPL; }
+    STDMETHODIMP GetReferences(SAFEARRAY**) override { return E_NOTIMPL; }
+    STDMETHODIMP HasReference(BSTR, VARIANT_BOOL*) override { return E_NOTIMPL; }
+    STDMETHODIMP GetCollection(BSTR, SAFEARRAY**) override { return E_NOTIMPL; }
+    STDMETHODIMP GetCollectionObjects(BSTR, SAFEARRAY**) override { return E_NOTIMPL; }
+    STDMETHODIMP GetCollectionNames(SAFEARRAY**) override { return E_NOTIMPL; }
+    STDMETHODIMP HasCollection(BSTR, VARIANT_BOOL*) override { return E_NOTIMPL; }
+    STDMETHODIMP GetConnectorFeatures(BSTR, BSTR, SAFEARRAY**) override { return E_NOTIMPL; }
+
+private:
+    explicit ArrayObject(std::vector<_variant_t> elements) : m_elements(std::move(elements)) {}
+    virtual ~ArrayObject() = default;
+
+    std::vector<_variant_t> m_elements;
+    std::atomic<ULONG> m_references{0};
+};
+
+_variant_t text(const std::wstring& value)
+{
+    return _variant_t(_bstr_t(SysAllocStringLen(value.data(), static_cast<UINT>(value.size())), false));
+}
+
+_variant_t nullText()
+{
+    _variant_t made;
+    V_VT(&made) = VT_BSTR;
+    V_BSTR(&made) = nullptr;
+    return made;
+}
+
+ztk::string ansi(const _bstr_t& text)
+{
+    const char* converted = text.length() ? static_cast<const char*>(text) : nullptr;
+    return converted ? ztk::string(converted) : ztk::string();
+}
+
+// A register answers about its database properties as the property bag that reads the same
+// answer: names without regard to case, the first spelling with the last value of a name given
+// twice, no attribute prefix, the bag's order, and texts through the ANSI code page.
+TEST(Register, DatabasePropertiesAnswerAsThePropertyBag)
+{
+    struct Case {
+        const char* what;
+        std::vector<_variant_t> elements;
+    };
+    const Case cases[] = {
+        {"common names", {text(L"ObjectType"), text(L"Register"), text(L"Name"), text(L"CTRL"), text(L"Address"),
+                          text(L"0x10"), text(L"BitSize"), text(L"4")}},
+        {"a name twice, in other cases", {text(L"Name"), text(L"first"), text(L"Width"), text(L"1"), text(L"NAME"),
+                                          text(L"second"), text(L"width"), text(L"2")}},
+        {"common names in lower case", {text(L"objecttype"), text(L"Register"), text(L"bitsize"), text(L"3"),
+                                        text(L"minvalue"), text(L"2"), text(L"ObjectType"), text(L"Bitfield")}},
+        {"attribute prefixes", {text(L"[private,nonpersist]Address"), text(L"0x20"), text(L"[x]Unusual"), text(L"u"),
+                                text(L"[]"), text(L"bare"), text(L"[open"), text(L"o"), text(L"[shut]"), text(L"s")}},
+        {"order: shorter first, then without case", {text(L"Zeta"), text(L"1"), text(L"alpha"), text(L"2"),
+                                                     text(L"Beta"), text(L"3"), text(L"UID"), text(L"u"), text(L""),
+                                                     text(L"empty name")}},
+        {"nulls, an inner null and letters outside ASCII",
+         {nullText(), text(L"null name"), text(L"Description"), nullText(), text(L"Name"), text(std::wstring(L"AB\0C", 4)),
+          text(L"Gr\u00FCn"), text(L"Stra\u00DFe \u20AC \u4E2D")}},
+        {"values that are numbers, not texts", {text(L"ObjectType"), text(L"Register"), text(L"MinValue"), _variant_t(5L),
+                                                text(L"BitSize"), _variant_t(3L), text(L"Width"), _variant_t(12.5)}},
+    };
+    const char* const probes[] = {"ObjectType", "objecttype", "OBJECTTYPE", "Name", "name", "NAME", "Address",
+                                  "BitSize", "MinValue", "Width", "WIDTH", "Unusual", "[x]Unusual", "Zeta", "zeta",
+                                  "alpha", "Beta", "UID", "uid", "", "Description", "Gr\xFCn", "Missing", "Value"};
+    for (const Case& c : cases) {
+        const ArrayHolderForTest array(ArrayObject::arrayOf(c.elements));
+        const kcl::PropertyHelper bag(array.get());
+        const Register reg{ArrayObject::make(c.elements), IKV_RegisterAccessorPtr(), IKV_ElectronicComponentPtr()};
+
+        Register::PropertyPairs expected;
+        for (const auto& [name, value] : bag.values())
+            expected.emplace_back(ansi(name), ansi(value));
+        Register::PropertyPairs pairs;
+        reg.getAllDatabaseProperties(pairs);
+        EXPECT_EQ(pairs, expected) << c.what;
+
+        const Register::PropertyMap map = reg.getAllDatabaseProperties();
+        ASSERT_EQ(map.size(), bag.values().size()) << c.what;
+        for (auto mine = map.begin(), theirs = bag.values().begin(); mine != map.end(); ++mine, ++theirs) {
+            EXPECT_EQ(std::wstring(mine->first, mine->first.length()), std::wstring(theirs->first, theirs->first.length()))
+                << c.what;
+            EXPECT_EQ(ansi(mine->second), ansi(theirs->second)) << c.what;
+        }
+
+        for (const char* probe : probes) {
+            const _bstr_t key(probe);
+            const bool present = bag.hasProperty(key);
+            EXPECT_EQ(reg.hasDatabaseProperty(probe), present) << c.what << ": " << probe;
+            EXPECT_EQ(reg.getDatabaseProperty(probe, ztk::string("none")), present ? ansi(bag.getProperty(key)) : "none")
+                << c.what << ": " << probe;
+        }
+    }
+
+    // The same answers, spelt out.
+    const Register twice{ArrayObject::make(cases[1].elements), IKV_RegisterAccessorPtr(), IKV_ElectronicComponentPtr()};
+    Register::PropertyPairs pairs;
+    twice.getAllDatabaseProperties(pairs);
+    EXPECT_EQ(pairs, (Register::PropertyPairs{{"Name", "second"}, {"Width", "2"}}));
+    const Register lower{ArrayObject::make(cases[2].elements), IKV_RegisterAccessorPtr(), IKV_ElectronicComponentPtr()};
+    EXPECT_TRUE(lower.isBitfield());
+    const Register numbers{ArrayObject::make(cases[6].elements), IKV_RegisterAccessorPtr(), IKV_ElectronicComponentPtr()};
+    EXPECT_EQ(numbers.getMinValue(), 5u);
+    EXPECT_EQ(numbers.getMaxValue(), 7u);
+    const Register prefixed{ArrayObject::make(cases[3].elements), IKV_RegisterAccessorPtr(), IKV_ElectronicComponentPtr()};
+    EXPECT_EQ(prefixed.getAllValueInt("Address"), 0x20u);
+    const Register inner{ArrayObject::make(cases[5].elements), IKV_RegisterAccessorPtr(), IKV_ElectronicComponentPtr()};
+    EXPECT_EQ(inner.getDatabaseProperty("Name", ztk::string()), "AB");
+    EXPECT_EQ(inner.getDatabaseProperty("", ztk::string("none")), "null name");
+    EXPECT_TRUE(inner.hasDatabaseProperty("Description"));
+}
+
+// Registers given one shared property hold it as their own: changing one leaves the others.
+TEST(Register, ASharedPropertyIsEachRegistersOwn)
+{
+    const ztk::auto_ptr<Register> first = registerWith({{L"ObjectType", L"Register"}});
+    const ztk::auto_ptr<Register> second = registerWith({{L"ObjectType", L"Register"}});
+    const Register::SharedProperty category("Category", "Block \xFC");
+    EXPECT_TRUE(first->setDynamicProperty(category));
+    EXPECT_TRUE(second->setDynamicProperty(category));
+    EXPECT_TRUE(second->setDynamicProperty(Register::SharedProperty("Unusual", "u")));
+    EXPECT_TRUE(first->setDynamicProperty("category", ztk::string("Renamed")));
+    EXPECT_EQ(first->getAllValueString("Category"), "Renamed");
+    EXPECT_EQ(second->getAllValueString("CATEGORY"), "Block \xFC");
+    EXPECT_EQ(second->getDynamicProperty("unusual", ztk::string()), "u");
+    EXPECT_FALSE(first->setDynamicProperty(Register::SharedProperty("", "x")));
+    EXPECT_FALSE(first->hasDynamicProperty(""));
 }
 
 // Bounds from database texts that a chip database may hold, mutated from valid ones with a fixed
