@@ -236,8 +236,8 @@ void TreeCtrlViewPort::paintPass()
     if (!m_cellsPicture || m_cellsPicture->width() != width || m_cellsPicture->height() != height)
         m_cellsPicture = std::make_unique<MemoryPicture>(width, height);
     HDC dc = m_cellsPicture->dc()->m_hDC;
-    TreeCtrlGDIObjectsCash& cache = TreeCtrlGDIObjectsCash::instance();
-    Selected font(dc, cache.getFont(*m_font, false, false)->m_hObject);
+    std::fill(std::begin(m_passFonts), std::end(m_passFonts), nullptr);
+    CellDrawState cellState(dc, passFont(false, false));
     fill(dc, 0, 0, width, height, m_background);
     HDC image = m_rowImage->dc()->m_hDC;
     paintHeader(image);
@@ -291,7 +291,7 @@ void TreeCtrlViewPort::paintPass()
         for (const auto& record : m_output.entries)
             if (columnsMode) {
                 for (const auto& cell : record->cells)
-                    paintCell(dc, *record, *cell);
+                    paintCell(dc, *record, *cell, cellState);
                 if (m_settings.gridLines) {
                     Selected pen(dc, m_gridPen);
                     ::MoveToEx(dc, -m_scrollX, record->rowBottom, nullptr);
@@ -299,6 +299,7 @@ void TreeCtrlViewPort::paintPass()
                 }
             } else
                 paintRow(dc, *record, m_maxTextWidth);
+        cellState.restore();
         paintInsertionMark(dc);
         paintFocus(dc, focusRecord, m_maxTextWidth);
     } else
@@ -507,7 +508,16 @@ int TreeCtrlViewPort::cellRightEdge(Entry* entry, int column) const
     return m_columns.columnSpan(rightColumn).second - m_scrollX;
 }
 
-void TreeCtrlViewPort::paintCell(HDC dc, const EntryOutputData& record, const CellOutputData& cell)
+HGDIOBJ TreeCtrlViewPort::passFont(bool bold, bool italic)
+{
+    HGDIOBJ& font = m_passFonts[(bold ? 1 : 0) + (italic ? 2 : 0)];
+    if (!font)
+        font = TreeCtrlGDIObjectsCash::instance().getFont(*m_font, bold, italic)->m_hObject;
+    return font;
+}
+
+void TreeCtrlViewPort::paintCell(HDC dc, const EntryOutputData& record, const CellOutputData& cell,
+                                 CellDrawState& state)
 {
     Entry* entry = record.entry;
     auto index = static_cast<unsigned long>(cell.column);
@@ -517,6 +527,8 @@ void TreeCtrlViewPort::paintCell(HDC dc, const EntryOutputData& record, const Ce
     int left = cellBackgroundLeft(entry, cell.column);
     int right = cellRightEdge(entry, cell.column);
     if (entry->isControlCell(index)) {
+        // A widget finds the DC as the pass set it up.
+        state.restore();
         CRect rect(left, record.rowTop, right + 1, record.rowBottom + (grid ? 0 : 1));
         CSize offset(m_leftSpaceWidth, m_headerHeight);
         CDC target;
@@ -526,17 +538,17 @@ void TreeCtrlViewPort::paintCell(HDC dc, const EntryOutputData& record, const Ce
         return;
     }
     bool colours = !(mode == 5 || (mode == 3 && cell.column > 0));
-    COLORREF previousText = ::GetTextColor(dc);
+    COLORREF text = state.baseText();
     if (colours) {
         int textKind = cell.selected ? (active ? SelTextColor : InactiveSelTextColor) : TextColor;
         int backKind = cell.selected ? (active ? SelBackColor : InactiveSelBackColor) : BackColor;
-        ::SetTextColor(dc, entry->getCellColor(static_cast<unsigned long>(textKind), index));
+        text = entry->getCellColor(static_cast<unsigned long>(textKind), index);
         fill(dc, left, record.rowTop, right - 2 + (grid ? 0 : 1) + 1, record.rowBottom - (grid ? 1 : 0) + 1,
              entry->getCellColor(static_cast<unsigned long>(backKind), index));
     }
     bool bold = false, italic = false;
     entry->getFontStyle(index, bold, italic);
-    Selected font(dc, TreeCtrlGDIObjectsCash::instance().getFont(*m_font, bold, italic)->m_hObject);
+    state.use(passFont(bold, italic), text);
     paintCellLines(dc, record, cell);
     if (entry->hasCornerMark(index)) {
         int side = m_lineHeight / 3, top = record.rowTop;
@@ -546,7 +558,6 @@ void TreeCtrlViewPort::paintCell(HDC dc, const EntryOutputData& record, const Ce
         Selected brush(dc, m_markerBrush);
         ::Polygon(dc, corner, cut == right - side ? 3 : 4);
     }
-    ::SetTextColor(dc, previousText);
 }
 
 void TreeCtrlViewPort::paintCellLines(HDC dc, const EntryOutputData& record, const CellOutputData& cell)

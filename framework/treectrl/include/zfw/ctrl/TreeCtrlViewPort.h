@@ -21,6 +21,7 @@
 
 namespace Zfw::Ctrl {
 
+class CellDrawState;
 class InlineRichEditor;
 class TCToolTip;
 
@@ -401,7 +402,9 @@ private:
     int cellRightEdge(Entry* entry, int column) const;
     // The recorded lines of a cell in the DC's current font and colours.
     void paintCellLines(HDC dc, const EntryOutputData& record, const CellOutputData& cell);
-    void paintCell(HDC dc, const EntryOutputData& record, const CellOutputData& cell);
+    void paintCell(HDC dc, const EntryOutputData& record, const CellOutputData& cell, CellDrawState& state);
+    // The pass's font for a cell style (one look-up per style a pass).
+    HGDIOBJ passFont(bool bold, bool italic);
     void paintVerticalGrid(HDC dc, int bottom);
     void eraseGridAcross(HDC dc, int top, int bottom);
     void paintLeftStrip(HDC image);
@@ -474,6 +477,7 @@ private:
     std::string m_faceName;
     bool m_haveFaceName = false;
     Uniscribe m_uniscribe;
+    HGDIOBJ m_passFonts[4] = {};
     TextCalculationBuffer m_buffer;
     ClippingDots m_dots[4];
 
