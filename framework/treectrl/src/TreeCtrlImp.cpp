@@ -610,11 +610,13 @@ void TreeCtrlImp::invalidateCell(Object object, int, bool repaint)
     }
 }
 
-int TreeCtrlImp::updateEntry(Object object, unsigned)
+int TreeCtrlImp::updateEntry(Object object, unsigned flags)
 {
-    if (!updateRowData(object))
+    bool changed = true;
+    if (!updateRowData(object, &changed))
         return 0;
-    m_viewPort->requestRepaint(-1);
+    if (changed || !(flags & UpdateWhenChanged))
+        m_viewPort->requestRepaint(-1);
     return 1;
 }
 

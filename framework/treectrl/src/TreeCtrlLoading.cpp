@@ -303,13 +303,16 @@ void TreeCtrlImp::reload()
     m_viewPort->requestRepaint(0);
 }
 
-bool TreeCtrlImp::updateRowData(const Object& object)
+bool TreeCtrlImp::updateRowData(const Object& object, bool* changed)
 {
     MainEntryParameters params;
     std::list<MainSubitemParameters> cells;
-    if (m_controller && ControllerAccess::queryTotalParameters(*m_controller, object, params, cells))
+    if (m_controller && ControllerAccess::queryTotalParameters(*m_controller, object, params, cells)) {
+        if (changed)
+            *changed = true;
         return m_viewPort->applyTotalParameters(object, params, cells, false);
-    return m_viewPort->refreshRow(object, false);
+    }
+    return m_viewPort->refreshRow(object, false, changed);
 }
 
 void TreeCtrlImp::refreshChildren(Entry* parent)

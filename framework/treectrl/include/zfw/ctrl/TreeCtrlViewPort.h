@@ -361,7 +361,9 @@ public:
     bool applyTotalParameters(const Object& object, MainEntryParameters& entry,
                               std::list<MainSubitemParameters>& cells, bool repaint);
     void refreshCell(Entry* entry, int column);
-    bool refreshRow(const Object& object, bool repaint);
+    // Asks the row's parts and each cell once again; changed (if given) tells whether anything
+    // it shows differs now.
+    bool refreshRow(const Object& object, bool repaint, bool* changed = nullptr);
     void markRowAdded(Entry* entry, bool repaint);
     void noteRowRemoved(Entry* entry);
     void recountLines(bool full);
@@ -387,6 +389,9 @@ private:
     int widestTextRight();
     void prepareCell(Entry* entry, int column, const MainSubitemParameters& params, bool insert);
     MainSubitemParameters& querySubitem(Entry* entry, int column, SubitemQueryFlag parts);
+    // The row's picture, check box and child count asked again (the parts not asked before
+    // stay unasked); true when any differs.
+    bool refreshRowParts(Entry* entry);
     bool isWindowShowable() const;
     // Painting (ViewPortPaint.cpp)
     void paintPass();
