@@ -612,11 +612,13 @@ void TreeCtrlImp::invalidateCell(Object object, int, bool repaint)
 
 int TreeCtrlImp::updateEntry(Object object, unsigned flags)
 {
-    bool changed = true;
-    if (!updateRowData(object, &changed))
+    RowUpdate update;
+    if (!updateRowData(object, &update))
         return 0;
-    if (changed || !(flags & UpdateWhenChanged))
+    if (!(flags & UpdateWhenChanged) || (update.changed && !update.cellsOnly))
         m_viewPort->requestRepaint(-1);
+    else if (update.changed)
+        m_viewPort->requestCellRepaint(object, update.columns);
     return 1;
 }
 

@@ -246,7 +246,7 @@ bool TreeCtrlViewPort::refreshRowParts(Entry* entry)
     return differs;
 }
 
-bool TreeCtrlViewPort::refreshRow(const Object& object, bool repaint, bool* changed)
+bool TreeCtrlViewPort::refreshRow(const Object& object, bool repaint, RowUpdate* update)
 {
     Entry* entry = m_model.findEntry(object);
     if (!entry)
@@ -254,6 +254,9 @@ bool TreeCtrlViewPort::refreshRow(const Object& object, bool repaint, bool* chan
     int oldLines = entryLineCount(entry);
     bool differs = false;
     differs = refreshRowParts(entry);
+    // Where only text cells changed, they can be painted alone.
+    bool cellsOnly = !differs;
+    std::vector<int> columns;
     for (int column = 0; column < rowCellCount(entry); ++column) {
         auto index = static_cast<unsigned long>(column);
         MainSubitemParameters& params = querySubitem(entry, column, SubitemQueryAll);
@@ -262,15 +265,23 @@ bool TreeCtrlViewPort::refreshRow(const Object& object, bool repaint, bool* chan
             // A widget draws from its own state, which the update may have changed.
             prepareCell(entry, column, params, placeholder);
             differs = true;
+            cellsOnly = false;
         } else if (!entry->drawing().showsText(index, params.text, params.alignment, params.style)) {
             entry->setCellTextWithParams(index, params.text, params.alignment, params.style, m_host.textCache());
             differs = true;
+            columns.push_back(column);
         }
     }
-    differs = differs || entryLineCount(entry) != oldLines;
+    if (entryLineCount(entry) != oldLines) {
+        differs = true;
+        cellsOnly = false;
+    }
     adjustLinesAfter(entry, oldLines);
-    if (changed)
-        *changed = differs;
+    if (update) {
+        update->changed = differs;
+        update->cellsOnly = cellsOnly;
+        update->columns = std::move(columns);
+    }
     if (repaint && differs)
         requestRepaint(-1);
     return true;
@@ -311,6 +322,8 @@ void TreeCtrlViewPort::noteRowRemoved(Entry* entry)
     if (m_firstVisibleEntry == entry)
         m_firstVisibleEntry = nullptr;
     m_output.entries.clear();
+    m_changedCells.clear();
+    m_lastPass.valid = false;
     m_widestText = -1;
     m_lineIndexValid = false;
 }
