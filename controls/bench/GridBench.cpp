@@ -4,7 +4,8 @@
 // Prints the time to the first painted page, page repaints (invalidate, update, GdiFlush) idle
 // and while refreshing as ratios to 16 ms, page refreshes per second with the visible rows re-read
 // every 100 ms with the worker's time per step of a refresh, and a page read's round trip against
-// ReadRegisters (each a median of several, with the server work of a refresh printed apart).
+// ReadRegisters (each a median of several, with the server work of a refresh, the rows' refresh and
+// the paint pass printed apart), also where every value of the page changed on the board.
 //   tools/wine-exec <build>/bin/controls_grid_bench.exe [registers]
 #include "GridTestHost.h"
 #include "Messages.h"
