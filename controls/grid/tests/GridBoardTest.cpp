@@ -450,7 +450,8 @@ TEST_F(GridOnBoard, RowsOfAChipNotOnTheBoardEndAsErrors)
 
 // A queued read redraws its rows at once only where the control marks them as pending; when the
 // values come the rows are painted once more, and only where something shows differently: the
-// mark going, or a value the board changed meanwhile. The tree shows what the grid answers.
+// mark going, or a value the board changed meanwhile; each time the value cells alone. The tree
+// shows what the grid answers.
 TEST_F(GridOnBoard, AReadPaintsOnlyWhatChanged)
 {
     auto& tree = dynamic_cast<Zfw::Ctrl::TreeCtrlImp&>(grid->getTreeCtrl());
@@ -480,7 +481,7 @@ TEST_F(GridOnBoard, AReadPaintsOnlyWhatChanged)
         ASSERT_TRUE(settled(rows));
         gridtest::pump();
         ASSERT_EQ(board(std::string("chip set 37 100 ") + item.boardValue).substr(0, 2), "ok");
-        const int before = view.passCount();
+        const int before = view.passCount(), cellsBefore = view.cellPassCount();
         grid->hold();
         grid->readRegisters(rows);
         gridtest::pump();
@@ -492,6 +493,7 @@ TEST_F(GridOnBoard, AReadPaintsOnlyWhatChanged)
         ASSERT_TRUE(gridtest::waitFor([&] { return view.passCount() - before >= expected; }));
         gridtest::pump();
         EXPECT_EQ(view.passCount() - before, expected);
+        EXPECT_EQ(view.cellPassCount() - cellsBefore, expected) << "only the changed value cells painted";
         EXPECT_EQ(valueText(rows[0]), item.shownWhenRead);
         EXPECT_EQ(shownText(rows[0]), item.shownWhenRead);
         EXPECT_EQ(shownText(rows[1]), valueText(rows[1]));
