@@ -4,9 +4,11 @@
 // Prints the time to the first painted page, page repaints (invalidate, update, GdiFlush) idle
 // and while refreshing as ratios to 16 ms, page refreshes per second with the visible rows re-read
 // every 100 ms with the worker's time per step of a refresh, and a page read's round trip against
-// ReadRegisters (each a median of several, with the server work of a refresh printed apart).
+// ReadRegisters (each a median of several, with the server work of a refresh, the rows' refresh and
+// the paint pass printed apart), also where every value of the page changed on the board.
 //   tools/wine-exec <build>/bin/controls_grid_bench.exe [registers]
 #include "GridTestHost.h"
+#include "Messages.h"
 
 #include "boardsim/BoardSimProcess.h"
 #include "boardsim/ServerChip.h"
@@ -185,6 +187,8 @@ double perRefreshServerWork(const KavrelCtrls::WorkerTimings::Figures& steps)
 // the read ends once the page shows its values. Returns the GUI thread's time in dispatches.
 // The GUI thread's time in the tree-list's paint passes (its repaint message) of all dispatches.
 double g_paintMs = 0;
+// The GUI thread's time in the grid's row refreshes (its refresh message) of all dispatches.
+double g_refreshMs = 0;
 
 double shown(BenchGrid& grid, const RegisterEntry::Rows& rows)
 {
@@ -200,6 +204,8 @@ double shown(BenchGrid& grid, const RegisterEntry::Rows& rows)
             gui += msSince(start);
             if (msg.message == Zfw::Ctrl::repaintMessage())
                 g_paintMs += msSince(start);
+            else if (msg.message == KavrelCtrls::MSG_REFRESHENTRIES)
+                g_refreshMs += msSince(start);
         }
     };
     const Clock::time_point end = Clock::now() + std::chrono::minutes(10);
@@ -455,18 +461,34 @@ int main(int argc, char** argv)
             transaction->Close();
         }
     }
-    // The GUI thread's floor of a refresh: the page's rows redrawn (one paint pass), no read.
-    std::vector<double> redraws, redrawPaints;
+    // The GUI thread's floor of a refresh: the page's rows refreshed, no read. Nothing changed, so
+    // they are asked again and not painted.
+    std::vector<double> redraws, redrawPaints, redrawRefreshes;
     int redrawPasses = 0;
     for (int i = 0; i < kReads; ++i) {
         read = Clock::now();
         const int passesBefore = view.passCount();
         g_paintMs = 0;
+        g_refreshMs = 0;
         grid->postRefreshRegisters(page);
         shown(*grid, page);
         redrawPaints.push_back(g_paintMs);
+        redrawRefreshes.push_back(g_refreshMs);
         redrawPasses += view.passCount() - passesBefore;
         redraws.push_back(msSince(read));
+    }
+    // The page painted again with every cell asked again (each row's cells invalidated): the
+    // pass a refresh pays where every row changed.
+    std::vector<double> repaints, repaintPasses;
+    for (int i = 0; i < kReads; ++i) {
+        g_paintMs = 0;
+        const int passesBefore = view.passCount();
+        read = Clock::now();
+        for (const auto& row : page)
+            grid->getTreeCtrl().invalidateCell(Object(row), -1, true);
+        shown(*grid, page);
+        repaints.push_back(msSince(read));
+        repaintPasses.push_back(view.passCount() - passesBefore);
     }
     // Reads with the pending rows marked and not, in turns: marked, the mark is drawn when the
     // read is queued and again without it when the values come, two passes a read.
@@ -483,6 +505,57 @@ int main(int argc, char** argv)
         (mark ? markedPasses : unmarkedPasses) += view.passCount() - passesBefore;
     }
     grid->setShowValuePending(false);
+    // Reads where every value of the page changed on the board since the last read (set outside
+    // the time), each in turn with the direct ReadRegisters: every row is asked again, and its
+    // changed cells painted in one pass.
+    std::vector<double> changedReads, changedRest, changedDirect, changedGui, changedPaints, changedRefreshes;
+    int changedPasses = 0;
+    std::wstring changedShown;
+    {
+        const IKV_RegisterAccessorPtr accessor(chip.feature(L"accessor"));
+        const IKV_TransactionManagerPtr manager(chip.project);
+        kcl::detail::NewVariantArray list(static_cast<long>(page.size()));
+        for (size_t i = 0; i < page.size(); ++i) {
+            V_VT(&list.elements()[i]) = VT_DISPATCH;
+            V_DISPATCH(&list.elements()[i]) = page[i]->getRegister()->getDBObject().get();
+        }
+        const ArrayHolder objects(list.release());
+        for (int i = 0; i < kReads; ++i) {
+            for (size_t row = 0; row < page.size(); ++row) {
+                char line[64];
+                std::snprintf(line, sizeof line, "chip set 37 %x %02x",
+                              static_cast<unsigned>(page[row]->getRegister()->getAllValueInt("Address")),
+                              static_cast<unsigned>((i * 37 + row * 11 + 1) & 0xFF));
+                board.query(line);
+            }
+            grid->getTaskGroup().timings().reset();
+            g_paintMs = 0;
+            g_refreshMs = 0;
+            const int passesBefore = view.passCount();
+            read = Clock::now();
+            grid->readRegisters(page);
+            changedGui.push_back(shown(*grid, page));
+            changedReads.push_back(msSince(read));
+            changedPasses += view.passCount() - passesBefore;
+            changedPaints.push_back(g_paintMs);
+            changedRefreshes.push_back(g_refreshMs);
+            changedRest.push_back(changedReads.back() -
+                                  perRefreshServerWork(grid->getTaskGroup().timings().figures()));
+            IKV_TransactionPtr transaction;
+            manager->CreateTransaction(600000, &transaction);
+            IKV_ResourcePtr(accessor)->JoinTransaction(transaction);
+            read = Clock::now();
+            SAFEARRAY* values = nullptr;
+            accessor->ReadRegisters(transaction, objects.get(), &values);
+            changedDirect.push_back(msSince(read));
+            SafeArrayDestroy(values);
+            transaction->Close();
+        }
+        Zfw::Ctrl::MainSubitemParameters params;
+        grid->onGetMainSubitemParameters(Object(page.front()), grid->columnOf("Value"), Zfw::Ctrl::SubitemQueryText,
+                                         params);
+        changedShown = params.text.convertToWide();
+    }
     const Spread unmarked = spread(unmarkedReads);
     const Spread marked = spread(markedReads);
     const Spread redraw = spread(redraws);
@@ -587,10 +660,16 @@ int main(int argc, char** argv)
                 "%.1f ms median (%.1f-%.1f)\n",
                 server.median, server.low, server.high, gui.median, gui.low, gui.high);
     const Spread redrawPaint = spread(redrawPaints);
-    std::printf("    the page's rows redrawn alone (no read) %.1f ms median (%.1f-%.1f), of it the paint pass %.1f ms "
-                "median (%.1f-%.1f)\n",
-                redraw.median, redraw.low, redraw.high, redrawPaint.median, redrawPaint.low, redrawPaint.high);
-    std::printf("    paint passes per refresh: %.2f with a read, %.2f redrawn alone (goal 1)\n",
+    const Spread redrawRefresh = spread(redrawRefreshes);
+    const Spread repaintAll = spread(repaints);
+    std::printf("    the page's rows refreshed alone, unchanged (no read) %.1f ms median (%.1f-%.1f), of it the rows' "
+                "refresh %.1f ms median (%.1f-%.1f) and the paint pass %.1f ms median (%.1f-%.1f)\n",
+                redraw.median, redraw.low, redraw.high, redrawRefresh.median, redrawRefresh.low, redrawRefresh.high,
+                redrawPaint.median, redrawPaint.low, redrawPaint.high);
+    std::printf("    the page painted again with every cell asked again %.1f ms median (%.1f-%.1f), %.2f paint passes\n",
+                repaintAll.median, repaintAll.low, repaintAll.high, spread(repaintPasses).median);
+    std::printf("    paint passes per refresh: %.2f with a read, %.2f refreshed alone (at most 1; none where nothing "
+                "changed)\n",
                 double(readPasses) / kReads, double(redrawPasses) / kReads);
     std::printf("    reads in turns, the pending rows marked (\"MarkPendingRegisters\") and not: %.1f ms median "
                 "(%.1f-%.1f), %.2f paint passes a read; %.1f ms median (%.1f-%.1f), %.2f paint passes a read\n",
@@ -599,6 +678,20 @@ int main(int argc, char** argv)
     std::printf("    ratio without that server work %.2f (median of the differences %.1f ms; goal 3), with it %.2f\n",
                 direct.median > 0 ? gridRest.median / direct.median : 0.0, gridRest.median,
                 direct.median > 0 ? gridAgain.median / direct.median : 0.0);
+    {
+        const Spread changed = spread(changedReads), rest = spread(changedRest), directly = spread(changedDirect);
+        const Spread guiTime = spread(changedGui), paints = spread(changedPaints), refreshes = spread(changedRefreshes);
+        std::printf("  page read, every value changed on the board before it: %.1f ms median of %d (%.1f-%.1f); "
+                    "ReadRegisters directly %.1f ms median (%.1f-%.1f); the last read shows %ls in its first row\n",
+                    changed.median, kReads, changed.low, changed.high, directly.median, directly.low, directly.high,
+                    changedShown.c_str());
+        std::printf("    of it: the GUI thread's dispatches %.1f ms median (%.1f-%.1f), the rows' refresh %.1f ms median "
+                    "(%.1f-%.1f), the paint pass %.1f ms median (%.1f-%.1f), %.2f paint passes a read\n",
+                    guiTime.median, guiTime.low, guiTime.high, refreshes.median, refreshes.low, refreshes.high,
+                    paints.median, paints.low, paints.high, double(changedPasses) / kReads);
+        std::printf("    ratio without the per-refresh server work %.2f (median of the differences %.1f ms; goal 3)\n",
+                    directly.median > 0 ? rest.median / directly.median : 0.0, rest.median);
+    }
     std::printf("  the worker's steps while refreshing, per refresh (%d refreshes):\n", refreshes);
     for (int step = 0; step < KavrelCtrls::WorkerTimings::StepCount && refreshes > 0; ++step) {
         const KavrelCtrls::WorkerTimings::Figure& figure = steps[static_cast<size_t>(step)];

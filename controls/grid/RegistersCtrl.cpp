@@ -175,8 +175,9 @@ LRESULT CALLBACK RegistersCtrl::windowProc(HWND window, UINT message, WPARAM wPa
 
 void RegistersCtrl::drainRefreshes()
 {
+    // A row whose value came back as it was shows the same: it is not painted again.
     for (const Row& row : m_syncData.takeAll())
-        getTreeCtrl().updateEntry(Object(row), 1);
+        getTreeCtrl().updateEntry(Object(row), Zfw::Ctrl::UpdateWhenChanged);
 }
 
 // ---- background reads and writes ----

@@ -305,8 +305,9 @@ private:
     void drainRefreshes();
     void childrenOf(const Object& row, std::list<Object>& children);
     void bindHandler(const Row& row);
-    void entryCellStyle(RegisterEntryBase& entry, unsigned long column, Zfw::Ctrl::MainSubitemParameters& params);
-    Zfw::Ctrl::string entryCellText(RegisterEntryBase& entry, unsigned long column, bool& hasText);
+    // A cell's style and text; header: the column's header for a register row (null: none).
+    void entryCellStyle(RegisterEntryBase& entry, const ColumnHeader* header, Zfw::Ctrl::MainSubitemParameters& params);
+    Zfw::Ctrl::string entryCellText(RegisterEntryBase& entry, const ColumnHeader* header, bool& hasText);
     Row parentRegisterRow(const Object& row) const;
     ztk::string findEditLabel() const;
     ztk::string setNextEditLabel() const;

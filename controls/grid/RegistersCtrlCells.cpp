@@ -161,18 +161,19 @@ void RegistersCtrl::onGetMainSubitemParameters(Object row, unsigned long column,
     if (!entry)
         return;
     const unsigned long kind = entry->getEntryType();
+    // One look-up of the column's header for all the parts asked.
+    const ztk::auto_ptr<ColumnHeader> header = kind == registerEntry ? findHeader(column) : ztk::auto_ptr<ColumnHeader>();
     if (query & Zfw::Ctrl::SubitemQueryStyle)
-        entryCellStyle(*entry, column, params);
+        entryCellStyle(*entry, header.get(), params);
     if (query & Zfw::Ctrl::SubitemQueryText) {
         bool hasText = false;
-        Zfw::Ctrl::string text = entryCellText(*entry, column, hasText);
+        Zfw::Ctrl::string text = entryCellText(*entry, header.get(), hasText);
         if (hasText)
             params.text = text;
     }
     if (query & (Zfw::Ctrl::SubitemQueryType | Zfw::Ctrl::SubitemQueryHandler)) {
         RegisterEntryHandler* handler = nullptr;
         if (kind == registerEntry) {
-            const ztk::auto_ptr<ColumnHeader> header = findHeader(column);
             if (header && header->name == "Value")
                 handler = static_cast<RegisterEntry*>(entry)->getCellHandler().get();
         }
@@ -183,14 +184,14 @@ void RegistersCtrl::onGetMainSubitemParameters(Object row, unsigned long column,
     }
 }
 
-void RegistersCtrl::entryCellStyle(RegisterEntryBase& entry, unsigned long column, Zfw::Ctrl::MainSubitemParameters& params)
+void RegistersCtrl::entryCellStyle(RegisterEntryBase& entry, const ColumnHeader* header,
+                                   Zfw::Ctrl::MainSubitemParameters& params)
 {
     COLORREF* colors = params.style.colors;
     switch (entry.getEntryType()) {
     case registerEntry: {
         auto& row = static_cast<RegisterEntry&>(entry);
         setFlags(params.style, false);
-        const ztk::auto_ptr<ColumnHeader> header = findHeader(column);
         if (!header)
             return;
         if (header->name == "Value") {
@@ -234,13 +235,12 @@ void RegistersCtrl::entryCellStyle(RegisterEntryBase& entry, unsigned long colum
     }
 }
 
-Zfw::Ctrl::string RegistersCtrl::entryCellText(RegisterEntryBase& entry, unsigned long column, bool& hasText)
+Zfw::Ctrl::string RegistersCtrl::entryCellText(RegisterEntryBase& entry, const ColumnHeader* header, bool& hasText)
 {
     hasText = true;
     switch (entry.getEntryType()) {
     case registerEntry: {
         auto& row = static_cast<RegisterEntry&>(entry);
-        const ztk::auto_ptr<ColumnHeader> header = findHeader(column);
         hasText = false;
         if (!header)
             return {};

@@ -448,35 +448,56 @@ TEST_F(GridOnBoard, RowsOfAChipNotOnTheBoardEndAsErrors)
     ASSERT_TRUE(settled(boardRows));
 }
 
-// A queued read redraws its rows at once only where the control marks them as pending; a read's
-// rows are then painted once more when their values come, and only then where they are not marked.
-TEST_F(GridOnBoard, AReadPaintsTheMarkOnlyWhereItIsShown)
+// A queued read redraws its rows at once only where the control marks them as pending; when the
+// values come the rows are painted once more, and only where something shows differently: the
+// mark going, or a value the board changed meanwhile; each time the value cells alone. The tree
+// shows what the grid answers.
+TEST_F(GridOnBoard, AReadPaintsOnlyWhatChanged)
 {
-    const Zfw::Ctrl::TreeCtrlViewPort& view = dynamic_cast<Zfw::Ctrl::TreeCtrlImp&>(grid->getTreeCtrl()).viewPort();
+    auto& tree = dynamic_cast<Zfw::Ctrl::TreeCtrlImp&>(grid->getTreeCtrl());
+    const Zfw::Ctrl::TreeCtrlViewPort& view = tree.viewPort();
     const RegisterEntry::Rows rows(boardRows.begin(), boardRows.begin() + 8);
+    const auto shownText = [&](const ztk::auto_ptr<RegisterEntry>& row) {
+        Zfw::Ctrl::string text;
+        tree.model().findEntry(Object(row))->getCellText(
+            static_cast<unsigned long>(tree.getColumnIndex(static_cast<int>(grid->columnOf("Value")))), text);
+        return text.convertToWide();
+    };
     struct Case {
         bool mark;
+        const char* boardValue; // the first register's bytes on the board during the read
         int passesWhileWaiting;
+        int passesWhenRead;
         const wchar_t* shownWhileWaiting;
+        const wchar_t* shownWhenRead;
     };
-    for (const Case& item : {Case{true, 1, L"0x1234 (pending...)"}, Case{false, 0, L"0x1234"}}) {
-        SCOPED_TRACE(item.mark ? "marked" : "not marked");
+    for (const Case& item : {Case{true, "12 34", 1, 1, L"0x1234 (pending...)", L"0x1234"},
+                             Case{false, "12 34", 0, 0, L"0x1234", L"0x1234"},
+                             Case{false, "43 21", 0, 1, L"0x1234", L"0x4321"},
+                             Case{true, "43 21", 1, 1, L"0x1234 (pending...)", L"0x4321"}}) {
+        SCOPED_TRACE(std::string(item.mark ? "marked, " : "not marked, ") + item.boardValue);
         grid->setShowValuePending(item.mark);
         grid->readRegisters(rows);
         ASSERT_TRUE(settled(rows));
         gridtest::pump();
-        const int before = view.passCount();
+        ASSERT_EQ(board(std::string("chip set 37 100 ") + item.boardValue).substr(0, 2), "ok");
+        const int before = view.passCount(), cellsBefore = view.cellPassCount();
         grid->hold();
         grid->readRegisters(rows);
         gridtest::pump();
         EXPECT_EQ(view.passCount() - before, item.passesWhileWaiting);
-        EXPECT_EQ(valueText(rows[0]), item.shownWhileWaiting);
+        EXPECT_EQ(shownText(rows[0]), item.shownWhileWaiting);
         grid->release();
         ASSERT_TRUE(settled(rows));
-        ASSERT_TRUE(gridtest::waitFor([&] { return view.passCount() - before == item.passesWhileWaiting + 1; }));
+        const int expected = item.passesWhileWaiting + item.passesWhenRead;
+        ASSERT_TRUE(gridtest::waitFor([&] { return view.passCount() - before >= expected; }));
         gridtest::pump();
-        EXPECT_EQ(view.passCount() - before, item.passesWhileWaiting + 1);
-        EXPECT_EQ(valueText(rows[0]), L"0x1234");
+        EXPECT_EQ(view.passCount() - before, expected);
+        EXPECT_EQ(view.cellPassCount() - cellsBefore, expected) << "only the changed value cells painted";
+        EXPECT_EQ(valueText(rows[0]), item.shownWhenRead);
+        EXPECT_EQ(shownText(rows[0]), item.shownWhenRead);
+        EXPECT_EQ(shownText(rows[1]), valueText(rows[1]));
+        ASSERT_EQ(board("chip set 37 100 12 34").substr(0, 2), "ok") << "the board as the other cases know it";
     }
 }
 

@@ -491,6 +491,18 @@ bool DrawingContext::isTextCurrent(unsigned long index) const
     return cell && cell->textData && cell->textData->valid;
 }
 
+bool DrawingContext::showsText(unsigned long index, const string& text, int alignment, const CellStyle& style) const
+{
+    DrawingContextText* cell = textCell(index);
+    if (!cell || !cell->paramsCurrent || !cell->textData || !cell->textData->valid)
+        return false;
+    return m_cells[index]->alignment == alignment && cell->bold() == style.bold && cell->italic() == style.italic &&
+           cell->cornerMark == style.cornerMark && cell->editFlag == style.editFlag &&
+           cell->clipMode == style.clipMode &&
+           std::equal(std::begin(style.colors), std::end(style.colors), std::begin(cell->colors)) &&
+           cell->text() == text;
+}
+
 bool DrawingContext::allTextsCurrent() const
 {
     for (unsigned long i = 0; i < m_cellCount; ++i)

@@ -610,11 +610,15 @@ void TreeCtrlImp::invalidateCell(Object object, int, bool repaint)
     }
 }
 
-int TreeCtrlImp::updateEntry(Object object, unsigned)
+int TreeCtrlImp::updateEntry(Object object, unsigned flags)
 {
-    if (!updateRowData(object))
+    RowUpdate update;
+    if (!updateRowData(object, &update))
         return 0;
-    m_viewPort->requestRepaint(-1);
+    if (!(flags & UpdateWhenChanged) || (update.changed && !update.cellsOnly))
+        m_viewPort->requestRepaint(-1);
+    else if (update.changed)
+        m_viewPort->requestCellRepaint(object, update.columns);
     return 1;
 }
 

@@ -303,13 +303,18 @@ void TreeCtrlImp::reload()
     m_viewPort->requestRepaint(0);
 }
 
-bool TreeCtrlImp::updateRowData(const Object& object)
+bool TreeCtrlImp::updateRowData(const Object& object, RowUpdate* update)
 {
     MainEntryParameters params;
     std::list<MainSubitemParameters> cells;
-    if (m_controller && ControllerAccess::queryTotalParameters(*m_controller, object, params, cells))
+    if (m_controller && ControllerAccess::queryTotalParameters(*m_controller, object, params, cells)) {
+        if (update) {
+            update->changed = true;
+            update->cellsOnly = false;
+        }
         return m_viewPort->applyTotalParameters(object, params, cells, false);
-    return m_viewPort->refreshRow(object, false);
+    }
+    return m_viewPort->refreshRow(object, false, update);
 }
 
 void TreeCtrlImp::refreshChildren(Entry* parent)

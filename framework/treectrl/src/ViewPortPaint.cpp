@@ -171,10 +171,24 @@ void TreeCtrlViewPort::useSystemBackground()
 
 void TreeCtrlViewPort::requestRepaint(int level, bool keepPosition, bool present)
 {
+    m_wholePassAsked = true;
     if (level >= 0)
         m_request.request(level, keepPosition, present);
     else
         m_request.paintOnly(present);
+    if (m_painting)
+        m_repaintAgain = true;
+    else
+        m_host.postRepaint();
+}
+
+void TreeCtrlViewPort::requestCellRepaint(const Object& object, const std::vector<int>& columns)
+{
+    Entry* entry = m_model.findEntry(object);
+    if (!entry || columns.empty())
+        return;
+    for (int column : columns)
+        m_changedCells.emplace_back(entry, column);
     if (m_painting)
         m_repaintAgain = true;
     else
@@ -217,6 +231,13 @@ void TreeCtrlViewPort::paintPass()
         m_deferred = true;
         return;
     }
+    const bool cellsOnly = !m_wholePassAsked && !m_deferred && !m_changedCells.empty();
+    if (cellsOnly && paintChangedCells()) {
+        m_changedCells.clear();
+        return;
+    }
+    m_changedCells.clear();
+    m_wholePassAsked = false;
     RepaintControlParams request = m_request;
     m_request.reset();
     if (request.relayout || m_deferred) {
@@ -236,8 +257,8 @@ void TreeCtrlViewPort::paintPass()
     if (!m_cellsPicture || m_cellsPicture->width() != width || m_cellsPicture->height() != height)
         m_cellsPicture = std::make_unique<MemoryPicture>(width, height);
     HDC dc = m_cellsPicture->dc()->m_hDC;
-    TreeCtrlGDIObjectsCash& cache = TreeCtrlGDIObjectsCash::instance();
-    Selected font(dc, cache.getFont(*m_font, false, false)->m_hObject);
+    std::fill(std::begin(m_passFonts), std::end(m_passFonts), nullptr);
+    CellDrawState cellState(dc, passFont(false, false));
     fill(dc, 0, 0, width, height, m_background);
     HDC image = m_rowImage->dc()->m_hDC;
     paintHeader(image);
@@ -291,7 +312,7 @@ void TreeCtrlViewPort::paintPass()
         for (const auto& record : m_output.entries)
             if (columnsMode) {
                 for (const auto& cell : record->cells)
-                    paintCell(dc, *record, *cell);
+                    paintCell(dc, *record, *cell, cellState);
                 if (m_settings.gridLines) {
                     Selected pen(dc, m_gridPen);
                     ::MoveToEx(dc, -m_scrollX, record->rowBottom, nullptr);
@@ -299,8 +320,10 @@ void TreeCtrlViewPort::paintPass()
                 }
             } else
                 paintRow(dc, *record, m_maxTextWidth);
+        cellState.restore();
         paintInsertionMark(dc);
         paintFocus(dc, focusRecord, m_maxTextWidth);
+        m_lastPass.focusDrawn = focusRect(focusRecord, m_maxTextWidth, m_lastPass.focusRect);
     } else
         paintInsertionMark(dc);
     if (m_bandActive) {
@@ -309,6 +332,13 @@ void TreeCtrlViewPort::paintPass()
         ::DrawFocusRect(dc, &band);
     }
     ::BitBlt(image, m_leftSpaceWidth, m_headerHeight, width, height, dc, 0, 0, SRCCOPY);
+    m_lastPass.valid = columnsMode && !m_model.isEmpty() && !m_bandActive;
+    m_lastPass.firstVisibleLine = m_firstVisibleLine;
+    m_lastPass.scrollX = m_scrollX;
+    m_lastPass.width = width;
+    m_lastPass.height = height;
+    m_lastPass.focus = focus;
+    m_lastPass.focusColumn = m_host.focusColumn();
     HWND window = m_host.windowHandle();
     ::InvalidateRect(window, nullptr, FALSE);
     if (request.present) {
@@ -507,7 +537,16 @@ int TreeCtrlViewPort::cellRightEdge(Entry* entry, int column) const
     return m_columns.columnSpan(rightColumn).second - m_scrollX;
 }
 
-void TreeCtrlViewPort::paintCell(HDC dc, const EntryOutputData& record, const CellOutputData& cell)
+HGDIOBJ TreeCtrlViewPort::passFont(bool bold, bool italic)
+{
+    HGDIOBJ& font = m_passFonts[(bold ? 1 : 0) + (italic ? 2 : 0)];
+    if (!font)
+        font = TreeCtrlGDIObjectsCash::instance().getFont(*m_font, bold, italic)->m_hObject;
+    return font;
+}
+
+void TreeCtrlViewPort::paintCell(HDC dc, const EntryOutputData& record, const CellOutputData& cell,
+                                 CellDrawState& state)
 {
     Entry* entry = record.entry;
     auto index = static_cast<unsigned long>(cell.column);
@@ -517,6 +556,8 @@ void TreeCtrlViewPort::paintCell(HDC dc, const EntryOutputData& record, const Ce
     int left = cellBackgroundLeft(entry, cell.column);
     int right = cellRightEdge(entry, cell.column);
     if (entry->isControlCell(index)) {
+        // A widget finds the DC as the pass set it up.
+        state.restore();
         CRect rect(left, record.rowTop, right + 1, record.rowBottom + (grid ? 0 : 1));
         CSize offset(m_leftSpaceWidth, m_headerHeight);
         CDC target;
@@ -526,17 +567,17 @@ void TreeCtrlViewPort::paintCell(HDC dc, const EntryOutputData& record, const Ce
         return;
     }
     bool colours = !(mode == 5 || (mode == 3 && cell.column > 0));
-    COLORREF previousText = ::GetTextColor(dc);
+    COLORREF text = state.baseText();
     if (colours) {
         int textKind = cell.selected ? (active ? SelTextColor : InactiveSelTextColor) : TextColor;
         int backKind = cell.selected ? (active ? SelBackColor : InactiveSelBackColor) : BackColor;
-        ::SetTextColor(dc, entry->getCellColor(static_cast<unsigned long>(textKind), index));
+        text = entry->getCellColor(static_cast<unsigned long>(textKind), index);
         fill(dc, left, record.rowTop, right - 2 + (grid ? 0 : 1) + 1, record.rowBottom - (grid ? 1 : 0) + 1,
              entry->getCellColor(static_cast<unsigned long>(backKind), index));
     }
     bool bold = false, italic = false;
     entry->getFontStyle(index, bold, italic);
-    Selected font(dc, TreeCtrlGDIObjectsCash::instance().getFont(*m_font, bold, italic)->m_hObject);
+    state.use(passFont(bold, italic), text);
     paintCellLines(dc, record, cell);
     if (entry->hasCornerMark(index)) {
         int side = m_lineHeight / 3, top = record.rowTop;
@@ -546,7 +587,6 @@ void TreeCtrlViewPort::paintCell(HDC dc, const EntryOutputData& record, const Ce
         Selected brush(dc, m_markerBrush);
         ::Polygon(dc, corner, cut == right - side ? 3 : 4);
     }
-    ::SetTextColor(dc, previousText);
 }
 
 void TreeCtrlViewPort::paintCellLines(HDC dc, const EntryOutputData& record, const CellOutputData& cell)
@@ -659,16 +699,15 @@ void TreeCtrlViewPort::paintRow(HDC dc, const EntryOutputData& record, int)
     }
 }
 
-void TreeCtrlViewPort::paintFocus(HDC dc, const EntryOutputData* focus, int maxTextWidth)
+bool TreeCtrlViewPort::focusRect(const EntryOutputData* focus, int maxTextWidth, RECT& rect)
 {
     if (!focus || !m_settings.selectionVisible || !m_settings.active || m_host.isEditing())
-        return;
+        return false;
     if (m_columns.columnsMode()) {
         int column = focus->entry->isWholeRow() ? 0 : std::clamp(m_host.focusColumn(), 0, m_columns.count() - 1);
-        RECT rect{cellBackgroundLeft(focus->entry, column), focus->highlightTop,
-                  cellRightEdge(focus->entry, column) - (m_settings.gridLines ? 1 : 0), focus->highlightBottom + 1};
-        ::DrawFocusRect(dc, &rect);
-        return;
+        rect = RECT{cellBackgroundLeft(focus->entry, column), focus->highlightTop,
+                    cellRightEdge(focus->entry, column) - (m_settings.gridLines ? 1 : 0), focus->highlightBottom + 1};
+        return true;
     }
     int right;
     switch (m_settings.rowExtentMode) {
@@ -682,8 +721,112 @@ void TreeCtrlViewPort::paintFocus(HDC dc, const EntryOutputData* focus, int maxT
     default:
         right = focus->highlightRight + 4;
     }
-    RECT rect{focus->highlightLeft, focus->highlightTop, right, focus->highlightBottom + 1};
-    ::DrawFocusRect(dc, &rect);
+    rect = RECT{focus->highlightLeft, focus->highlightTop, right, focus->highlightBottom + 1};
+    return true;
+}
+
+void TreeCtrlViewPort::paintFocus(HDC dc, const EntryOutputData* focus, int maxTextWidth)
+{
+    RECT rect;
+    if (focusRect(focus, maxTextWidth, rect))
+        ::DrawFocusRect(dc, &rect);
+}
+
+bool TreeCtrlViewPort::paintChangedCells()
+{
+    // Only text cells right of the tree column, each filled over all it draws (no italic
+    // overhang), on a picture nothing else changed since it was painted whole.
+    const int mode = m_settings.rowExtentMode;
+    const int width = std::max(cellsWidth(), 1);
+    const int height = std::max<int>(m_cellsRect.bottom - m_cellsRect.top, 1);
+    if (!m_lastPass.valid || !m_columns.columnsMode() || mode == 5 || mode == 3 || m_bandActive || m_markPending ||
+        m_markDrawn || !m_cellsPicture || m_cellsPicture->width() != width || m_cellsPicture->height() != height ||
+        m_lastPass.width != width || m_lastPass.height != height || m_lastPass.firstVisibleLine != m_firstVisibleLine ||
+        m_lastPass.scrollX != m_scrollX || m_lastPass.focus != m_host.focusEntry() ||
+        m_lastPass.focusColumn != m_host.focusColumn())
+        return false;
+    struct Painted {
+        ztk::auto_ptr<EntryOutputData>* record;
+        int column;
+    };
+    std::vector<Painted> cells;
+    for (const auto& [entry, column] : m_changedCells) {
+        if (column <= 0 || column >= m_columns.count() || entry->isWholeRow() ||
+            column >= static_cast<int>(entry->getCellCount()) || entry->isControlCell(static_cast<unsigned long>(column)))
+            return false;
+        bool bold = false, italic = false;
+        entry->getFontStyle(static_cast<unsigned long>(column), bold, italic);
+        if (italic)
+            return false;
+        auto found = std::find_if(m_output.entries.begin(), m_output.entries.end(),
+                                  [entry = entry](const ztk::auto_ptr<EntryOutputData>& record) { return record->entry == entry; });
+        // A row the last pass did not reach is not on screen.
+        if (found == m_output.entries.end())
+            continue;
+        if (std::none_of(cells.begin(), cells.end(),
+                         [&](const Painted& cell) { return cell.record == &*found && cell.column == column; }))
+            cells.push_back(Painted{&*found, column});
+    }
+    m_painting = true;
+    ++m_passes;
+    ++m_cellPasses;
+    HDC dc = m_cellsPicture->dc()->m_hDC;
+    std::fill(std::begin(m_passFonts), std::end(m_passFonts), nullptr);
+    std::vector<RECT> painted;
+    {
+        CellDrawState cellState(dc, passFont(false, false));
+        const RECT oldFocus = m_lastPass.focusRect;
+        const bool focusCovered = m_lastPass.focusDrawn &&
+                                  std::any_of(cells.begin(), cells.end(), [&](const Painted& cell) {
+                                      return (*cell.record)->entry == m_lastPass.focus;
+                                  });
+        // The focus mark inverts what is under it: taken off before its row's cells are painted,
+        // drawn again on them after.
+        if (focusCovered)
+            ::DrawFocusRect(dc, &oldFocus);
+        const bool grid = m_settings.gridLines;
+        for (const Painted& cell : cells) {
+            ztk::auto_ptr<EntryOutputData>& record = *cell.record;
+            Entry* entry = record->entry;
+            if (!(record->cells.size() > static_cast<size_t>(cell.column)))
+                continue;
+            record = buildRowRecord(entry, record->centreY, record->rowTop, record->rowBottom);
+            paintCell(dc, *record, *record->cells[static_cast<size_t>(cell.column)], cellState);
+            painted.push_back(RECT{cellBackgroundLeft(entry, cell.column), record->rowTop,
+                                   cellRightEdge(entry, cell.column) - 2 + (grid ? 0 : 1) + 1,
+                                   record->rowBottom - (grid ? 1 : 0) + 1});
+        }
+        m_maxTextWidth = m_output.maxTextWidth();
+        cellState.restore();
+        if (focusCovered) {
+            const EntryOutputData* focusRecord = nullptr;
+            for (const auto& record : m_output.entries)
+                if (record->entry == m_lastPass.focus)
+                    focusRecord = record.get();
+            m_lastPass.focusDrawn = focusRect(focusRecord, m_maxTextWidth, m_lastPass.focusRect);
+            if (m_lastPass.focusDrawn)
+                ::DrawFocusRect(dc, &m_lastPass.focusRect);
+            painted.push_back(oldFocus);
+            painted.push_back(m_lastPass.focusRect);
+        }
+    }
+    // The row image holds the cells' picture as the passes left it: one copy of the span of all
+    // painted cells brings it up to date (a copy and an invalidation a cell cost more than the cells).
+    RECT span{width, height, 0, 0};
+    for (const RECT& rect : painted) {
+        span.left = std::min(span.left, std::max<LONG>(rect.left, 0));
+        span.top = std::min(span.top, std::max<LONG>(rect.top, 0));
+        span.right = std::max(span.right, std::min<LONG>(rect.right, width));
+        span.bottom = std::max(span.bottom, std::min<LONG>(rect.bottom, height));
+    }
+    if (span.right > span.left && span.bottom > span.top) {
+        ::BitBlt(m_rowImage->dc()->m_hDC, m_leftSpaceWidth + span.left, m_headerHeight + span.top,
+                 span.right - span.left, span.bottom - span.top, dc, span.left, span.top, SRCCOPY);
+        ::OffsetRect(&span, m_leftSpaceWidth, m_headerHeight);
+        ::InvalidateRect(m_host.windowHandle(), &span, FALSE);
+    }
+    m_painting = false;
+    return true;
 }
 
 } // namespace Zfw::Ctrl

@@ -211,33 +211,78 @@ void TreeCtrlViewPort::refreshCell(Entry* entry, int column)
     requestRepaint(-1);
 }
 
-bool TreeCtrlViewPort::refreshRow(const Object& object, bool repaint)
+bool TreeCtrlViewPort::refreshRowParts(Entry* entry)
+{
+    const bool hadAppearance = entry->isAppearanceCached();
+    const bool wholeRow = entry->isWholeRow(), checkBox = entry->hasCheckBox();
+    const int image = entry->getImageIndex();
+    const bool checked = entry->isCheckedCached(), grayed = entry->isGrayedCached();
+    const bool counted = entry->isChildCountCached();
+    const bool wasChecked = entry->getChecked(), wasGrayed = entry->getGrayed();
+    const unsigned long children = entry->getChildCount();
+    int parts = EntryQueryAppearance;
+    if (checked)
+        parts |= EntryQueryCheck;
+    if (grayed)
+        parts |= EntryQueryCheckGrayed;
+    if (counted)
+        parts |= EntryQueryChildCount;
+    const MainEntryParameters& params = queryEntryPart(entry->getObject(), static_cast<EntryQueryFlag>(parts));
+    entry->setAppearance(params);
+    bool differs = !hadAppearance || entry->isWholeRow() != wholeRow || entry->hasCheckBox() != checkBox ||
+                   entry->getImageIndex() != image;
+    if (checked) {
+        entry->setChecked(params.checkBoxChecked);
+        differs = differs || params.checkBoxChecked != wasChecked;
+    }
+    if (grayed) {
+        entry->setGrayed(params.checkBoxGrayed);
+        differs = differs || params.checkBoxGrayed != wasGrayed;
+    }
+    if (counted) {
+        entry->setChildCount(params.childCount);
+        differs = differs || params.childCount != children;
+    }
+    return differs;
+}
+
+bool TreeCtrlViewPort::refreshRow(const Object& object, bool repaint, RowUpdate* update)
 {
     Entry* entry = m_model.findEntry(object);
     if (!entry)
         return false;
     int oldLines = entryLineCount(entry);
-    entry->invalidateAppearance();
-    ensureAppearance(entry);
+    bool differs = false;
+    differs = refreshRowParts(entry);
+    // Where only text cells changed, they can be painted alone.
+    bool cellsOnly = !differs;
+    std::vector<int> columns;
     for (int column = 0; column < rowCellCount(entry); ++column) {
         auto index = static_cast<unsigned long>(column);
         MainSubitemParameters& params = querySubitem(entry, column, SubitemQueryAll);
-        if (params.cellType != TextCell || entry->isControlCell(index))
-            prepareCell(entry, column, params, entry->drawing().isPlaceholderOnly());
-        else {
-            string current;
-            entry->getCellText(index, current);
-            if (!(current == params.text))
-                entry->setCellText(index, params.text, m_host.textCache());
-            entry->invalidateParams(index);
-            ensureCellParameters(entry, column);
+        bool placeholder = entry->drawing().isPlaceholderOnly();
+        if (params.cellType != TextCell || entry->isControlCell(index) || placeholder) {
+            // A widget draws from its own state, which the update may have changed.
+            prepareCell(entry, column, params, placeholder);
+            differs = true;
+            cellsOnly = false;
+        } else if (!entry->drawing().showsText(index, params.text, params.alignment, params.style)) {
+            entry->setCellTextWithParams(index, params.text, params.alignment, params.style, m_host.textCache());
+            differs = true;
+            columns.push_back(column);
         }
     }
-    entry->invalidateChecked();
-    entry->invalidateGrayed();
-    entry->invalidateChildCount();
+    if (entryLineCount(entry) != oldLines) {
+        differs = true;
+        cellsOnly = false;
+    }
     adjustLinesAfter(entry, oldLines);
-    if (repaint)
+    if (update) {
+        update->changed = differs;
+        update->cellsOnly = cellsOnly;
+        update->columns = std::move(columns);
+    }
+    if (repaint && differs)
         requestRepaint(-1);
     return true;
 }
@@ -277,6 +322,8 @@ void TreeCtrlViewPort::noteRowRemoved(Entry* entry)
     if (m_firstVisibleEntry == entry)
         m_firstVisibleEntry = nullptr;
     m_output.entries.clear();
+    m_changedCells.clear();
+    m_lastPass.valid = false;
     m_widestText = -1;
     m_lineIndexValid = false;
 }

@@ -86,6 +86,9 @@ public:
         }
         if ((query & Zfw::Ctrl::SubitemQueryStyle) && selectedCellColour)
             params.style.colors[Zfw::Ctrl::SelBackColor] = selectedCellColour;
+        if (auto style = cellStyles.find({id, static_cast<int>(column)});
+            style != cellStyles.end() && (query & Zfw::Ctrl::SubitemQueryStyle))
+            params.style = style->second;
         if (duringCellQuery)
             duringCellQuery(id);
     }
@@ -167,6 +170,7 @@ public:
     std::map<int, int> parents;
     std::map<int, std::wstring> texts;
     std::map<std::pair<int, int>, std::wstring> cellTexts; // (row, column id)
+    std::map<std::pair<int, int>, Zfw::Ctrl::CellStyle> cellStyles; // (row, column id)
     std::set<int> wholeRows;
     std::map<int, std::wstring> tipTexts;
     std::set<int> ownerDrawnTips;

@@ -1,6 +1,7 @@
 // The control in columns mode under Xvfb: header columns and their identifiers, the header
 // drawn into the row image, revising and dragging columns.
 #include "TreeWindowFixture.h"
+#include "zfw/ctrl/TreeCtrlGDIObjectsCash.h"
 
 namespace {
 
@@ -213,6 +214,114 @@ TEST_F(Columns, ScreenshotOfColumnsWithHeaderSortArrowAndSelectedCells)
     auto [top, bottom] = view().rowVerticalRange(second);
     EXPECT_EQ(GetSysColor(COLOR_HIGHLIGHT), pixel(190, top + 2));
     EXPECT_NE(GetSysColor(COLOR_HIGHLIGHT), pixel(270, top + 2));
+}
+
+// The row image's pixels, top-down.
+std::vector<COLORREF> rowImagePixels(TreeCtrlViewPort& view, int width, int height)
+{
+    std::vector<COLORREF> pixels;
+    pixels.reserve(static_cast<size_t>(width) * height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            pixels.push_back(GetPixel(view.rowImageDC(), x, y));
+    return pixels;
+}
+
+// A widget that notes the font and text colour its DC has when it draws.
+class NotingWidget : public ICellHandler {
+public:
+    void drawCell(CDC* dc, CRect*, CSize*) override
+    {
+        font = GetCurrentObject(dc->m_hDC, OBJ_FONT);
+        text = GetTextColor(dc->m_hDC);
+        ++drawn;
+    }
+    unsigned long getMinCellHeightLines() override { return 1; }
+    unsigned long getMinCellWidthPixels() override { return 10; }
+    void onSetFocus() override {}
+    void onKillFocus() override {}
+    void onMouseEnter() override {}
+    void onMouseLeave() override {}
+    bool onMouseMove(UINT, CPoint) override { return false; }
+    bool onMouseWheel(UINT, short, CPoint) override { return false; }
+    bool onMouseClicked(ENUMButton) override { return false; }
+    bool onMouseDoubleClicked(ENUMButton) override { return false; }
+    bool onKeyDown(UINT, UINT, UINT) override { return false; }
+    HGDIOBJ font = nullptr;
+    COLORREF text = 0;
+    int drawn = 0;
+};
+
+// Cells whose texts or styles changed are painted alone, and the picture is the one a whole
+// pass paints: a longer text cut with "...", a shorter one, a bold one, a new colour, the focus
+// cell and a selected cell, with grid lines and without. A widget after a bold, coloured cell
+// finds the pass's own font and text colour.
+TEST_F(Columns, ChangedCellsPaintedAloneLookAsAWholePassPaintsThem)
+{
+    ztk::auto_ptr<NotingWidget> widget(new NotingWidget);
+    controller->widgets[{5, 2}] = widget.get();
+    CellStyle boldRed;
+    boldRed.bold = true;
+    boldRed.colors[TextColor] = RGB(200, 0, 0);
+    controller->cellStyles[{5, 1}] = boldRed;
+    threeColumns(8);
+    control().setFocus();
+    control().selectCell(row(3), 1, false, false);
+    control().setFocusCell(row(2), 2, false);
+    pump();
+    const RECT client{0, 0, 300, 220};
+    ASSERT_GT(widget->drawn, 0);
+    EXPECT_EQ(GetTextColor(view().rowImageDC()), widget->text) << "the text colour a widget finds";
+    EXPECT_EQ(TreeCtrlGDIObjectsCash::instance().getFont(view().font(), false, false)->m_hObject, widget->font)
+        << "the font a widget finds";
+    struct Change {
+        int row;
+        int column;
+        const wchar_t* text; // null: the style changes
+    };
+    const Change changes[] = {
+        {1, 1, L"A text far too long for its column of eighty pixels"},
+        {2, 2, L"x"},   // the focus cell
+        {3, 1, L"Sel"}, // the selected cell
+        {4, 2, L"Bold"},
+        {6, 1, nullptr},
+        {7, 2, L"R7C2"}, // as it was: not painted
+    };
+    for (bool grid : {false, true}) {
+        SCOPED_TRACE(grid ? "grid lines" : "no grid lines");
+        control().setGridLines(grid);
+        pump();
+        const int passes = view().passCount(), cellPasses = view().cellPassCount();
+        for (const Change& change : changes) {
+            if (change.text)
+                controller->cellTexts[{change.row, change.column}] =
+                    std::wstring(change.text) + (grid && change.row != 7 ? L"!" : L"");
+            else {
+                CellStyle blue;
+                blue.colors[TextColor] = grid ? RGB(0, 0, 200) : RGB(0, 120, 0);
+                controller->cellStyles[{change.row, change.column}] = blue;
+            }
+            if (change.row == 4)
+                controller->cellStyles[{4, 2}] = boldRed;
+            control().updateEntry(row(change.row), UpdateWhenChanged);
+        }
+        pump();
+        EXPECT_EQ(passes + 1, view().passCount());
+        EXPECT_EQ(cellPasses + 1, view().cellPassCount()) << "the changed cells alone";
+        const std::vector<COLORREF> alone = rowImagePixels(view(), client.right, client.bottom);
+        saveArtifact(view().rowImageDC(), 300, 220, grid ? "treectrl-cells-alone-grid" : "treectrl-cells-alone");
+        control().invalidateCell(row(1), -1, true);
+        pump();
+        EXPECT_EQ(cellPasses + 1, view().cellPassCount());
+        const std::vector<COLORREF> whole = rowImagePixels(view(), client.right, client.bottom);
+        int differ = 0;
+        for (size_t i = 0; i < alone.size(); ++i)
+            differ += alone[i] != whole[i];
+        EXPECT_EQ(0, differ) << "pixels unlike the whole pass";
+        EXPECT_EQ(GetTextColor(view().rowImageDC()), widget->text);
+    }
+    std::string png = kvtest::takeScreenshot(host().m_hWnd, "treectrl-cells-alone-window");
+    EXPECT_FALSE(png.empty());
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 
 #include "TreeWindowFixture.h"
 
+#include <functional>
+
 namespace {
 
 TEST_F(TreeWindow, LoadsTheTopLevelLazilyAndPaintsTheVisibleRows)
@@ -236,6 +238,47 @@ TEST_F(TreeWindow, ARepaintAskedDuringAPassGivesExactlyOneMore)
     pump();
     EXPECT_TRUE(asked);
     EXPECT_EQ(before + 2, view().passCount());
+}
+
+// An update with UpdateWhenChanged paints only when the row shows something else; a plain
+// update always paints. The row keeps what the controller answers either way.
+TEST_F(TreeWindow, AnUpdateWhenChangedPaintsOnlyWhatShowsDifferently)
+{
+    load(5);
+    control().setCheckBoxes(true);
+    pump();
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        unsigned flags;
+        int passes;
+    };
+    const Case cases[] = {
+        {"nothing changed", [] {}, UpdateWhenChanged, 0},
+        {"nothing changed, a plain update", [] {}, 0, 1},
+        {"the text", [&] { controller->texts[2] = L"Other"; }, UpdateWhenChanged, 1},
+        {"a colour only", [&] { controller->selectedCellColour = RGB(1, 2, 3); }, UpdateWhenChanged, 1},
+        {"the check box", [&] { controller->checked.insert(2); }, UpdateWhenChanged, 1},
+        {"the child count", [&] { controller->addRows(2, {21}); }, UpdateWhenChanged, 1},
+        {"a whole-row entry", [&] { controller->wholeRows.insert(2); }, UpdateWhenChanged, 1},
+        {"nothing changed again", [] {}, UpdateWhenChanged, 0},
+    };
+    for (const Case& item : cases) {
+        SCOPED_TRACE(item.what);
+        item.change();
+        const int before = view().passCount();
+        EXPECT_EQ(1, control().updateEntry(row(2), item.flags));
+        pump();
+        EXPECT_EQ(before + item.passes, view().passCount());
+    }
+    string text;
+    entry(2)->getCellText(0, text);
+    EXPECT_EQ(std::wstring(L"Other"), std::wstring(text.data(), text.size()));
+    EXPECT_EQ(RGB(1, 2, 3), entry(2)->getCellColor(SelBackColor, 0));
+    EXPECT_TRUE(entry(2)->getChecked());
+    EXPECT_EQ(1u, entry(2)->getChildCount());
+    EXPECT_TRUE(entry(2)->isWholeRow());
+    EXPECT_EQ(0, control().updateEntry(row(99), UpdateWhenChanged)) << "a row the control does not hold";
 }
 
 TEST_F(TreeWindow, AZeroSizeParentDefersThePassUntilShownAgain)

@@ -117,6 +117,8 @@ public:
     unsigned long getTextLength(unsigned long index) const;
     bool hasWordCharacters(unsigned long index) const;
     bool isTextCurrent(unsigned long index) const;
+    // True when the text cell shows this text with these parameters, and they are current.
+    bool showsText(unsigned long index, const string& text, int alignment, const CellStyle& style) const;
     bool allTextsCurrent() const;
     bool areParamsCurrent(unsigned long index) const;
     void invalidateParams(unsigned long index);

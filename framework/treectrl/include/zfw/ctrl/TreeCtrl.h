@@ -8,6 +8,12 @@ namespace Zfw::Ctrl {
 
 class TextCache;
 
+// updateEntry's flags. UpdateWhenChanged: the row is painted again only when what it shows
+// changed (a cell's text or style, a widget cell, its picture, check box or child count), and
+// where only text cells right of the tree column changed, only those cells are painted; without
+// it every update paints the rows again.
+enum UpdateEntryFlag : unsigned { UpdateWhenChanged = 2 };
+
 // The tree-list control as its clients drive it. The order of the operations is part of the
 // contract; objects come only from createObject.
 class ZFW_TREECTRL_API TreeCtrl {

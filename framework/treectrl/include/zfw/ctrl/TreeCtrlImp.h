@@ -348,7 +348,7 @@ private:
     void removeSubtree(Entry* entry);
     void refreshChildren(Entry* parent);
     // Re-reads a row's data: in one call when the controller answers so, else part by part.
-    bool updateRowData(const Object& object);
+    bool updateRowData(const Object& object, RowUpdate* update = nullptr);
     void loadTopLevel();
     bool isColumnPositionValid(int column);
     Entry* inSubtreeOf(Entry* probe, Entry* root) const;

@@ -21,8 +21,17 @@
 
 namespace Zfw::Ctrl {
 
+class CellDrawState;
 class InlineRichEditor;
 class TCToolTip;
+
+// What an update of a row changed: nothing, only some of its text cells (their positions, each
+// painted alone), or more.
+struct RowUpdate {
+    bool changed = false;
+    bool cellsOnly = true;
+    std::vector<int> columns;
+};
 
 // The cell tooltip's state: the cell under it, the kind waiting for its delay, how it shows.
 struct CellToolTipState {
@@ -152,6 +161,8 @@ public:
     HDC rowImageDC() const;
     const ViewOutputData& output() const { return m_output; }
     int passCount() const { return m_passes; }
+    // The passes that painted only changed cells (counted in passCount too).
+    int cellPassCount() const { return m_cellPasses; }
     int fullRecountCount() const { return m_fullRecounts; }
 
     // Settings (16.160)
@@ -360,7 +371,12 @@ public:
     bool applyTotalParameters(const Object& object, MainEntryParameters& entry,
                               std::list<MainSubitemParameters>& cells, bool repaint);
     void refreshCell(Entry* entry, int column);
-    bool refreshRow(const Object& object, bool repaint);
+    // Asks the row's parts and each cell once again; update (if given) tells what it shows
+    // differently now.
+    bool refreshRow(const Object& object, bool repaint, RowUpdate* update = nullptr);
+    // Paints the row's cells at these positions again at the next pass, and nothing else where
+    // nothing else asks for a repaint meanwhile.
+    void requestCellRepaint(const Object& object, const std::vector<int>& columns);
     void markRowAdded(Entry* entry, bool repaint);
     void noteRowRemoved(Entry* entry);
     void recountLines(bool full);
@@ -386,6 +402,9 @@ private:
     int widestTextRight();
     void prepareCell(Entry* entry, int column, const MainSubitemParameters& params, bool insert);
     MainSubitemParameters& querySubitem(Entry* entry, int column, SubitemQueryFlag parts);
+    // The row's picture, check box and child count asked again (the parts not asked before
+    // stay unasked); true when any differs.
+    bool refreshRowParts(Entry* entry);
     bool isWindowShowable() const;
     // Painting (ViewPortPaint.cpp)
     void paintPass();
@@ -401,11 +420,18 @@ private:
     int cellRightEdge(Entry* entry, int column) const;
     // The recorded lines of a cell in the DC's current font and colours.
     void paintCellLines(HDC dc, const EntryOutputData& record, const CellOutputData& cell);
-    void paintCell(HDC dc, const EntryOutputData& record, const CellOutputData& cell);
+    void paintCell(HDC dc, const EntryOutputData& record, const CellOutputData& cell, CellDrawState& state);
+    // The pass's font for a cell style (one look-up per style a pass).
+    HGDIOBJ passFont(bool bold, bool italic);
     void paintVerticalGrid(HDC dc, int bottom);
     void eraseGridAcross(HDC dc, int top, int bottom);
     void paintLeftStrip(HDC image);
     void paintInsertionMark(HDC dc);
+    // The pass of cells alone, onto the last pass's picture; false when it cannot stand for a
+    // whole pass (anything but those cells may look different).
+    bool paintChangedCells();
+    // The focus mark's rectangle of a pass, or false where it draws none.
+    bool focusRect(const EntryOutputData* focus, int maxTextWidth, RECT& rect);
     int cellWidthFor(Entry* entry, int column) const;
     int cellIndentFor(Entry* entry, int column) const;
     void recomputeTreeColumn();
@@ -474,6 +500,7 @@ private:
     std::string m_faceName;
     bool m_haveFaceName = false;
     Uniscribe m_uniscribe;
+    HGDIOBJ m_passFonts[4] = {};
     TextCalculationBuffer m_buffer;
     ClippingDots m_dots[4];
 
@@ -537,6 +564,22 @@ private:
     bool m_repaintAgain = false;
     bool m_deferred = false;
     int m_passes = 0;
+    int m_cellPasses = 0;
+    // Cells to paint alone, and whether anything since the last pass asked for more.
+    std::vector<std::pair<Entry*, int>> m_changedCells;
+    bool m_wholePassAsked = false;
+    // What the last whole pass drew on: a pass of cells alone needs the same.
+    struct PassGeometry {
+        bool valid = false;
+        int firstVisibleLine = 0;
+        int scrollX = 0;
+        int width = 0;
+        int height = 0;
+        Entry* focus = nullptr;
+        int focusColumn = 0;
+        bool focusDrawn = false;
+        RECT focusRect{};
+    } m_lastPass;
     int m_fullRecounts = 0;
 };
 
