@@ -73,6 +73,27 @@ std::string lineOf(CEdit& edit, int line)
     return windowText(edit).substr(start, length);
 }
 
+// The caret is at the end of the output and its last line is in view.
+testing::AssertionResult followsTheEnd(CEdit& edit)
+{
+    int start = 0;
+    int end = 0;
+    edit.GetSel(start, end);
+    if (start != end || end != edit.GetWindowTextLength())
+        return testing::AssertionFailure() << "selection " << start << ".." << end << " of " << edit.GetWindowTextLength();
+    // The empty line after a last line break has no position of its own: the line above it.
+    int line = edit.GetLineCount() - 1;
+    if (line > 0 && edit.LineIndex(line) == end)
+        --line;
+    const CPoint last = edit.PosFromChar(edit.LineIndex(line));
+    CRect client;
+    edit.GetClientRect(&client);
+    if (!client.PtInRect(last))
+        return testing::AssertionFailure() << "last line at y " << last.y << ", first visible line "
+                                           << edit.SendMessage(EM_GETFIRSTVISIBLELINE) << " of " << edit.GetLineCount();
+    return testing::AssertionSuccess();
+}
+
 std::vector<std::string> historyOf(CComboBox& combo)
 {
     std::vector<std::string> entries;
@@ -170,12 +191,14 @@ TEST_F(ConsoleViewTest, AFlushThatTrimsLeavesThePrintsToTheNextFlush)
     EXPECT_EQ(view->output().GetLineCount(), 3500);
     EXPECT_EQ(lineOf(view->output(), 0), "f801");
     EXPECT_EQ(lineOf(view->output(), 3498), "f4299");
+    EXPECT_TRUE(followsTheEnd(view->output()));
     ASSERT_TRUE(consoletest::handleMessagesUntil([&] { return AppendCounter::appends > 0; }, 20000));
     EXPECT_EQ(AppendCounter::cuts, 1);
     EXPECT_EQ(AppendCounter::appends, 1);
     EXPECT_EQ(view->output().GetLineCount(), 4000);
     EXPECT_EQ(lineOf(view->output(), 3499), "p0");
     EXPECT_EQ(lineOf(view->output(), 3998), "p499");
+    EXPECT_TRUE(followsTheEnd(view->output()));
 }
 
 TEST_F(ConsoleViewTest, PrintsFromAnotherThreadAreTakenWithoutACallIntoTheGuiThread)
