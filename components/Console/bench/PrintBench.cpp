@@ -49,6 +49,7 @@ struct Probe {
     static inline double worstMs = 0;
     static inline double totalMs = 0;
     static inline long flushes = 0;
+    static inline long waits = 0; // timer events that changed nothing
     static inline long shownLines = 0;
     static inline double paintMs = 0;
     static inline double flushAndPaintMs = 0;
@@ -63,6 +64,7 @@ struct Probe {
         bool cut;      // the flush cut the oldest lines (and showed no print)
         long cutLines; // the lines it cut
         double replaceMs; // its EM_REPLACESEL
+        Clock::time_point start;
     };
     static inline std::vector<Flush> each;
     // The messages the flushes sent to the output (outermost only), by message: count and time;
@@ -94,7 +96,8 @@ struct Probe {
         const double ms =
             std::chrono::duration<double, std::milli>(Clock::now() - start).count() - (probeMs - probeBefore);
         const long cutLines = cut ? outputLines - static_cast<long>(SendMessageA(outputWindow, EM_GETLINECOUNT, 0, 0)) : 0;
-        each.push_back({ms, shownLines - linesBefore, cut, cutLines, sentInFlush[EM_REPLACESEL].ms});
+        if (sentInFlush.count(EM_REPLACESEL))
+            each.push_back({ms, shownLines - linesBefore, cut, cutLines, sentInFlush[EM_REPLACESEL].ms, start});
         for (const auto& [sentMessage, sent] : sentInFlush) {
             Sent& total = (cut ? sentByCuts : sentByAppends)[sentMessage];
             total.count += sent.count;
@@ -102,6 +105,10 @@ struct Probe {
         }
         worstMs = std::max(worstMs, ms);
         totalMs += ms;
+        if (!sentInFlush.count(EM_REPLACESEL)) {
+            ++waits;
+            return result;
+        }
         ++flushes;
         // The painting since the last flush belongs to that flush.
         worstFlushAndPaintMs = std::max(worstFlushAndPaintMs, flushAndPaintMs);
@@ -140,7 +147,7 @@ struct Probe {
     static void reset()
     {
         worstMs = totalMs = paintMs = flushAndPaintMs = worstFlushAndPaintMs = probeMs = 0;
-        flushes = shownLines = 0;
+        flushes = waits = shownLines = 0;
         each.clear();
         sentInFlush.clear();
         sentByAppends.clear();
@@ -384,6 +391,12 @@ void run(const char* title, int seconds, bool trimming)
                 "1000; each flush against the floor of its kind and lines: mean %.2f, worst %.2f (goal 1.2; the probe's own "
                 "counting, %.1f ms in all, taken out)\n",
                 small, large, all.mean(), all.worst, Probe::probeMs);
+    long withinAFrame = 0;
+    for (size_t i = 1; i < Probe::each.size(); ++i)
+        withinAFrame += Probe::each[i].start - Probe::each[i - 1].start < std::chrono::milliseconds(16);
+    std::printf("  %ld of %ld changes of the output less than a frame after the one before; %ld timer events "
+                "that changed nothing\n",
+                withinAFrame, static_cast<long>(Probe::each.size()), Probe::waits);
     std::printf("  %ld appends, %.1f ms each: against the floor of their lines mean %.2f, worst %.2f; against their own "
                 "EM_REPLACESEL mean %.3f, worst %.3f\n",
                 appends.count, appends.count ? appendMs / appends.count : 0.0, appends.mean(), appends.worst,

@@ -19,6 +19,7 @@
 #include "kcl/ScopedCoInitialize.h"
 
 #include <atomic>
+#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
@@ -34,10 +35,13 @@ struct AppendCounter {
     static inline WNDPROC previous = nullptr;
     static inline int appends = 0;
     static inline int cuts = 0;
+    static inline std::chrono::steady_clock::time_point lastAppend;
     static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     {
-        if (message == EM_REPLACESEL && lParam && *reinterpret_cast<const char*>(lParam))
+        if (message == EM_REPLACESEL && lParam && *reinterpret_cast<const char*>(lParam)) {
             ++appends;
+            lastAppend = std::chrono::steady_clock::now();
+        }
         if (message == EM_REPLACESEL && lParam && !*reinterpret_cast<const char*>(lParam))
             ++cuts;
         return CallWindowProcA(previous, window, message, wParam, lParam);
@@ -198,6 +202,33 @@ TEST_F(ConsoleViewTest, AFlushThatTrimsLeavesThePrintsToTheNextFlush)
     EXPECT_EQ(view->output().GetLineCount(), 4000);
     EXPECT_EQ(lineOf(view->output(), 3499), "p0");
     EXPECT_EQ(lineOf(view->output(), 3998), "p499");
+    EXPECT_TRUE(followsTheEnd(view->output()));
+}
+
+// The output changes at most once a frame: prints that come sooner wait for the frame's end and
+// go in with the ones that come meanwhile, in one append.
+TEST_F(ConsoleViewTest, PrintsWithinAFrameOfAChangeWaitAndGoInTogether)
+{
+    using std::chrono::steady_clock;
+    AppendCounter::install(view->output().GetSafeHwnd());
+    view->queuePrint(_bstr_t("a\r\n"));
+    ASSERT_TRUE(consoletest::handleMessagesUntil([&] { return AppendCounter::appends == 1; }, 20000));
+    const steady_clock::time_point first = AppendCounter::lastAppend;
+    view->queuePrint(_bstr_t("b\r\n"));
+    // The flush timer as it fires: within the frame it leaves the output as it is.
+    view->SendMessage(WM_TIMER, TerminalCtrlView::kFlushTimer);
+    // (A thread held up past the frame sees the prints go in at once.)
+    const bool withinTheFrame = steady_clock::now() - first < std::chrono::milliseconds(15);
+    if (withinTheFrame) {
+        EXPECT_EQ(AppendCounter::appends, 1);
+        EXPECT_EQ(view->pendingPrintCount(), 1u);
+    }
+    view->queuePrint(_bstr_t("c\r\n"));
+    ASSERT_TRUE(consoletest::handleMessagesUntil([&] { return view->pendingPrintCount() == 0; }, 20000));
+    if (withinTheFrame)
+        EXPECT_EQ(AppendCounter::appends, 2);
+    EXPECT_GE(AppendCounter::lastAppend - first, std::chrono::milliseconds(15));
+    EXPECT_EQ(windowText(view->output()), "a\r\nb\r\nc\r\n");
     EXPECT_TRUE(followsTheEnd(view->output()));
 }
 
