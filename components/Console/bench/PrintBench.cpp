@@ -8,8 +8,9 @@
 // and 1,000 lines), and each append against the floor of the lines it showed and against its own
 // EM_REPLACESEL; each cut against the floor of its steps (the selection of as many of the oldest
 // lines down to 4,000, their replacement with nothing, the caret's return to the end), printed
-// apart; and the messages each kind of flush sent to the output, with their time. The probe's
-// own counting is taken out of the flushes.
+// apart; the changes of the output that came less than a frame after the one before; and the
+// messages each kind of flush sent to the output, with their time. The probe's own counting is
+// taken out of the flushes.
 //   tools/wine-exec <build>/bin/console_print_bench.exe [seconds]
 #include <afxwin.h>
 
