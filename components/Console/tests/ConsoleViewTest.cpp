@@ -297,6 +297,27 @@ TEST_F(ConsoleViewTest, OutputIsTrimmedToItsNewestLinesAndKeepsTheSelection)
     EXPECT_EQ(start, view->output().GetWindowTextLength());
 }
 
+// The output has no scroll bars: the wheel and the keys scroll it.
+TEST_F(ConsoleViewTest, TheOutputScrollsWithTheWheelAndTheKeys)
+{
+    CEdit& output = view->output();
+    EXPECT_EQ(output.GetStyle() & (WS_VSCROLL | WS_HSCROLL), 0u);
+    std::string text;
+    for (int i = 0; i < 200; ++i)
+        text += "line " + std::to_string(i) + "\r\n";
+    view->appendOutput(text.c_str());
+    ASSERT_TRUE(followsTheEnd(output));
+    const auto firstVisible = [&] { return static_cast<int>(output.SendMessage(EM_GETFIRSTVISIBLELINE)); };
+    const int atTheEnd = firstVisible();
+    ASSERT_GT(atTheEnd, 0);
+    output.SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA), 0);
+    const int wheeled = firstVisible();
+    EXPECT_LT(wheeled, atTheEnd);
+    output.SendMessage(WM_KEYDOWN, VK_PRIOR, 0);
+    output.SendMessage(WM_KEYDOWN, VK_PRIOR, 0);
+    EXPECT_LT(firstVisible(), wheeled);
+}
+
 TEST_F(ConsoleViewTest, HistoryKeepsEachLineOnceNewestFirstAndAtMost100)
 {
     CComboBox& input = view->commandCombo();
