@@ -5,8 +5,11 @@
 // to a 16 ms frame, the same with the output's painting between flushes counted in, the flushes,
 // and the backlog at the end (lines sent but not yet shown); then the floor that Wine's edit
 // control sets, one EM_REPLACESEL of a flush's lines at the end of 4,000 lines (measured for 100
-// and 1,000 lines), and each flush against the floor of the lines it showed; with trimming, each
-// cut against the floor of one cut of as many of the oldest lines down to 4,000. The probe's own counting is
+// and 1,000 lines), and each append against the floor of the lines it showed and against its own
+// EM_REPLACESEL; each cut against the floor of its steps (the selection of as many of the oldest
+// lines down to 4,000, their replacement with nothing, the caret's return to the end), printed
+// apart; the changes of the output that came less than a frame after the one before; and the
+// messages each kind of flush sent to the output, with their time. The probe's own counting is
 // taken out of the flushes.
 //   tools/wine-exec <build>/bin/console_print_bench.exe [seconds]
 #include <afxwin.h>
@@ -24,7 +27,9 @@
 #include <cstring>
 #include <string>
 #include <functional>
+#include <map>
 #include <thread>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -45,6 +50,7 @@ struct Probe {
     static inline double worstMs = 0;
     static inline double totalMs = 0;
     static inline long flushes = 0;
+    static inline long waits = 0; // timer events that changed nothing
     static inline long shownLines = 0;
     static inline double paintMs = 0;
     static inline double flushAndPaintMs = 0;
@@ -58,8 +64,22 @@ struct Probe {
         long lines;
         bool cut;      // the flush cut the oldest lines (and showed no print)
         long cutLines; // the lines it cut
+        double replaceMs; // its EM_REPLACESEL
+        Clock::time_point start;
     };
     static inline std::vector<Flush> each;
+    // The messages the flushes sent to the output (outermost only), by message: count and time;
+    // those of the running flush, then of the appends and of the cuts.
+    struct Sent {
+        long count = 0;
+        double ms = 0;
+    };
+    using SentByMessage = std::map<UINT, Sent>;
+    static inline SentByMessage sentInFlush;
+    static inline SentByMessage sentByAppends;
+    static inline SentByMessage sentByCuts;
+    static inline bool inFlush = false;
+    static inline int outputDepth = 0;
 
     static LRESULT CALLBACK view(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     {
@@ -70,13 +90,26 @@ struct Probe {
         const long linesBefore = shownLines;
         const double probeBefore = probeMs;
         cut = false;
+        sentInFlush.clear();
+        inFlush = true;
         const LRESULT result = CallWindowProcA(viewProc, window, message, wParam, lParam);
+        inFlush = false;
         const double ms =
             std::chrono::duration<double, std::milli>(Clock::now() - start).count() - (probeMs - probeBefore);
         const long cutLines = cut ? outputLines - static_cast<long>(SendMessageA(outputWindow, EM_GETLINECOUNT, 0, 0)) : 0;
-        each.push_back({ms, shownLines - linesBefore, cut, cutLines});
+        if (sentInFlush.count(EM_REPLACESEL))
+            each.push_back({ms, shownLines - linesBefore, cut, cutLines, sentInFlush[EM_REPLACESEL].ms, start});
+        for (const auto& [sentMessage, sent] : sentInFlush) {
+            Sent& total = (cut ? sentByCuts : sentByAppends)[sentMessage];
+            total.count += sent.count;
+            total.ms += sent.ms;
+        }
         worstMs = std::max(worstMs, ms);
         totalMs += ms;
+        if (!sentInFlush.count(EM_REPLACESEL)) {
+            ++waits;
+            return result;
+        }
         ++flushes;
         // The painting since the last flush belongs to that flush.
         worstFlushAndPaintMs = std::max(worstFlushAndPaintMs, flushAndPaintMs);
@@ -93,8 +126,18 @@ struct Probe {
                 ++shownLines;
             probeMs += std::chrono::duration<double, std::milli>(Clock::now() - start).count();
         }
-        if (message != WM_PAINT && message != WM_ERASEBKGND && message != WM_NCPAINT)
-            return CallWindowProcA(outputProc, window, message, wParam, lParam);
+        if (message != WM_PAINT && message != WM_ERASEBKGND && message != WM_NCPAINT) {
+            if (!inFlush || outputDepth)
+                return CallWindowProcA(outputProc, window, message, wParam, lParam);
+            const Clock::time_point start = Clock::now();
+            ++outputDepth;
+            const LRESULT result = CallWindowProcA(outputProc, window, message, wParam, lParam);
+            --outputDepth;
+            Sent& sent = sentInFlush[message];
+            ++sent.count;
+            sent.ms += std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+            return result;
+        }
         const Clock::time_point start = Clock::now();
         const LRESULT result = CallWindowProcA(outputProc, window, message, wParam, lParam);
         const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -105,8 +148,11 @@ struct Probe {
     static void reset()
     {
         worstMs = totalMs = paintMs = flushAndPaintMs = worstFlushAndPaintMs = probeMs = 0;
-        flushes = shownLines = 0;
+        flushes = waits = shownLines = 0;
         each.clear();
+        sentInFlush.clear();
+        sentByAppends.clear();
+        sentByCuts.clear();
     }
 };
 
@@ -142,6 +188,27 @@ long feed(IStream* marshalled, int seconds, std::atomic<long>& sent)
     }
     listener->Release();
     return total;
+}
+
+const char* messageName(UINT message)
+{
+    switch (message) {
+    case EM_GETSEL: return "EM_GETSEL";
+    case EM_SETSEL: return "EM_SETSEL";
+    case EM_GETLINECOUNT: return "EM_GETLINECOUNT";
+    case EM_LINEINDEX: return "EM_LINEINDEX";
+    case EM_LINEFROMCHAR: return "EM_LINEFROMCHAR";
+    case EM_REPLACESEL: return "EM_REPLACESEL";
+    case EM_SCROLLCARET: return "EM_SCROLLCARET";
+    case EM_LINESCROLL: return "EM_LINESCROLL";
+    case EM_GETFIRSTVISIBLELINE: return "EM_GETFIRSTVISIBLELINE";
+    case WM_SETREDRAW: return "WM_SETREDRAW";
+    case WM_GETTEXTLENGTH: return "WM_GETTEXTLENGTH";
+    case WM_SETTEXT: return "WM_SETTEXT";
+    }
+    static char other[16];
+    std::snprintf(other, sizeof other, "0x%04X", message);
+    return other;
 }
 
 double msOf(const std::function<void()>& change)
@@ -208,30 +275,43 @@ double flushFloor(int lines)
     return best;
 }
 
-// The floor of a trimming flush under Wine: one cut of the oldest `lines` lines of an output
-// that keeps 4,000 after it, its caret at the end and its drawing off as the view has them; the
-// best of five.
-double cutFloor(int lines)
+// The floor of a trimming flush under Wine: the cut of the oldest `lines` lines of an output that
+// keeps 4,000 after it, its caret at the end and its drawing off as the view has them, in its
+// steps: the selection of the oldest lines, their replacement with nothing, and the caret's return
+// to the end with its scroll; each the best of five.
+struct CutSteps {
+    double select = 0;
+    double cut = 0;
+    double back = 0;
+    double total() const { return select + cut + back; }
+};
+
+CutSteps cutFloor(int lines)
 {
     BenchView view;
     CEdit& output = view->output();
     std::string kept;
     for (int i = 0; i < TerminalCtrlView::kKeptLines + lines; ++i)
         kept += "print line 0000000 from the board, a text of a typical length\r\n";
-    double best = 0;
+    CutSteps best;
     for (int round = 0; round < 5; ++round) {
         output.SetWindowText(kept.c_str());
         output.SetSel(INT_MAX, INT_MAX, FALSE);
+        output.SendMessage(EM_SCROLLCARET);
         pump(Clock::now() + std::chrono::milliseconds(50));
         const int end = output.LineIndex(lines);
-        const double ms = msOf([&] {
-            output.SendMessage(WM_SETREDRAW, FALSE);
-            output.SetSel(0, end, TRUE);
-            output.ReplaceSel("");
-            output.SendMessage(WM_SETREDRAW, TRUE);
-            output.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
+        output.SendMessage(WM_SETREDRAW, FALSE);
+        const double select = msOf([&] { output.SetSel(0, end, TRUE); });
+        const double cut = msOf([&] { output.ReplaceSel(""); });
+        const double back = msOf([&] {
+            output.SetSel(INT_MAX, INT_MAX, TRUE);
+            output.SendMessage(EM_SCROLLCARET);
         });
-        best = round ? std::min(best, ms) : ms;
+        output.SendMessage(WM_SETREDRAW, TRUE);
+        output.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
+        best.select = round ? std::min(best.select, select) : select;
+        best.cut = round ? std::min(best.cut, cut) : cut;
+        best.back = round ? std::min(best.back, back) : back;
     }
     return best;
 }
@@ -270,11 +350,11 @@ void run(const char* title, int seconds, bool trimming)
     // The floor of a flush of n lines, a + b n, from two sizes; each flush against its own.
     const double small = flushFloor(100);
     const double large = flushFloor(1000);
-    const double smallCut = cutFloor(400);
-    const double largeCut = cutFloor(1000);
+    const CutSteps smallCut = cutFloor(400);
+    const CutSteps largeCut = cutFloor(1000);
     const auto cutFloorOf = [&](long lines) {
-        return std::max(std::min(smallCut, largeCut),
-                        smallCut + (largeCut - smallCut) * (static_cast<double>(lines) - 400) / 600);
+        return std::max(std::min(smallCut.total(), largeCut.total()),
+                        smallCut.total() + (largeCut.total() - smallCut.total()) * (static_cast<double>(lines) - 400) / 600);
     };
     // Two sizes give a + b n; on a busy machine they may come out the wrong way round, and a line
     // through them then never goes below the smaller.
@@ -292,11 +372,16 @@ void run(const char* title, int seconds, bool trimming)
             ++count;
         }
         double mean() const { return count ? sum / count : 0.0; }
-    } all, appends, cuts;
+    } all, appends, appendsToOwn, cuts;
+    double appendMs = 0;
+    double cutMs = 0;
     for (const Probe::Flush& flush : Probe::each) {
         const double ratio = flush.ms / std::max(1.0, flush.cut ? cutFloorOf(flush.cutLines) : floorOf(flush.lines));
         all.add(ratio);
         (flush.cut ? cuts : appends).add(ratio);
+        (flush.cut ? cutMs : appendMs) += flush.ms;
+        if (!flush.cut && flush.replaceMs > 0)
+            appendsToOwn.add(flush.ms / flush.replaceMs);
     }
     std::printf("%s: %ld of %ld lines sent in %d s, %ld flushes, GUI time per flush worst %.2f and mean %.3f of a 16 ms frame "
                 "(with the painting: worst %.2f, mean %.3f), backlog at the end %ld lines (%ld after 200 ms)\n",
@@ -304,13 +389,35 @@ void run(const char* title, int seconds, bool trimming)
                 Probe::totalMs * perFlush, std::max(Probe::worstFlushAndPaintMs, Probe::flushAndPaintMs) / kFrameMs,
                 (Probe::totalMs + Probe::paintMs) * perFlush, backlog, sent - Probe::shownLines);
     std::printf("  floor: one EM_REPLACESEL at the end of an output of 4000 lines: %.1f ms for 100 lines, %.1f ms for "
-                "1000; each flush against the floor of its lines: mean %.2f, worst %.2f (goal 1.2; the probe's own "
+                "1000; each flush against the floor of its kind and lines: mean %.2f, worst %.2f (goal 1.2; the probe's own "
                 "counting, %.1f ms in all, taken out)\n",
                 small, large, all.mean(), all.worst, Probe::probeMs);
-    std::printf("  of them %ld appends against the floor of their lines: mean %.2f, worst %.2f; %ld cuts against "
-                "the floor of their lines (one cut of the oldest lines down to 4000: %.1f ms for 400, %.1f ms for "
-                "1000): mean %.2f, worst %.2f\n",
-                appends.count, appends.mean(), appends.worst, cuts.count, smallCut, largeCut, cuts.mean(), cuts.worst);
+    long withinAFrame = 0;
+    for (size_t i = 1; i < Probe::each.size(); ++i)
+        withinAFrame += Probe::each[i].start - Probe::each[i - 1].start < std::chrono::milliseconds(16);
+    std::printf("  %ld of %ld changes of the output less than a frame after the one before; %ld timer events "
+                "that changed nothing\n",
+                withinAFrame, static_cast<long>(Probe::each.size()), Probe::waits);
+    std::printf("  %ld appends, %.1f ms each: against the floor of their lines mean %.2f, worst %.2f; against their own "
+                "EM_REPLACESEL mean %.3f, worst %.3f\n",
+                appends.count, appends.count ? appendMs / appends.count : 0.0, appends.mean(), appends.worst,
+                appendsToOwn.mean(), appendsToOwn.worst);
+    std::printf("  %ld cuts, %.1f ms each: against the floor of their lines mean %.2f, worst %.2f; the floor, the cut's "
+                "steps down to 4000 lines, for 400 and 1000 lines: the selection of the oldest lines %.1f and %.1f ms, "
+                "their replacement with nothing %.1f and %.1f ms, the caret back at the end %.1f and %.1f ms\n",
+                cuts.count, cuts.count ? cutMs / cuts.count : 0.0, cuts.mean(), cuts.worst, smallCut.select,
+                largeCut.select, smallCut.cut, largeCut.cut, smallCut.back, largeCut.back);
+    for (const auto& [kind, sentByMessage, count] :
+         {std::tuple{"appends", &Probe::sentByAppends, appends.count}, std::tuple{"cuts", &Probe::sentByCuts, cuts.count}}) {
+        double sentMs = 0;
+        std::printf("  the messages a flush of the %s sent to the output (outermost; painting apart):", kind);
+        for (const auto& [message, sent] : *sentByMessage) {
+            sentMs += sent.ms;
+            std::printf(" %s %.2f x %.2f ms;", messageName(message), static_cast<double>(sent.count) / std::max(1L, count),
+                        sent.ms / std::max(1L, sent.count));
+        }
+        std::printf(" the rest %.2f ms\n", ((kind[0] == 'a' ? appendMs : cutMs) - sentMs) / std::max(1L, count));
+    }
     std::fflush(stdout);
     listener->detachView();
 }
@@ -319,8 +426,8 @@ void run(const char* title, int seconds, bool trimming)
 
 int main(int argc, char** argv)
 {
-    const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
     const kcl::ScopedCoInitialize com(COINIT_APARTMENTTHREADED);
+    const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
     run("console prints, short output", seconds, false);
     run("console prints, output trimmed", seconds, true);
     return 0;

@@ -12,6 +12,7 @@
 #include <afxdlgs.h>
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 
 namespace Console {
@@ -332,9 +333,17 @@ void TerminalCtrlView::OnTimer(UINT_PTR id)
         CFormView::OnTimer(id);
         return;
     }
-    // Under Wine each change of the edit control costs a pass over much of its text: a flush
-    // makes one change, the cut of the oldest lines or the prints, never both. After a cut the
-    // output's last lines are as they were; the prints follow a frame later, uncut.
+    // A flush makes one change of the output, the cut of the oldest lines or the prints, never
+    // both, and changes come at most once a frame: prints that come sooner wait and go in with
+    // the next ones. After a cut the output's last lines are as they were; the prints follow a
+    // frame later, uncut.
+    const auto sinceChange = std::chrono::steady_clock::now() - m_changedAt;
+    if (sinceChange < std::chrono::milliseconds(kFrameMs)) {
+        const auto wait = std::chrono::ceil<std::chrono::milliseconds>(std::chrono::milliseconds(kFrameMs) - sinceChange);
+        if (!SetTimer(kFlushTimer, static_cast<UINT>(std::max<long long>(1, wait.count())), nullptr))
+            disarmFlushTimer();
+        return;
+    }
     if (!m_trimmedLastFlush && trimOutput(pendingLineBreaks())) {
         m_trimmedLastFlush = true;
         if (!SetTimer(kFlushTimer, kFrameMs, nullptr))
@@ -381,6 +390,7 @@ bool TerminalCtrlView::trimOutput(int incoming)
     int start = 0;
     int end = 0;
     m_output.GetSel(start, end);
+    m_changedAt = std::chrono::steady_clock::now();
     const OutputRedrawPause pause(m_output);
     m_output.SetSel(0, cut, TRUE);
     m_output.ReplaceSel("");
@@ -408,8 +418,9 @@ void TerminalCtrlView::appendText(const CString& text)
     int end = 0;
     m_output.GetSel(start, end);
     const int lines = m_output.GetLineCount();
-    // Every change of the edit control costs it a pass over its whole text: the append and the
-    // selection are made with its drawing off, and it is drawn once afterwards.
+    m_changedAt = std::chrono::steady_clock::now();
+    // The append and the selection are made with the control's drawing off; it is drawn once
+    // afterwards.
     const OutputRedrawPause pause(m_output);
     // The control scrolls its caret into view after the insertion (ES_AUTOVSCROLL).
     m_output.SetSel(INT_MAX, INT_MAX, TRUE);

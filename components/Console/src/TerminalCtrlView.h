@@ -6,6 +6,7 @@
 
 #include <afxwin.h>
 
+#include <chrono>
 #include <deque>
 #include <memory>
 #include <string>
@@ -156,6 +157,8 @@ private:
     bool m_timerArmed = false;
     // The last flush cut the output: the next one appends without cutting.
     bool m_trimmedLastFlush = false;
+    // When the output last changed; prints flush at most once a frame.
+    std::chrono::steady_clock::time_point m_changedAt;
     std::deque<std::string> m_pendingPrints;
 
     ATL::CComPtr<PrintListener> m_listener;

@@ -19,6 +19,7 @@
 #include "kcl/ScopedCoInitialize.h"
 
 #include <atomic>
+#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
@@ -34,10 +35,13 @@ struct AppendCounter {
     static inline WNDPROC previous = nullptr;
     static inline int appends = 0;
     static inline int cuts = 0;
+    static inline std::chrono::steady_clock::time_point lastAppend;
     static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     {
-        if (message == EM_REPLACESEL && lParam && *reinterpret_cast<const char*>(lParam))
+        if (message == EM_REPLACESEL && lParam && *reinterpret_cast<const char*>(lParam)) {
             ++appends;
+            lastAppend = std::chrono::steady_clock::now();
+        }
         if (message == EM_REPLACESEL && lParam && !*reinterpret_cast<const char*>(lParam))
             ++cuts;
         return CallWindowProcA(previous, window, message, wParam, lParam);
@@ -71,6 +75,27 @@ std::string lineOf(CEdit& edit, int line)
     const int start = edit.LineIndex(line);
     const int length = static_cast<int>(edit.SendMessage(EM_LINELENGTH, start));
     return windowText(edit).substr(start, length);
+}
+
+// The caret is at the end of the output and its last line is in view.
+testing::AssertionResult followsTheEnd(CEdit& edit)
+{
+    int start = 0;
+    int end = 0;
+    edit.GetSel(start, end);
+    if (start != end || end != edit.GetWindowTextLength())
+        return testing::AssertionFailure() << "selection " << start << ".." << end << " of " << edit.GetWindowTextLength();
+    // The empty line after a last line break has no position of its own: the line above it.
+    int line = edit.GetLineCount() - 1;
+    if (line > 0 && edit.LineIndex(line) == end)
+        --line;
+    const CPoint last = edit.PosFromChar(edit.LineIndex(line));
+    CRect client;
+    edit.GetClientRect(&client);
+    if (!client.PtInRect(last))
+        return testing::AssertionFailure() << "last line at y " << last.y << ", first visible line "
+                                           << edit.SendMessage(EM_GETFIRSTVISIBLELINE) << " of " << edit.GetLineCount();
+    return testing::AssertionSuccess();
 }
 
 std::vector<std::string> historyOf(CComboBox& combo)
@@ -170,12 +195,41 @@ TEST_F(ConsoleViewTest, AFlushThatTrimsLeavesThePrintsToTheNextFlush)
     EXPECT_EQ(view->output().GetLineCount(), 3500);
     EXPECT_EQ(lineOf(view->output(), 0), "f801");
     EXPECT_EQ(lineOf(view->output(), 3498), "f4299");
+    EXPECT_TRUE(followsTheEnd(view->output()));
     ASSERT_TRUE(consoletest::handleMessagesUntil([&] { return AppendCounter::appends > 0; }, 20000));
     EXPECT_EQ(AppendCounter::cuts, 1);
     EXPECT_EQ(AppendCounter::appends, 1);
     EXPECT_EQ(view->output().GetLineCount(), 4000);
     EXPECT_EQ(lineOf(view->output(), 3499), "p0");
     EXPECT_EQ(lineOf(view->output(), 3998), "p499");
+    EXPECT_TRUE(followsTheEnd(view->output()));
+}
+
+// The output changes at most once a frame: prints that come sooner wait for the frame's end and
+// go in with the ones that come meanwhile, in one append.
+TEST_F(ConsoleViewTest, PrintsWithinAFrameOfAChangeWaitAndGoInTogether)
+{
+    using std::chrono::steady_clock;
+    AppendCounter::install(view->output().GetSafeHwnd());
+    view->queuePrint(_bstr_t("a\r\n"));
+    ASSERT_TRUE(consoletest::handleMessagesUntil([&] { return AppendCounter::appends == 1; }, 20000));
+    const steady_clock::time_point first = AppendCounter::lastAppend;
+    view->queuePrint(_bstr_t("b\r\n"));
+    // The flush timer as it fires: within the frame it leaves the output as it is.
+    view->SendMessage(WM_TIMER, TerminalCtrlView::kFlushTimer);
+    // (A thread held up past the frame sees the prints go in at once.)
+    const bool withinTheFrame = steady_clock::now() - first < std::chrono::milliseconds(15);
+    if (withinTheFrame) {
+        EXPECT_EQ(AppendCounter::appends, 1);
+        EXPECT_EQ(view->pendingPrintCount(), 1u);
+    }
+    view->queuePrint(_bstr_t("c\r\n"));
+    ASSERT_TRUE(consoletest::handleMessagesUntil([&] { return view->pendingPrintCount() == 0; }, 20000));
+    if (withinTheFrame)
+        EXPECT_EQ(AppendCounter::appends, 2);
+    EXPECT_GE(AppendCounter::lastAppend - first, std::chrono::milliseconds(15));
+    EXPECT_EQ(windowText(view->output()), "a\r\nb\r\nc\r\n");
+    EXPECT_TRUE(followsTheEnd(view->output()));
 }
 
 TEST_F(ConsoleViewTest, PrintsFromAnotherThreadAreTakenWithoutACallIntoTheGuiThread)
@@ -241,6 +295,27 @@ TEST_F(ConsoleViewTest, OutputIsTrimmedToItsNewestLinesAndKeepsTheSelection)
     view->output().GetSel(start, end);
     EXPECT_EQ(start, end);
     EXPECT_EQ(start, view->output().GetWindowTextLength());
+}
+
+// The output has no scroll bars: the wheel and the keys scroll it.
+TEST_F(ConsoleViewTest, TheOutputScrollsWithTheWheelAndTheKeys)
+{
+    CEdit& output = view->output();
+    EXPECT_EQ(output.GetStyle() & (WS_VSCROLL | WS_HSCROLL), 0u);
+    std::string text;
+    for (int i = 0; i < 200; ++i)
+        text += "line " + std::to_string(i) + "\r\n";
+    view->appendOutput(text.c_str());
+    ASSERT_TRUE(followsTheEnd(output));
+    const auto firstVisible = [&] { return static_cast<int>(output.SendMessage(EM_GETFIRSTVISIBLELINE)); };
+    const int atTheEnd = firstVisible();
+    ASSERT_GT(atTheEnd, 0);
+    output.SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA), 0);
+    const int wheeled = firstVisible();
+    EXPECT_LT(wheeled, atTheEnd);
+    output.SendMessage(WM_KEYDOWN, VK_PRIOR, 0);
+    output.SendMessage(WM_KEYDOWN, VK_PRIOR, 0);
+    EXPECT_LT(firstVisible(), wheeled);
 }
 
 TEST_F(ConsoleViewTest, HistoryKeepsEachLineOnceNewestFirstAndAtMost100)
