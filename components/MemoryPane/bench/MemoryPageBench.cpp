@@ -83,10 +83,11 @@ long unreadableBytes(MemoryView& view)
 // Pumps the thread's messages until a paint of the editor finds the whole visible range read
 // as it starts; every paint of the editor is timed (GdiFlush included). False on the time-out.
 // `arrived` gets the time from `start` until the range was read, as first seen between two
-// messages. Without `paint` the editor's paints are dropped (its window validated instead) and
-// the wait ends when the range is read: the read's time with no paint work on the GUI thread.
+// messages; `others` the time of each other message dispatched. Without `paint` the editor's
+// paints are dropped (its window validated instead) and the wait ends when the range is read:
+// the read's time with no paint work on the GUI thread.
 bool waitForShownPage(MemoryView& view, Clock::time_point start, Figures& paints, double* arrived = nullptr,
-                      bool paint = true)
+                      bool paint = true, Figures* others = nullptr)
 {
     HWND editor = view.editor().GetSafeHwnd();
     bool seen = false;
@@ -114,6 +115,8 @@ bool waitForShownPage(MemoryView& view, Clock::time_point start, Figures& paints
             TranslateMessage(&msg);
             DispatchMessageA(&msg);
             if (!editorPaint) {
+                if (others)
+                    others->add(msSince(before));
                 if (!paint && note())
                     return true;
                 note();
@@ -364,7 +367,7 @@ int run(uint32_t passBytes)
 
     // Every other page is read with the editor's paints dropped: the read alone against the read
     // beside the GUI's paint work.
-    Figures shown, paints, scrolls, arrivedPainting, arrivedAlone, shownAfterArrival;
+    Figures shown, paints, scrolls, arrivedPainting, arrivedAlone, shownAfterArrival, others, othersPerPage;
     long lost = 0;
     long unreadable = 0;
     std::vector<std::pair<uint32_t, uint32_t>> blocks, paintedBlocks, aloneBlocks;
@@ -380,7 +383,8 @@ int run(uint32_t passBytes)
             break; // the end of the range
         const bool painting = (blocks.size() % 2) == 0;
         double arrived = 0;
-        if (!waitForShownPage(view, start, paints, &arrived, painting)) {
+        const double otherBefore = others.total;
+        if (!waitForShownPage(view, start, paints, &arrived, painting, &others)) {
             std::printf("page at 0x%X not shown within %.0f ms\n", from, kPageTimeoutMs);
             ++lost;
         } else {
@@ -388,6 +392,7 @@ int run(uint32_t passBytes)
                 const double shownMs = msSince(start);
                 shown.add(shownMs);
                 shownAfterArrival.add(shownMs - arrived);
+                othersPerPage.add(others.total - otherBefore);
             }
             (painting ? arrivedPainting : arrivedAlone).add(arrived);
             unreadable += unreadableBytes(view);
@@ -421,6 +426,8 @@ int run(uint32_t passBytes)
                 " SB_PAGEDOWN handler mean %.3f ms, worst %.2f ms\n",
                 paints.mean(), paints.mean() / kFrameMs, paints.worst, paints.worst / kFrameMs,
                 shown.count ? static_cast<double>(paints.count) / shown.count : 0.0, scrolls.mean(), scrolls.worst);
+    std::printf("  GUI time of the other messages on a painted page: mean %.3f ms, worst %.2f ms (the longest one %.2f ms)\n",
+                othersPerPage.mean(), othersPerPage.worst, others.worst);
     std::printf("  pages shown (every other page): %.1f KiB/s (SB_PAGEDOWN to shown); the accessor's own reads of the"
                 " same %zu blocks: %.1f KiB/s (%ld bytes); view/accessor %.2f\n",
                 rate(paintedRead, shown.total), paintedBlocks.size(), rate(paintedDirectBytes, paintedDirectMs),
