@@ -102,7 +102,9 @@ bool waitForShownPage(MemoryView& view, Clock::time_point start, Figures& paints
     while (msSince(start) < kPageTimeoutMs) {
         if (!paint && note())
             return true;
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 1, QS_ALLINPUT);
+        // Woken by the messages, as a GUI thread is: a completion invalidates the editor. A poll
+        // every millisecond kept the GUI thread busy with Wine's server beside the read.
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
         MSG msg;
         while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
             const bool editorPaint = msg.message == WM_PAINT && msg.hwnd == editor;
@@ -438,6 +440,17 @@ int run(uint32_t passBytes)
                 " %.2f)\n",
                 arrivedPainting.mean(), arrivedAlone.mean(), aloneBlocks.empty() ? 0.0 : aloneDirectMs / aloneBlocks.size(),
                 rate(aloneDirectBytes, aloneDirectMs) > 0 ? rate(aloneRead, arrivedAlone.total) / rate(aloneDirectBytes, aloneDirectMs) : 0.0);
+    // Work the view moves from one page to the next (the scroll bar's redraw) counts here wherever it falls.
+    const double allArrived = arrivedPainting.total + arrivedAlone.total;
+    const double allDirect = paintedDirectMs + aloneDirectMs;
+    std::printf("  every page's bytes after SB_PAGEDOWN, both kinds: mean %.2f ms, the accessor's own reads %.2f ms a"
+                " block (view/accessor %.2f)\n",
+                (arrivedPainting.count + arrivedAlone.count) ? allArrived / (arrivedPainting.count + arrivedAlone.count) : 0.0,
+                blocks.empty() ? 0.0 : allDirect / blocks.size(),
+                allArrived > 0 ? rate(paintedDirectBytes + aloneDirectBytes, allDirect) > 0
+                                     ? rate(passRead, allArrived) / rate(paintedDirectBytes + aloneDirectBytes, allDirect)
+                                     : 0.0
+                               : 0.0);
     std::vector<std::pair<uint32_t, uint32_t>> sample(blocks.begin(), blocks.begin() + std::min<size_t>(blocks.size(), 200));
     placeReadPath(board.accessor(), sample);
     return 0;

@@ -124,11 +124,10 @@ private:
     COleDataSource m_dragSource;
     uint32_t m_rangeStart = 0, m_rangeEnd = 0;
     int m_vertical = 0, m_horizontal = 0;
-    // The vertical bar is moved to m_vertical after the paint that shows the move, on a posted
-    // message: Wine redraws a bar at once on every change, about 7 ms that neither the new
-    // range's read nor its first paint need wait for.
-    // The bar waits for the paint that shows the new lines' bytes: under Wine its redraw beside
-    // the read slowed the read, and held the paint of the bytes when they came during it.
+    // The vertical bar is moved to m_vertical on a posted message after the paint that shows the
+    // move's bytes, or on the bar's timer when they are late: Wine redraws a bar at once on every
+    // change, 7-11 ms that neither the new range's read nor its paints need wait for (beside the
+    // read it slowed the read, and it held the paint of bytes that came during it).
     bool m_verticalBarDue = false;
     bool m_verticalBarPosted = false;
     bool m_verticalBarTimer = false;
