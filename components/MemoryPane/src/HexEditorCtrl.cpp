@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 namespace MemoryPane {
 
@@ -188,6 +189,12 @@ void HexEditorCtrl::PostVerticalBar()
 {
     if (!m_verticalBarDue || m_verticalBarPosted || !m_hWnd)
         return;
+    if (m_paintAwaitsBytes) {
+        if (!m_verticalBarTimer)
+            m_verticalBarTimer = SetTimer(kVerticalBarTimer, kVerticalBarWaitMs, nullptr) != 0;
+        if (m_verticalBarTimer)
+            return;
+    }
     m_verticalBarPosted = PostMessage(kVerticalBarDue) != FALSE;
     if (!m_verticalBarPosted)
         ApplyVerticalBar();
@@ -202,6 +209,10 @@ LRESULT HexEditorCtrl::OnVerticalBarDue(WPARAM, LPARAM)
 
 void HexEditorCtrl::ApplyVerticalBar()
 {
+    if (m_verticalBarTimer && m_hWnd) {
+        KillTimer(kVerticalBarTimer);
+        m_verticalBarTimer = false;
+    }
     if (!m_verticalBarDue || !m_hWnd)
         return;
     m_verticalBarDue = false;
@@ -293,15 +304,17 @@ void HexEditorCtrl::OnPaint()
         ~BarAfterPaint() { editor.PostVerticalBar(); }
     } barAfterPaint{*this};
     CPaintDC paint(this);
+    m_paintAwaitsBytes = false;
     CRect client;
     GetClientRect(&client);
     if (client.IsRectEmpty())
         return;
+    CBitmap* picture = PaintPicture(paint, client.Size());
+    if (!picture)
+        return;
     CDC memory;
     memory.CreateCompatibleDC(&paint);
-    CBitmap picture;
-    picture.CreateCompatibleBitmap(&paint, client.Width(), client.Height());
-    CBitmap* oldPicture = memory.SelectObject(&picture);
+    CBitmap* oldPicture = memory.SelectObject(picture);
     try {
         memory.FillSolidRect(&client, RGB(255, 255, 255));
         CFont* oldFont = memory.SelectObject(&m_font);
@@ -317,6 +330,37 @@ void HexEditorCtrl::OnPaint()
     memory.SelectObject(oldPicture);
 }
 
+CBitmap* HexEditorCtrl::PaintPicture(CDC& like, CSize size)
+{
+    if (m_picture.GetSafeHandle() && size == m_pictureSize)
+        return &m_picture;
+    m_picture.DeleteObject();
+    m_pictureSize = CSize();
+    if (!m_picture.CreateCompatibleBitmap(&like, size.cx, size.cy))
+        return nullptr;
+    m_pictureSize = size;
+    return &m_picture;
+}
+
+CBitmap* HexEditorCtrl::PaintTiles(CDC& like)
+{
+    const CSize size(2 * m_charWidth, 2 * m_lineHeight);
+    if (m_tiles.GetSafeHandle() && size == m_tilesSize)
+        return &m_tiles;
+    m_tiles.DeleteObject();
+    m_tilesSize = CSize();
+    if (!m_tiles.CreateCompatibleBitmap(&like, size.cx, size.cy))
+        return nullptr;
+    CDC tiles;
+    tiles.CreateCompatibleDC(&like);
+    CBitmap* old = tiles.SelectObject(&m_tiles);
+    tiles.FillSolidRect(0, 0, size.cx, m_lineHeight, kChangedColour);
+    tiles.FillSolidRect(0, m_lineHeight, size.cx, m_lineHeight, kPendingColour);
+    tiles.SelectObject(old);
+    m_tilesSize = size;
+    return &m_tiles;
+}
+
 void HexEditorCtrl::PaintLines(CDC& dc, const CRect& client)
 {
     const auto [start, visible] = visibleRange();
@@ -326,13 +370,12 @@ void HexEditorCtrl::PaintLines(CDC& dc, const CRect& client)
     const int w = m_charWidth;
 
     // Colour tiles OR-ed over black text: white stays white, black digits take the colour.
+    CBitmap* tileBitmap = PaintTiles(dc);
+    if (!tileBitmap)
+        throw std::runtime_error("no colour tiles");
     CDC tiles;
     tiles.CreateCompatibleDC(&dc);
-    CBitmap tileBitmap;
-    tileBitmap.CreateCompatibleBitmap(&dc, 2 * w, 2 * m_lineHeight);
-    CBitmap* oldTiles = tiles.SelectObject(&tileBitmap);
-    tiles.FillSolidRect(0, 0, 2 * w, m_lineHeight, kChangedColour);
-    tiles.FillSolidRect(0, m_lineHeight, 2 * w, m_lineHeight, kPendingColour);
+    CBitmap* oldTiles = tiles.SelectObject(tileBitmap);
     auto tile = [&](int column, int y, int chars, bool pending) {
         dc.BitBlt(layout::kLeftMargin + column * w - m_horizontal, y, chars * w, m_lineHeight, &tiles, 0,
                   pending ? m_lineHeight : 0, SRCPAINT);
@@ -351,7 +394,10 @@ void HexEditorCtrl::PaintLines(CDC& dc, const CRect& client)
         const std::string text = layout::lineText(m_rangeStart + o, o, count, [&](uint32_t offset) {
             if (m_editing && offset == m_editOffset)
                 return ByteView{ByteView::Available, m_editValue};
-            return ByteAt(offset);
+            const ByteView byte = ByteAt(offset);
+            if (byte.kind == ByteView::Unknown)
+                m_paintAwaitsBytes = true;
+            return byte;
         });
         dc.TextOut(layout::kLeftMargin - m_horizontal, y, text.c_str(), int(text.size()));
         for (uint32_t i = 0; i < count; ++i) {
@@ -726,6 +772,10 @@ void HexEditorCtrl::OnMouseMove(UINT flags, CPoint point)
 
 void HexEditorCtrl::OnTimer(UINT_PTR id)
 {
+    if (id == kVerticalBarTimer) {
+        ApplyVerticalBar();
+        return;
+    }
     if (id != kAutoScrollTimer) {
         CWnd::OnTimer(id);
         return;

@@ -16,6 +16,9 @@ constexpr UINT kHexEditorPressMessage = WM_USER + 1;
 constexpr UINT kCopyTextCommand = 1025;
 constexpr UINT kHexEditorControlId = 2013;
 constexpr UINT_PTR kAutoScrollTimer = 1;
+// Moves the vertical bar when the bytes of a scroll have not come within two frames.
+constexpr UINT_PTR kVerticalBarTimer = 2;
+constexpr UINT kVerticalBarWaitMs = 32;
 constexpr char kBinaryClipboardFormat[] = "Binary.Data-clipboard.zframework";
 
 class HexEditorCtrl : public CWnd {
@@ -84,7 +87,8 @@ private:
     void MoveCaret(const layout::Spot& to);
     void ExtendSelection(const layout::Spot& old);
     void SetVertical(int line);
-    // Posts the vertical bar's redraw once per burst of moves; applied on its message.
+    // Posts the vertical bar's redraw once per burst of moves, after a paint that drew no byte
+    // still to be read; applied on its message, or on the bar's timer when the bytes are late.
     void PostVerticalBar();
     void ApplyVerticalBar();
     void SetHorizontal(int pixels);
@@ -95,6 +99,10 @@ private:
     void StartDrag(CPoint point);
     void EndEditWrite();
     void PaintLines(CDC& dc, const CRect& client);
+    // The off-screen picture of the client size, kept between paints (null when it cannot be made).
+    CBitmap* PaintPicture(CDC& like, CSize size);
+    // The two colour tiles (changed above, pending below), kept while the font's cell stays.
+    CBitmap* PaintTiles(CDC& like);
 
     HexEditorData* m_data = nullptr;
     CFont m_font;
@@ -116,11 +124,21 @@ private:
     COleDataSource m_dragSource;
     uint32_t m_rangeStart = 0, m_rangeEnd = 0;
     int m_vertical = 0, m_horizontal = 0;
-    // The vertical bar is moved to m_vertical after the paint that shows the move, on a posted
-    // message: Wine redraws a bar at once on every change, about 7 ms that neither the new
-    // range's read nor its first paint need wait for.
+    // The vertical bar is moved to m_vertical on a posted message after the paint that shows the
+    // move's bytes, or on the bar's timer when they are late: Wine redraws a bar at once on every
+    // change, 7-11 ms that neither the new range's read nor its paints need wait for (beside the
+    // read it slowed the read, and it held the paint of bytes that came during it).
     bool m_verticalBarDue = false;
     bool m_verticalBarPosted = false;
+    bool m_verticalBarTimer = false;
+    // The last paint drew a byte still to be read ("??").
+    bool m_paintAwaitsBytes = false;
+    // Kept between paints: under Wine making a picture and its tiles for every paint took about
+    // a third of the paint. Not selected into a device context between paints.
+    CBitmap m_picture;
+    CSize m_pictureSize;
+    CBitmap m_tiles;
+    CSize m_tilesSize;
 };
 
 } // namespace MemoryPane

@@ -89,6 +89,11 @@ void MemTask::notify()
     std::call_once(m_notified, [this] { complete(m_succeeded); });
 }
 
+void MemTask::releaseTransaction()
+{
+    m_workerTransaction = nullptr;
+}
+
 void MemTask::completeIfOwed()
 {
     try {
@@ -101,9 +106,11 @@ IKV_TransactionPtr MemTask::openTransaction(IKV_MemoryAccessor* accessor, const 
 {
     const IKV_TransactionPtr transaction =
         m_proxies ? m_proxies->createTransaction() : createAccessorTransaction(accessor);
+    m_workerTransaction = transaction;
+    const kcl::GIT_Ptr<IKV_Transaction> entry(transaction);
     {
         std::lock_guard<std::mutex> guard(m_transactionLock);
-        m_transaction = kcl::GIT_Ptr<IKV_Transaction>(transaction);
+        m_transaction = entry;
     }
     check(transaction->put_Name(_bstr_t(name)), transaction, IID_IKV_Transaction);
     const IKV_ResourcePtr resource = m_proxies ? m_proxies->resource() : IKV_ResourcePtr(accessor);
@@ -123,7 +130,9 @@ void MemTask::closeTransaction()
     }
     if (open.empty())
         return;
-    const IKV_TransactionPtr transaction(open.get(), false);
+    // The worker's own pointer is the one the table gives this apartment.
+    const IKV_TransactionPtr transaction =
+        m_workerTransaction ? m_workerTransaction : IKV_TransactionPtr(open.get(), false);
     if (transaction)
         check(transaction->Close(), transaction, IID_IKV_Transaction);
 }
@@ -262,6 +271,7 @@ void MemTaskGroup::taskFinished(ztk::auto_ptr<kcl::Task> task)
             memTask->notify();
         } catch (...) {
         }
+        memTask->releaseTransaction();
     }
 }
 

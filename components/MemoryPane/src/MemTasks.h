@@ -46,6 +46,10 @@ public:
     // Calls the completion, once: from the worker after the task ran (or was skipped), or, for a
     // task that never reached a worker, when it is released.
     void notify();
+    // On the worker after the completion: lets go of its proxy of the transaction, whose last
+    // release is a call to the core (under Wine about as long as setting the transaction's name),
+    // so the completion does not wait for it.
+    void releaseTransaction();
 
 protected:
     // proxies: the worker's (null: the task fetches its own).
@@ -71,7 +75,10 @@ protected:
 
 private:
     std::mutex m_transactionLock;
+    // For a cancel from another thread; emptied by the one that ends the transaction.
     kcl::GIT_Ptr<IKV_Transaction> m_transaction;
+    // The worker's own pointer to the transaction, kept until releaseTransaction.
+    IKV_TransactionPtr m_workerTransaction;
     std::once_flag m_notified;
 };
 

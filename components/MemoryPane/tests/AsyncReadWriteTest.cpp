@@ -120,6 +120,8 @@ TEST_F(AsyncReadWriteTest, WriteThenReadEachUnderItsOwnTransactionInOrder)
         EXPECT_TRUE(t.joined);
         EXPECT_TRUE(t.closed);
     }
+    // The worker lets go of each transaction after its completion, not never.
+    EXPECT_TRUE(waitUntil([&] { return accessor->liveTransactions() == 0; }));
 }
 
 // A read answers ok only with every byte the chip gave; short answers and values that are not
@@ -156,6 +158,7 @@ TEST_F(AsyncReadWriteTest, ReadAnswers)
     waitForCompletions(++n);
     EXPECT_FALSE(completed().back().ok);
     EXPECT_TRUE(accessor->transactions().back().closed);
+    EXPECT_TRUE(waitUntil([&] { return accessor->liveTransactions() == 0; }));
 }
 
 TEST_F(AsyncReadWriteTest, CancelDuringReadCancelsItsTransactionAndCompletesEveryRequest)
@@ -176,6 +179,7 @@ TEST_F(AsyncReadWriteTest, CancelDuringReadCancelsItsTransactionAndCompletesEver
     for (const Completion& c : completed())
         EXPECT_FALSE(c.ok);
     EXPECT_EQ(accessor->transfers().size(), 1u);
+    EXPECT_TRUE(waitUntil([&] { return accessor->liveTransactions() == 0; }));
 }
 
 TEST_F(AsyncReadWriteTest, RequestsWithoutAccessorCompleteNotOk)

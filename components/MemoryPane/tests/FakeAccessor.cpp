@@ -16,8 +16,16 @@ using FreeThreaded = kvtest::FreeThreadedObject<Interface>;
 
 class FakeTransaction : public FreeThreaded<IKV_Transaction> {
 public:
-    FakeTransaction(FakeAccessor& owner, size_t index) : m_owner(owner), m_index(index) { m_owner.AddRef(); }
-    ~FakeTransaction() override { m_owner.Release(); }
+    FakeTransaction(FakeAccessor& owner, size_t index) : m_owner(owner), m_index(index)
+    {
+        m_owner.AddRef();
+        ++m_owner.m_liveTransactions;
+    }
+    ~FakeTransaction() override
+    {
+        --m_owner.m_liveTransactions;
+        m_owner.Release();
+    }
 
     size_t index() const { return m_index; }
 

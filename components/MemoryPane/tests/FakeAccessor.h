@@ -9,6 +9,7 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -83,12 +84,15 @@ public:
     bool cancelRefused();
     std::vector<TransferRecord> transfers();
     std::vector<TransactionRecord> transactions();
+    // The transactions made and not yet released by everyone.
+    long liveTransactions() const { return m_liveTransactions; }
     // Waits until `n` transfers have been made (reads count when they start).
     bool waitForTransfers(size_t n, DWORD limitMs = 10000);
 
     // Called by the fake transactions.
     void transactionEvent(size_t index, const std::wstring* name, bool close, bool cancel);
     HRESULT createTransaction(IKV_Transaction** transaction);
+    std::atomic<long> m_liveTransactions{0};
 
 private:
     friend FakeAccessor* newFakeAccessor(uint32_t size);

@@ -315,6 +315,45 @@ TEST_F(HexEditorWindow, ShortEndAndAPictureOfEveryState)
 
 } // namespace
 
+// The paint's picture is made again for every client size: the lines a taller window shows are
+// drawn, and the margin right of the lines stays white.
+TEST_F(HexEditorWindow, EveryClientSizeIsPaintedWhole)
+{
+    show(0x0, 0x1008);
+    const auto m = editor.metrics();
+    const int linesRight = 5 + 78 * m.charWidth;
+    for (const int height : {480, 200, 520}) {
+        host.SetWindowPos(nullptr, 0, 0, 720, height, SWP_NOMOVE | SWP_NOZORDER);
+        CRect client;
+        host.GetClientRect(&client);
+        editor.MoveWindow(&client);
+        editor.GetClientRect(&client);
+        ASSERT_TRUE(waitUntil([&] {
+            editor.UpdateWindow();
+            const auto [from, size] = editor.visibleRange();
+            for (uint32_t a = from; a < from + size; ++a)
+                if (!data.IsByteAvailable(a))
+                    return false;
+            return true;
+        })) << height;
+        editor.Invalidate();
+        editor.UpdateWindow();
+        // The last whole line: dark address digits at its left, white right of the lines.
+        const int top = (client.Height() / m.lineHeight - 1) * m.lineHeight;
+        CClientDC dc(&editor);
+        int dark = 0, coloured = 0;
+        for (int y = top; y < top + m.lineHeight; ++y) {
+            for (int x = 5; x < 5 + 8 * m.charWidth; ++x)
+                dark += GetRValue(dc.GetPixel(x, y)) < 128 ? 1 : 0;
+            for (int x = linesRight; x < client.Width(); x += 3)
+                coloured += dc.GetPixel(x, y) != RGB(255, 255, 255) ? 1 : 0;
+        }
+        EXPECT_GT(dark, 0) << height;
+        EXPECT_EQ(coloured, 0) << height;
+    }
+    EXPECT_FALSE(kvtest::takeScreenshot(host.m_hWnd, "memorypane/resized").empty());
+}
+
 TEST_F(HexEditorWindow, TypingInTheCharacterPaneWritesTheCharactersCodes)
 {
     ASSERT_EQ(board->board("ram-set 37 1000 00 00 00 00 00 00 00 00 00 00"), "");
