@@ -265,8 +265,37 @@ void HexEditorCtrl::SetVertical(int line)
     if (line != m_vertical) {
         m_vertical = line;
         m_verticalBarDue = true;
-        Invalidate();
+        InvalidateScrolled();
     }
+}
+
+void HexEditorCtrl::InvalidateScrolled()
+{
+    if (m_hWnd && !m_scrollPaintTimer && !VisibleBytesKnown())
+        m_scrollPaintTimer = SetTimer(kScrollPaintTimer, kScrollPaintWaitMs, nullptr) != 0;
+    // The bytes' arrival invalidates the window; so does the timer when they are late.
+    if (!m_scrollPaintTimer)
+        Invalidate();
+}
+
+bool HexEditorCtrl::VisibleBytesKnown() const
+{
+    if (!m_data)
+        return true;
+    const auto [start, size] = visibleRange();
+    for (uint32_t offset = start - m_rangeStart; offset < start - m_rangeStart + size; ++offset)
+        if (ByteAt(offset).kind == ByteView::Unknown)
+            return false;
+    return true;
+}
+
+void HexEditorCtrl::StopScrollPaintTimer()
+{
+    if (!m_scrollPaintTimer)
+        return;
+    if (m_hWnd)
+        KillTimer(kScrollPaintTimer);
+    m_scrollPaintTimer = false;
 }
 
 void HexEditorCtrl::SetHorizontal(int pixels)
@@ -304,6 +333,7 @@ void HexEditorCtrl::OnPaint()
         ~BarAfterPaint() { editor.PostVerticalBar(); }
     } barAfterPaint{*this};
     CPaintDC paint(this);
+    StopScrollPaintTimer();
     m_paintAwaitsBytes = false;
     CRect client;
     GetClientRect(&client);
@@ -774,6 +804,11 @@ void HexEditorCtrl::OnTimer(UINT_PTR id)
 {
     if (id == kVerticalBarTimer) {
         ApplyVerticalBar();
+        return;
+    }
+    if (id == kScrollPaintTimer) {
+        StopScrollPaintTimer();
+        Invalidate();
         return;
     }
     if (id != kAutoScrollTimer) {

@@ -19,6 +19,9 @@ constexpr UINT_PTR kAutoScrollTimer = 1;
 // Moves the vertical bar when the bytes of a scroll have not come within two frames.
 constexpr UINT_PTR kVerticalBarTimer = 2;
 constexpr UINT kVerticalBarWaitMs = 32;
+// Paints a scroll's lines when their bytes have not come within a frame.
+constexpr UINT_PTR kScrollPaintTimer = 3;
+constexpr UINT kScrollPaintWaitMs = 16;
 constexpr char kBinaryClipboardFormat[] = "Binary.Data-clipboard.zframework";
 
 class HexEditorCtrl : public CWnd {
@@ -49,6 +52,8 @@ public:
     uint32_t selectionStart() const { return m_selStart; }
     uint32_t selectionEnd() const { return m_selEnd; }
     int verticalPosition() const { return m_vertical; }
+    // The last paint drew a byte still to be read.
+    bool paintedUnreadBytes() const { return m_paintAwaitsBytes; }
     layout::Metrics metrics() const { return {m_charWidth, m_lineHeight}; }
     uint32_t size() const { return m_rangeEnd - m_rangeStart; }
     // The visible range the control gives the cache: whole lines, cut at the range end.
@@ -91,6 +96,10 @@ private:
     // still to be read; applied on its message, or on the bar's timer when the bytes are late.
     void PostVerticalBar();
     void ApplyVerticalBar();
+    // Invalidates after a scroll; lines whose bytes are still to come wait for them a frame.
+    void InvalidateScrolled();
+    bool VisibleBytesKnown() const;
+    void StopScrollPaintTimer();
     void SetHorizontal(int pixels);
     std::optional<layout::Spot> HitTest(CPoint point) const;
     bool InsideSelection(const layout::Spot& hit) const;
@@ -133,6 +142,9 @@ private:
     bool m_verticalBarTimer = false;
     // The last paint drew a byte still to be read ("??").
     bool m_paintAwaitsBytes = false;
+    // A scroll's paint waits for the bytes of its lines, a frame at most: under Wine the paint of
+    // the lines still unread ran beside their read and held it back by about its own length.
+    bool m_scrollPaintTimer = false;
     // Kept between paints: under Wine making a picture and its tiles for every paint took about
     // a third of the paint. Not selected into a device context between paints.
     CBitmap m_picture;

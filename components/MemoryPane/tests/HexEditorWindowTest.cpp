@@ -209,6 +209,47 @@ TEST_F(HexEditorWindow, TheVerticalBarFollowsTheView)
     EXPECT_EQ(editor.verticalPosition(), int((0x8000 - 0x1000) / 16) - 1);
 }
 
+// A scroll onto bytes still to be read paints once they come, or a frame after the scroll when
+// they are late; a scroll onto bytes known paints at once.
+TEST_F(HexEditorWindow, AScrollPaintsWithItsBytesOrAFrameLater)
+{
+    show(0x1000, 0x9000);
+    const auto pageKnown = [&] {
+        const auto [from, size] = editor.visibleRange();
+        for (uint32_t a = from; a < from + size; ++a)
+            if (!data.IsByteAvailable(a) && !data.IsByteUnreadable(a))
+                return false;
+        return true;
+    };
+    const auto paintDue = [&] { return GetUpdateRect(editor.m_hWnd, nullptr, FALSE) != FALSE; };
+    const auto shownWithBytes = [&] {
+        return waitUntil([&] { return pageKnown() && !paintDue() && !editor.paintedUnreadBytes(); }, 10000);
+    };
+
+    editor.SendMessage(WM_VSCROLL, SB_PAGEDOWN, 0);
+    EXPECT_FALSE(pageKnown());
+    EXPECT_FALSE(paintDue()) << "the unread page was to be painted before its bytes came";
+    EXPECT_TRUE(shownWithBytes());
+
+    // Back up: the bytes are known, the page paints at once.
+    editor.SendMessage(WM_VSCROLL, SB_PAGEUP, 0);
+    EXPECT_TRUE(pageKnown());
+    EXPECT_TRUE(paintDue());
+    EXPECT_TRUE(shownWithBytes());
+
+    // A board slow to answer: the page shows its unread lines meanwhile, then its bytes.
+    ASSERT_EQ(board->board("pipe delay 400"), "");
+    editor.SendMessage(WM_VSCROLL, SB_PAGEDOWN, 0);
+    editor.UpdateWindow();
+    editor.SendMessage(WM_VSCROLL, SB_PAGEDOWN, 0);
+    EXPECT_FALSE(pageKnown());
+    EXPECT_FALSE(paintDue());
+    EXPECT_TRUE(waitUntil([&] { return editor.paintedUnreadBytes(); }, 300)) << "no paint while the bytes were late";
+    EXPECT_FALSE(pageKnown());
+    ASSERT_EQ(board->board("pipe delay 0"), "");
+    EXPECT_TRUE(shownWithBytes());
+}
+
 TEST_F(HexEditorWindow, SelectionsAndCopies)
 {
     ASSERT_EQ(board->board("ram-set 37 1000 01 02 03 04"), "");
