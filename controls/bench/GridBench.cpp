@@ -135,6 +135,17 @@ RegisterEntry::Rows visibleRows(BenchGrid& grid)
     return rows;
 }
 
+// The rows' database objects as the VARIANT array a ReadRegisters takes, a reference each.
+SAFEARRAY* pageObjects(const RegisterEntry::Rows& rows)
+{
+    kcl::detail::NewVariantArray list(static_cast<long>(rows.size()));
+    for (size_t i = 0; i < rows.size(); ++i) {
+        V_VT(&list.elements()[i]) = VT_DISPATCH;
+        V_DISPATCH(&list.elements()[i]) = rows[i]->getRegister()->getDBObject().get();
+    }
+    return list.release();
+}
+
 bool settled(BenchGrid& grid, const RegisterEntry::Rows& rows)
 {
     return gridtest::waitFor([&] {
@@ -434,12 +445,7 @@ int main(int argc, char** argv)
         // the accessor serves no other.
         const IKV_RegisterAccessorPtr accessor(chip.feature(L"accessor"));
         const IKV_TransactionManagerPtr manager(chip.project);
-        kcl::detail::NewVariantArray list(static_cast<long>(page.size()));
-        for (size_t i = 0; i < page.size(); ++i) {
-            V_VT(&list.elements()[i]) = VT_DISPATCH;
-            V_DISPATCH(&list.elements()[i]) = page[i]->getRegister()->getDBObject().get();
-        }
-        const ArrayHolder objects(list.release());
+        const ArrayHolder objects(pageObjects(page));
         for (int i = 0; i < kReads; ++i) {
             grid->getTaskGroup().timings().reset();
             read = Clock::now();
@@ -514,12 +520,7 @@ int main(int argc, char** argv)
     {
         const IKV_RegisterAccessorPtr accessor(chip.feature(L"accessor"));
         const IKV_TransactionManagerPtr manager(chip.project);
-        kcl::detail::NewVariantArray list(static_cast<long>(page.size()));
-        for (size_t i = 0; i < page.size(); ++i) {
-            V_VT(&list.elements()[i]) = VT_DISPATCH;
-            V_DISPATCH(&list.elements()[i]) = page[i]->getRegister()->getDBObject().get();
-        }
-        const ArrayHolder objects(list.release());
+        const ArrayHolder objects(pageObjects(page));
         for (int i = 0; i < kReads; ++i) {
             for (size_t row = 0; row < page.size(); ++row) {
                 char line[64];

@@ -1,4 +1,5 @@
 // Registers over in-memory database objects: bounds, property access and the value texts.
+#include "FreeThreadedObject.h"
 #include "ModelTestSupport.h"
 
 #include "model/ERegister.h"
@@ -9,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -192,11 +192,11 @@ TEST(Register, DynamicValuesWinOverDatabaseValues)
 }
 
 // A database object whose GetProperties answers with a copy of the given elements.
-class ArrayObject : public IKV_DatabaseObject {
+class ArrayObject : public kvtest::FreeThreadedObject<IKV_DatabaseObject> {
 public:
     static IKV_DatabaseObjectPtr make(std::vector<_variant_t> elements)
     {
-        return IKV_DatabaseObjectPtr(new ArrayObject(std::move(elements)));
+        return IKV_DatabaseObjectPtr(new ArrayObject(std::move(elements)), false);
     }
     static SAFEARRAY* arrayOf(const std::vector<_variant_t>& elements)
     {
@@ -206,28 +206,6 @@ public:
         return array;
     }
 
-    STDMETHODIMP QueryInterface(REFIID iid, void** object) override
-    {
-        if (iid == IID_IUnknown || iid == IID_IDispatch || iid == IID_IKV_DatabaseObject || iid == IID_IAgileObject) {
-            *object = static_cast<IKV_DatabaseObject*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    STDMETHODIMP_(ULONG) AddRef() override { return ++m_references; }
-    STDMETHODIMP_(ULONG) Release() override
-    {
-        const ULONG left = --m_references;
-        if (left == 0)
-            delete this;
-        return left;
-    }
-    STDMETHODIMP GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
-    STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-    STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
-    STDMETHODIMP Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override { return E_NOTIMPL; }
     STDMETHODIMP get_Uid(BSTR*) override { return E_NOTIMPL; }
     STDMETHODIMP GetProperty(BSTR, BSTR*) override { return E_NOTIMPL; }
     STDMETHODIMP GetProperties(SAFEARRAY** pairs) override
@@ -251,7 +229,6 @@ private:
     virtual ~ArrayObject() = default;
 
     std::vector<_variant_t> m_elements;
-    std::atomic<ULONG> m_references{0};
 };
 
 _variant_t text(const std::wstring& value)
