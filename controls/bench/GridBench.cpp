@@ -146,6 +146,22 @@ SAFEARRAY* pageObjects(const RegisterEntry::Rows& rows)
     return list.release();
 }
 
+// One ReadRegisters of the objects, in a transaction of its own opened and closed outside the
+// time: while it is open the accessor serves no other.
+double directReadMs(const IKV_TransactionManagerPtr& manager, const IKV_RegisterAccessorPtr& accessor, SAFEARRAY* objects)
+{
+    IKV_TransactionPtr transaction;
+    manager->CreateTransaction(600000, &transaction);
+    IKV_ResourcePtr(accessor)->JoinTransaction(transaction);
+    const Clock::time_point read = Clock::now();
+    SAFEARRAY* values = nullptr;
+    accessor->ReadRegisters(transaction, objects, &values);
+    const double ms = msSince(read);
+    SafeArrayDestroy(values);
+    transaction->Close();
+    return ms;
+}
+
 bool settled(BenchGrid& grid, const RegisterEntry::Rows& rows)
 {
     return gridtest::waitFor([&] {
@@ -441,8 +457,6 @@ int main(int argc, char** argv)
     std::vector<double> gridReads, serverWork, guiWork, directReads, rest;
     int readPasses = 0;
     {
-        // The direct read's transaction is made and closed outside its time: while it is open
-        // the accessor serves no other.
         const IKV_RegisterAccessorPtr accessor(chip.feature(L"accessor"));
         const IKV_TransactionManagerPtr manager(chip.project);
         const ArrayHolder objects(pageObjects(page));
@@ -456,15 +470,7 @@ int main(int argc, char** argv)
             gridReads.push_back(msSince(read));
             serverWork.push_back(perRefreshServerWork(grid->getTaskGroup().timings().figures()));
             rest.push_back(gridReads.back() - serverWork.back());
-            IKV_TransactionPtr transaction;
-            manager->CreateTransaction(600000, &transaction);
-            IKV_ResourcePtr(accessor)->JoinTransaction(transaction);
-            read = Clock::now();
-            SAFEARRAY* values = nullptr;
-            accessor->ReadRegisters(transaction, objects.get(), &values);
-            directReads.push_back(msSince(read));
-            SafeArrayDestroy(values);
-            transaction->Close();
+            directReads.push_back(directReadMs(manager, accessor, objects.get()));
         }
     }
     // The GUI thread's floor of a refresh: the page's rows refreshed, no read. Nothing changed, so
@@ -542,15 +548,7 @@ int main(int argc, char** argv)
             changedRefreshes.push_back(g_refreshMs);
             changedRest.push_back(changedReads.back() -
                                   perRefreshServerWork(grid->getTaskGroup().timings().figures()));
-            IKV_TransactionPtr transaction;
-            manager->CreateTransaction(600000, &transaction);
-            IKV_ResourcePtr(accessor)->JoinTransaction(transaction);
-            read = Clock::now();
-            SAFEARRAY* values = nullptr;
-            accessor->ReadRegisters(transaction, objects.get(), &values);
-            changedDirect.push_back(msSince(read));
-            SafeArrayDestroy(values);
-            transaction->Close();
+            changedDirect.push_back(directReadMs(manager, accessor, objects.get()));
         }
         Zfw::Ctrl::MainSubitemParameters params;
         grid->onGetMainSubitemParameters(Object(page.front()), grid->columnOf("Value"), Zfw::Ctrl::SubitemQueryText,
