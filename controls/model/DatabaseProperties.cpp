@@ -26,10 +26,10 @@ constexpr const char* kCommonNarrowNames[] = {
 static_assert(std::size(kCommonNames) == DatabaseProperties::commonCount);
 static_assert(std::size(kCommonNarrowNames) == DatabaseProperties::commonCount);
 
-// As the property bag's order compares names: the same length and _wcsnicmp.
+// Names the property bag takes for one.
 bool sameIgnoringCase(std::wstring_view a, std::wstring_view b)
 {
-    return a.size() == b.size() && (a.empty() || _wcsnicmp(a.data(), b.data(), a.size()) == 0);
+    return kcl::PropertyHelper::compareNames(a, b) == 0;
 }
 
 std::wstring_view viewOf(BSTR text)
@@ -290,13 +290,8 @@ std::vector<int> DatabaseProperties::ordered() const
     std::vector<int> order(m_count);
     for (std::size_t i = 0; i < order.size(); ++i)
         order[i] = static_cast<int>(i);
-    std::sort(order.begin(), order.end(), [this](int a, int b) {
-        const std::wstring_view first = nameAt(a);
-        const std::wstring_view second = nameAt(b);
-        if (first.size() != second.size())
-            return first.size() < second.size();
-        return !first.empty() && _wcsnicmp(first.data(), second.data(), first.size()) < 0;
-    });
+    std::sort(order.begin(), order.end(),
+              [this](int a, int b) { return kcl::PropertyHelper::compareNames(nameAt(a), nameAt(b)) < 0; });
     return order;
 }
 

@@ -36,13 +36,20 @@ bool sameExactly(const _bstr_t& a, const _bstr_t& b)
 
 } // namespace
 
+int PropertyHelper::compareNames(std::wstring_view a, std::wstring_view b)
+{
+    if (a.size() != b.size())
+        return a.size() < b.size() ? -1 : 1;
+    return a.empty() ? 0 : _wcsnicmp(a.data(), b.data(), a.size());
+}
+
 bool PropertyHelper::PropsLess::operator()(const _bstr_t& a, const _bstr_t& b) const
 {
-    const unsigned aLength = a.length();
-    const unsigned bLength = b.length();
-    if (aLength != bLength)
-        return aLength < bLength;
-    return aLength != 0 && _wcsnicmp(a, b, aLength) < 0;
+    const auto view = [](const _bstr_t& text) {
+        const wchar_t* characters = text;
+        return characters ? std::wstring_view(characters, text.length()) : std::wstring_view();
+    };
+    return compareNames(view(a), view(b)) < 0;
 }
 
 PropertyHelper::PropertyHelper() = default;

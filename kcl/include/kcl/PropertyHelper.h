@@ -12,6 +12,7 @@
 
 #include <map>
 #include <set>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -23,6 +24,8 @@ public:
     struct PropsLess {
         bool operator()(const _bstr_t& a, const _bstr_t& b) const;
     };
+    // The names' order as PropsLess gives it: below 0, 0 or above 0.
+    static int compareNames(std::wstring_view a, std::wstring_view b);
     // Exact, code unit by code unit; "caseinsensitive" is the one attribute with a meaning here.
     using AttributeSet = std::set<_bstr_t>;
     using ValueMap = std::map<_bstr_t, _bstr_t, PropsLess>;
