@@ -56,6 +56,18 @@ std::vector<IKV_ElectronicComponentFeaturePtr> projectFeatures(IKV_Project* proj
     return takeObjects<IKV_ElectronicComponentFeaturePtr>(found);
 }
 
+// True when some project holds its links, or may: the probes of the autodetection would open the
+// same ports and take them over.
+bool anyConnected(const std::vector<IKV_ProjectPtr>& projects)
+{
+    for (const IKV_ProjectPtr& project : projects) {
+        VARIANT_BOOL connected = VARIANT_TRUE;
+        if (!project || FAILED(project->IsConnected(&connected)) || connected != VARIANT_FALSE)
+            return true;
+    }
+    return false;
+}
+
 // The bus id of a new connection: a fresh GUID in registry form.
 std::wstring newBusId()
 {
@@ -229,8 +241,9 @@ void ConnectionSettingsDlg::buildData(IKV_Project* project, IUnknown* filter)
         preselectLast(*newEntry);
     }
 
+    // A connected project's links stay untouched: no probe runs beside them.
     AutodetectData detected;
-    if (autodetect(newEntry->project, detected)) {
+    if (!anyConnected(open) && autodetect(newEntry->project, detected)) {
         for (const auto& chip : newEntry->chips) {
             if (!chip->description || !hasProperty(chip->description, L"SupportedDeviceIDs") ||
                 !isSupportedDeviceId(propertyOf(chip->description, L"SupportedDeviceIDs"), detected.deviceId))

@@ -8,6 +8,7 @@
 #include <KavrelUtil/ObjectModel.h>
 #include <KavrelUtil/Properties.h>
 
+#include <memory>
 #include <regex>
 
 namespace {
@@ -59,6 +60,24 @@ TEST_F(ConnectionData, TheNewEntryOffersTheDatabaseChipsAndDetectsTheBoardsChip)
     const CSD_ConnectionData* detected = selectedConnection(chipA);
     ASSERT_TRUE(detected);
     EXPECT_EQ(propertyOf(detected->pcConnector, L"UID"), L"PARALLEL_I2C_PLUGIN-CONNECTOR-UID-0");
+}
+
+// Beside a connected project the probes would open its ports and take its links over: the
+// board is not asked, and the project stays connected.
+TEST_F(ConnectionData, NoDeviceIsProbedWhileAProjectIsConnected)
+{
+    IKV_ProjectPtr live;
+    rememberParallelPortConnection(std::addressof(live));
+    ASSERT_TRUE(live);
+    ConnectionSettingsDlg dialog;
+    dialog.buildData(live, nullptr);
+    const CSD_ChipData* chipA = chipNamed(*dialog.projects().front(), L"ChipA");
+    ASSERT_TRUE(chipA);
+    EXPECT_FALSE(chipA->selected) << "the board's chip was detected";
+    EXPECT_FALSE(selectedConnection(*chipA));
+    VARIANT_BOOL connected = VARIANT_FALSE;
+    ASSERT_EQ(live->IsConnected(&connected), S_OK);
+    EXPECT_EQ(connected, VARIANT_TRUE);
 }
 
 TEST_F(ConnectionData, ApplyingTheNewEntryMakesTheChipJoinedByANewBusIdAndNamesTheProject)

@@ -116,8 +116,9 @@ protected:
     }
 
     // A factory reads device ids over the connection settings it last connected with: a chip
-    // connected once over the parallel port's DDC leaves them.
-    void rememberParallelPortConnection()
+    // connected once over the parallel port's DDC leaves them. With `live`, that project stays
+    // connected there.
+    void rememberParallelPortConnection(IKV_ProjectPtr* live = nullptr)
     {
         IKV_ProjectPtr project;
         ASSERT_EQ(m_repository->CreateProject(&project), S_OK);
@@ -135,6 +136,11 @@ protected:
         ASSERT_EQ(project->CreateElectronicComponent(IKV_DatabaseObjectPtr(chip), &component), S_OK)
             << narrow(takeError().description);
         ASSERT_EQ(project->Connect(), S_OK) << narrow(takeError().description);
+        if (live) {
+            m_kept.push_back(project);
+            *live = project;
+            return;
+        }
         project->Disconnect();
     }
 
