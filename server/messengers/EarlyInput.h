@@ -11,7 +11,8 @@
 namespace CKavrel {
 
 // A byte stream whose reads of time-out 0 do not wait (a stream-in link over its plug-in
-// connection): it hands over the bytes that have already arrived.
+// connection): it hands over the bytes that have already arrived. Its failures carry their error
+// information as the stream's own (IID_IKV_Stream).
 struct IWaitingBytes : IUnknown {
     // The bytes there now, at most `limit`, in a new array of the caller's (empty when none).
     virtual HRESULT STDMETHODCALLTYPE TakeWaiting(IKV_Transaction* transaction, long limit, SAFEARRAY** bytes) = 0;

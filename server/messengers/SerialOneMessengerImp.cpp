@@ -69,7 +69,7 @@ serialone::WaitingReader waitingReader(IKV_Stream* stream, IKV_Transaction* tran
         SAFEARRAY* taken = nullptr;
         const HRESULT hr = waiting->TakeWaiting(transaction, kReadOffLimit, &taken);
         const Array held(taken);
-        chain::check(hr, waiting, IID_IUnknown);
+        chain::check(hr, waiting, IID_IKV_Stream);
         Bytes bytes;
         appendBytes(bytes, held.get());
         return bytes;

@@ -81,7 +81,7 @@ SAFEARRAY* takeWaitingBytes(IKV_Stream* connection, IKV_Transaction* transaction
     ATL::CComPtr<IWaitingBytes> waiting;
     if (SUCCEEDED(connection->QueryInterface(IID_IWaitingBytes, reinterpret_cast<void**>(&waiting))) && waiting) {
         SAFEARRAY* taken = nullptr;
-        chain::check(waiting->TakeWaiting(transaction, limit, &taken), waiting, IID_IUnknown);
+        chain::check(waiting->TakeWaiting(transaction, limit, &taken), connection, IID_IKV_Stream);
         return taken;
     }
     std::vector<unsigned char> bytes;

@@ -8,6 +8,7 @@
 
 #include "ComOperation.h"
 #include "features/FeatureImp.h"
+#include "project/LinkLoss.h"
 
 #include <string>
 
@@ -75,6 +76,7 @@ void FactoryImp::makeObject(IKV_QueryProperty* source, Interface** out, const wc
             _com_issue_error(queried);
         object->bind(m_proxy, m_device, m_protocol);
         object->setDumpDispatcher(static_cast<IKV_DumpDispatcher*>(this));
+        object->watchLink(static_cast<IKV_ProjectObject*>(this), connectionNumberOf(project()));
         object->allocate();
         if (source)
             source->AddRef(); // connect releases it

@@ -39,7 +39,7 @@ STDMETHODIMP PluginDDCImp::Send(IKV_Transaction* transaction, SAFEARRAY* message
         const long address = kcl::toSigned32(getConnectionProperty(L"I2CAddress")) & ~1L;
         const ztk::auto_ptr<ztk::buffer> frame = buildFrame(*payload, static_cast<int>(address));
         // The plug-in addresses the device itself: the address byte only enters the checksum.
-        proxy()->ddcSend(connection(), frame->data() + 1, static_cast<int>(frame->size()) - 1);
+        transfer([&] { proxy()->ddcSend(connection(), frame->data() + 1, static_cast<int>(frame->size()) - 1); });
         traceLine(1, L"[plugin DDC write %s]: successfully written: %s", static_cast<const wchar_t*>(name),
                   kcl::toHexList(frame->data(), static_cast<int>(frame->size())).c_str());
         report(kDumpSent, message);
@@ -58,7 +58,7 @@ STDMETHODIMP PluginDDCImp::Receive(IKV_Transaction* transaction, SAFEARRAY** mes
         checkTransaction(transaction);
         unsigned char frame[kReplyBufferBytes] = {};
         int received = 0;
-        proxy()->ddcReceive(connection(), frame + 1, kReplyBufferBytes - 1, received);
+        transfer([&] { proxy()->ddcReceive(connection(), frame + 1, kReplyBufferBytes - 1, received); });
         // A count beyond the buffer the plug-in was given cannot be a reply.
         if (received < 0 || received > kReplyBufferBytes - 1)
             throw EDDC2BI(errors::ddc2biInvalidMessage);

@@ -17,8 +17,18 @@ public:
     // "Timeout calling plugin function " and the detail (0x800455F0).
     static EPluginException timeOut(const wchar_t* format, ...);
 
+    // The call's connection is gone: the board or the network closed it.
+    bool linkClosed() const { return m_linkClosed; }
+    EPluginException& markLinkClosed()
+    {
+        m_linkClosed = true;
+        return *this;
+    }
+
 private:
     EPluginException(const _bstr_t& message, HRESULT code) : kcl::Exception(message, code) {}
+
+    bool m_linkClosed = false;
 };
 
 // A file the proxy's constructor could not load: no exception base, one text.

@@ -35,7 +35,7 @@ STDMETHODIMP PluginI2CImp::Read(IKV_Transaction* transaction, long count, SAFEAR
         checkTransaction(transaction);
         requireCount(count);
         ztk::buffer bytes(static_cast<unsigned long>(count), 0);
-        proxy()->i2cRead(connection(), bytes.data(), count);
+        transfer([&] { proxy()->i2cRead(connection(), bytes.data(), count); });
         *data = arrayOf(bytes.data(), count);
         traceLine(1, L"[plugin I2C read: %s] received message %s", static_cast<const wchar_t*>(name),
                   kcl::toHexList(bytes.data(), count).c_str());
@@ -53,7 +53,7 @@ STDMETHODIMP PluginI2CImp::Write(IKV_Transaction* transaction, SAFEARRAY* data)
         traceLine(2, L"[plugin I2C write %s]: attempt to write %d bytes, transaction id %d (%s):",
                   static_cast<const wchar_t*>(name), length, text.id, text.name.c_str());
         checkTransaction(transaction);
-        proxy()->i2cWrite(connection(), bytes->data(), length);
+        transfer([&] { proxy()->i2cWrite(connection(), bytes->data(), length); });
         traceLine(1, L"[plugin I2C write %s]: successfully written: %s", static_cast<const wchar_t*>(name),
                   kcl::toHexList(bytes->data(), length).c_str());
         report(kDumpSent, data);
@@ -75,7 +75,7 @@ STDMETHODIMP PluginI2CImp::WriteThenRead(IKV_Transaction* transaction, SAFEARRAY
         checkTransaction(transaction);
         requireCount(readCount);
         ztk::buffer read(static_cast<unsigned long>(readCount), 0);
-        proxy()->i2cWriteThenRead(connection(), bytes->data(), length, read.data(), readCount);
+        transfer([&] { proxy()->i2cWriteThenRead(connection(), bytes->data(), length, read.data(), readCount); });
         SAFEARRAY* result = arrayOf(read.data(), readCount);
         traceLine(1, L"[plugin I2C write then read %s]: successfully written: %s", static_cast<const wchar_t*>(name),
                   kcl::toHexList(bytes->data(), length).c_str());

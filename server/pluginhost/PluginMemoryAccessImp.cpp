@@ -121,7 +121,7 @@ void PluginMemoryAccessCore::read(IKV_Transaction* transaction, long address, lo
               static_cast<const wchar_t*>(name), static_cast<unsigned>(start), count, text.id, text.name.c_str());
     checkTransaction(transaction);
     std::vector<unsigned char> bytes(static_cast<size_t>(count));
-    proxy()->memoryRead(connection(), bytes.data(), static_cast<unsigned>(start), count);
+    transfer([&] { proxy()->memoryRead(connection(), bytes.data(), static_cast<unsigned>(start), count); });
     traceLine(1, L"[plugin raw memory access read %s] received data %s", static_cast<const wchar_t*>(name),
               kcl::toHexList(bytes.data(), count).c_str());
     SAFEARRAY* result = arrayOf(bytes.data(), count);
@@ -143,7 +143,7 @@ void PluginMemoryAccessCore::write(IKV_Transaction* transaction, long address, S
     traceLine(2, L"[plugin raw memory access write %s]: attempt to write %d bytes, transaction id %d (%s):",
               static_cast<const wchar_t*>(name), length, text.id, text.name.c_str());
     checkTransaction(transaction);
-    proxy()->memoryWrite(connection(), bytes->data(), static_cast<unsigned>(start), length);
+    transfer([&] { proxy()->memoryWrite(connection(), bytes->data(), static_cast<unsigned>(start), length); });
     traceLine(1, L"[plugin raw memory access write %s]: written to address 0x%x: %s", static_cast<const wchar_t*>(name),
               static_cast<unsigned>(start), kcl::toHexList(bytes->data(), length).c_str());
     report(kDumpSent, data);
@@ -176,7 +176,7 @@ void PluginMemoryAccessCore::readBatches(IKV_Transaction* transaction, SAFEARRAY
     // An empty batch has no first record to hand the plug-in.
     if (count > 0) {
         std::vector<KVP_MemoryBatchRecord> records = recordsOf(blocks.data(), addresses.data(), count);
-        proxy()->memoryBatchRead(connection(), records.data(), static_cast<int>(count));
+        transfer([&] { proxy()->memoryBatchRead(connection(), records.data(), static_cast<int>(count)); });
     }
     ArrayHolder result(SafeArrayCreateVector(VT_VARIANT, 0, static_cast<ULONG>(count)));
     if (!result)
@@ -226,7 +226,7 @@ void PluginMemoryAccessCore::writeBatches(IKV_Transaction* transaction, SAFEARRA
     if (count == 0)
         return;
     const std::vector<KVP_MemoryBatchRecord> records = recordsOf(blocks.data(), starts.data(), count);
-    proxy()->memoryBatchWrite(connection(), records.data(), static_cast<int>(count));
+    transfer([&] { proxy()->memoryBatchWrite(connection(), records.data(), static_cast<int>(count)); });
     for (size_t i = 0; i < count; ++i) {
         const int length = static_cast<int>(blocks[i].size());
         traceLine(1, L"[plugin batch memory access write %s]: written batch to address 0x%x: %s",

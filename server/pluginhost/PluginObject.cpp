@@ -1,6 +1,7 @@
 #include "PluginObject.h"
 
 #include "ComOperation.h"
+#include "project/LinkLoss.h"
 
 namespace CKavrel {
 
@@ -16,6 +17,21 @@ void PluginObject::report(long direction, SAFEARRAY* data) noexcept
         } catch (...) {
             // nothing to report with
         }
+    }
+}
+
+void PluginObject::reportLinkClosed(const EPluginException& failure) noexcept
+{
+    try {
+        IKV_ProjectPtr project;
+        if (!m_linkOwner || FAILED(m_linkOwner->get_Project(&project)) || !project)
+            return;
+        const auto wide = [](const _bstr_t& text) {
+            return std::wstring(static_cast<const wchar_t*>(text) ? static_cast<const wchar_t*>(text) : L"");
+        };
+        CKavrel::reportLinkClosed(project, m_linkConnection, wide(connectionName()) + L": " + wide(failure.message()));
+    } catch (...) {
+        // the failure itself still reaches the caller
     }
 }
 

@@ -1,5 +1,6 @@
 // What every plug-in connection object adds to PluginOutImp: the creating factory's dump
-// dispatcher, the transfer's bookkeeping (trace texts, byte arrays) and the final release.
+// dispatcher, the report of a link the board or the network closed, the transfer's bookkeeping
+// (trace texts, byte arrays) and the final release.
 #pragma once
 
 #include "PluginOutImp.h"
@@ -21,8 +22,28 @@ class ATL_NO_VTABLE PluginObject : public PluginOutImp {
 public:
     // A new dispatcher replaces and releases an earlier one; null reports nothing.
     void setDumpDispatcher(IKV_DumpDispatcher* dispatcher) { m_dumpDispatcher = dispatcher; }
+    // The project object whose project's connection `connection` this object belongs to; a
+    // transfer that finds the link closed reports it there (LinkLoss.h). Null reports nothing.
+    void watchLink(IKV_ProjectObject* owner, long connection)
+    {
+        m_linkOwner = owner;
+        m_linkConnection = connection;
+    }
 
 protected:
+    // Runs one plug-in transfer; a failure that tells a closed link is reported, then passed on.
+    template <class Transfer>
+    decltype(auto) transfer(Transfer&& call)
+    {
+        try {
+            return call();
+        } catch (const EPluginException& failure) {
+            if (failure.linkClosed())
+                reportLinkClosed(failure);
+            throw;
+        }
+    }
+
     // Reports bytes that have moved. A dispatcher's failure is logged: it cannot undo the
     // transfer, and a caller told that it failed would repeat it.
     void report(long direction, SAFEARRAY* data) noexcept;
@@ -30,10 +51,15 @@ protected:
     {
         releaseConnection();
         m_dumpDispatcher = nullptr;
+        m_linkOwner = nullptr;
     }
 
 private:
+    void reportLinkClosed(const EPluginException& failure) noexcept;
+
     IKV_DumpDispatcherPtr m_dumpDispatcher;
+    IKV_ProjectObjectPtr m_linkOwner;
+    long m_linkConnection = 0;
 };
 
 // The bytes of an incoming array; a null array is "Invalid parameter.".

@@ -1,5 +1,6 @@
 #include "PluginProxy.h"
 
+#include "LinkStatus.h"
 
 #include <kcl/Conversions.h>
 #include <kcl/Log.h>
@@ -143,7 +144,10 @@ void PluginProxy::bind()
 void PluginProxy::fail(const char* entryPoint, int status)
 {
     const std::wstring text = getErrorText(status);
-    throw EPluginException::callError(L"%S: %s", entryPoint, text.c_str());
+    EPluginException failure = EPluginException::callError(L"%S: %s", entryPoint, text.c_str());
+    if (m_systemStatuses && isLinkClosedStatus(status))
+        failure.markLinkClosed();
+    throw failure;
 }
 
 std::wstring PluginProxy::getErrorText(int status)
@@ -160,6 +164,7 @@ std::wstring PluginProxy::initialize(int& version)
     wchar_t name[kTextChars] = {};
     check("KVP_Initialize", m_initialize(&version, name, kTextChars));
     name[kTextChars - 1] = L'\0';
+    m_systemStatuses = reportsSystemErrors(name);
     return name;
 }
 

@@ -42,6 +42,7 @@ public:
     const std::wstring& getFileName() const { return *m_path; }
     HMODULE module() const { return m_module; }
 
+    // The plug-in's name; from then on failures whose status tells a closed link are marked so.
     std::wstring initialize(int& version);
     void finalize();
     std::wstring getErrorText(int status);
@@ -133,6 +134,8 @@ private:
     KVP_MemoryBatchWriteFunction m_memoryBatchWrite = nullptr;
     KVP_MemoryBatchReadFunction m_memoryBatchRead = nullptr;
     std::shared_ptr<const std::wstring> m_path;
+    // The plug-in reports system errors as statuses above 2000 (see LinkStatus.h).
+    bool m_systemStatuses = false;
 };
 
 using PluginPtr = ztk::auto_ptr<PluginProxy>;

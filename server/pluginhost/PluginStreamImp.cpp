@@ -35,7 +35,7 @@ STDMETHODIMP PluginStreamImp::Read(IKV_Transaction* transaction, long timeout, l
             checkTransaction(transaction);
             ztk::buffer bytes(static_cast<unsigned long>(count), 0);
             int received = 0;
-            proxy()->streamRead(connection(), bytes.data(), count, timeout, received);
+            transfer([&] { proxy()->streamRead(connection(), bytes.data(), count, timeout, received); });
             *data = arrayOf(bytes.data(), received);
             traceLine(2, L"[plugin stream successfully read]");
             report(kDumpReceived, *data);
@@ -57,7 +57,8 @@ STDMETHODIMP PluginStreamImp::TakeWaiting(IKV_Transaction* transaction, long lim
         requireArgument(bytes);
         checkTransaction(transaction);
         ztk::buffer waiting(static_cast<unsigned long>(std::max(0L, limit)), 0);
-        const int count = proxy()->streamReadWaiting(connection(), waiting.data(), static_cast<int>(waiting.size()));
+        const int count = transfer(
+            [&] { return proxy()->streamReadWaiting(connection(), waiting.data(), static_cast<int>(waiting.size())); });
         *bytes = arrayOf(waiting.data(), count);
         if (count > 0)
             report(kDumpReceived, *bytes);
@@ -77,7 +78,7 @@ STDMETHODIMP PluginStreamImp::Write(IKV_Transaction* transaction, long timeout, 
                       static_cast<const wchar_t*>(name), static_cast<int>(GetCurrentThreadId()), length, timeout,
                       text.id, text.name.c_str());
             checkTransaction(transaction);
-            proxy()->streamWrite(connection(), bytes->data(), length, timeout);
+            transfer([&] { proxy()->streamWrite(connection(), bytes->data(), length, timeout); });
             traceLine(1, L"[plugin stream write %s]: successfully written: %s", static_cast<const wchar_t*>(name),
                       kcl::toHexList(bytes->data(), length).c_str());
             report(kDumpSent, data);

@@ -121,6 +121,7 @@ IKV_DatabaseObjectPtr commandEntry(const wchar_t* uid, const wchar_t* coClass, s
 struct Outcome {
     HRESULT hr = E_FAIL;
     unsigned long value = 0;
+    std::wstring description; // of a failure
 };
 
 // The component's command called late-bound, as a script calls it: the server converts the
@@ -141,6 +142,8 @@ Outcome callByName(IKV_ElectronicComponent* component, const wchar_t* name, std:
     outcome.hr = dispatch->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &params, &result, &exception, nullptr);
     if (outcome.hr == DISP_E_EXCEPTION) {
         outcome.hr = exception.scode ? exception.scode : E_FAIL;
+        if (exception.bstrDescription)
+            outcome.description = exception.bstrDescription;
         SysFreeString(exception.bstrSource);
         SysFreeString(exception.bstrDescription);
         SysFreeString(exception.bstrHelpFile);
@@ -465,6 +468,36 @@ TEST_P(RoadFaults, EveryReplyIsTheRequestsOwnThroughEachFault)
             std::printf(" %s x%d;", outcome.c_str(), count);
         std::printf("\n");
     }
+}
+
+// A connection the board closes is a lost link: the read that meets it fails with the plug-in's
+// text of the closed connection, the project disconnects itself, and reads fail as on any
+// disconnected project until a Connect makes the link again.
+TEST_P(RoadFaults, AConnectionTheBoardClosesDisconnectsTheProjectUntilItConnectsAgain)
+{
+    expectInStep("connecting");
+    m_board.query("pipe close");
+    const Outcome lost = read(kRegisters[0]);
+    EXPECT_TRUE(FAILED(lost.hr) && reachedTheServer(lost.hr)) << std::hex << lost.hr;
+    // The plug-in's own text of the closure follows the call that met it.
+    const std::wstring call = L"Error calling plugin function KVP_StreamRead: ";
+    EXPECT_EQ(lost.description.substr(0, call.size()), call) << narrow(lost.description);
+    EXPECT_GT(lost.description.size(), call.size() + 3) << narrow(lost.description);
+    const auto connected = [&] {
+        VARIANT_BOOL answer = VARIANT_TRUE;
+        EXPECT_EQ(m_chip.project->IsConnected(&answer), S_OK);
+        return answer != VARIANT_FALSE;
+    };
+    const DWORD start = GetTickCount();
+    while (connected() && GetTickCount() - start < 20000)
+        Sleep(50);
+    ASSERT_FALSE(connected()) << "the project still says connected";
+    const Outcome meanwhile = read(kRegisters[0]);
+    EXPECT_TRUE(FAILED(meanwhile.hr) && reachedTheServer(meanwhile.hr)) << std::hex << meanwhile.hr;
+    EXPECT_EQ(meanwhile.description, L"Command exists but is not connected.");
+    ASSERT_EQ(m_chip.project->Connect(), S_OK);
+    EXPECT_EQ(m_board.query("pipe connected"), "1");
+    expectInStep("connecting again");
 }
 
 // The chip database's objects cross between the processes by value: the server's cache hands out

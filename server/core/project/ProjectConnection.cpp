@@ -201,6 +201,8 @@ bool ProjectImp::connectUnderLock()
         for (const IKV_ElectronicComponentFeaturePtr& feature : featuresOf(component))
             features.push_back(feature);
     m_state->setConnected(true);
+    // The links made from here on belong to this connection (LinkLoss.h).
+    InterlockedIncrement(&m_connectionNumber);
     for (const IKV_ElectronicComponentFeaturePtr& feature : features) {
         SetErrorInfo(0, nullptr);
         if (FAILED(feature->LoadFromProperties()))
