@@ -91,6 +91,12 @@ BOOL AppKavrelApp::OnIdle(LONG count)
     if (!g_firstIdleDone) {
         g_firstIdleDone = true;
         firstIdle();
+    } else if (count == 0 && project) {
+        try {
+            project->followConnection();
+        } catch (...) {
+            // the next change is looked at again
+        }
     }
     return WinApp::OnIdle(count);
 }

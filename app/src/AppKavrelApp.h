@@ -19,7 +19,8 @@ public:
     BOOL InitInstance() override;
     // A thread job posted to the main window runs here; everything else goes to the framework.
     BOOL PreTranslateMessage(MSG* msg) override;
-    // The first call does the first-idle work once.
+    // The first call does the first-idle work once; later ones let the shell follow the core
+    // project's connected state.
     BOOL OnIdle(LONG count) override;
     int ExitInstance() override;
 

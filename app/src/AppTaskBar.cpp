@@ -303,8 +303,11 @@ void AppTaskBar::updateConnectionGroup()
         return;
     const ztk::auto_ptr<FrameCommon::IProject> project = ShellServices::shellProject();
     const IKV_ProjectPtr core = project ? project->getCoreProject() : IKV_ProjectPtr();
-    if (core)
-        group->SetCaption(isConnected(core) ? "Connection (connected)" : "Connection (disconnected)");
+    shownConnected.reset();
+    if (core) {
+        shownConnected = isConnected(core);
+        group->SetCaption(*shownConnected ? "Connection (connected)" : "Connection (disconnected)");
+    }
     auto find = [&](UINT id) { return panel->FindItem(id); };
     auto removeIfPresent = [&](UINT id) {
         if (CXTPTaskPanelGroupItem* item = find(id))

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "CKavrel7Pointers.h"
@@ -35,6 +36,8 @@ public:
     // (also without a window: the panel's model works alone).
     void createFixedGroups();
     KavrelCtrls::TaskPanel& getPanel() { return *panel; }
+    // The connected state the Connection group's caption shows; empty without a core project.
+    std::optional<bool> shownConnection() const { return shownConnected; }
 
 private:
     void handleEvent(const FrameCommon::Event& event);
@@ -56,4 +59,5 @@ private:
     std::unique_ptr<KavrelCtrls::TaskPanel> panel;
     std::vector<ECGroup*> componentGroups;
     UINT runningId;
+    std::optional<bool> shownConnected;
 };

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "AppTaskBar.h"
 #include "ErrorTexts.h"
 #include "FrameCommon/Exceptions.h"
 #include "KavrelUtil/ErrorMessage.h"
@@ -163,10 +164,33 @@ ProjectImp::~ProjectImp()
 
 void ProjectImp::shutdown()
 {
+    connectionWatch.stop();
     if (const IPrintLoggerPtr logger = getPrintLogger())
         logger->Initialize(nullptr);
     printLogger = {};
     coreProject = {};
+}
+
+void ProjectImp::followConnection()
+{
+    const std::optional<bool> observed = connectionWatch.observed();
+    if (!observed || observed == followedState)
+        return;
+    followedState = observed;
+    AppTaskBar* bar = ShellServices::workspaceBar();
+    const std::optional<bool> shown = bar ? bar->shownConnection() : std::nullopt;
+    if (!shown || *shown == *observed)
+        return;
+    // The watch may lag behind the shell's own connect or disconnect: only the state the server
+    // gives now counts.
+    const IKV_ProjectPtr current = getCoreProject();
+    try {
+        if (!current || isConnected(current) != *observed)
+            return;
+    } catch (...) {
+        return;
+    }
+    fire(*observed ? FrameCommon::Event::ProjectConnected : FrameCommon::Event::ProjectDisconnected);
 }
 
 void ProjectImp::getCommands(ztk::auto_ptr<FrameCommon::CommandTarget> target, FrameCommon::CommandDescriptors& commands)
@@ -261,10 +285,14 @@ void ProjectImp::setCoreProject(IKV_Project* project)
     if (project && !FrameCommon::UnknownPtr(project))
         throw std::runtime_error("Invalid GlobalInterface pointer");
     coreProject = project ? kcl::GIT_Ptr<IKV_Project>(project) : kcl::GIT_Ptr<IKV_Project>();
+    followedState.reset();
+    connectionWatch.watch(coreProject);
 }
 
 void ProjectImp::dropCoreProject()
 {
+    connectionWatch.stop();
+    followedState.reset();
     coreProject = {};
 }
 

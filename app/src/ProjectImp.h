@@ -5,9 +5,11 @@
 // the recent documents. Everything runs on the GUI thread.
 #pragma once
 
+#include <optional>
 #include <set>
 
 #include "CKavrelHelper7.h"
+#include "ConnectionWatch.h"
 #include "FrameCommon/Project.h"
 #include "kcl/GIT_Ptr.h"
 
@@ -39,6 +41,11 @@ public:
     // At the application's exit, before COM ends: lets the core project and the print logger
     // go, so that the core server is not held past the program.
     void shutdown();
+
+    // The idle work of the GUI thread: when the server's state of the core project changed
+    // without the shell (a link the board closed disconnected it there) and the workspace panel
+    // shows the other state, the change is announced as the shell's own (event 3 or 4).
+    void followConnection();
 
     // "<appdata>\KavrelApp\DefaultSettings.kv7-cfg"; makes the folder KavrelApp when it is missing
     // (std::runtime_error "Couln't create KavrelApp folder" when that fails).
@@ -81,5 +88,8 @@ private:
     // The component frames to ask and close before the project goes, each once.
     std::set<ztk::auto_ptr<ztk::ref_obj>, ByAddress> frames;
     kcl::GIT_Ptr<IKV_Project> coreProject;
+    ConnectionWatch connectionWatch;
+    // The watch's last answer that followConnection took in.
+    std::optional<bool> followedState;
     kcl::GIT_Ptr<IPrintLogger> printLogger;
 };
