@@ -14,7 +14,6 @@ KV_WINE_FONTS=/usr/share/wine/fonts
 . "$KV_ROOT/tools/lib/slot-env.sh"
 . "$KV_ROOT/tools/lib/run-report.sh"
 
-kv_now() { date +%s; }
 kv_log() { printf '== %s\n' "$*"; }
 # The command that sourced this file, for its messages.
 KV_TOOL=tools/$(basename "$0")
@@ -188,6 +187,18 @@ kv_register_servers() {
   local again
   again=$(sed -n 's/^ *\([0-9]*\/[0-9]* \)\{0,1\}Test *#[0-9]*: \([^ ]*\) .*\*\*\*Failed.*/\2/p' "$log" | sort -u | tr '\n' ' ')
   [ -z "$again" ] || kv_log "registrations that passed only when run again: $again(build/registration.log)"
+}
+
+# For tools/run and tools/bench: a fresh build prefix on the command's own Xvfb (DISPLAY), every
+# server registered, its wineserver kept up and its session started. A step that fails ends the
+# command (kv_step_failed).
+kv_registered_prefix() {
+  kv_fresh_prefix >"$KV_BUILD_DIR/prefix.log" 2>&1 ||
+    kv_step_failed "making the Wine prefix" "see $KV_BUILD_DIR/prefix.log"
+  kv_start_display || kv_step_failed "starting Xvfb"
+  kv_register_servers || kv_step_failed "registering the COM servers" "see $KV_BUILD_DIR/registration.log"
+  kv_start_wineserver
+  kv_warm_session
 }
 
 # A copy of a stopped prefix. Wine's own binaries (nearly all of its size) are shared as hard
