@@ -1,6 +1,55 @@
-# The figures at the end of tools/test: the build's summed step time and compiler cache hits, the
-# test runs' summed time, the entries that passed only when run again, and the closing verdict.
+# The closing figures of tools/test, tools/run and tools/bench: their phases' durations, the
+# build's summed step time and compiler cache hits; of tools/test also the test runs' summed time,
+# the entries that passed only when run again, and the closing verdict.
 # Source it; it defines functions only.
+
+# The phases of this command in order: kv_phase <name> starts one and ends the one before; the
+# last lasts until kv_phases_end, or until the figures are printed.
+KV_PHASE_NAMES=()
+KV_PHASE_STARTS=()
+KV_PHASES_END=
+kv_phase() {
+  KV_PHASE_NAMES+=("$1")
+  KV_PHASE_STARTS+=("$(date +%s)")
+  KV_PHASES_END=
+}
+kv_phases_end() { KV_PHASES_END=$(date +%s); }
+
+# The seconds of phase $1 (0 when it never started).
+kv_phase_seconds() {
+  local i end
+  for i in "${!KV_PHASE_NAMES[@]}"; do
+    [ "${KV_PHASE_NAMES[$i]}" = "$1" ] || continue
+    end=${KV_PHASE_STARTS[$((i + 1))]:-${KV_PHASES_END:-$(date +%s)}}
+    echo $((end - KV_PHASE_STARTS[i]))
+    return
+  done
+  echo 0
+}
+
+# "<sum / wall>" with one decimal: how many ran at once on average.
+kv_at_once() { awk -v s="$1" -v w="$2" 'BEGIN { printf "%.1f", w ? s / w : 0 }'; }
+
+# "== durations: ..." of the phases so far, then "== build: ..." when a phase "build" ran: its
+# steps summed from .ninja_log beside its wall time, and the compiler cache's verdicts.
+kv_report_build() {
+  [ ${#KV_PHASE_NAMES[@]} -gt 0 ] || return 0
+  local name text= sep= total=0 seconds
+  for name in "${KV_PHASE_NAMES[@]}"; do
+    seconds=$(kv_phase_seconds "$name")
+    text+="$sep$name ${seconds}s"
+    sep=', '
+    total=$((total + seconds))
+  done
+  printf '== durations: %s (total %ds)\n' "$text" "$total"
+  case " ${KV_PHASE_NAMES[*]} " in *" build "*) ;; *) return 0 ;; esac
+  local steps steps_sum hits misses uncached wall
+  wall=$(kv_phase_seconds build)
+  read -r steps steps_sum < <(kv_build_steps_time "$KV_BUILD_DIR/ninja_log.before")
+  read -r hits misses uncached < <(kv_cache_stats "$KV_BUILD_DIR/ccache-stats.log")
+  printf '== build: %d steps took %ds in all, in %ds of wall time (%s at once on average); compiler cache: %d hits, %d misses, %d not cacheable\n' \
+    "$steps" "$steps_sum" "$wall" "$(kv_at_once "$steps_sum" "$wall")" "$hits" "$misses" "$uncached"
+}
 
 # "<steps> <seconds>": the build steps of this run in <build>/.ninja_log, against the copy $1 taken
 # before it (ninja appends a line per output; it may compact the log at its start, keeping lines).

@@ -7,14 +7,25 @@ KV_BUILD_DIR=${KV_BUILD_DIR:-$KV_ROOT/build}
 export KV_BUILD_DIR
 KV_SLOTS_DIR=$KV_BUILD_DIR/slots
 KV_PACKAGES=(g++-mingw-w64-x86-64-posix mingw-w64-tools libwine-dev wine wine64 xvfb cmake
-             ninja-build libboost-dev googletest ccache imagemagick socat lld)
+             ninja-build libboost-dev googletest ccache imagemagick socat lld fonts-wine)
 KV_WINE=/usr/lib/wine/wine64
+KV_WINE_FONTS=/usr/share/wine/fonts
 
 . "$KV_ROOT/tools/lib/slot-env.sh"
 . "$KV_ROOT/tools/lib/run-report.sh"
 
-kv_now() { date +%s; }
 kv_log() { printf '== %s\n' "$*"; }
+# The command that sourced this file, for its messages.
+KV_TOOL=tools/$(basename "$0")
+
+# Ends the command at a step that failed: everything started here ends, the figures so far are
+# printed, and the last line names the step and why ($2, e.g. the log to read).
+kv_step_failed() {
+  kv_cleanup
+  kv_report_build
+  printf '%s: %s failed%s\n' "$KV_TOOL" "$1" "${2:+ ($2)}" >&2
+  exit 1
+}
 
 kv_as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
@@ -33,15 +44,39 @@ kv_install_packages() {
     "${missing[@]}" >/dev/null || return 1
 }
 
-# Builds everything. The steps ninja logged before are kept in <build>/ninja_log.before and the
-# compiler cache's verdicts of this build go to <build>/ccache-stats.log (tools/lib/run-report.sh).
+kv_configure() {
+  cmake -S "$KV_ROOT" -B "$KV_BUILD_DIR" -G Ninja ${KV_CMAKE_ARGS:-} >/dev/null
+}
+
+# Builds everything, then checks that a second build (its configure too) would do nothing. The
+# steps ninja logged before are kept in <build>/ninja_log.before and the compiler cache's verdicts
+# of this build go to <build>/ccache-stats.log (tools/lib/run-report.sh).
 kv_build() {
   local jobs
   jobs=${KV_JOBS:-$(nproc)}
-  cmake -S "$KV_ROOT" -B "$KV_BUILD_DIR" -G Ninja ${KV_CMAKE_ARGS:-} >/dev/null || return 1
+  kv_configure || return 1
   rm -f "$KV_BUILD_DIR/ninja_log.before" "$KV_BUILD_DIR/ccache-stats.log"
   [ -e "$KV_BUILD_DIR/.ninja_log" ] && cp "$KV_BUILD_DIR/.ninja_log" "$KV_BUILD_DIR/ninja_log.before"
   CCACHE_STATSLOG=$KV_BUILD_DIR/ccache-stats.log cmake --build "$KV_BUILD_DIR" -j "$jobs" || return 1
+  kv_check_no_op_build
+}
+
+# A build right after a finished one must do nothing: a step that runs again every time costs
+# every command its time and relinks servers under the tests. Fails naming the steps a second
+# build would run and ninja's reasons (<build>/no-op-build.log has them all).
+kv_check_no_op_build() {
+  local log=$KV_BUILD_DIR/no-op-build.log steps
+  kv_configure || return 1
+  ninja -C "$KV_BUILD_DIR" -n -d explain >"$log" 2>&1 || { cat "$log" >&2; return 1; }
+  grep -q '^ninja: no work to do\.$' "$log" && return 0
+  steps=$(grep -c '^\[[0-9]*/[0-9]*\] ' "$log")
+  {
+    echo "a build with nothing changed is not a no-op: a second build right after this one would run $steps steps ($log):"
+    grep '^\[[0-9]*/[0-9]*\] ' "$log" | head -n 20
+    echo "because:"
+    grep '^ninja explain: ' "$log" | grep -v -e 'is dirty$' -e 'of phony edge with no inputs' | head -n 20
+  } >&2
+  return 1
 }
 
 # The build's own prefix, <build>/wineprefix.
@@ -58,6 +93,10 @@ kv_fresh_prefix() {
   rm -rf "$WINEPREFIX"
   "$KV_WINE" wineboot --init >/dev/null 2>&1 || return 1
   wineserver -w
+  # Wine's own Windows fonts (fonts-wine: Marlett draws the caption buttons, Tahoma is "MS Shell
+  # Dlg"): this Wine finds them only in the prefix's Fonts folder, not in its data folder.
+  [ -e "$KV_WINE_FONTS/marlett.ttf" ] || { echo "no Wine fonts in $KV_WINE_FONTS (Debian's fonts-wine)" >&2; return 1; }
+  ln -sf "$KV_WINE_FONTS"/* "$WINEPREFIX/drive_c/windows/Fonts/" || return 1
   "$KV_WINE" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
   "$KV_WINE" reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' /v Auto /t REG_SZ /d 1 /f >/dev/null 2>&1
   wineserver -w
@@ -148,6 +187,18 @@ kv_register_servers() {
   local again
   again=$(sed -n 's/^ *\([0-9]*\/[0-9]* \)\{0,1\}Test *#[0-9]*: \([^ ]*\) .*\*\*\*Failed.*/\2/p' "$log" | sort -u | tr '\n' ' ')
   [ -z "$again" ] || kv_log "registrations that passed only when run again: $again(build/registration.log)"
+}
+
+# For tools/run and tools/bench: a fresh build prefix on the command's own Xvfb (DISPLAY), every
+# server registered, its wineserver kept up and its session started. A step that fails ends the
+# command (kv_step_failed).
+kv_registered_prefix() {
+  kv_fresh_prefix >"$KV_BUILD_DIR/prefix.log" 2>&1 ||
+    kv_step_failed "making the Wine prefix" "see $KV_BUILD_DIR/prefix.log"
+  kv_start_display || kv_step_failed "starting Xvfb"
+  kv_register_servers || kv_step_failed "registering the COM servers" "see $KV_BUILD_DIR/registration.log"
+  kv_start_wineserver
+  kv_warm_session
 }
 
 # A copy of a stopped prefix. Wine's own binaries (nearly all of its size) are shared as hard

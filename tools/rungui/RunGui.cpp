@@ -4,8 +4,12 @@
 // register listing read, the memory viewer, the console and the dump. One line per step with what
 // it saw, a screenshot of each under build/artifacts/run/; exit code 1 when a step fails.
 //   kvrungui <run folder>
+// The board is set up the same when a user works the program on a display of their own:
+//   kvrungui --board    sets the board up, arms the chip's print once a console opens, and ends
+//                       then or when the program's windows are gone
 // The environment names the data folder (KAVREL_APPDATA_FOLDER, with the sample project as its
 // default connection settings) and the simulator's control port (KAVREL_BOARDSIM_CONTROL_PORT).
+// AppKavrel.exe writes to this program's error output.
 #include <winsock2.h>
 #include <windows.h>
 
@@ -27,20 +31,24 @@ using namespace guiprobe;
 
 namespace {
 
-// What the run sets on the simulated board and expects the GUI to show.
+// The sample board as the GUI finds it: the registers the listing reads and "Kavrel!" at the start
+// of the chip's RAM; the chip's print (0x0D <text> 0x00) is armed as the console opens, so that it
+// goes out ahead of the answer to the console's first command.
+constexpr const char* kBoardSetUp[] = {"chip set 37 1234 a5 5a", "chip set 37 20 00 5a",
+                                       "ram-set 37 0 4b 61 76 72 65 6c 21 00"};
+constexpr const char* kPrintSet = "chip print 37 0d 68 65 6c 6c 6f 20 62 6f 61 72 64 00";
+
+// What the GUI shows of that board.
 struct RegisterCase {
     const char* name;
-    const char* boardSet;  // the simulator's control command that gives the register its value
-    const char* shown;     // the value the listing shows after Read All
+    const char* shown;  // the value the listing shows after Read All
 };
 constexpr RegisterCase kRegisters[] = {
-    {"CTRL", "chip set 37 1234 a5 5a", "0xA55A"},
-    {"STATUS", "chip set 37 20 00 5a", "0x5A"},
+    {"CTRL", "0xA55A"},
+    {"STATUS", "0x5A"},
 };
-constexpr const char* kMemorySet = "ram-set 37 0 4b 61 76 72 65 6c 21 00";
 constexpr const char* kMemoryShown = "00000000  4b 61 76 72 65 6c 21 00";
-// A print of the chip ("0x0D <text> 0x00") and the register read typed into the console.
-constexpr const char* kPrintSet = "chip print 37 0d 68 65 6c 6c 6f 20 62 6f 61 72 64 00";
+// The chip's print and the register read typed into the console.
 constexpr const char* kPrintShown = "hello board";
 constexpr const char* kTypedCommand = "CTRL";
 constexpr const char* kTypedShown = "0x1234 = 0xA55A";
@@ -90,6 +98,59 @@ void require(bool condition, const std::string& what)
 {
     if (!condition)
         throw StepFailed(what);
+}
+
+uint16_t boardControlPort()
+{
+    return static_cast<uint16_t>(std::stoul(environment("KAVREL_BOARDSIM_CONTROL_PORT")));
+}
+
+void setUpBoard(Board& board)
+{
+    for (const char* command : kBoardSetUp)
+        require(board.command(command) == "ok", std::string("the simulator refused ") + command);
+}
+
+void armPrint(Board& board)
+{
+    require(board.command(kPrintSet) == "ok", std::string("the simulator refused ") + kPrintSet);
+}
+
+// The console worksheet of an AppKavrel.exe main frame on the desktop (null without one);
+// `framesThere` tells whether any main frame is.
+HWND openConsole(bool& framesThere)
+{
+    HWND console = nullptr;
+    framesThere = false;
+    for (HWND top = nullptr; (top = FindWindowExA(nullptr, top, nullptr, nullptr)) != nullptr;) {
+        if (!IsWindowVisible(top) || !FindWindowExA(top, nullptr, "MDIClient", nullptr))
+            continue;
+        framesThere = true;
+        for (HWND child : mdiChildren(top))
+            if (endsWith(titleOf(child), "Console"))
+                console = child;
+    }
+    return console;
+}
+
+// Beside the program on a user's display, which this program does not drive.
+int setUpBoardForUser()
+{
+    Board board(boardControlPort());
+    setUpBoard(board);
+    std::printf("board set up\n");
+    std::fflush(stdout);
+    for (bool seen = false;; Sleep(100)) {
+        bool there = false;
+        if (openConsole(there)) {
+            armPrint(board);
+            std::printf("a console opened: the chip's print armed\n");
+            return 0;
+        }
+        if (seen && !there)
+            return 0;
+        seen = seen || there;
+    }
 }
 
 // The files the modules keep beside them in the build's folder.
@@ -143,8 +204,14 @@ public:
         env += "KV_GUI_PROBE_LOG=" + probe.logFile() + '\0';
         env += '\0';
         std::string command = "\"" + runFolder + "\\AppKavrel.exe\"";
+        // The program's output and Wine's reports on it go to this program's error output (Wine
+        // hands a child the standard handles it is given).
         STARTUPINFOA startup{};
         startup.cb = sizeof startup;
+        startup.dwFlags = STARTF_USESTDHANDLES;
+        startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+        startup.hStdOutput = GetStdHandle(STD_ERROR_HANDLE);
+        startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
         require(CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, env.data(), runFolder.c_str(),
                                &startup, &process),
                 "AppKavrel.exe did not start");
@@ -373,17 +440,26 @@ struct Steps {
 int main(int argc, char** argv)
 {
     if (argc != 2) {
-        std::fprintf(stderr, "usage: kvrungui <run folder>\n");
+        std::fprintf(stderr, "usage: kvrungui <run folder> | kvrungui --board\n");
         return 2;
+    }
+    WSADATA sockets;
+    WSAStartup(MAKEWORD(2, 2), &sockets);
+    if (std::string(argv[1]) == "--board") {
+        try {
+            return setUpBoardForUser();
+        } catch (const std::exception& error) {
+            std::printf("FAILED: the board's set-up: %s\n", error.what());
+            return 1;
+        }
     }
     const std::string runFolder = argv[1];
     const std::string bin = exeFolder();
     CreateDirectoryA(runFolder.c_str(), nullptr);
-    WSADATA sockets;
-    WSAStartup(MAKEWORD(2, 2), &sockets);
     try {
         prepareProgramFolder(bin, runFolder);
-        Board board(static_cast<uint16_t>(std::stoul(environment("KAVREL_BOARDSIM_CONTROL_PORT"))));
+        Board board(boardControlPort());
+        setUpBoard(board);
         Gui gui(bin, runFolder);
         Steps steps{gui, board};
 
@@ -402,8 +478,6 @@ int main(int argc, char** argv)
             return 1;
 
         steps.run("registers", [&] {
-            for (const RegisterCase& reg : kRegisters)
-                require(board.command(reg.boardSet) == "ok", std::string("the simulator refused ") + reg.boardSet);
             gui.clickItem(gui.item(steps.chipGroup, "Registers"));
             steps.listing = gui.worksheet(" Registers");
             HWND grid = listingGrid(steps.listing);
@@ -426,7 +500,6 @@ int main(int argc, char** argv)
         });
 
         steps.run("memory", [&] {
-            require(board.command(kMemorySet) == "ok", std::string("the simulator refused ") + kMemorySet);
             const PanelItem memory = gui.item(steps.chipGroup, "Memory (");
             gui.clickItem(memory);
             HWND sheet = gui.worksheet(memory.caption.substr(memory.caption.find('(')));
@@ -456,7 +529,7 @@ int main(int argc, char** argv)
                 output = descendant(sheet, kOutputId);
                 return input && output && GetWindow(input, GW_CHILD);
             }, 30), "the console worksheet has no command line and output");
-            require(board.command(kPrintSet) == "ok", std::string("the simulator refused ") + kPrintSet);
+            armPrint(board);
             type(GetWindow(input, GW_CHILD), kTypedCommand, true);
             std::string shown;
             const bool both = waitFor([&] {
