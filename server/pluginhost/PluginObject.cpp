@@ -1,7 +1,6 @@
 #include "PluginObject.h"
 
 #include "ComOperation.h"
-#include "project/LinkLoss.h"
 
 namespace CKavrel {
 
@@ -29,7 +28,7 @@ void PluginObject::reportLinkClosed(const EPluginException& failure) noexcept
         const auto wide = [](const _bstr_t& text) {
             return std::wstring(static_cast<const wchar_t*>(text) ? static_cast<const wchar_t*>(text) : L"");
         };
-        CKavrel::reportLinkClosed(project, m_linkConnection, wide(connectionName()) + L": " + wide(failure.message()));
+        CKavrel::reportLinkClosed(project, m_linkConnection, m_linkState, wide(connectionName()) + L": " + wide(failure.message()));
     } catch (...) {
         // the failure itself still reaches the caller
     }

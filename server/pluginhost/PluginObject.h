@@ -4,6 +4,7 @@
 #pragma once
 
 #include "PluginOutImp.h"
+#include "project/LinkLoss.h"
 
 #include "DumpDispatcherImp.h"
 
@@ -28,6 +29,7 @@ public:
     {
         m_linkOwner = owner;
         m_linkConnection = connection;
+        m_linkState = std::make_shared<LinkState>();
     }
 
 protected:
@@ -49,6 +51,8 @@ protected:
     void report(long direction, SAFEARRAY* data) noexcept;
     void finalRelease() noexcept
     {
+        if (m_linkState)
+            m_linkState->standing = false;
         releaseConnection();
         m_dumpDispatcher = nullptr;
         m_linkOwner = nullptr;
@@ -60,6 +64,7 @@ private:
     IKV_DumpDispatcherPtr m_dumpDispatcher;
     IKV_ProjectObjectPtr m_linkOwner;
     long m_linkConnection = 0;
+    LinkStatePtr m_linkState;
 };
 
 // The bytes of an incoming array; a null array is "Invalid parameter.".

@@ -42,19 +42,20 @@ long connectionNumberOf(IKV_Project* project) noexcept
     }
 }
 
-void reportLinkClosed(IKV_Project* project, long connection, const std::wstring& cause) noexcept
+void reportLinkClosed(IKV_Project* project, long connection, const LinkStatePtr& link,
+                      const std::wstring& cause) noexcept
 {
     try {
-        if (const IKV_Project2Ptr listed = listedProject(project))
-            implementationOf(listed)->linkClosed(connection, cause);
+        if (const IKV_Project2Ptr listed = listedProject(project); listed && link)
+            implementationOf(listed)->linkClosed(connection, link, cause);
     } catch (...) {
         // a report that cannot be made leaves the project as it is
     }
 }
 
-void ProjectImp::linkClosed(long connection, const std::wstring& cause)
+void ProjectImp::linkClosed(long connection, const LinkStatePtr& link, const std::wstring& cause)
 {
-    if (!connectedFlag() || connection != m_connectionNumber || InterlockedExchange(&m_linkLossPending, 1) != 0)
+    if (!connectedFlag() || connection != m_connectionNumber || link->lossReported.exchange(true))
         return;
     kcl::Log::error(3, kcl::format(L"Project 0x%llx lost a link of its connection %ld and disconnects: %s",
                                    static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(this)), connection,
@@ -62,27 +63,26 @@ void ProjectImp::linkClosed(long connection, const std::wstring& cause)
                            .c_str());
     IKV_Project2Ptr self(static_cast<IKV_Project2*>(this));
     try {
-        std::thread([self, connection]() mutable {
+        std::thread([self, connection, link]() mutable {
             const kcl::ScopedCoInitialize apartment(COINIT_MULTITHREADED);
-            implementationOf(self)->disconnectAfterLinkLoss(connection);
+            implementationOf(self)->disconnectAfterLinkLoss(connection, *link);
             self = nullptr;
         }).detach();
     } catch (...) {
-        InterlockedExchange(&m_linkLossPending, 0);
+        link->lossReported = false;
         throw;
     }
 }
 
-void ProjectImp::disconnectAfterLinkLoss(long connection) noexcept
+void ProjectImp::disconnectAfterLinkLoss(long connection, const LinkState& link) noexcept
 {
     try {
         // Held across the disconnect, so that no connect can come between the check and it.
         const ProjectLockHolder lock = m_state->lockOnly();
-        InterlockedExchange(&m_linkLossPending, 0);
-        if (m_state->isConnected() && connection == m_connectionNumber)
+        if (m_state->isConnected() && connection == m_connectionNumber && link.standing)
             Disconnect();
     } catch (...) {
-        InterlockedExchange(&m_linkLossPending, 0);
+        // the project stays as it is; its next transfer meets the closed link again
     }
 }
 

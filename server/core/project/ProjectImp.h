@@ -11,6 +11,7 @@
 #include "CKavrelExe7.h"
 #include "DbgRefCounter.h"
 #include "MultiDispatch.h"
+#include "LinkLoss.h"
 #include "ProjectState.h"
 #include "ServerPointers.h"
 #include "properties/PropertyImp.h"
@@ -96,10 +97,10 @@ public:
     bool connectedFlag() const { return m_state && m_state->isConnected(); }
     // The number of the current connection: each connect counts one (LinkLoss.h).
     long connectionNumber() const { return m_connectionNumber; }
-    // A link of the connection `connection` was closed: when that is still the current one, the
-    // project disconnects on a thread of its own (LinkLoss.cpp). A thread that cannot start
-    // raises std::system_error.
-    void linkClosed(long connection, const std::wstring& cause);
+    // A link of the connection `connection` was closed: when that is still the current one and
+    // the link still stands, the project disconnects on a thread of its own (LinkLoss.h). A thread
+    // that cannot start raises std::system_error.
+    void linkClosed(long connection, const LinkStatePtr& link, const std::wstring& cause);
     // A placeholder connector on the PC component for the connector `fileUid` that a project
     // file names and no plug-in offers: "MissingConnector n", with the file's (flagged name,
     // value) settings and "OriginalUID"; its properties.
@@ -124,15 +125,15 @@ private:
     bool connectUnderLock();
     void runInitializers() noexcept;
     bool disconnectUnderLock();
-    // The link-loss thread's disconnect, when the connection is still the current one.
-    void disconnectAfterLinkLoss(long connection) noexcept;
+    // The link-loss thread's disconnect, when the connection is still the current one and the
+    // link object still holds its connection.
+    void disconnectAfterLinkLoss(long connection, const LinkState& link) noexcept;
 
     Components m_components;
     std::unique_ptr<ProjectState> m_state;
     ProjectTransactions m_transactions;
     volatile LONG m_weakReferences = 0;
     volatile LONG m_connectionNumber = 0;
-    volatile LONG m_linkLossPending = 0;
     volatile LONG m_disposalClaimed = 0;
     volatile bool m_shuttingDown = false;
     volatile bool m_constructing = true;

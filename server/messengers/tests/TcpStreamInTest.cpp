@@ -216,6 +216,21 @@ protected:
         return true;
     }
 
+    // Waits until the project says it is (or is not) connected; false when it does not in 10 s.
+    bool projectConnected(bool wanted)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        for (;;) {
+            VARIANT_BOOL connected = VARIANT_FALSE;
+            EXPECT_EQ(m_project->IsConnected(&connected), S_OK);
+            if ((connected != VARIANT_FALSE) == wanted)
+                return true;
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+
     boardsim::BoardSimProcess m_board;
     IKV_ProjectPtr m_project;
     IKV_ElectronicComponentFeaturePtr m_link;
@@ -237,7 +252,8 @@ TEST_F(TcpInOverEthernet, EchoThroughTheSimulatorAndThePeerClosing)
     ASSERT_EQ(stream->Read(transaction, 2000, 5, &echoed), S_OK);
     EXPECT_EQ(bytesOf(Array(echoed).get()), (std::vector<unsigned char>{0x04, 0x30, 0x10, 0xBC, 0x55}));
 
-    // The board hangs up: the next transfers fail instead of waiting.
+    // The board hangs up: the next transfers fail instead of waiting, and the project, its link
+    // lost, disconnects itself.
     m_board.query("pipe close");
     ASSERT_TRUE(boardSeesConnection(false));
     SAFEARRAY* nothing = nullptr;
@@ -245,10 +261,11 @@ TEST_F(TcpInOverEthernet, EchoThroughTheSimulatorAndThePeerClosing)
     EXPECT_TRUE(FAILED(readAfterClose));
     if (nothing)
         SafeArrayDestroy(nothing);
+    ASSERT_TRUE(projectConnected(false));
+    EXPECT_EQ(property(m_link, L"Connected"), L"false");
 
-    // Disconnect drops the connection; connecting again reaches the board once more.
-    ASSERT_EQ(m_link->Disconnect(), S_OK);
-    ASSERT_EQ(m_link->Connect(), S_OK) << std::string(lastErrorText().begin(), lastErrorText().end());
+    // Connecting again reaches the board once more; the link's Disconnect drops the connection.
+    ASSERT_EQ(m_project->Connect(), S_OK) << std::string(lastErrorText().begin(), lastErrorText().end());
     ASSERT_TRUE(boardSeesConnection(true));
     ASSERT_EQ(m_link->Disconnect(), S_OK);
     EXPECT_TRUE(boardSeesConnection(false));

@@ -7,11 +7,13 @@
 
 #include "TrayWindowHandle.h"
 #include "connectors/ConnectorImp.h"
+#include "project/LinkLoss.h"
 #include "objects/ObjectsTestSupport.h"
 #include "objects/ServerObjectFakes.h"
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
@@ -354,6 +356,53 @@ TEST_F(ConnectTest, TheTrayHearsWhetherAnyProjectIsConnected)
     EXPECT_EQ(L"", tray.lastMessage()) << "no change, no message";
     ASSERT_EQ(S_OK, other->Disconnect());
     EXPECT_EQ(L"disconnected", tray.lastMessage());
+}
+
+// A lost link disconnects the project only when it is a link of the current connection that
+// still holds its connection: a loss of an earlier connection's link, or of a link its client
+// let go, leaves the project connected. Each connect counts a new connection.
+TEST_F(ConnectTest, ALostLinkDisconnectsOnlyTheConnectionItBelongsTo)
+{
+    IDispatchPtr created;
+    ASSERT_EQ(S_OK, m_project->CreateObject(_bstr_t(L"TestFeature"), &created));
+    IKV_ElectronicComponentFeaturePtr(created)->put_Uid(_bstr_t(L"Link"));
+    ASSERT_EQ(S_OK, servertest::addFeature(projecttest::componentsOf(m_project).front(),
+                                           IKV_ElectronicComponentFeaturePtr(created)));
+    const auto connected = [&] {
+        VARIANT_BOOL answer = VARIANT_FALSE;
+        EXPECT_EQ(S_OK, m_project->IsConnected(&answer));
+        return answer != VARIANT_FALSE;
+    };
+    // Whether the project is disconnected within the time; the negative answers take all of it.
+    const auto disconnectsWithin = [&](std::chrono::milliseconds time) {
+        const auto end = std::chrono::steady_clock::now() + time;
+        while (connected() && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return !connected();
+    };
+    EXPECT_EQ(0, CKavrel::connectionNumberOf(m_project));
+    ASSERT_EQ(S_OK, m_project->Connect());
+    const long first = CKavrel::connectionNumberOf(m_project);
+    EXPECT_EQ(1, first);
+    ASSERT_EQ(S_OK, m_project->Disconnect());
+    ASSERT_EQ(S_OK, m_project->Connect());
+    const long current = CKavrel::connectionNumberOf(m_project);
+    EXPECT_EQ(first + 1, current);
+
+    const auto letGo = std::make_shared<CKavrel::LinkState>();
+    letGo->standing = false;
+    CKavrel::reportLinkClosed(m_project, current, letGo, L"a link its client disconnected");
+    CKavrel::reportLinkClosed(m_project, first, std::make_shared<CKavrel::LinkState>(), L"an earlier link");
+    EXPECT_FALSE(disconnectsWithin(std::chrono::milliseconds(500)));
+
+    const auto standing = std::make_shared<CKavrel::LinkState>();
+    CKavrel::reportLinkClosed(m_project, current, standing, L"the board closed it");
+    EXPECT_TRUE(disconnectsWithin(std::chrono::seconds(10)));
+    EXPECT_TRUE(standing->lossReported);
+    ASSERT_EQ(S_OK, m_project->Connect());
+    EXPECT_EQ(current + 1, CKavrel::connectionNumberOf(m_project));
+    CKavrel::reportLinkClosed(m_project, current, standing, L"the old link again");
+    EXPECT_FALSE(disconnectsWithin(std::chrono::milliseconds(200)));
 }
 
 TEST_F(ConnectTest, TwoConnectedProjectsDisposingThemselvesAtOnceBothEnd)
