@@ -7,7 +7,7 @@ KV_BUILD_DIR=${KV_BUILD_DIR:-$KV_ROOT/build}
 export KV_BUILD_DIR
 KV_SLOTS_DIR=$KV_BUILD_DIR/slots
 KV_PACKAGES=(g++-mingw-w64-x86-64-posix mingw-w64-tools libwine-dev wine wine64 xvfb cmake
-             ninja-build libboost-dev googletest ccache imagemagick socat lld)
+             ninja-build libboost-dev googletest ccache imagemagick socat lld xdotool)
 KV_WINE=/usr/lib/wine/wine64
 
 . "$KV_ROOT/tools/lib/slot-env.sh"
