@@ -2,10 +2,15 @@
 // "Kavrel MDI probe" with one child "Registers". "-win32" makes both with the system's procedures
 // alone (DefFrameProc, DefMDIChildProc); else they are the layer's CMDIFrameWnd and CMDIChildWnd.
 // The child counts the ends of its move and size loops (WM_EXITSIZEMOVE) in its property
-// "kv.sizeMoveEnds".
+// "kv.sizeMoveEnds". "-after <name>" opens the X11 driver's display of the process (the device
+// context of the screen) before any window, sets the event "<name>.ready" and waits for the event
+// "<name>.go": the window's connection, the thread's display, is opened once that is set.
 #include <afxwin.h>
 
+#include "NamedEvent.h"
+
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -108,10 +113,25 @@ public:
 
 ProbeApp theApp;
 
+// "-after <name>": the process's display first, then the go of the test's. False when no go came.
+bool waitedForTheGo(const char* commandLine)
+{
+    const char* after = commandLine ? std::strstr(commandLine, "-after ") : nullptr;
+    if (!after)
+        return true;
+    std::string name(after + std::strlen("-after "));
+    name = name.substr(0, name.find(' '));
+    if (HDC screen = ::GetDC(nullptr))
+        ::ReleaseDC(nullptr, screen);
+    return NamedEvent(name + ".ready").set() && NamedEvent(name + ".go").waitFor(30000);
+}
+
 } // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int show)
 {
+    if (!waitedForTheGo(commandLine))
+        return 1;
     if (commandLine && std::strstr(commandLine, "-win32"))
         return runWithSystemProcedures(instance);
     return AfxWinMain(instance, previous, commandLine, show);

@@ -3,6 +3,7 @@
 #include "HandleMessages.h"
 #include "Screenshot.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <sstream>
 
@@ -123,12 +124,16 @@ OtherDisplay::OtherDisplay() : scratch(newScratchFolder()), scratchUnix(unixPath
              "' </dev/null >/dev/null 2>&1 & echo $!", &serverPid))
         return;
     std::string found;
-    if (kvtest::handleMessagesUntil([&] { return !(found = trimmed(contentOf(scratch + "\\display"))).empty(); }, 10000))
-        display = ":" + found;
+    if (!kvtest::handleMessagesUntil([&] { return !(found = trimmed(contentOf(scratch + "\\display"))).empty(); }, 10000))
+        return;
+    display = ":" + found;
+    listening = serverSockets();
 }
 
 OtherDisplay::~OtherDisplay()
 {
+    for (const std::string& client : held)
+        run("kill " + client);
     if (!serverPid.empty())
         run("kill " + serverPid);
     removeFolder(scratch);
@@ -177,6 +182,44 @@ std::vector<std::uintptr_t> OtherDisplay::viewableWindows(const std::string& nam
     return windows;
 }
 
+int OtherDisplay::serverSockets() const
+{
+    std::string count;
+    if (serverPid.empty() || !run("ls -l /proc/" + serverPid + "/fd | grep -c socket", &count) || count.empty())
+        return -1;
+    return std::atoi(count.c_str());
+}
+
+int OtherDisplay::clients() const
+{
+    const int sockets = serverSockets();
+    return sockets < 0 ? -1 : sockets - listening;
+}
+
+bool OtherDisplay::holdClients(unsigned count)
+{
+    while (held.size() < count)
+    {
+        const int before = clients();
+        std::string pid;
+        if (before < 0 || !run("xdotool sleep 3600 </dev/null >/dev/null 2>&1 & echo $!", &pid) || pid.empty())
+            return false;
+        held.push_back(pid);
+        if (!kvtest::handleMessagesUntil([&] { return clients() == before + 1; }, 10000))
+            return false;
+    }
+    return true;
+}
+
+bool OtherDisplay::releaseLastClient()
+{
+    const int before = clients();
+    if (held.empty() || before < 1 || !run("kill " + held.back()))
+        return false;
+    held.pop_back();
+    return kvtest::handleMessagesUntil([&] { return clients() == before - 1; }, 10000);
+}
+
 std::string OtherDisplay::screenshot(const std::string& name) const
 {
     DisplayVariable onThisDisplay(display);
@@ -214,6 +257,8 @@ Program::~Program()
         ::TerminateProcess(process, 1);
     ::CloseHandle(process);
 }
+
+unsigned clientIndexOf(std::uintptr_t xId) { return static_cast<unsigned>(xId >> 21) & 0xFF; }
 
 std::uintptr_t xWindowOf(HWND window) { return reinterpret_cast<std::uintptr_t>(::GetPropA(window, "__wine_x11_whole_window")); }
 

@@ -32,6 +32,17 @@ public:
     // The whole display as <build>/artifacts/<name>.png (kvtest::takeScreenshot); its path or "".
     std::string screenshot(const std::string& name) const;
 
+    // The X clients connected to the server now (its sockets but the listening ones); -1 when
+    // that is not known.
+    int clients() const;
+    // Connects idle X clients (xdotool sleep) one after the other until it holds the count of
+    // them: the server hands a new client the lowest free client index, so on a display without
+    // other clients they hold the indices 1 to count. True once all of them are connected.
+    bool holdClients(unsigned count);
+    // Ends the held client that came last and waits until the server has closed its connection:
+    // its index is the lowest free one again. True once that is so.
+    bool releaseLastClient();
+
     // Starts the Windows program with the arguments (no quotes in them) on this display, in the
     // background, through Wine's loader: a Wine process started by a Wine process keeps its
     // parent's Unix environment, whatever DISPLAY its Windows one names. True when it was started.
@@ -39,11 +50,14 @@ public:
 
 private:
     std::string environment() const;  // the process's own, DISPLAY replaced
+    int serverSockets() const;         // -1 when not known
 
     std::string scratch;  // a folder of the prefix's temporary folder (Windows path)
     std::string scratchUnix;
     std::string display;
     std::string serverPid;
+    int listening = 0;                // the server's sockets before any client
+    std::vector<std::string> held;    // process ids of the held clients
     mutable unsigned runs = 0;
 };
 
@@ -62,6 +76,8 @@ private:
     HANDLE process = nullptr;
 };
 
+// The client index in an X id, for a server of the default 256 clients (bits 21 to 28).
+unsigned clientIndexOf(std::uintptr_t xId);
 // The X window of a top-level window (the X11 driver's property), 0 when it has none.
 std::uintptr_t xWindowOf(HWND window);
 // The X id of the clip window of the session's desktop process, through which the X11 driver of

@@ -7,6 +7,7 @@
 // main window stays mapped and the child stands where the drag put it. Screenshots of that
 // display under build/artifacts/mfc/.
 #include "HandleMessages.h"
+#include "NamedEvent.h"
 #include "OtherDisplay.h"
 
 #include <gtest/gtest.h>
@@ -61,21 +62,35 @@ UINT_PTR loopEnds(HWND child) { return reinterpret_cast<UINT_PTR>(::GetPropA(chi
 class ProbeOnOtherDisplay : public ::testing::Test
 {
 public:
+    // What the fault needs: the main window has the X id of the desktop's clip window, the first
+    // id of the desktop process's connection, of client index c on the slot's display. A Wine
+    // program's window gets the first id of its thread's connection, which comes after its
+    // process's own: clients hold the indices 1 to c, the probe opens its process's connection
+    // (c + 1), the client of index c goes, and the probe makes its windows on a connection of c.
     void startProbe(const std::string& arguments)
     {
         ASSERT_FALSE(display.name().empty()) << "no Xvfb of the test's own";
-        ASSERT_TRUE(display.start(probePath(), arguments)) << probePath();
+        const std::uintptr_t clip = displaytest::desktopClipWindow();
+        ASSERT_NE(clip, 0u) << "the desktop has no clip window";
+        const unsigned index = displaytest::clientIndexOf(clip);
+        ASSERT_GE(index, 1u);
+        ASSERT_LE(index, 64u) << "too many clients before the desktop on the slot's display";
+        ASSERT_TRUE(display.holdClients(index));
+        const std::string events = "kv.mdiProbe." + std::to_string(::GetCurrentProcessId());
+        const NamedEvent ready(events + ".ready");
+        const NamedEvent go(events + ".go");
+        ASSERT_TRUE(display.start(probePath(), arguments + " -after " + events)) << probePath();
+        ASSERT_TRUE(waitFor([&] { return ready.isSet(); })) << "the probe did not start";
+        ASSERT_EQ(display.clients(), static_cast<int>(index) + 1) << "the probe has not one connection before its windows";
+        ASSERT_TRUE(display.releaseLastClient());
+        ASSERT_TRUE(go.set());
+
         ASSERT_TRUE(waitFor([&] { return (frame = ::FindWindowA(nullptr, "Kavrel MDI probe")) != nullptr; }));
         program = std::make_unique<Program>(frame);
         HWND client = ::FindWindowExA(frame, nullptr, "MDICLIENT", nullptr);
         ASSERT_TRUE(waitFor([&] { return (child = ::FindWindowExA(client, nullptr, nullptr, "Registers")) != nullptr; }));
         ASSERT_TRUE(waitFor([&] { return frameMapped(); })) << "the main window never showed on " << display.name();
-        // What the fault needs: the main window has the X id of the desktop's clip window. On a
-        // display that had no client before, a Wine program's first window gets the id that the
-        // desktop process's first window, its clip window, got on the slot's display.
-        ASSERT_NE(displaytest::desktopClipWindow(), 0u);
-        ASSERT_EQ(displaytest::xWindowOf(frame), displaytest::desktopClipWindow())
-            << "the main window's X id is not the desktop's clip window's";
+        ASSERT_EQ(displaytest::xWindowOf(frame), clip) << "the main window's X id is not the desktop's clip window's";
     }
     void TearDown() override { program.reset(); }
 
