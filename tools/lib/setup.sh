@@ -7,7 +7,7 @@ KV_BUILD_DIR=${KV_BUILD_DIR:-$KV_ROOT/build}
 export KV_BUILD_DIR
 KV_SLOTS_DIR=$KV_BUILD_DIR/slots
 KV_PACKAGES=(g++-mingw-w64-x86-64-posix mingw-w64-tools libwine-dev wine wine64 xvfb cmake
-             ninja-build libboost-dev googletest ccache imagemagick socat lld fonts-wine)
+             ninja-build libboost-dev googletest ccache imagemagick socat lld fonts-wine xdotool)
 KV_WINE=/usr/lib/wine/wine64
 KV_WINE_FONTS=/usr/share/wine/fonts
 
@@ -189,14 +189,19 @@ kv_register_servers() {
   [ -z "$again" ] || kv_log "registrations that passed only when run again: $again(build/registration.log)"
 }
 
-# For tools/run and tools/bench: a fresh build prefix on the command's own Xvfb (DISPLAY), every
-# server registered, its wineserver kept up and its session started. A step that fails ends the
-# command (kv_step_failed).
+# For tools/run and tools/bench: a fresh build prefix, every server registered on the command's
+# own Xvfb, its wineserver kept up and its session started on the display its programs show on:
+# the user's (KV_USER_DISPLAY) when there is one, else that Xvfb (DISPLAY either way). Wine's X11
+# driver clips the cursor through the session's desktop window, which it names by its X id on the
+# program's display: a desktop on another display than the program's makes a clip (a window
+# dragged) unmap some window of the program's. A step that fails ends the command
+# (kv_step_failed).
 kv_registered_prefix() {
   kv_fresh_prefix >"$KV_BUILD_DIR/prefix.log" 2>&1 ||
     kv_step_failed "making the Wine prefix" "see $KV_BUILD_DIR/prefix.log"
   kv_start_display || kv_step_failed "starting Xvfb"
   kv_register_servers || kv_step_failed "registering the COM servers" "see $KV_BUILD_DIR/registration.log"
+  [ -n "${KV_USER_DISPLAY:-}" ] && export DISPLAY=$KV_USER_DISPLAY
   kv_start_wineserver
   kv_warm_session
 }

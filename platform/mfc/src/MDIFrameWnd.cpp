@@ -1,5 +1,7 @@
 #include <afxwin.h>
 
+#include "ChildSizeMove.h"
+
 IMPLEMENT_DYNCREATE(CMDIFrameWnd, CFrameWnd)
 
 BEGIN_MESSAGE_MAP(CMDIFrameWnd, CFrameWnd)
@@ -195,6 +197,12 @@ CMDIFrameWnd* CMDIChildWnd::GetMDIFrame() const
 
 LRESULT CMDIChildWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    // Under Wine a move or size clips nothing (ChildSizeMove.h).
+    if (message == WM_SYSCOMMAND && afxsizemove::takes(m_hWnd, wParam))
+    {
+        afxsizemove::run(m_hWnd, wParam, lParam);
+        return 0;
+    }
     return ::DefMDIChildProcA(m_hWnd, message, wParam, lParam);
 }
 
