@@ -194,11 +194,17 @@ kv_register_servers() {
 # the user's (KV_USER_DISPLAY) when there is one, else that Xvfb (DISPLAY either way). Wine's X11
 # driver clips the cursor through the session's desktop window, which it names by its X id on the
 # program's display: a desktop on another display than the program's makes a clip (a window
-# dragged) unmap some window of the program's. A step that fails ends the command
+# dragged) unmap some window of the program's. On the user's display Wine's own tray window (the
+# servers' tray icons, where no tray of the desktop takes them) is not shown: without a window
+# manager it would sit over the program's menu bar. A step that fails ends the command
 # (kv_step_failed).
 kv_registered_prefix() {
   kv_fresh_prefix >"$KV_BUILD_DIR/prefix.log" 2>&1 ||
     kv_step_failed "making the Wine prefix" "see $KV_BUILD_DIR/prefix.log"
+  if [ -n "${KV_USER_DISPLAY:-}" ]; then
+    { "$KV_WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v ShowSystray /t REG_SZ /d n /f && wineserver -w; } \
+      >>"$KV_BUILD_DIR/prefix.log" 2>&1 || kv_step_failed "making the Wine prefix" "see $KV_BUILD_DIR/prefix.log"
+  fi
   kv_start_display || kv_step_failed "starting Xvfb"
   kv_register_servers || kv_step_failed "registering the COM servers" "see $KV_BUILD_DIR/registration.log"
   [ -n "${KV_USER_DISPLAY:-}" ] && export DISPLAY=$KV_USER_DISPLAY
