@@ -53,12 +53,15 @@ kv_report_build() {
 
 # "<steps> <seconds>": the build steps of this run in <build>/.ninja_log, against the copy $1 taken
 # before it (ninja appends a line per output; it may compact the log at its start, keeping lines).
+# A line that differs from an earlier one only in the output's recorded time is no step: ninja
+# records build.ninja anew after the configure that wrote it, without running anything.
 kv_build_steps_time() {
   local before=$1 log=$KV_BUILD_DIR/.ninja_log
   [ -r "$log" ] || { echo "0 0"; return; }
   [ -r "$before" ] || before=/dev/null
-  awk -F'\t' 'FILENAME == ARGV[1] { seen[$0] = 1; next }
-    /^#/ || ($0 in seen) { next }
+  awk -F'\t' '{ record = $1 FS $2 FS $4 FS $5 }
+    FILENAME == ARGV[1] { seen[record] = 1; next }
+    /^#/ || (record in seen) { next }
     { step = $1 FS $2 FS $5; if (!(step in counted)) { counted[step] = 1; steps++; sum += $2 - $1 } }
     END { printf "%d %.0f\n", steps, sum / 1000 }' "$before" "$log"
 }
