@@ -145,6 +145,7 @@ void InlineComboBox::runEditor(bool editable, CWnd* parent, CRect& rect)
         m_finished = true;
         return;
     }
+    attachChildren();
     if (m_font.GetSafeHandle())
         SetFont(&m_font);
     fillList(m_items);
@@ -252,9 +253,23 @@ UINT InlineComboBox::OnGetDlgCode()
     return DLGC_WANTALLKEYS;
 }
 
+void InlineComboBox::attachChildren()
+{
+    COMBOBOXINFO info{};
+    info.cbSize = sizeof info;
+    if (!::GetComboBoxInfo(m_hWnd, &info))
+        return;
+    // A drop-down list's item is the combo itself: it has no edit child.
+    if (info.hwndItem && info.hwndItem != m_hWnd && !m_edit.GetSafeHwnd())
+        m_edit.SubclassWindow(info.hwndItem);
+    if (info.hwndList && !m_list.GetSafeHwnd())
+        m_list.SubclassWindow(info.hwndList);
+}
+
 HBRUSH InlineComboBox::OnCtlColor(CDC* dc, CWnd* window, UINT kind)
 {
     HBRUSH brush = CComboBox::OnCtlColor(dc, window, kind);
+    // Children the combo's creation did not show yet (attachChildren).
     if (window && window->m_hWnd) {
         if (kind == CTLCOLOR_EDIT && !m_edit.GetSafeHwnd())
             m_edit.SubclassWindow(window->m_hWnd);

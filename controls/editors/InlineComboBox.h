@@ -96,6 +96,9 @@ private:
     friend class Edit;
     friend class ListBox;
 
+    // Attaches the edit and list children at once, so that keys typed before the combo first
+    // paints reach them.
+    void attachChildren();
     void close();
     void end(ExitCode code, const ztk::string& result);
     // Enter or Escape in the combo or a child; false for any other key.

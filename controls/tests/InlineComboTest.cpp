@@ -19,15 +19,16 @@ protected:
         grid->initialize();
     }
 
-    // Runs the combo over row 2's Value cell with the items A, B, C.
-    void run(bool editable, const char* current)
+    // Runs the combo over row 2's Value cell with the items A, B, C; painted unless asked not to.
+    void run(bool editable, const char* current, bool painted = true)
     {
         combo().resetContent();
         for (const char* item : {"Alpha", "Beta", "Gamma"})
             combo().addString(item, static_cast<unsigned long>(item[0]));
         CRect cell = cellOf(grid->rows[1], kValueColumn);
         grid->runInlineComboEdit(editable, grid->rows[1], current, kValueColumn, cell);
-        pump();
+        if (painted)
+            pump();
     }
     InlineComboBox& combo() { return grid->getInlineCombo(); }
     bool open() { return combo().GetSafeHwnd() != nullptr; }
@@ -130,7 +131,7 @@ TEST_F(InlineCombo, TypedTextIsFilteredAfterAPauseAndAcceptedWithEnter)
     char text[32] = {};
     ::GetWindowTextA(edit, text, sizeof text);
     EXPECT_STREQ("Delta", text);
-    ASSERT_TRUE(waitFor([&] { return CWnd::FromHandlePermanent(edit) != nullptr; })); // attached on its first paint
+    EXPECT_NE(nullptr, CWnd::FromHandlePermanent(edit)); // attached with the run
     ::SetWindowTextA(edit, "G");
     key(edit, 'G');
     ASSERT_TRUE(waitFor([&] { return combo().GetCount() == 1; }));
@@ -156,6 +157,15 @@ TEST_F(InlineCombo, TypedTextIsFilteredAfterAPauseAndAcceptedWithEnter)
     key(edit, VK_RETURN);
     EXPECT_FALSE(open());
     expectOneEdit(L"Omega");
+    // Keys typed before the combo first paints reach its edit: Enter there accepts at once.
+    grid->edits.clear();
+    run(true, "Delta", false);
+    edit = editChild();
+    ASSERT_NE(nullptr, edit);
+    ::SetWindowTextA(edit, "Early");
+    key(edit, VK_RETURN);
+    EXPECT_FALSE(open());
+    expectOneEdit(L"Early");
     grid->setInlineEditFilterCallback(nullptr);
 }
 
