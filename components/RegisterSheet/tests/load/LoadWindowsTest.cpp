@@ -22,7 +22,8 @@ void sendKey(HWND window, UINT vk)
     SendMessageTimeoutA(window, WM_KEYDOWN, vk, 0, SMTO_ABORTIFHUNG, 10000, nullptr);
 }
 
-// A click on a cell: the grid opens its editor on a clicked cell after a pause.
+// A click on a cell: the first selects it, a click on the selected cell opens its editor after a
+// pause.
 void click(HWND grid, int x, int y)
 {
     PostMessageA(grid, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
@@ -47,9 +48,9 @@ bool comboReady(HWND combo)
 bool mapRowAt(HWND grid, int x, int y, const char* choice)
 {
     HWND combo = nullptr;
-    for (int attempt = 0; attempt < 3 && !combo; ++attempt) {
+    for (int attempt = 0; attempt < 5 && !combo; ++attempt) {
         click(grid, x, y);
-        waitFor([&] { return (combo = comboOf(grid)) != nullptr; }, 10000);
+        waitFor([&] { return (combo = comboOf(grid)) != nullptr; }, 3000);
     }
     if (!combo || !waitFor([&] { return comboReady(combo); }, 10000))
         return false;
@@ -61,7 +62,7 @@ bool mapRowAt(HWND grid, int x, int y, const char* choice)
     if (item == CB_ERR)
         SendMessageA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(choice));
     sendKey(edit, VK_RETURN);
-    return waitFor([&] { return !IsWindow(combo); }, 5000);
+    return waitFor([&] { return !IsWindow(combo); }, 10000);
 }
 
 TEST_F(LoadTest, MappingDialogMapsAChipAndLeavesOutTheOneNotImported)
