@@ -22,16 +22,6 @@ void sendToFrame(HWND frame, const char* text)
     SendMessageTimeoutA(frame, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data), SMTO_ABORTIFHUNG, 30000, &answer);
 }
 
-// The "menu &File|..." lines logged after the mark.
-Lines fileMenuAfter(const Lines& lines, size_t mark)
-{
-    Lines entries;
-    for (size_t i = mark; i < lines.size(); ++i)
-        if (lines[i].rfind("menu &File|", 0) == 0)
-            entries.push_back(lines[i].substr(0, lines[i].rfind('|')));
-    return entries;
-}
-
 // The File menu's entries of the last rebuild logged after the mark (each rebuild logs its
 // entries, then "menus rebuilt"); empty when none was.
 Lines lastFileMenuAfter(const Lines& lines, size_t mark)
@@ -60,8 +50,8 @@ TEST(AppKavrelOnBoard, AServerGoneUnderTheProjectLeavesTheShellAsWithoutAProject
     const HWND frame = app.mainWindow();
     const size_t connected = app.log().size();
     sendToFrame(frame, "menus");
-    ASSERT_TRUE(waitFor([&] { return !fileMenuAfter(app.log(), connected).empty(); }, 30));
-    EXPECT_EQ(fileMenuAfter(app.log(), connected),
+    ASSERT_TRUE(waitFor([&] { return !lastFileMenuAfter(app.log(), connected).empty(); }, 30));
+    EXPECT_EQ(lastFileMenuAfter(app.log(), connected),
               (Lines{"menu &File|Connection Settings...", "menu &File|Save Settings As...", "menu &File|Load Settings..."}));
 
     ASSERT_TRUE(killServer());

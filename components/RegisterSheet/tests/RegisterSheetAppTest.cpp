@@ -222,14 +222,16 @@ TEST(RegisterSheetApp, NewDocumentOpensTheRegisterWorksheetAndTakesTheFrameComma
     EXPECT_EQ(textOf(descendant(view, kFilterLabel)), "Filter:");
 
     // Maximised, so that the picture shows all six columns. The strip above the grid, the grid
-    // below it over the whole width.
+    // below it over the whole width, once the view has laid itself out at its new size.
     guiprobe::maximiseWorksheet(app.frame, worksheet);
     ASSERT_TRUE(waitFor([&] {
         RECT area{};
         GetClientRect(app.client, &area);
         RECT shown{};
         GetClientRect(view, &shown);
-        return placeOf(grid).top > 14 && shown.right >= area.right - 8;
+        const RECT place = placeOf(grid);
+        return place.top > 14 && shown.right >= area.right - 8 && place.right == shown.right &&
+               place.bottom == shown.bottom;
     }, 20));
     const RECT searchPlace = placeOf(search);
     const RECT filterPlace = placeOf(filter);
