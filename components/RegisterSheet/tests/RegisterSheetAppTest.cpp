@@ -891,12 +891,18 @@ TEST(RegisterSheetShipped, OpenedDocumentKeepsRecentDocumentsHighlightsDumpsAndT
     const unsigned save = probe.commandId("MID_FILE_SAVE");
     const unsigned saveAs = probe.commandId("MID_FILE_SAVE_AS");
     ASSERT_TRUE(save && saveAs);
-    // A save runs under its progress dialog; the next command waits until it is gone. The
-    // file watch then must not take the program's own write for a change from outside: no
-    // question comes while it polls a few times.
+    // A save runs under its progress dialog, which may show after the file is written; the
+    // next command waits until it is gone. The file watch then must not take the program's own
+    // write for a change from outside: no question comes while it polls a few times.
+    const auto question = [&] {
+        for (HWND box : dialogsOf(app.program()))
+            if (textsOf(box).find("modified outside") != std::string::npos)
+                return true;
+        return false;
+    };
     const auto saved = [&] {
-        return waitFor([&] { return dialogsOf(app.program()).empty(); }, 30) &&
-               !waitFor([&] { return !dialogsOf(app.program()).empty(); }, 2);
+        const auto none = [&] { return dialogsOf(app.program()).empty(); };
+        return waitFor(none, 30) && !waitFor(question, 2) && waitFor(none, 30);
     };
     PostMessageA(frame, WM_COMMAND, MAKEWPARAM(save, 0), 0);
     kcl::CSV::Table savedTable;
