@@ -17,8 +17,10 @@ struct LoggedLine {
 
 class RecordingLog : public Log {
 public:
-    explicit RecordingLog(int level = 1) : Log(level) {}
-    RecordingLog(int errorLevel, int traceLevel) : Log(errorLevel, traceLevel) {}
+    // Current once built, and no longer before its members go: another thread may log meanwhile.
+    explicit RecordingLog(int level = 1) : RecordingLog(level, level) {}
+    RecordingLog(int errorLevel, int traceLevel) : Log(errorLevel, traceLevel, Deferred{}) { makeCurrent(); }
+    ~RecordingLog() override { stopBeingCurrent(); }
 
     void writeTrace(const char* text, int severity) override { record(false, severity, widened(text)); }
     void writeTrace(const wchar_t* text, int severity) override { record(false, severity, text); }

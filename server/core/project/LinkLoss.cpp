@@ -7,11 +7,80 @@
 #include <kcl/Log.h>
 #include <kcl/ScopedCoInitialize.h>
 
+#include <atomic>
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 namespace CKavrel {
 namespace {
+
+// The disconnects that lost links started, each on a thread of its own. Those that ended are
+// joined as the next one starts, the rest before the process's statics go: a disconnect that
+// outlives the program's own end would log into a log and release into lists already gone.
+class LossDisconnects {
+public:
+    static LossDisconnects& instance()
+    {
+        static LossDisconnects disconnects;
+        return disconnects;
+    }
+    ~LossDisconnects()
+    {
+        std::vector<Running> left;
+        {
+            const std::lock_guard<std::mutex> hold(m_lock);
+            m_closing = true;
+            left.swap(m_running);
+        }
+        for (Running& running : left)
+            running.thread.join();
+    }
+    // False when none can start: a thread the system refuses, or the process ending.
+    bool start(std::function<void()> work)
+    {
+        const std::lock_guard<std::mutex> hold(m_lock);
+        if (m_closing)
+            return false;
+        joinEnded();
+        auto ended = std::make_shared<std::atomic<bool>>(false);
+        try {
+            m_running.push_back({std::thread([work = std::move(work), ended] {
+                                     work();
+                                     *ended = true;
+                                 }),
+                                 ended});
+        } catch (...) {
+            return false;
+        }
+        return true;
+    }
+
+private:
+    struct Running {
+        std::thread thread;
+        std::shared_ptr<std::atomic<bool>> ended;
+    };
+
+    void joinEnded()
+    {
+        for (auto it = m_running.begin(); it != m_running.end();) {
+            if (!*it->ended) {
+                ++it;
+                continue;
+            }
+            it->thread.join();
+            it = m_running.erase(it);
+        }
+    }
+
+    std::mutex m_lock;
+    bool m_closing = false;
+    std::vector<Running> m_running;
+};
 
 // The listed project that is the object, counted; null for anything else.
 IKV_Project2Ptr listedProject(IKV_Project* project)
@@ -62,16 +131,13 @@ void ProjectImp::linkClosed(long connection, const LinkStatePtr& link, const std
                                    cause.c_str())
                            .c_str());
     IKV_Project2Ptr self(static_cast<IKV_Project2*>(this));
-    try {
-        std::thread([self, connection, link]() mutable {
-            const kcl::ScopedCoInitialize apartment(COINIT_MULTITHREADED);
-            implementationOf(self)->disconnectAfterLinkLoss(connection, *link);
-            self = nullptr;
-        }).detach();
-    } catch (...) {
+    const bool started = LossDisconnects::instance().start([self, connection, link]() mutable {
+        const kcl::ScopedCoInitialize apartment(COINIT_MULTITHREADED);
+        implementationOf(self)->disconnectAfterLinkLoss(connection, *link);
+        self = nullptr;
+    });
+    if (!started)
         link->lossReported = false;
-        throw;
-    }
 }
 
 void ProjectImp::disconnectAfterLinkLoss(long connection, const LinkState& link) noexcept

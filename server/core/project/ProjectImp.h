@@ -98,8 +98,8 @@ public:
     // The number of the current connection: each connect counts one (LinkLoss.h).
     long connectionNumber() const { return m_connectionNumber; }
     // A link of the connection `connection` was closed: when that is still the current one and
-    // the link still stands, the project disconnects on a thread of its own (LinkLoss.h). A thread
-    // that cannot start raises std::system_error.
+    // the link still stands, the project disconnects on a thread of its own (LinkLoss.h). When no
+    // thread can start, the project stays as it is and the link's next failure reports again.
     void linkClosed(long connection, const LinkStatePtr& link, const std::wstring& cause);
     // A placeholder connector on the PC component for the connector `fileUid` that a project
     // file names and no plug-in offers: "MissingConnector n", with the file's (flagged name,
