@@ -1,6 +1,7 @@
 // A client process of CKavrel.exe: its own settings source and dump listener, a stream made by a
 // project's PC factory in the server, bytes moved to the simulated board over TCP.
 #include "PluginHostTestSupport.h"
+#include "DumpDispatcherImp.h"
 #include "RecordingListener.h"
 
 #include "boardsim/BoardSimProcess.h"
@@ -104,10 +105,13 @@ TEST(PluginHostServer, AClientMovesBytesThroughAPcFactoryOfTheServerAndHearsThem
     SAFEARRAY* echoed = nullptr;
     ASSERT_EQ(stream->Read(transaction, 2000, 3, &echoed), S_OK);
     EXPECT_EQ(bytesOf(Array(echoed).get()), (std::vector<unsigned char>{1, 2, 3}));
-    const std::vector<dumptest::Heard> heard = RecordingListener::of(listener).waitFor(1);
-    ASSERT_EQ(heard.size(), 1u);
-    EXPECT_EQ(heard[0].direction, 2);
+    // The bytes sent, then the echo received.
+    const std::vector<dumptest::Heard> heard = RecordingListener::of(listener).waitFor(2);
+    ASSERT_EQ(heard.size(), 2u);
+    EXPECT_EQ(heard[0].direction, CKavrel::kDumpSent);
     EXPECT_EQ(heard[0].bytes, (std::vector<unsigned char>{1, 2, 3}));
+    EXPECT_EQ(heard[1].direction, CKavrel::kDumpReceived);
+    EXPECT_EQ(heard[1].bytes, (std::vector<unsigned char>{1, 2, 3}));
 
     // The server kept the client's settings: a second stream from the cache reaches the board too.
     transaction->Close();
