@@ -91,7 +91,6 @@ void InlineComboBox::ListBox::OnKeyDown(UINT key, UINT repeat, UINT flags)
 BEGIN_MESSAGE_MAP(InlineComboBox, CComboBox)
     ON_WM_CREATE()
     ON_WM_GETDLGCODE()
-    ON_WM_CTLCOLOR()
     ON_WM_KEYDOWN()
     ON_CONTROL_REFLECT(CBN_SELENDOK, OnCbnSelendok)
     ON_CONTROL_REFLECT(CBN_KILLFOCUS, OnCbnKillfocus)
@@ -264,19 +263,6 @@ void InlineComboBox::attachChildren()
         m_edit.SubclassWindow(info.hwndItem);
     if (info.hwndList && !m_list.GetSafeHwnd())
         m_list.SubclassWindow(info.hwndList);
-}
-
-HBRUSH InlineComboBox::OnCtlColor(CDC* dc, CWnd* window, UINT kind)
-{
-    HBRUSH brush = CComboBox::OnCtlColor(dc, window, kind);
-    // Children the combo's creation did not show yet (attachChildren).
-    if (window && window->m_hWnd) {
-        if (kind == CTLCOLOR_EDIT && !m_edit.GetSafeHwnd())
-            m_edit.SubclassWindow(window->m_hWnd);
-        else if (kind == CTLCOLOR_LISTBOX && !m_list.GetSafeHwnd())
-            m_list.SubclassWindow(window->m_hWnd);
-    }
-    return brush;
 }
 
 void InlineComboBox::OnKeyDown(UINT key, UINT repeat, UINT flags)

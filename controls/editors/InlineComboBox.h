@@ -86,7 +86,6 @@ protected:
     BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
     afx_msg int OnCreate(LPCREATESTRUCTA create);
     afx_msg UINT OnGetDlgCode();
-    afx_msg HBRUSH OnCtlColor(CDC* dc, CWnd* window, UINT kind);
     afx_msg void OnKeyDown(UINT key, UINT repeat, UINT flags);
     afx_msg void OnCbnSelendok();
     afx_msg void OnCbnKillfocus();

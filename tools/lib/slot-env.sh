@@ -59,10 +59,10 @@ kv_forget_class_registrations() {
 
 # Before a test entry runs in its slot: a CKavrel.exe that an earlier entry left leaves on idle
 # within seconds, and the entry's activations start one with its own environment. One still there
-# after 30 s (KV_SETTLE_SECONDS) is a fault of the server or of the entry that left it (a client that died holding
-# references keeps it for good): said, with the entry that ran last in the slot, and ended, so that
-# neither this entry nor a retry of the one that left it meets it. The class registrations of
-# servers an earlier entry killed are forgotten.
+# after 30 s (KV_SETTLE_SECONDS) is a fault of the server or of the entry that left it (a client
+# that died holding references keeps it for good): said, with the entry that ran last in the slot,
+# and ended, so that neither this entry nor a retry of the one that left it meets it. The class
+# registrations of servers an earlier entry killed are forgotten.
 kv_settle_slot() {
   local waited=0 limit=${KV_SETTLE_SECONDS:-30} dir pids
   dir=$(kv_slot_dir) || return 0

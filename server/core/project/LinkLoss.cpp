@@ -2,25 +2,43 @@
 
 #include "ProjectImp.h"
 #include "ProjectList.h"
+#include "thread/Thread.h"
 
 #include <kcl/Conversions.h>
 #include <kcl/Log.h>
 #include <kcl/ScopedCoInitialize.h>
+#include <ztk/auto_ptr.h>
 
 #include <atomic>
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 namespace CKavrel {
 namespace {
 
-// The disconnects that lost links started, each on a thread of its own. Those that ended are
-// joined as the next one starts, the rest before the process's statics go: a disconnect that
-// outlives the program's own end would log into a log and release into lists already gone.
+// One disconnect after a lost link, on a server thread of its own.
+class LossDisconnect : public Thread {
+public:
+    explicit LossDisconnect(std::function<void()> work) : m_work(std::move(work)) {}
+    bool ended() const { return m_ended; }
+
+private:
+    unsigned run() override
+    {
+        m_work();
+        m_ended = true;
+        return 0;
+    }
+
+    std::function<void()> m_work;
+    std::atomic<bool> m_ended{false};
+};
+
+// The disconnects that lost links started. Those that ended are let go (joined) as the next one
+// starts, the rest before the process's statics go: a disconnect that outlived the program's own
+// end would log into a log and release into lists already gone.
 class LossDisconnects {
 public:
     static LossDisconnects& instance()
@@ -30,14 +48,13 @@ public:
     }
     ~LossDisconnects()
     {
-        std::vector<Running> left;
+        std::vector<ztk::auto_ptr<LossDisconnect>> left;
         {
             const std::lock_guard<std::mutex> hold(m_lock);
             m_closing = true;
             left.swap(m_running);
         }
-        for (Running& running : left)
-            running.thread.join();
+        // Letting go of each waits for its thread.
     }
     // False when none can start: a thread the system refuses, or the process ending.
     bool start(std::function<void()> work)
@@ -45,14 +62,11 @@ public:
         const std::lock_guard<std::mutex> hold(m_lock);
         if (m_closing)
             return false;
-        joinEnded();
-        auto ended = std::make_shared<std::atomic<bool>>(false);
+        std::erase_if(m_running, [](const ztk::auto_ptr<LossDisconnect>& running) { return running->ended(); });
         try {
-            m_running.push_back({std::thread([work = std::move(work), ended] {
-                                     work();
-                                     *ended = true;
-                                 }),
-                                 ended});
+            ztk::auto_ptr<LossDisconnect> disconnect(new LossDisconnect(std::move(work)));
+            disconnect->start();
+            m_running.push_back(disconnect);
         } catch (...) {
             return false;
         }
@@ -60,26 +74,9 @@ public:
     }
 
 private:
-    struct Running {
-        std::thread thread;
-        std::shared_ptr<std::atomic<bool>> ended;
-    };
-
-    void joinEnded()
-    {
-        for (auto it = m_running.begin(); it != m_running.end();) {
-            if (!*it->ended) {
-                ++it;
-                continue;
-            }
-            it->thread.join();
-            it = m_running.erase(it);
-        }
-    }
-
     std::mutex m_lock;
     bool m_closing = false;
-    std::vector<Running> m_running;
+    std::vector<ztk::auto_ptr<LossDisconnect>> m_running;
 };
 
 // The listed project that is the object, counted; null for anything else.
