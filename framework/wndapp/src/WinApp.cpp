@@ -206,8 +206,11 @@ int WinApp::Run()
 
 void WinApp::OnAppExit()
 {
+    // Posted, not sent: the command comes through the active worksheet's routing, which holds the
+    // worksheet while it runs; the close sequence shuts the components down, so it must run once
+    // that routing has let go of what the components made.
     if (m_pMainWnd && m_pMainWnd->m_hWnd)
-        m_pMainWnd->SendMessage(WM_CLOSE);
+        m_pMainWnd->PostMessage(WM_CLOSE);
 }
 
 int WinApp::ExitInstance()
