@@ -177,7 +177,11 @@ void Document::OnFileSave() { saveWithPrompts(); }
 
 void Document::OnFileSaveAs() { saveUnderChosenName(); }
 
-void Document::OnFileClose() { close(); }
+void Document::OnFileClose()
+{
+    if (canClose())
+        close();
+}
 
 void Document::OnUpdateFileClose(CCmdUI* cmdUI) { cmdUI->Enable(TRUE); }
 void Document::OnUpdateFileSave(CCmdUI* cmdUI) { cmdUI->Enable(getModifiedFlag()); }

@@ -45,6 +45,10 @@ HACCEL DocumentFrame::onGetAccelTable()
 bool DocumentFrame::onClose()
 {
     Document& document = getMfcDocument();
+    // The document closes its frames: whether it may close was asked before (asked again, a
+    // user who answered No at File > Exit would be asked twice).
+    if (document.isClosing())
+        return true;
     if (document.countFrames() != 1)
         return true;
     return document.canClose() && document.onClose();

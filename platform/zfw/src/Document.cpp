@@ -143,8 +143,15 @@ bool Document::close()
     if (!onClose())
         return false;
     ztk::auto_ptr<Document> keep(this);
-    for (DocumentView* view : std::vector<DocumentView*>(m_views))
-        view->close();
+    {
+        struct Closing {
+            bool& flag;
+            explicit Closing(bool& closing) : flag(closing) { flag = true; }
+            ~Closing() { flag = false; }
+        } closing(m_closing);
+        for (DocumentView* view : std::vector<DocumentView*>(m_views))
+            view->close();
+    }
     // A closed document is watched no more, whoever handed it to the watch.
     ztk::auto_ptr<FilesWatchThread> watch = m_template.getWatchThread();
     if (watch)

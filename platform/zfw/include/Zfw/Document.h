@@ -71,8 +71,11 @@ public:
     // onOpen; a document shown joins the template's watch thread (when it has one).
     bool open();
     // onClose; when it agrees, every view is asked to close, the watch thread forgets the
-    // document and the template lets it go.
+    // document and the template lets it go. Whether the document may close (canClose) is the
+    // caller's to ask first: its views close without asking again.
     bool close();
+    // True while close() asks the views to close.
+    bool isClosing() const { return m_closing; }
     bool runCommand(const char* relativeUrl, bool flag);
 
     // The file's read-only attribute, as it is now; false without a file.
@@ -99,6 +102,7 @@ private:
     ztk::path m_path;
     bool m_modified = false;
     bool m_loaded = false;
+    bool m_closing = false;
     std::vector<DocumentView*> m_views;
 };
 
