@@ -6,12 +6,21 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <thread>
 
 namespace appkavreltest {
 namespace {
+
+// What the shipped modules keep beside them in the bin folder: the dump view's colours, the
+// editors' profiles (the New sheet's script and text entries come from them).
+// The workspace task panel among the main frame's descendants.
+constexpr int kWorkspacePanelId = 1234;
+
+constexpr const char* kShippedModuleData[] = {"dump.ini", "ScriptPad", "TextEditor"};
 
 bool startsWith(const std::string& text, const char* prefix)
 {
@@ -38,10 +47,14 @@ std::string programEnvironment(const ProgramFolders& folders)
     return environment;
 }
 
-// COM on the test thread for the settings file, which CKavrel.exe and the helper make.
+// COM on the thread of its own that makes the settings file: the multithreaded apartment, where
+// the free-threaded chip database and helper objects are called directly. From a single-threaded
+// apartment of the test's they are reached through this process's multithreaded apartment, whose
+// endpoint Wine names the same for the whole process: once that apartment has gone and come
+// back, a call on the association kept from before fails (RPC_S_CALL_FAILED_DNE).
 class ComThread {
 public:
-    ComThread() : initialized(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {}
+    ComThread() : initialized(SUCCEEDED(CoInitializeEx(nullptr, COINIT_MULTITHREADED))) {}
     ~ComThread()
     {
         if (initialized)
@@ -157,7 +170,7 @@ Module guiProbe()
 
 ProgramFolders::ProgramFolders(const std::vector<Module>& modules)
 {
-    for (const std::string& made : {program(), program() + "\\modules", data(), temp()})
+    for (const std::string& made : {program(), program() + "\\modules", data(), temp(), documents()})
         CreateDirectoryA(made.c_str(), nullptr);
     EXPECT_TRUE(CopyFileA((binFolder() + "\\AppKavrel.exe").c_str(), (program() + "\\AppKavrel.exe").c_str(), FALSE));
     std::ofstream ini(program() + "\\AppKavrel.ini");
@@ -182,7 +195,7 @@ std::vector<std::string> shippedModules()
 
 ProgramFolders::ProgramFolders(const ShippedProgram& shipped)
 {
-    for (const std::string& made : {program(), data(), temp()})
+    for (const std::string& made : {program(), data(), temp(), documents()})
         CreateDirectoryA(made.c_str(), nullptr);
     EXPECT_TRUE(CopyFileA((binFolder() + "\\AppKavrel.exe").c_str(), (program() + "\\AppKavrel.exe").c_str(), FALSE));
     const std::vector<std::string> modules = shippedModules();
@@ -190,6 +203,13 @@ ProgramFolders::ProgramFolders(const ShippedProgram& shipped)
     for (const std::string& module : modules)
         EXPECT_TRUE(CopyFileA((binFolder() + "\\" + module).c_str(), (program() + "\\" + module).c_str(), FALSE))
             << module;
+    for (const char* data : kShippedModuleData) {
+        std::error_code error;
+        std::filesystem::copy(binFolder() + "\\" + data, program() + "\\" + data,
+                              std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing,
+                              error);
+        EXPECT_FALSE(error) << data << ": " << error.message();
+    }
     std::ofstream ini(program() + "\\AppKavrel.ini");
     size_t component = 0;
     for (const std::string& line : linesOf(binFolder() + "\\AppKavrel.ini")) {
@@ -284,14 +304,17 @@ void prepareBoardData(const ProgramFolders& folders, const SimulatedBoard& board
     if (chipDatabase)
         chipDatabase(folders.data());
     CreateDirectoryA((folders.data() + "\\KavrelApp").c_str(), nullptr);
-    {
+    std::string failure;
+    std::thread([&] {
         const ComThread com;
         try {
             writeSettingsFile(folders.defaultSettingsFile());
         } catch (const std::exception& error) {
-            ADD_FAILURE() << "the default settings file: " << error.what();
+            failure = error.what();
         }
-    }
+    }).join();
+    if (!failure.empty())
+        ADD_FAILURE() << "the default settings file: " << failure;
     if (!settings.empty()) {
         std::string xml = "<settings FormatVersion=\"1\">";
         for (const auto& [name, value] : settings)
@@ -363,6 +386,43 @@ std::vector<LoggedPanelEntry> BoardProgram::loggedPanel() const
         entries.push_back(entry);
     }
     return entries;
+}
+
+bool BoardProgram::settledPanelItem(const std::string& group, const std::string& caption, guiprobe::PanelItem& found,
+                                    int seconds) const
+{
+    const auto same = [](const std::vector<guiprobe::PanelItem>& a, const std::vector<guiprobe::PanelItem>& b) {
+        return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](const auto& left, const auto& right) {
+                   return left.group == right.group && left.caption == right.caption && left.centre.x == right.centre.x &&
+                          left.centre.y == right.centre.y;
+               });
+    };
+    std::vector<guiprobe::PanelItem> last;
+    return waitFor([&] {
+        if (!last.empty())
+            Sleep(450);
+        std::vector<guiprobe::PanelItem> now = probe().panel(frame);
+        const bool settled = same(now, last);
+        last = std::move(now);
+        if (!settled)
+            return false;
+        for (const guiprobe::PanelItem& item : last)
+            if ((group.empty() || item.group == group) && item.caption == caption) {
+                found = item;
+                return true;
+            }
+        return false;
+    }, seconds);
+}
+
+bool BoardProgram::clickSettledPanelItem(const std::string& group, const std::string& caption, int seconds) const
+{
+    guiprobe::PanelItem item;
+    if (!settledPanelItem(group, caption, item, seconds))
+        return false;
+    HWND panel = guiprobe::descendant(frame, kWorkspacePanelId);
+    guiprobe::click(panel, item.centre);
+    return true;
 }
 
 bool BoardProgram::close()

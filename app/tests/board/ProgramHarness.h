@@ -52,9 +52,9 @@ Module testFrame();
 // The GUI probe (tools/guiprobe): BoardProgram::probe() asks it.
 Module guiProbe();
 
-// The program as the build ships it: AppKavrel.exe, the shipped start-up profile "AppKavrel.ini"
-// and every module it names, copied from the bin folder; modules a test adds (its probe) are
-// loaded after the shipped ones, under lines of their own.
+// The program as the build ships it: AppKavrel.exe, the shipped start-up profile "AppKavrel.ini",
+// every module it names and the files the modules keep beside them, copied from the bin folder;
+// modules a test adds (its probe) are loaded after the shipped ones, under lines of their own.
 struct ShippedProgram {
     std::vector<Module> added;
     // Run on the fixture chip database's folder after it is written, before the chip's project
@@ -76,6 +76,8 @@ public:
     std::string program() const { return folder.file("program"); }
     std::string data() const { return folder.file("appdata"); }
     std::string temp() const { return folder.file("temp"); }
+    // For the files a test opens in the program: the program empties its temporary folder.
+    std::string documents() const { return folder.file("documents"); }
     // What the test main frame logs (KV_APPKAVREL_TEST_LOG).
     std::string log() const { return folder.file("shell.log"); }
     std::string settingsFile() const { return data() + "\\KavrelApp\\Settings.xml"; }
@@ -174,6 +176,14 @@ public:
     std::vector<LoggedPanelEntry> loggedPanel() const;
     // The GUI probe of the program (loaded as guiProbe()).
     guiprobe::Probe probe() const { return guiprobe::Probe(scratch->probeLog()); }
+    // The workspace panel's item of the group (a group's caption, or "" for any) with the
+    // caption, as the probe reads the panel, once it shows it and two looks half a second apart
+    // find the panel the same: its groups are made again after a change of project, and a click
+    // meanwhile may find the item moved. False when it does not within the seconds.
+    bool settledPanelItem(const std::string& group, const std::string& caption, guiprobe::PanelItem& found,
+                          int seconds = 60) const;
+    // That item clicked with the mouse at its centre; false (and no click) when it is not shown.
+    bool clickSettledPanelItem(const std::string& group, const std::string& caption, int seconds = 60) const;
     // WM_CLOSE to the main window; true when the program ended with code 0 and CKavrel.exe left.
     // A message box the program shows meanwhile (a document asking to be saved) is answered with
     // its button of the caption closeAnswering gave; without one the box stays and the close
