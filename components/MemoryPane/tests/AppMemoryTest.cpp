@@ -244,7 +244,7 @@ TEST(MemoryPaneApp, TaskPanelWorksheetEditsUploadAndDownloadOnTheSimulatedChip)
             return Lines{"no answer"};
         Lines open;
         for (const std::string& line : *answer)
-            if (line.rfind("transaction 1 ", 0) == 0 || line == "failed")
+            if (line.rfind("transaction 1 ", 0) == 0 || line.rfind("failed", 0) == 0)
                 open.push_back(line);
         return open;
     };

@@ -2,7 +2,13 @@
 // window holds no readable text of its own, and reach what the components hold. It adds nothing
 // to the program: its hidden window "KavrelGuiProbe" answers WM_COPYDATA requests with lines
 // appended to the file that KV_GUI_PROBE_LOG names, each answer between "<kind> begin" and
-// "<kind> end" ("failed" before the end when the report threw):
+// "<kind> end" ("failed <reason>" before the end when the report threw or a call failed, an
+// HRESULT as 0x%08x where there is one). The requests that call the core ("memory", "run",
+// "transactions", "new", "open") are answered from a message the probe posts itself once the
+// sender's SendMessage has returned: a sent message reaches the GUI thread also while it waits on
+// a call of its own (the status bar asking the shown transaction's name), and Wine refuses a call
+// made while that message is dispatched, replied or not (RPC_E_CANTCALLOUT_ININPUTSYNCCALL). A
+// COM wait dispatches no posted message of this window, so they run after the program's call:
 //   "panel <frame>"   the workspace task panel of the main frame (a decimal handle): "group
 //                     <id>|<caption>", then "item <id>|<caption>|<x>,<y>" for each of its items, the
 //                     item's centre in the panel's client area;
@@ -25,18 +31,18 @@
 //   "run <caption>"   the same, and the command of that caption run through the shell project as
 //                     a click on its task-panel item runs it ("ran <answer>");
 //   "transactions"    the shell project's transactions in the core: "transaction <status> <name>";
-//                     the probe replies before it asks the core (a thread answering a message
-//                     sent from another thread may call no other apartment until it has replied),
-//                     so the answer is complete once its end line is logged;
 //   "new"             a new document of the ".csv" register template, created and opened as the
 //                     New sheet does it: "new <answer>";
 //   "documents"       each document of that template: "document <path>|<modified 0/1>";
 //   "open <path>"     the file opened through the document manager: "opened <answer 0/1>
 //                     <template name of the active document> <its path>".
 #include <afxwin.h>
+#include <comdef.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
+#include <exception>
 
 #include "ProbeLog.h"
 #include "Zcm/CompMgrImp.h"
@@ -47,12 +53,26 @@ namespace guiprobe {
 namespace {
 
 constexpr const char* kWindowClass = "KavrelGuiProbe";
+// Posted to the probe's window: answer the oldest queued request.
+constexpr UINT kAnswerQueued = WM_APP + 1;
 
 Zcm::CompMgrImp* g_manager = nullptr;
+// The requests waiting for their posted message (GUI thread only).
+std::deque<std::string> g_queued;
+
+std::string kindOf(const std::string& request)
+{
+    return request.substr(0, request.find(' '));
+}
+
+bool callsTheCore(const std::string& kind)
+{
+    return kind == "memory" || kind == "run" || kind == "transactions" || kind == "new" || kind == "open";
+}
 
 void answer(const std::string& request)
 {
-    const std::string kind = request.substr(0, request.find(' '));
+    const std::string kind = kindOf(request);
     const std::string argument = request.size() > kind.size() ? request.substr(kind.size() + 1) : std::string();
     log(kind + " begin");
     try {
@@ -82,6 +102,10 @@ void answer(const std::string& request)
             logOpen(argument);
         else
             log("unknown request");
+    } catch (const _com_error& error) {
+        log(failure(error.Error()));
+    } catch (const std::exception& error) {
+        log(std::string("failed ") + error.what());
     } catch (...) {
         log("failed");
     }
@@ -90,13 +114,28 @@ void answer(const std::string& request)
 
 LRESULT CALLBACK probeProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (message == kAnswerQueued) {
+        if (!g_queued.empty()) {
+            const std::string request = g_queued.front();
+            g_queued.pop_front();
+            answer(request);
+        }
+        return 0;
+    }
     if (message != WM_COPYDATA)
         return ::DefWindowProcA(window, message, wParam, lParam);
     const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
     const std::string request(static_cast<const char*>(data->lpData), data->cbData);
-    if (request == "transactions")
-        ::ReplyMessage(TRUE);
-    answer(request);
+    if (!callsTheCore(kindOf(request))) {
+        answer(request);
+        return TRUE;
+    }
+    g_queued.push_back(request);
+    if (!::PostMessageA(window, kAnswerQueued, 0, 0)) {
+        // A full message queue: answered here, where a refused call reports its failure.
+        g_queued.pop_back();
+        answer(request);
+    }
     return TRUE;
 }
 
@@ -122,6 +161,13 @@ public:
 };
 
 } // namespace
+
+std::string failure(HRESULT hr)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "failed 0x%08lx", static_cast<unsigned long>(hr));
+    return text;
+}
 
 void log(const std::string& line)
 {

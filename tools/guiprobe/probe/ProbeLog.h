@@ -15,6 +15,8 @@ namespace guiprobe {
 
 // Appends the line to the file KV_GUI_PROBE_LOG names (nothing without one).
 void log(const std::string& line);
+// The failure line of a call that returned the HRESULT: "failed 0x8001010d".
+std::string failure(HRESULT hr);
 
 // A window handle written in decimal.
 inline HWND handleOf(const std::string& text)

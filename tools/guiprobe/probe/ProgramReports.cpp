@@ -67,6 +67,14 @@ ztk::auto_ptr<Zfw::DocumentTemplate> csvTemplate()
     return templates.get() ? templates.get()->findDocTemplate("new.csv") : ztk::auto_ptr<Zfw::DocumentTemplate>();
 }
 
+// A failed call of the core fails the report (the probe logs "failed <hr>"): an answer without
+// what the call would have given would read as a state of the program.
+void checked(HRESULT hr)
+{
+    if (FAILED(hr))
+        _com_issue_error(hr);
+}
+
 } // namespace
 
 void logIds(const std::string& names)
@@ -86,17 +94,17 @@ void logMemory(const std::string& runCaption)
     }
     const ArrayHolder all(texts({}));
     SAFEARRAY* components = nullptr;
-    core->FindElectronicComponents(all.get(), &components);
+    checked(core->FindElectronicComponents(all.get(), &components));
     const ArrayHolder heldComponents(components);
     for (IUnknown* object : objectsOf(components)) {
         const IKV_ElectronicComponentPtr component(object);
         const ArrayHolder filter(texts({L"FeatureType", L"MemoryAccessor"}));
         SAFEARRAY* features = nullptr;
-        component->FindFeatures(filter.get(), &features);
+        checked(component->FindFeatures(filter.get(), &features));
         const ArrayHolder heldFeatures(features);
         for (IUnknown* feature : objectsOf(features)) {
             BSTR connected = nullptr;
-            IKV_PropertiesPtr(feature)->GetProperty(_bstr_t(L"Connected"), &connected);
+            checked(IKV_PropertiesPtr(feature)->GetProperty(_bstr_t(L"Connected"), &connected));
             log(std::string("accessor ") + static_cast<const char*>(_bstr_t(connected, false)));
         }
         FrameCommon::CommandDescriptors commands;
@@ -113,11 +121,12 @@ void logTransactions()
 {
     const auto project = find<FrameCommon::IProject>();
     const IKV_TransactionManagerPtr manager(project.get() ? project.get()->getCoreProject() : nullptr);
-    SAFEARRAY* all = nullptr;
-    if (!manager || FAILED(manager->GetTransactions(&all))) {
-        log("failed");
+    if (!manager) {
+        log("failed no project");
         return;
     }
+    SAFEARRAY* all = nullptr;
+    checked(manager->GetTransactions(&all));
     const ArrayHolder held(all);
     for (IUnknown* object : objectsOf(all)) {
         const IKV_TransactionPtr transaction(object);

@@ -66,7 +66,7 @@ std::optional<Lines> Probe::answer(const std::string& request) const
     if (!SendMessageTimeoutA(probe, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data), SMTO_ABORTIFHUNG, 30000,
                              &replied))
         return std::nullopt;
-    // Most answers are logged before the probe replies; some after (see the probe).
+    // The answers that call the core are logged after the probe replies (see the probe).
     if (!waitFor([&] { return ends() > before; }, 30))
         return std::nullopt;
     const Lines lines = fileLines(log);
