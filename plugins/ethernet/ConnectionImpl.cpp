@@ -239,4 +239,28 @@ bool ConnectionImpl::read(uint8_t* data, int length, int* received, int timeoutM
     return true;
 }
 
+void ConnectionImpl::checkLink()
+{
+    std::shared_ptr<ClientSocket> socket;
+    {
+        std::unique_lock<std::timed_mutex> hold(m_lock, std::try_to_lock);
+        if (!hold.owns_lock())
+            return;
+        if (!m_connected)
+            throw SocketException(WSAENOTCONN);
+        socket = m_socket;
+    }
+    if (!socket->ahead().empty())
+        return;
+    // A peek takes nothing: a close shows only once every byte before it was read.
+    char byte = 0;
+    const int count = recv(socket->get(), &byte, 1, MSG_PEEK);
+    if (count > 0)
+        return;
+    if (count == 0)
+        throw SocketException(WSAECONNRESET);
+    if (WSAGetLastError() != WSAEWOULDBLOCK)
+        throwLastSocketError();
+}
+
 } // namespace CKavrel

@@ -54,6 +54,11 @@ public:
     // 0 never waits). False when a wait ran out. A peer that closes ends the read with
     // WSAECONNRESET. Bytes that came beyond the read are kept for the next ones.
     bool read(uint8_t* data, int length, int* received, int timeoutMs);
+    // A look at the link that moves no byte and never waits: throws the SocketException a read
+    // would meet once the peer has closed or reset the connection and nothing it sent is left
+    // unread. Bytes kept or waiting on the socket, and a connect or disconnect under way, let it
+    // pass.
+    void checkLink();
 
 private:
     std::shared_ptr<ClientSocket> connectedSocket();

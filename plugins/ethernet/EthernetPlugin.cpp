@@ -177,11 +177,17 @@ int EthernetPlugin::streamWrite(int connection, const unsigned char* data, int l
 int EthernetPlugin::streamRead(int connection, unsigned char* data, int length, int* received,
                                int timeoutMs)
 {
-    if (data == nullptr || received == nullptr || length <= 0)
+    const bool looking = length == 0 && timeoutMs == 0;
+    if (data == nullptr || received == nullptr || (length <= 0 && !looking))
         return kvp::NullArgument;
     const auto found = find(connection);
     if (!found)
         return kvp::InvalidConnection;
+    if (looking) {
+        *received = 0;
+        found->checkLink();
+        return kvp::Success;
+    }
     return found->read(data, length, received, timeoutMs) ? kvp::Success : kvp::Timeout;
 }
 

@@ -32,7 +32,23 @@ public:
     SerialClosed() : SerialError("the port was closed") {}
 };
 
-// A Win32 or D2XX call that failed: the text, then the system error number.
+// A Win32 or D2XX call that failed, with its system error number.
+class SerialSystemError : public SerialError {
+public:
+    SerialSystemError(const std::string& what, unsigned long error)
+        : SerialError(what + " (system error " + std::to_string(error) + ")"), m_error(error) {}
+    unsigned long error() const { return m_error; }
+
+private:
+    unsigned long m_error;
+};
+
+// Throws SerialSystemError: the text, then the system error number.
 [[noreturn]] void throwSystemError(const std::string& what, unsigned long error);
+
+// True for a system error of an open port that says its device is gone: unplugged, or its far
+// end closed (under Wine a pseudo-terminal's hang-up fails the reader's read with
+// ERROR_BROKEN_PIPE).
+bool meansDeviceGone(unsigned long error);
 
 } // namespace CKavrel

@@ -289,11 +289,14 @@ int SerialPlugin::streamWrite(int connection, const unsigned char* data, int len
 
 int SerialPlugin::streamRead(int connection, unsigned char* data, int length, int* received, int timeoutMs)
 {
-    if (data == nullptr || received == nullptr || length <= 0)
+    const bool looking = length == 0 && timeoutMs == 0;
+    if (data == nullptr || received == nullptr || (length <= 0 && !looking))
         return kvp::NullArgument;
     const Transfer transfer = transferFor(connection);
     if (!transfer.port)
         return kvp::NullArgument;
+    if (looking)
+        return lookAt(*transfer.port, received);
     try {
         m_loggers.out(
             (boost::format("KVP_StreamRead: attempting to read %1% bytes timeout %2%") % length % timeoutMs).str());
@@ -320,6 +323,18 @@ int SerialPlugin::streamRead(int connection, unsigned char* data, int length, in
         return ReadError;
     }
     return kvp::Success;
+}
+
+int SerialPlugin::lookAt(SerialPortBase& port, int* received)
+{
+    *received = 0;
+    // A write holds the lock for as long as it sends: the look does not wait for it.
+    std::unique_lock<std::mutex> hold(port.portLock(), std::try_to_lock);
+    if (!hold.owns_lock())
+        return kvp::Success;
+    if (!port.isOpen())
+        return kvp::NotConnected;
+    return port.deviceGone() ? kvp::SystemErrorBase + ERROR_DEVICE_NOT_CONNECTED : kvp::Success;
 }
 
 } // namespace CKavrel

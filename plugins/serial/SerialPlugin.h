@@ -73,6 +73,8 @@ private:
     void buildDevices();
     void closeAndDropDevices();
     void logError(const char* function, const std::exception& e) const;
+    // KVP_StreamRead of 0 bytes with time-out 0: the port's look at its device, logging nothing.
+    static int lookAt(SerialPortBase& port, int* received);
 
     kvp::Loggers m_loggers;
     std::vector<DeviceState> m_states;   // parallel to devices()

@@ -72,6 +72,7 @@ void SerialPortBase::open()
         {
             std::lock_guard<std::mutex> hold(m_failureLock);
             m_readerFailure.reset();
+            m_readerError.reset();
         }
         ResetEvent(m_dataArrived.get());
         InterlockedExchange(&m_run, 1);
@@ -118,17 +119,20 @@ void SerialPortBase::runReader()
     ApartmentScope apartment;
     try {
         readerLoop();
+    } catch (const SerialSystemError& e) {
+        readerFailed(e.what(), e.error());
     } catch (const std::exception& e) {
         readerFailed(e.what());
     }
 }
 
-void SerialPortBase::readerFailed(const std::string& text)
+void SerialPortBase::readerFailed(const std::string& text, std::optional<unsigned long> systemError)
 {
     m_loggers.err(text);
     {
         std::lock_guard<std::mutex> hold(m_failureLock);
         m_readerFailure = text;
+        m_readerError = systemError;
     }
     // Wakes a read that waits, so it reports the failure now.
     SetEvent(m_dataArrived.get());
@@ -177,6 +181,16 @@ void SerialPortBase::read(unsigned char* destination, size_t n, int timeoutMs)
     if (const auto failure = readerFailure())
         throw SerialError("the port's reader has stopped: " + *failure);
     throw SerialTimeout();
+}
+
+bool SerialPortBase::deviceGone() const
+{
+    {
+        std::lock_guard<std::mutex> hold(m_failureLock);
+        if (!m_readerError || !meansDeviceGone(*m_readerError))
+            return false;
+    }
+    return m_buffer.unread() == 0;
 }
 
 int SerialPortBase::openTransmissionTime(size_t n)

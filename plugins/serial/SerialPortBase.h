@@ -42,6 +42,9 @@ public:
     // SerialClosed when the port is closed before the bytes are there. Called without the port's
     // lock, which it takes only to read the device's state.
     void read(unsigned char* destination, size_t n, int timeoutMs);
+    // A look that moves no byte and never waits: true once the reader has stopped because the
+    // device went away (meansDeviceGone) and nothing it received is left unread.
+    bool deviceGone() const;
 
     // Serialises open, close, applySettings and write of the connections on this port.
     std::mutex& portLock() { return m_portLock; }
@@ -84,7 +87,7 @@ private:
     class ReadThread;
 
     void runReader();
-    void readerFailed(const std::string& text);
+    void readerFailed(const std::string& text, std::optional<unsigned long> systemError = std::nullopt);
     // The transmission time of n with the device's settings, read under the port's lock: a close
     // may release the device meanwhile.
     int openTransmissionTime(size_t n);
@@ -99,6 +102,7 @@ private:
     volatile LONG m_run = 0;
     mutable std::mutex m_failureLock;
     std::optional<std::string> m_readerFailure;
+    std::optional<unsigned long> m_readerError;   // the failure's system error, if it had one
     std::mutex m_portLock;
 };
 

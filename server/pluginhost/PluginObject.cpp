@@ -22,16 +22,35 @@ void PluginObject::report(long direction, SAFEARRAY* data) noexcept
 void PluginObject::reportLinkClosed(const EPluginException& failure) noexcept
 {
     try {
-        IKV_ProjectPtr project;
-        if (!m_linkOwner || FAILED(m_linkOwner->get_Project(&project)) || !project)
+        if (!m_link)
             return;
         const auto wide = [](const _bstr_t& text) {
             return std::wstring(static_cast<const wchar_t*>(text) ? static_cast<const wchar_t*>(text) : L"");
         };
-        CKavrel::reportLinkClosed(project, m_linkConnection, m_linkState, wide(connectionName()) + L": " + wide(failure.message()));
+        m_link->reportClosed(wide(connectionName()) + L": " + wide(failure.message()));
     } catch (...) {
         // the failure itself still reaches the caller
     }
+}
+
+void PluginObject::connect(IKV_QueryProperty* source)
+{
+    PluginOutImp::connect(source);
+    if (!m_link || !looksAtStream())
+        return;
+    try {
+        const _bstr_t name = connectionName();
+        m_link->lookAtStream(proxy(), connection(), static_cast<const wchar_t*>(name) ? static_cast<const wchar_t*>(name) : L"");
+    } catch (...) {
+        // unwatched, the link's next transfer finds a loss
+    }
+}
+
+void PluginObject::disconnect() noexcept
+{
+    if (m_link)
+        m_link->stopLooking();
+    PluginOutImp::disconnect();
 }
 
 ztk::auto_ptr<ztk::buffer> bytesOf(SAFEARRAY* data)

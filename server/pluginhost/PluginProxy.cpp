@@ -398,6 +398,20 @@ int PluginProxy::streamReadWaiting(int connection, unsigned char* buffer, int le
     return count;
 }
 
+bool PluginProxy::lookAtStream(int connection)
+{
+    if (!m_streamRead)
+        return false;
+    unsigned char none = 0;
+    int got = 0;
+    const int status = m_streamRead(connection, &none, 0, &got, 0);
+    if (status == 0)
+        return true;
+    if (!m_systemStatuses || !isLinkClosedStatus(status))
+        return false;
+    fail("KVP_StreamRead", status);
+}
+
 void PluginProxy::memoryWrite(int connection, const unsigned char* data, unsigned address, int length)
 {
     check("KVP_MemoryWrite", required(m_memoryWrite, L"KVP_MemoryWrite")(connection, data, address, length));

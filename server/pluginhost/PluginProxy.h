@@ -76,6 +76,10 @@ public:
     // The bytes the connection has received already, at most `length`, without waiting: reads
     // of one byte with time-out 0 until one times out. The count read; other failures raised.
     int streamReadWaiting(int connection, unsigned char* buffer, int length);
+    // KVP_StreamRead of no bytes with time-out 0: the plug-in's look at the link, which moves no
+    // byte and never waits. True while the link stands; false when the plug-in cannot tell (any
+    // other status, or no stream read); a closed link raises its marked EPluginException.
+    bool lookAtStream(int connection);
     void memoryWrite(int connection, const unsigned char* data, unsigned address, int length);
     void memoryRead(int connection, unsigned char* buffer, unsigned address, int length);
     void memoryBatchWrite(int connection, const KVP_MemoryBatchRecord* records, int count);

@@ -36,6 +36,9 @@ public:
     // Under the same admission as a read; a failure closes no transaction.
     STDMETHODIMP TakeWaiting(IKV_Transaction* transaction, long limit, SAFEARRAY** bytes) override;
 
+protected:
+    bool looksAtStream() const override { return true; }
+
 private:
     void closeOnError(IKV_Transaction* transaction, const _com_error& error) noexcept;
 };

@@ -1,15 +1,17 @@
 // The board's link as the shipped program (AppKavrel.exe with its shipped "AppKavrel.ini", the GUI
 // probe loaded after its modules) shows it, driven as a user drives it: Connection Settings opened
 // and cancelled, or confirmed with nothing changed, leaves the simulator's link standing and the
-// register listing reads the board; a link that the simulator closes shows as lost: the listing's
-// rows say error, the console names the cause, the workspace panel says disconnected and offers
-// Connect, and Connect reads the board again. Screenshots under build/artifacts/appkavrel/.
+// register listing reads the board; a link that the simulator closes shows as lost, whether a
+// read meets the close or nobody reads (the panel within 2 s then): the listing's rows say error,
+// the console names the cause, the workspace panel says disconnected and offers Connect, and
+// Connect reads the board again. Screenshots under build/artifacts/appkavrel/.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -200,9 +202,27 @@ TEST(AppKavrelBoardLink, ConnectionSettingsLeaveTheLinkAndALostLinkShowsAsLostUn
     ASSERT_TRUE(grid) << failure;
     EXPECT_TRUE(app.readAllShows(grid, "0x5678", rows)) << described(rows);
 
-    // The simulator closes the link. Read All meets it: every row says error, none keeps the old
-    // value; the panel follows the lost link and offers Connect, and no message box stops the user.
+    // The simulator hangs up while nobody reads: the panel turns to disconnected within 2 s of
+    // the close, no read having met it, and offers Connect; Connect reads the board again.
     app.board().query("pipe close");
+    const DWORD hungUp = GetTickCount();
+    EXPECT_TRUE(waitFor([&] { return app.connectionCaption() == kDisconnected; }, 10)) << app.connectionCaption();
+    const DWORD turnedMs = GetTickCount() - hungUp;
+    EXPECT_LT(turnedMs, 2000u) << "the panel showed the lost link " << turnedMs << " ms after the close";
+    std::printf("the panel showed the link lost while idle %lu ms after the close\n", static_cast<unsigned long>(turnedMs));
+    ASSERT_TRUE(app.panelItem("", "Connect", item, 30)) << app.panelText();
+    EXPECT_FALSE(kvtest::takeScreenshot(app.frame(), "appkavrel/LinkClosedWhileIdle").empty());
+    EXPECT_FALSE(app.program().window("#32770", nullptr)) << "a message box: " << app.program().shownWindows();
+    guiprobe::click(app.panel(), item.centre);
+    EXPECT_TRUE(waitFor([&] { return app.pipe() == "1"; }, 60));
+    EXPECT_TRUE(waitFor([&] { return app.connectionCaption() == kConnected; }, 60)) << app.connectionCaption();
+    app.board().query("chip set 37 1234 24 68");
+    EXPECT_TRUE(app.readAllShows(grid, "0x2468", rows)) << described(rows);
+
+    // The simulator closes the link as it answers Read All's first read, which meets it: every
+    // row says error, none keeps the old value; the panel follows the lost link and offers
+    // Connect, and no message box stops the user.
+    app.board().query("pipe close-after 1");
     EXPECT_TRUE(app.readAllShows(grid, "error", rows)) << described(rows);
     EXPECT_TRUE(waitFor([&] { return app.connectionCaption() == kDisconnected; }, 30)) << app.connectionCaption();
     ASSERT_TRUE(app.panelItem("", "Connect", item, 30)) << app.panelText();
@@ -242,9 +262,9 @@ TEST(AppKavrelBoardLink, ConnectionSettingsLeaveTheLinkAndALostLinkShowsAsLostUn
     std::string answer = typed("CTRL");
     EXPECT_NE(std::string::npos, answer.find("0x1234 = 0x9ABC")) << answer;
 
-    // Closed again, the console's read names the cause as the plug-in gives it, not a bare code;
-    // the panel follows, and after Connect the console reads again.
-    app.board().query("pipe close");
+    // Closed again as the board answers, the console's read names the cause as the plug-in
+    // gives it, not a bare code; the panel follows, and after Connect the console reads again.
+    app.board().query("pipe close-after 1");
     answer = typed("CTRL");
     EXPECT_NE(std::string::npos, answer.find("CTRL: Error calling plugin function KVP_StreamRead: ")) << answer;
     EXPECT_EQ(std::string::npos, answer.find("IDispatch error")) << answer;

@@ -305,6 +305,55 @@ TEST_F(Ethernet, PeerClosingMidTransferEndsTheRead)
     EXPECT_EQ(0, kvp().Connect(handle));
 }
 
+// A read of 0 bytes with time-out 0 looks at the link: it moves no byte, tells a close only once
+// every byte the peer sent before it has been read, and leaves a request's answer to its read.
+TEST_F(Ethernet, ALookAtTheLinkTellsThePeersCloseOnceNothingWaits)
+{
+    const int handle = connected();
+    unsigned char none = 0;
+    int received = -1;
+    const auto look = [&] {
+        received = -1;
+        const int status = kvp().StreamRead(handle, &none, 0, &received, 0);
+        EXPECT_EQ(0, received);
+        return status;
+    };
+    board().query("pipe received");
+    EXPECT_EQ(0, look());
+
+    board().query("pipe echo on");
+    const unsigned char request[3] = {0x11, 0x22, 0x33};
+    ASSERT_EQ(0, kvp().StreamWrite(handle, request, 3, 1000));
+    EXPECT_EQ(0, look());
+    unsigned char buffer[4] = {};
+    ASSERT_EQ(0, kvp().StreamRead(handle, buffer, 3, &received, 2000));
+    EXPECT_EQ(Bytes({0x11, 0x22, 0x33}), Bytes(buffer, buffer + 3));
+    EXPECT_EQ("11 22 33", board().query("pipe received")) << "a look sent bytes";
+    board().query("pipe echo off");
+
+    // The board sends three bytes and hangs up: the close is behind them on the socket, then
+    // behind the one a read kept.
+    board().query("pipe send 01 02 03");
+    board().query("pipe close");
+    waitFor([] { return board().query("pipe connected") == "0"; });
+    EXPECT_EQ(0, look()) << "bytes waiting on the socket";
+    ASSERT_EQ(0, kvp().StreamRead(handle, buffer, 2, &received, 1000));
+    EXPECT_EQ(Bytes({1, 2}), Bytes(buffer, buffer + 2));
+    EXPECT_EQ(0, look()) << "a byte kept from the last receive";
+    ASSERT_EQ(0, kvp().StreamRead(handle, buffer, 1, &received, 1000));
+    EXPECT_EQ(0x03, buffer[0]);
+    EXPECT_EQ(2000 + WSAECONNRESET, look());
+    EXPECT_EQ(2000 + WSAECONNRESET, look());
+    EXPECT_EQ(2000 + WSAECONNRESET, kvp().StreamRead(handle, buffer, 1, &received, 100));
+
+    // Connected again, the link stands.
+    ASSERT_EQ(0, kvp().Disconnect(handle));
+    ASSERT_EQ(0, kvp().Connect(handle));
+    waitFor([] { return board().query("pipe connected") == "1"; });
+    EXPECT_EQ(0, look());
+    EXPECT_EQ("", board().query("pipe received"));
+}
+
 TEST_F(Ethernet, WriteTimesOutWhenThePeerStopsReading)
 {
     const int handle = connected();
@@ -325,10 +374,13 @@ TEST_F(Ethernet, StreamArgumentsAndUnconnectedStreams)
     EXPECT_EQ(13, kvp().StreamWrite(handle, data, 0, 100));
     EXPECT_EQ(13, kvp().StreamRead(handle, data, 4, nullptr, 100));
     EXPECT_EQ(13, kvp().StreamRead(handle, data, 0, &received, 100));
+    EXPECT_EQ(13, kvp().StreamRead(handle, data, 0, nullptr, 0));
     EXPECT_EQ(9, kvp().StreamWrite(handle + 1, data, 4, 100));
     EXPECT_EQ(9, kvp().StreamRead(handle + 1, data, 4, &received, 100));
+    EXPECT_EQ(9, kvp().StreamRead(handle + 1, data, 0, &received, 0));
     EXPECT_EQ(2000 + WSAENOTCONN, kvp().StreamWrite(handle, data, 4, 100));
     EXPECT_EQ(2000 + WSAENOTCONN, kvp().StreamRead(handle, data, 4, &received, 100));
+    EXPECT_EQ(2000 + WSAENOTCONN, kvp().StreamRead(handle, data, 0, &received, 0));
 }
 
 TEST_F(Ethernet, ConnectToASilentEndpointEndsInTime)

@@ -219,11 +219,23 @@ protected:
     {
         return kvp().StreamWrite(handle, bytes.data(), static_cast<int>(bytes.size()), 0);
     }
+    // A read of 0 bytes with time-out 0: the plug-in's look at the port.
+    static int look(int handle)
+    {
+        unsigned char none = 0;
+        int received = -1;
+        const int status = kvp().StreamRead(handle, &none, 0, &received, 0);
+        EXPECT_EQ(0, received);
+        return status;
+    }
     // The board closes the pipe after 3 of 5 bytes. The port's reader thread ends on the failure;
     // reads report it at once instead of waiting out their time, what arrived before stays
-    // readable, and writes fail.
+    // readable, and writes fail. A look tells the device gone once those bytes are read, and
+    // none of the looks puts a byte on the line.
     static void expectVanishingIsAReadError(int handle)
     {
+        board().query("pipe received");
+        EXPECT_EQ(0, look(handle));
         board().query("pipe close-after 3");
         board().query("pipe send 01 02 03 04 05");
         Bytes eight(8);
@@ -231,12 +243,16 @@ protected:
         EXPECT_EQ(15, read(handle, eight, 8000));
         EXPECT_LT(since(started), milliseconds(6000));
         EXPECT_TRUE(s_err.containsPrefix("Error executing KVP_StreamRead: the port's reader has stopped"));
+        EXPECT_EQ(0, look(handle)) << "bytes still to be read";
         Bytes three(3);
         EXPECT_EQ(0, read(handle, three, 100));
         EXPECT_EQ(Bytes({1, 2, 3}), three);
+        EXPECT_EQ(2000 + ERROR_DEVICE_NOT_CONNECTED, look(handle)) << s_err.firstWithPrefix("Serial");
+        EXPECT_EQ(kvp::systemMessageText(ERROR_DEVICE_NOT_CONNECTED), kvp().errorText(2000 + ERROR_DEVICE_NOT_CONNECTED));
         Bytes one(1);
         EXPECT_EQ(15, read(handle, one, 5000));
         EXPECT_EQ(16, write(handle, {0x01}));
+        EXPECT_EQ("", board().query("pipe received"));
     }
     // While a thread keeps reading the connection and the board keeps sending, the port is
     // closed, opened and its line changed, many times over: every read answers (bytes, a
@@ -626,9 +642,12 @@ TEST_F(Serial, StreamArguments)
     EXPECT_EQ(13, kvp().StreamRead(handle, data, 4, nullptr, 100));
     EXPECT_EQ(13, kvp().StreamRead(handle, nullptr, 4, &received, 100));
     EXPECT_EQ(13, kvp().StreamRead(handle, data, 0, &received, 100));
+    EXPECT_EQ(13, kvp().StreamRead(handle, data, 0, nullptr, 0));
     EXPECT_EQ(13, kvp().StreamWrite(handle + 1, data, 4, 0));
+    EXPECT_EQ(13, kvp().StreamRead(handle + 1, data, 0, &received, 0));
     EXPECT_EQ(11, kvp().StreamWrite(handle, data, 4, 0));   // not connected
     EXPECT_EQ(11, kvp().StreamRead(handle, data, 4, &received, 100));
+    EXPECT_EQ(11, kvp().StreamRead(handle, data, 0, &received, 0));
 }
 
 // A Wine COM port: the plug-in's Win32 comm code over a pseudo-terminal joined to the board.

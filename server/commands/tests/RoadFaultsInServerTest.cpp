@@ -470,13 +470,13 @@ TEST_P(RoadFaults, EveryReplyIsTheRequestsOwnThroughEachFault)
     }
 }
 
-// A connection the board closes is a lost link: the read that meets it fails with the plug-in's
-// text of the closed connection, the project disconnects itself, and reads fail as on any
-// disconnected project until a Connect makes the link again.
+// A connection the board closes is a lost link: the read that meets it (the board hangs up as it
+// answers) fails with the plug-in's text of the closed connection, the project disconnects
+// itself, and reads fail as on any disconnected project until a Connect makes the link again.
 TEST_P(RoadFaults, AConnectionTheBoardClosesDisconnectsTheProjectUntilItConnectsAgain)
 {
     expectInStep("connecting");
-    m_board.query("pipe close");
+    m_board.query("pipe close-after 1");
     const Outcome lost = read(kRegisters[0]);
     EXPECT_TRUE(FAILED(lost.hr) && reachedTheServer(lost.hr)) << std::hex << lost.hr;
     // The plug-in's own text of the closure follows the call that met it.

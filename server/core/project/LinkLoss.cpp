@@ -10,6 +10,8 @@
 #include <ztk/auto_ptr.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -79,6 +81,114 @@ private:
     std::vector<ztk::auto_ptr<LossDisconnect>> m_running;
 };
 
+constexpr auto kLookInterval = std::chrono::milliseconds(250);
+
+// The looks at the watched links, on one server thread that runs while any link is watched. It
+// holds each link only for its look, and is joined before the process's statics go.
+class LinkWatch {
+public:
+    static LinkWatch& instance()
+    {
+        static LinkWatch watch;
+        return watch;
+    }
+    ~LinkWatch()
+    {
+        ztk::auto_ptr<Looks> ended;
+        {
+            const std::lock_guard<std::mutex> hold(m_lock);
+            m_closing = true;
+            m_links.clear();
+            ended = m_thread;
+            m_thread.reset();
+        }
+        m_wake.notify_all();
+        // Letting go of the thread waits for it.
+    }
+
+    void add(const std::weak_ptr<WatchedLink>& link)
+    {
+        ztk::auto_ptr<Looks> ended;
+        const std::lock_guard<std::mutex> hold(m_lock);
+        if (m_closing)
+            return;
+        m_links.push_back(link);
+        if (m_running)
+            return;
+        try {
+            ended = m_thread;
+            m_thread = new Looks(*this);
+            m_running = true;
+            m_thread->start();
+        } catch (...) {
+            // without a thread the links are not looked at; their transfers still find a loss
+            m_running = false;
+            m_links.clear();
+        }
+    }
+
+private:
+    class Looks : public Thread {
+    public:
+        explicit Looks(LinkWatch& watch) : m_watch(watch) {}
+
+    private:
+        unsigned run() override
+        {
+            m_watch.run();
+            return 0;
+        }
+        LinkWatch& m_watch;
+    };
+
+    // A look's disconnect starts on the loss disconnects: they are made first, so they go after.
+    LinkWatch() { LossDisconnects::instance(); }
+
+    void run()
+    {
+        const kcl::ScopedCoInitialize apartment(COINIT_MULTITHREADED);
+        std::vector<std::shared_ptr<WatchedLink>> due;
+        while (takeDue(due)) {
+            for (const std::shared_ptr<WatchedLink>& link : due)
+                if (!link->look())
+                    forget(link);
+            due.clear();
+        }
+    }
+
+    // After the interval, the links still held; false, with the thread marked as ended in the
+    // same hold of the lock (an add then starts a new one), once none is left or the watch closes.
+    bool takeDue(std::vector<std::shared_ptr<WatchedLink>>& due)
+    {
+        std::unique_lock<std::mutex> hold(m_lock);
+        m_wake.wait_for(hold, kLookInterval, [this] { return m_closing; });
+        std::erase_if(m_links, [](const std::weak_ptr<WatchedLink>& link) { return link.expired(); });
+        if (m_closing || m_links.empty()) {
+            m_running = false;
+            return false;
+        }
+        for (const std::weak_ptr<WatchedLink>& link : m_links)
+            if (std::shared_ptr<WatchedLink> held = link.lock())
+                due.push_back(std::move(held));
+        return true;
+    }
+
+    void forget(const std::shared_ptr<WatchedLink>& link)
+    {
+        const std::lock_guard<std::mutex> hold(m_lock);
+        std::erase_if(m_links, [&link](const std::weak_ptr<WatchedLink>& watched) {
+            return !watched.owner_before(link) && !link.owner_before(watched);
+        });
+    }
+
+    std::mutex m_lock;
+    std::condition_variable m_wake;
+    bool m_closing = false;
+    bool m_running = false;
+    std::vector<std::weak_ptr<WatchedLink>> m_links;
+    ztk::auto_ptr<Looks> m_thread;
+};
+
 // The listed project that is the object, counted; null for anything else.
 IKV_Project2Ptr listedProject(IKV_Project* project)
 {
@@ -117,6 +227,28 @@ void reportLinkClosed(IKV_Project* project, long connection, const LinkStatePtr&
     } catch (...) {
         // a report that cannot be made leaves the project as it is
     }
+}
+
+LinkTurn turnToLook(IKV_Project* project, long connection) noexcept
+{
+    try {
+        const IKV_Project2Ptr listed = listedProject(project);
+        if (!listed)
+            return LinkTurn::Done;
+        ProjectImp* const implementation = implementationOf(listed);
+        if (implementation->connectionNumber() != connection)
+            return LinkTurn::Done;
+        if (!implementation->connectedFlag() || implementation->runsTransaction())
+            return LinkTurn::Wait;
+        return LinkTurn::Look;
+    } catch (...) {
+        return LinkTurn::Wait;
+    }
+}
+
+void watchLinkClosing(const std::weak_ptr<WatchedLink>& link)
+{
+    LinkWatch::instance().add(link);
 }
 
 void ProjectImp::linkClosed(long connection, const LinkStatePtr& link, const std::wstring& cause)

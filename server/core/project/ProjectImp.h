@@ -97,6 +97,8 @@ public:
     bool connectedFlag() const { return m_state && m_state->isConnected(); }
     // The number of the current connection: each connect counts one (LinkLoss.h).
     long connectionNumber() const { return m_connectionNumber; }
+    // True while one of the project's transactions is open; takes no project lock.
+    bool runsTransaction() { return m_transactions.anyOpen(); }
     // A link of the connection `connection` was closed: when that is still the current one and
     // the link still stands, the project disconnects on a thread of its own (LinkLoss.h). When no
     // thread can start, the project stays as it is and the link's next failure reports again.

@@ -1,5 +1,6 @@
 #include "ProjectTransactions.h"
 
+#include "MainTransactionImp.h"
 #include "TransactionGroupImp.h"
 #include "TransactionImp.h"
 
@@ -97,6 +98,17 @@ void ProjectTransactions::cancelAllExistingTransactions()
     std::swprintf(line, sizeof line / sizeof *line,
                   L"ProjectImp::cancelAllExistingTransactions() cancelled %d transactions.", static_cast<int>(count));
     kcl::Log::trace(3, line);
+}
+
+bool ProjectTransactions::anyOpen()
+{
+    // Asked outside the lock: a status call may end the transaction, which withdraws it.
+    for (const auto& [pointer, transaction] : copyAnnounced()) {
+        LONG status = 0;
+        if (SUCCEEDED(transaction->get_Status(&status)) && status == kStatusOpen)
+            return true;
+    }
+    return false;
 }
 
 void ProjectTransactions::announce(IKV_Transaction* transaction)

@@ -46,6 +46,8 @@ public:
     // Cancels every announced transaction and ends with the set empty, also when a transaction
     // that a client disposed while open no longer withdraws itself.
     void cancelAllExistingTransactions();
+    // True while an announced transaction is open (one past its lifespan closes as it is asked).
+    bool anyOpen();
 
 private:
     using TransactionSet = std::map<IKV_Transaction*, ATL::CComPtr<IKV_Transaction>>;

@@ -224,6 +224,27 @@ INSTANTIATE_TEST_SUITE_P(Wires, SerialOneOnBoard, ::testing::Values(Wire::serial
                              return info.param == Wire::serial ? "SerialStreamInOnCom7" : "TcpIn";
                          });
 
+// The board hangs up while nobody reads (over COM7 the pseudo-terminal goes with it): the link
+// watch finds it within 2 s without a byte on the line, and the project disconnects itself.
+TEST_P(SerialOneOnBoard, ABoardHangingUpWhileNobodyReadsDisconnectsTheProject)
+{
+    connectChain();
+    ASSERT_TRUE(m_messenger != nullptr);
+    const std::string total = m_board.query("pipe total");
+    m_board.query("pipe close");
+    const auto closed = std::chrono::steady_clock::now();
+    const auto connected = [&] {
+        VARIANT_BOOL answer = VARIANT_FALSE;
+        EXPECT_EQ(m_project->IsConnected(&answer), S_OK);
+        return answer != VARIANT_FALSE;
+    };
+    while (connected() && std::chrono::steady_clock::now() - closed < std::chrono::seconds(10))
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_FALSE(connected());
+    EXPECT_LT(std::chrono::steady_clock::now() - closed, std::chrono::seconds(2));
+    EXPECT_EQ(m_board.query("pipe total"), total);
+}
+
 // Over TCP: a reply's bytes and what the board sent behind them reach the host together.
 class SerialOneReadOff : public SerialOneOnBoard {};
 

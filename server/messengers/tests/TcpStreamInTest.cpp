@@ -271,6 +271,40 @@ TEST_F(TcpInOverEthernet, EchoThroughTheSimulatorAndThePeerClosing)
     EXPECT_TRUE(boardSeesConnection(false));
 }
 
+// A board that hangs up while nobody reads: the link watch finds the close within a second or
+// so, without a byte to the board or in the dump, and the project disconnects itself; connected
+// again, the link carries bytes.
+TEST_F(TcpInOverEthernet, ABoardHangingUpWhileNobodyReadsDisconnectsTheProject)
+{
+    const IKV_StreamPtr stream = connectedLink();
+    ASSERT_TRUE(stream);
+    ASSERT_TRUE(boardSeesConnection(true));
+    const ATL::CComPtr<IKV_DumpListener> listener = RecordingListener::create();
+    ASSERT_EQ(IKV_DumpDispatcherPtr(m_link)->AddDumpListener(listener), S_OK);
+    const std::string total = m_board.query("pipe total");
+
+    m_board.query("pipe close");
+    const auto closed = std::chrono::steady_clock::now();
+    ASSERT_TRUE(boardSeesConnection(false));
+    ASSERT_TRUE(projectConnected(false));
+    EXPECT_LT(std::chrono::steady_clock::now() - closed, std::chrono::seconds(2));
+    EXPECT_EQ(property(m_link, L"Connected"), L"false");
+    EXPECT_EQ(m_board.query("pipe total"), total) << "the watch sent bytes";
+    EXPECT_TRUE(RecordingListener::of(listener).heard().empty());
+    EXPECT_EQ(IKV_DumpDispatcherPtr(m_link)->RemoveDumpListener(listener), S_OK);
+
+    ASSERT_EQ(m_project->Connect(), S_OK) << std::string(lastErrorText().begin(), lastErrorText().end());
+    ASSERT_TRUE(boardSeesConnection(true));
+    m_board.query("pipe echo on");
+    const ATL::CComPtr<IKV_Transaction> transaction = hosttest::FakeTransaction::create(9);
+    ASSERT_EQ(IKV_ResourcePtr(stream)->JoinTransaction(transaction), S_OK);
+    const Array sent(byteArray({0x5a, 0xa5}));
+    ASSERT_EQ(stream->Write(transaction, 1000, sent.get()), S_OK);
+    SAFEARRAY* echoed = nullptr;
+    ASSERT_EQ(stream->Read(transaction, 2000, 2, &echoed), S_OK);
+    EXPECT_EQ(bytesOf(Array(echoed).get()), (std::vector<unsigned char>{0x5a, 0xa5}));
+}
+
 TEST_F(TcpInOverEthernet, WhatArrivedBeforeIsHandedOverAtOnceAndReported)
 {
     const IKV_StreamPtr stream = connectedLink();

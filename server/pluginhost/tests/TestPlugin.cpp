@@ -56,6 +56,9 @@ struct State {
     bool streamTimeOut = false;
     // A read of more bytes than wait times out, as a real plug-in's does.
     bool streamTimeOutWhenShort = false;
+    int streamBlockMs = 0;      // a stream read takes this long, the plug-in's state not held
+    std::map<int, int> lookStatus;  // a connection's answer to the host's look (default 13)
+    int lookBlockMs = 0;        // a look takes this long, likewise
     std::deque<std::vector<unsigned char>> ddcReplies;
     int ddcReportedLength = -1; // reported received count instead of the reply's own
     std::vector<unsigned char> i2cReadData;
@@ -197,6 +200,15 @@ extern "C" __declspec(dllexport) int KvpTest_Control(const wchar_t* command)
         g_state.streamTimeOut = true;
     } else if (verb == L"streamTimeOutWhenShort") {
         g_state.streamTimeOutWhenShort = true;
+    } else if (verb == L"streamBlock") {
+        in >> g_state.streamBlockMs;
+    } else if (verb == L"look") {
+        int handle = 0;
+        int status = 0;
+        in >> handle >> status;
+        g_state.lookStatus[handle] = status;
+    } else if (verb == L"lookBlock") {
+        in >> g_state.lookBlockMs;
     } else if (verb == L"ddcReply") {
         g_state.ddcReplies.push_back(bytesOf(in));
     } else if (verb == L"ddcReportedLength") {
@@ -509,11 +521,50 @@ KVP_API int KVP_StreamWrite(int handle, const unsigned char* data, int length, i
     return 0;
 }
 
+namespace {
+
+// A read of 0 bytes with time-out 0 is the host's look at the link: "Look <handle>", and
+// "Looked <handle>" after a look that took its time.
+int lookAt(int handle, int* received)
+{
+    int blockMs = 0;
+    int status = 13;
+    {
+        std::lock_guard<std::mutex> hold(g_lock);
+        record(L"Look " + std::to_wstring(handle));
+        const auto found = g_state.lookStatus.find(handle);
+        if (found != g_state.lookStatus.end())
+            status = found->second;
+        blockMs = g_state.lookBlockMs;
+    }
+    *received = 0;
+    if (blockMs > 0) {
+        Sleep(static_cast<DWORD>(blockMs));
+        std::lock_guard<std::mutex> hold(g_lock);
+        record(L"Looked " + std::to_wstring(handle));
+    }
+    return status;
+}
+
+} // namespace
+
 KVP_API int KVP_StreamRead(int handle, unsigned char* data, int length, int* received, int timeoutMs)
 {
+    if (length == 0 && timeoutMs == 0)
+        return lookAt(handle, received);
+    int blockMs = 0;
+    {
+        std::lock_guard<std::mutex> hold(g_lock);
+        record(L"StreamRead " + std::to_wstring(handle) + L" " + std::to_wstring(length) + L" / " +
+               std::to_wstring(timeoutMs));
+        blockMs = g_state.streamBlockMs;
+    }
+    if (blockMs > 0) {
+        Sleep(static_cast<DWORD>(blockMs));
+        std::lock_guard<std::mutex> hold(g_lock);
+        record(L"StreamReadEnd " + std::to_wstring(handle));
+    }
     KVP_TEST_CALL("KVP_StreamRead");
-    record(L"StreamRead " + std::to_wstring(handle) + L" " + std::to_wstring(length) + L" / " +
-           std::to_wstring(timeoutMs));
     if (g_state.streamTimeOut || (g_state.streamTimeOutWhenShort && g_state.streamIn.size() < static_cast<size_t>(length)))
         return 1;
     int count = std::min<int>(length, static_cast<int>(g_state.streamIn.size()));

@@ -62,6 +62,12 @@ KVP_API int KVP_I2CWriteThenRead(int connection, const unsigned char* writeData,
 KVP_API int KVP_DDCSend(int connection, const unsigned char* message, int length);
 KVP_API int KVP_DDCReceive(int connection, unsigned char* reply, int length, int* received);
 KVP_API int KVP_StreamWrite(int connection, const unsigned char* data, int length, int timeoutMs);
+// A read of 0 bytes with time-out 0 is a look at the link: it moves no byte, never waits and sets
+// the received count to 0. It returns 0 while the link stands (bytes received and not yet read
+// count as standing) and, once the peer has closed the link or its device has gone, the status a
+// transfer would then meet: 2000 plus the system error (WSAECONNRESET over TCP,
+// ERROR_DEVICE_NOT_CONNECTED for a serial device). A plug-in that cannot tell without a transfer
+// answers as to any read of 0 bytes (13), or 2 when it has no streams.
 KVP_API int KVP_StreamRead(int connection, unsigned char* data, int length, int* received,
                            int timeoutMs);
 KVP_API int KVP_MemoryWrite(int connection, const unsigned char* data, unsigned address, int length);
