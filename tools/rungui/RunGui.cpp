@@ -8,12 +8,13 @@
 // AppKavrel.exe writes to this program's error output, which goes to the output file: Wine's
 // crash line there fails the step that meets it.
 // The board is set up the same when a user works the program on a display of their own:
-//   kvrungui --board    sets the board up, arms the chip's print once a console opens, and ends
-//                       then or when the program's windows are gone
+//   kvrungui --board [<program>]   sets the board up and arms the chip's print each time a console
+//                                  opens, until the program (default AppKavrel.exe) has ended
 // The environment names the data folder (KAVREL_APPDATA_FOLDER, with the sample project as its
 // default connection settings) and the simulator's control port (KAVREL_BOARDSIM_CONTROL_PORT).
 #include <winsock2.h>
 #include <windows.h>
+#include <tlhelp32.h>
 
 #include <algorithm>
 #include <cctype>
@@ -134,40 +135,61 @@ void armPrint(Board& board)
     require(board.command(kPrintSet) == "ok", std::string("the simulator refused ") + kPrintSet);
 }
 
-// The console worksheet of an AppKavrel.exe main frame on the desktop (null without one);
-// `framesThere` tells whether any main frame is.
-HWND openConsole(bool& framesThere)
+// The console worksheets of the main frames on the desktop, shown or not.
+std::vector<HWND> consoleWorksheets()
 {
-    HWND console = nullptr;
-    framesThere = false;
+    std::vector<HWND> consoles;
     for (HWND top = nullptr; (top = FindWindowExA(nullptr, top, nullptr, nullptr)) != nullptr;) {
-        if (!IsWindowVisible(top) || !FindWindowExA(top, nullptr, "MDIClient", nullptr))
+        if (!FindWindowExA(top, nullptr, "MDIClient", nullptr))
             continue;
-        framesThere = true;
         for (HWND child : mdiChildren(top))
             if (endsWith(titleOf(child), "Console"))
-                console = child;
+                consoles.push_back(child);
     }
-    return console;
+    return consoles;
 }
 
-// Beside the program on a user's display, which this program does not drive.
-int setUpBoardForUser()
+// A process of the program file (e.g. "AppKavrel.exe") runs in this Wine session.
+bool programRuns(const std::string& file)
+{
+    const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    require(snapshot != INVALID_HANDLE_VALUE, "the processes could not be listed");
+    const std::wstring name(file.begin(), file.end());
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof entry;
+    bool found = false;
+    for (BOOL more = Process32FirstW(snapshot, &entry); more && !found; more = Process32NextW(snapshot, &entry))
+        found = _wcsicmp(entry.szExeFile, name.c_str()) == 0;
+    CloseHandle(snapshot);
+    return found;
+}
+
+// Beside the program on a user's display, which this program does not drive. Ends once the
+// program, seen running, has ended: a moment without a main frame (a modal dialog, a window made
+// again) is no end. Each console worksheet not there at the last look (the first, one opened
+// after the last closed) arms the chip's print for its first answer.
+int setUpBoardForUser(const std::string& program)
 {
     Board board(boardControlPort());
     setUpBoard(board);
     std::printf("board set up\n");
     std::fflush(stdout);
+    std::vector<HWND> known;
     for (bool seen = false;; Sleep(100)) {
-        bool there = false;
-        if (openConsole(there)) {
-            armPrint(board);
-            std::printf("a console opened: the chip's print armed\n");
+        const bool runs = programRuns(program);
+        if (seen && !runs) {
+            std::printf("%s ended\n", program.c_str());
             return 0;
         }
-        if (seen && !there)
-            return 0;
-        seen = seen || there;
+        seen = seen || runs;
+        std::vector<HWND> consoles = consoleWorksheets();
+        for (HWND console : consoles)
+            if (std::find(known.begin(), known.end(), console) == known.end()) {
+                armPrint(board);
+                std::printf("a console opened: the chip's print armed\n");
+                std::fflush(stdout);
+            }
+        known = std::move(consoles);
     }
 }
 
@@ -554,16 +576,16 @@ struct Steps {
 
 int main(int argc, char** argv)
 {
-    const bool board = argc == 2 && std::string(argv[1]) == "--board";
-    if (!board && argc != 3) {
-        std::fprintf(stderr, "usage: kvrungui <run folder> <output file> | kvrungui --board\n");
+    const bool board = argc >= 2 && std::string(argv[1]) == "--board";
+    if (board ? argc > 3 : argc != 3) {
+        std::fprintf(stderr, "usage: kvrungui <run folder> <output file> | kvrungui --board [<program>]\n");
         return 2;
     }
     WSADATA sockets;
     WSAStartup(MAKEWORD(2, 2), &sockets);
     if (board) {
         try {
-            return setUpBoardForUser();
+            return setUpBoardForUser(argc == 3 ? argv[2] : "AppKavrel.exe");
         } catch (const std::exception& error) {
             std::printf("FAILED: the board's set-up: %s\n", error.what());
             return 1;
