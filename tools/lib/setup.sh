@@ -86,20 +86,42 @@ kv_wine_env() {
   kv_slot_env
 }
 
-# A fresh prefix, settled before the first COM activation; a crash never waits on a dialog.
+# A fresh prefix, settled before the first COM activation; a crash never waits on a window
+# (kv_crash_report_quiet). Says which step failed.
 kv_fresh_prefix() {
   kv_wine_env
   wineserver -k >/dev/null 2>&1
   rm -rf "$WINEPREFIX"
-  "$KV_WINE" wineboot --init >/dev/null 2>&1 || return 1
+  "$KV_WINE" wineboot --init >/dev/null 2>&1 || { echo "wineboot --init failed (exit code $?)" >&2; return 1; }
   wineserver -w
   # Wine's own Windows fonts (fonts-wine: Marlett draws the caption buttons, Tahoma is "MS Shell
   # Dlg"): this Wine finds them only in the prefix's Fonts folder, not in its data folder.
   [ -e "$KV_WINE_FONTS/marlett.ttf" ] || { echo "no Wine fonts in $KV_WINE_FONTS (Debian's fonts-wine)" >&2; return 1; }
   ln -sf "$KV_WINE_FONTS"/* "$WINEPREFIX/drive_c/windows/Fonts/" || return 1
-  "$KV_WINE" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
-  "$KV_WINE" reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' /v Auto /t REG_SZ /d 1 /f >/dev/null 2>&1
+  kv_crash_report_quiet || return 1
   wineserver -w
+}
+
+# A crash in $WINEPREFIX writes Wine's crash line and winedbg's report to the crashed process's
+# output and shows no window: winedbg's crash dialog ("Program Error", which waits for a click) is
+# off, and the automatic debugger of both registry views is tools/aedebug's kvaedebug.exe, which
+# runs "winedbg --auto" without a console. Wine's own "winedbg --auto", started by a process that
+# has none (a windowed program started from a shell, a COM server), opens a console window of its
+# own ("Wine Debugger") on the display and writes its report there. kvaedebug.exe comes with the
+# build; a crash before it is built only misses winedbg's report.
+kv_crash_report_quiet() {
+  local aedebug='HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' view
+  local debugger="\"Z:${KV_BUILD_DIR//\//\\}\\bin\\kvaedebug.exe\" %ld %ld"
+  kv_reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f || return 1
+  for view in 64 32; do
+    kv_reg add "$aedebug" /v Auto /t REG_SZ /d 1 /f /reg:$view || return 1
+    kv_reg add "$aedebug" /v Debugger /t REG_SZ /d "$debugger" /f /reg:$view || return 1
+  done
+}
+
+# Wine's reg.exe in $WINEPREFIX; says the command when it fails.
+kv_reg() {
+  "$KV_WINE" reg "$@" >/dev/null 2>&1 || { echo "reg $* failed" >&2; return 1; }
 }
 
 KV_PIDS=()

@@ -1,18 +1,23 @@
 // The GUI part of tools/run: AppKavrel.exe as the build makes it, with its shipped "AppKavrel.ini"
 // and modules (and the GUI probe, which only reports what the windows show), on the sample project, connected to
 // the simulated board; then the chip's task-panel items clicked as a user clicks them: the
-// register listing read, the memory viewer, the console and the dump. One line per step with what
-// it saw, a screenshot of each under build/artifacts/run/; exit code 1 when a step fails.
-//   kvrungui <run folder>
+// register listing read, the memory viewer, the console and the dump; a register document opened
+// from the File menu, and the program ended from it. One line per step with what it saw, a
+// screenshot of each under build/artifacts/run/; exit code 1 when a step fails.
+//   kvrungui <run folder> <output file>
+// AppKavrel.exe writes to this program's error output, which goes to the output file: Wine's
+// crash line there fails the step that meets it.
 // The board is set up the same when a user works the program on a display of their own:
-//   kvrungui --board    sets the board up, arms the chip's print once a console opens, and ends
-//                       then or when the program's windows are gone
+//   kvrungui --board [<program>]   sets the board up and arms the chip's print each time a console
+//                                  opens, until the program (default AppKavrel.exe) has ended
 // The environment names the data folder (KAVREL_APPDATA_FOLDER, with the sample project as its
 // default connection settings) and the simulator's control port (KAVREL_BOARDSIM_CONTROL_PORT).
-// AppKavrel.exe writes to this program's error output.
 #include <winsock2.h>
 #include <windows.h>
+#include <tlhelp32.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -52,6 +57,13 @@ constexpr const char* kMemoryShown = "00000000  4b 61 76 72 65 6c 21 00";
 constexpr const char* kPrintShown = "hello board";
 constexpr const char* kTypedCommand = "CTRL";
 constexpr const char* kTypedShown = "0x1234 = 0xA55A";
+// The register document the run writes in its folder and opens through File > Open.
+constexpr const char* kDocumentFile = "sample-registers.csv";
+constexpr const char* kDocumentText = "RegisterName,BitfieldName,RegisterAddress,Bitfield,BitSize,Value\r\n"
+                                      "CTRL,,0x1234,,16,\r\n";
+constexpr const char* kDocumentRegister = "CTRL";
+// Wine's report of an unhandled exception in a program's output (tools/lib/wine-log.sh).
+constexpr const char* kCrashLine = "wine: Unhandled";
 
 constexpr int kHexEditorId = 2013;
 constexpr unsigned kCopyTextCommand = 1025;
@@ -60,6 +72,13 @@ constexpr int kCommandInputId = 2010;
 constexpr int kOutputId = 2011;
 constexpr int kListingFormId = 18001;
 constexpr int kDumpEditId = 202;
+// A register document's worksheet: its wrapper, view and grid.
+constexpr int kDocumentWrapperId = 999;
+constexpr int kDocumentViewId = 6008;
+constexpr int kDocumentGridId = 1;
+// The file name box of the system's file dialogs (a combo box, or an edit in the old style).
+constexpr int kFileNameBox = 1148;
+constexpr int kFileNameEdit = 1152;
 
 std::string environment(const char* name)
 {
@@ -116,41 +135,96 @@ void armPrint(Board& board)
     require(board.command(kPrintSet) == "ok", std::string("the simulator refused ") + kPrintSet);
 }
 
-// The console worksheet of an AppKavrel.exe main frame on the desktop (null without one);
-// `framesThere` tells whether any main frame is.
-HWND openConsole(bool& framesThere)
+// The console worksheets of the main frames on the desktop, shown or not.
+std::vector<HWND> consoleWorksheets()
 {
-    HWND console = nullptr;
-    framesThere = false;
+    std::vector<HWND> consoles;
     for (HWND top = nullptr; (top = FindWindowExA(nullptr, top, nullptr, nullptr)) != nullptr;) {
-        if (!IsWindowVisible(top) || !FindWindowExA(top, nullptr, "MDIClient", nullptr))
+        if (!FindWindowExA(top, nullptr, "MDIClient", nullptr))
             continue;
-        framesThere = true;
         for (HWND child : mdiChildren(top))
             if (endsWith(titleOf(child), "Console"))
-                console = child;
+                consoles.push_back(child);
     }
-    return console;
+    return consoles;
 }
 
-// Beside the program on a user's display, which this program does not drive.
-int setUpBoardForUser()
+// A process of the program file (e.g. "AppKavrel.exe") runs in this Wine session.
+bool programRuns(const std::string& file)
+{
+    const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    require(snapshot != INVALID_HANDLE_VALUE, "the processes could not be listed");
+    const std::wstring name(file.begin(), file.end());
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof entry;
+    bool found = false;
+    for (BOOL more = Process32FirstW(snapshot, &entry); more && !found; more = Process32NextW(snapshot, &entry))
+        found = _wcsicmp(entry.szExeFile, name.c_str()) == 0;
+    CloseHandle(snapshot);
+    return found;
+}
+
+// Beside the program on a user's display, which this program does not drive. Ends once the
+// program, seen running, has ended: a moment without a main frame (a modal dialog, a window made
+// again) is no end. Each console worksheet not there at the last look (the first, one opened
+// after the last closed) arms the chip's print for its first answer.
+int setUpBoardForUser(const std::string& program)
 {
     Board board(boardControlPort());
     setUpBoard(board);
     std::printf("board set up\n");
     std::fflush(stdout);
+    std::vector<HWND> known;
     for (bool seen = false;; Sleep(100)) {
-        bool there = false;
-        if (openConsole(there)) {
-            armPrint(board);
-            std::printf("a console opened: the chip's print armed\n");
+        const bool runs = programRuns(program);
+        if (seen && !runs) {
+            std::printf("%s ended\n", program.c_str());
             return 0;
         }
-        if (seen && !there)
-            return 0;
-        seen = seen || there;
+        seen = seen || runs;
+        std::vector<HWND> consoles = consoleWorksheets();
+        for (HWND console : consoles)
+            if (std::find(known.begin(), known.end(), console) == known.end()) {
+                armPrint(board);
+                std::printf("a console opened: the chip's print armed\n");
+                std::fflush(stdout);
+            }
+        known = std::move(consoles);
     }
+}
+
+// Keys pressed and let go as the keyboard gives them, to the focus of the foreground window: the
+// modifier (0: none) held around the key.
+void press(WORD modifier, WORD key)
+{
+    std::vector<INPUT> inputs;
+    const auto add = [&](WORD code, bool up) {
+        INPUT input{};
+        input.type = INPUT_KEYBOARD;
+        input.ki.wVk = code;
+        input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+        inputs.push_back(input);
+    };
+    if (modifier)
+        add(modifier, false);
+    add(key, false);
+    add(key, true);
+    if (modifier)
+        add(modifier, true);
+    SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+}
+
+// The first line of the file that holds Wine's crash line; empty when none does.
+std::string crashLineIn(const std::string& file)
+{
+    std::ifstream output(file, std::ios::binary);
+    for (std::string line; std::getline(output, line);)
+        if (line.find(kCrashLine) != std::string::npos) {
+            if (!line.empty() && line.back() == '\r')
+                line.pop_back();
+            return line;
+        }
+    return "";
 }
 
 // The files the modules keep beside them in the build's folder.
@@ -230,6 +304,28 @@ public:
 
     bool running() const { return WaitForSingleObject(process.hProcess, 0) == WAIT_TIMEOUT; }
     DWORD id() const { return process.dwProcessId; }
+    DWORD exitCode() const
+    {
+        DWORD code = STILL_ACTIVE;
+        GetExitCodeProcess(process.hProcess, &code);
+        return code;
+    }
+
+    // A menu bar popup's item picked on the keyboard as a user types it: Alt and the popup's
+    // mnemonic, then the item's ('F', 'X': File > Exit).
+    void pickMenuItem(char popup, char item, const std::string& what)
+    {
+        SetForegroundWindow(frame);
+        require(waitFor([&] { return GetForegroundWindow() == frame; }, 10),
+                "the main window did not come to the foreground for " + what);
+        press(VK_MENU, popup);
+        HWND menu = nullptr;
+        require(waitFor([&] { return (menu = processWindow(id(), "#32768", nullptr)) != nullptr; }, 10),
+                std::string("Alt+") + popup + " opened no menu for " + what);
+        press(0, item);
+        require(waitFor([&] { return !IsWindow(menu) || !IsWindowVisible(menu); }, 10),
+                std::string("the menu stayed open after ") + item + " for " + what);
+    }
 
     HWND mainFrame()
     {
@@ -414,9 +510,46 @@ std::string lineWith(const std::string& text, const std::string& part)
     return "";
 }
 
+// The edit of a file dialog's file name box; null while there is none.
+HWND fileNameEdit(HWND dialog)
+{
+    for (const int id : {kFileNameBox, kFileNameEdit})
+        if (HWND box = descendant(dialog, id))
+            return classOf(box) == "Edit" ? box : descendantOfClass(box, "Edit");
+    return nullptr;
+}
+
+// The worksheet of the register document whose title names the file, once its grid is there.
+HWND documentWorksheet(Gui& gui, const std::string& file, HWND& grid)
+{
+    const auto lowered = [](std::string text) {
+        std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        return text;
+    };
+    HWND found = nullptr;
+    waitFor([&] {
+        for (HWND child : mdiChildren(gui.frame)) {
+            HWND childGrid = descendant(descendant(descendant(child, kDocumentWrapperId), kDocumentViewId), kDocumentGridId);
+            if (childGrid && lowered(titleOf(child)).find(lowered(file)) != std::string::npos) {
+                found = child;
+                grid = childGrid;
+            }
+        }
+        return found != nullptr;
+    }, 60);
+    std::string titles;
+    for (HWND child : mdiChildren(gui.frame))
+        titles += " '" + titleOf(child) + "'";
+    require(found != nullptr, "no worksheet of " + file + " opened; worksheets:" + titles);
+    gui.maximize(found);
+    return found;
+}
+
 struct Steps {
     Gui& gui;
     Board& board;
+    // Where AppKavrel.exe's output goes, Wine's crash line with it.
+    std::string output;
     std::string chipGroup;
     HWND listing = nullptr;
     int failures = 0;
@@ -428,7 +561,11 @@ struct Steps {
             step();
         } catch (const std::exception& error) {
             ++failures;
-            std::printf("FAILED: %s: %s\n", name, error.what());
+            std::string why = error.what();
+            const std::string crash = crashLineIn(output);
+            if (!crash.empty() && why.find(kCrashLine) == std::string::npos)
+                why += " (AppKavrel.exe crashed: " + crash + ")";
+            std::printf("FAILED: %s: %s\n", name, why.c_str());
             gui.screenshot(std::string("failed-") + name);
         }
         std::fflush(stdout);
@@ -439,15 +576,16 @@ struct Steps {
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: kvrungui <run folder> | kvrungui --board\n");
+    const bool board = argc >= 2 && std::string(argv[1]) == "--board";
+    if (board ? argc > 3 : argc != 3) {
+        std::fprintf(stderr, "usage: kvrungui <run folder> <output file> | kvrungui --board [<program>]\n");
         return 2;
     }
     WSADATA sockets;
     WSAStartup(MAKEWORD(2, 2), &sockets);
-    if (std::string(argv[1]) == "--board") {
+    if (board) {
         try {
-            return setUpBoardForUser();
+            return setUpBoardForUser(argc == 3 ? argv[2] : "AppKavrel.exe");
         } catch (const std::exception& error) {
             std::printf("FAILED: the board's set-up: %s\n", error.what());
             return 1;
@@ -461,7 +599,7 @@ int main(int argc, char** argv)
         Board board(boardControlPort());
         setUpBoard(board);
         Gui gui(bin, runFolder);
-        Steps steps{gui, board};
+        Steps steps{gui, board, argv[2]};
 
         steps.run("connect", [&] {
             gui.mainFrame();
@@ -570,6 +708,46 @@ int main(int argc, char** argv)
                               " received lines of the listing's Read All");
             std::printf("Dump: the listing's Read All again: %d lines sent (>) and %d received (<)\n  screenshot: %s\n",
                         sent, received, gui.screenshot("5-dump").c_str());
+        });
+
+        steps.run("document", [&] {
+            const std::string path = runFolder + "\\" + kDocumentFile;
+            {
+                std::ofstream file(path, std::ios::binary);
+                file << kDocumentText;
+                require(file.good(), "the register document " + path + " could not be written");
+            }
+            gui.pickMenuItem('F', 'O', "File > Open");
+            HWND dialog = gui.dialog("Open");
+            require(dialog != nullptr, "File > Open showed no Open dialog");
+            HWND name = nullptr;
+            require(waitFor([&] { return (name = fileNameEdit(dialog)) != nullptr; }, 10), "the Open dialog has no file name box");
+            type(name, path, true);
+            require(waitFor([&] { return !IsWindow(dialog); }, 30), "the Open dialog stayed open after " + path + " and Enter");
+            HWND grid = nullptr;
+            HWND sheet = documentWorksheet(gui, kDocumentFile, grid);
+            std::vector<GridRow> rows;
+            const bool shown = waitFor([&] {
+                rows = gui.probe.grid(grid);
+                return std::any_of(rows.begin(), rows.end(), [](const GridRow& row) { return row.name == kDocumentRegister; });
+            }, 30);
+            std::string names;
+            for (const GridRow& row : rows)
+                names += std::string(names.empty() ? "" : ", ") + row.name;
+            require(shown, "the worksheet '" + titleOf(sheet) + "' shows " + (names.empty() ? "no rows" : names) +
+                               " where the document holds " + kDocumentRegister);
+            std::printf("File > Open of %s: its worksheet shows the register %s\n  screenshot: %s\n", path.c_str(),
+                        kDocumentRegister, gui.screenshot("6-document").c_str());
+        });
+
+        steps.run("exit", [&] {
+            require(gui.running(), "AppKavrel.exe ended before File > Exit");
+            gui.pickMenuItem('F', 'X', "File > Exit");
+            require(waitFor([&] { return !gui.running(); }, 60), "AppKavrel.exe still runs 60 s after File > Exit");
+            const std::string crash = crashLineIn(steps.output);
+            require(crash.empty(), "AppKavrel.exe crashed: " + crash);
+            require(gui.exitCode() == 0, "AppKavrel.exe ended with exit code " + std::to_string(gui.exitCode()));
+            std::printf("File > Exit: AppKavrel.exe ended with exit code 0, no crash in its output\n");
         });
         return steps.failures ? 1 : 0;
     } catch (const std::exception& error) {
