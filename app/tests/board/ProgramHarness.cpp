@@ -425,6 +425,15 @@ bool BoardProgram::clickSettledPanelItem(const std::string& group, const std::st
     return true;
 }
 
+std::string BoardProgram::connectionCaption() const
+{
+    const std::string group = "group 1|";
+    for (const std::string& line : probe().ask("panel " + std::to_string(reinterpret_cast<uintptr_t>(frame))))
+        if (line.rfind(group, 0) == 0)
+            return line.substr(group.size());
+    return "";
+}
+
 bool BoardProgram::close()
 {
     closed = true;

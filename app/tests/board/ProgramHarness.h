@@ -184,6 +184,8 @@ public:
                           int seconds = 60) const;
     // That item clicked with the mouse at its centre; false (and no click) when it is not shown.
     bool clickSettledPanelItem(const std::string& group, const std::string& caption, int seconds = 60) const;
+    // The Connection group's caption, as the probe reads the panel ("" when it is not shown).
+    std::string connectionCaption() const;
     // WM_CLOSE to the main window; true when the program ended with code 0 and CKavrel.exe left.
     // A message box the program shows meanwhile (a document asking to be saved) is answered with
     // its button of the caption closeAnswering gave; without one the box stays and the close

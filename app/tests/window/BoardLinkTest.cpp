@@ -49,14 +49,6 @@ HWND listingGrid(HWND listing)
     return nullptr;
 }
 
-bool samePanel(const std::vector<guiprobe::PanelItem>& a, const std::vector<guiprobe::PanelItem>& b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](const auto& left, const auto& right) {
-               return left.group == right.group && left.caption == right.caption && left.centre.x == right.centre.x &&
-                      left.centre.y == right.centre.y;
-           });
-}
-
 // The shipped program on the fixture board, its chip with register access by name for the
 // console's register lines.
 class LinkProgram : public BoardProgram {
@@ -69,45 +61,6 @@ public:
     // The simulator's "pipe connected": "1" while a client holds its data port.
     std::string pipe() { return board().query("pipe connected"); }
 
-    // The panel's item of the group (a group's caption, or "" for any) with the caption, once the
-    // panel shows it and two looks half a second apart find the panel the same (its groups are
-    // made again after a change of project, and a click meanwhile may find the item moved).
-    bool panelItem(const std::string& group, const std::string& caption, guiprobe::PanelItem& found, int seconds = 60)
-    {
-        std::vector<guiprobe::PanelItem> last;
-        return waitFor([&] {
-            if (!last.empty())
-                Sleep(450);
-            std::vector<guiprobe::PanelItem> now = probe().panel(frame());
-            const bool settled = samePanel(now, last);
-            last = std::move(now);
-            if (!settled)
-                return false;
-            for (const guiprobe::PanelItem& item : last)
-                if ((group.empty() || item.group == group) && item.caption == caption) {
-                    found = item;
-                    return true;
-                }
-            return false;
-        }, seconds);
-    }
-    bool clickPanelItem(const std::string& group, const std::string& caption, int seconds = 60)
-    {
-        guiprobe::PanelItem item;
-        if (!panelItem(group, caption, item, seconds))
-            return false;
-        guiprobe::click(panel(), item.centre);
-        return true;
-    }
-    // The Connection group's caption, as the probe reads the panel ("" when it is not shown).
-    std::string connectionCaption()
-    {
-        const std::string group = "group 1|";
-        for (const std::string& line : probe().ask("panel " + std::to_string(reinterpret_cast<uintptr_t>(frame()))))
-            if (line.rfind(group, 0) == 0)
-                return line.substr(group.size());
-        return "";
-    }
     std::string panelText() { return describedPanel(panel()); }
 
     // The chip's listing, opened from its "Registers" item, with its Control block open; null,
@@ -115,7 +68,7 @@ public:
     HWND openListing(Rows& rows, std::string& failure)
     {
         std::vector<HWND> listings;
-        if (!clickPanelItem(kChipName, "Registers", 120))
+        if (!clickSettledPanelItem(kChipName, "Registers", 120))
             failure = "no Registers item: " + panelText();
         else if (!waitFor([&] { return (listings = worksheetsEndingWith(frame(), " Registers")).size() == 1; }, 30))
             failure = std::to_string(listings.size()) + " listings";
@@ -140,7 +93,7 @@ public:
     // "Connection Settings" of the panel: its dialog, once shown.
     HWND openConnectionSettings()
     {
-        if (!clickPanelItem("", "Connection Settings"))
+        if (!clickSettledPanelItem("", "Connection Settings"))
             return nullptr;
         HWND dialog = nullptr;
         waitFor([&] { return (dialog = program().window("#32770", "Connection Settings")) != nullptr; }, 60);
@@ -166,7 +119,7 @@ TEST(AppKavrelBoardLink, ConnectionSettingsLeaveTheLinkAndALostLinkShowsAsLostUn
     ASSERT_TRUE(app.frame()) << "no main frame";
     ASSERT_TRUE(app.panel()) << "no workspace panel";
     guiprobe::PanelItem item;
-    ASSERT_TRUE(app.panelItem(kChipName, "Console", item, 120)) << "the project did not connect: " << app.panelText();
+    ASSERT_TRUE(app.settledPanelItem(kChipName, "Console", item, 120)) << "the project did not connect: " << app.panelText();
     ASSERT_EQ("1", app.pipe());
     app.board().query("chip set 37 1234 ab cd");
     Rows rows;
@@ -195,7 +148,7 @@ TEST(AppKavrelBoardLink, ConnectionSettingsLeaveTheLinkAndALostLinkShowsAsLostUn
     EXPECT_FALSE(app.program().window("#32770", nullptr)) << "a message after OK: " << app.program().shownWindows();
     EXPECT_EQ("1", app.pipe()) << "OK left the link closed";
     ASSERT_TRUE(waitFor([&] { return worksheetsEndingWith(app.frame(), " Registers").empty(); }, 30));
-    ASSERT_TRUE(app.panelItem(kChipName, "Console", item, 60)) << app.panelText();
+    ASSERT_TRUE(app.settledPanelItem(kChipName, "Console", item, 60)) << app.panelText();
     EXPECT_EQ(kConnected, app.connectionCaption());
     app.board().query("chip set 37 1234 56 78");
     grid = app.openListing(rows, failure);
@@ -210,7 +163,7 @@ TEST(AppKavrelBoardLink, ConnectionSettingsLeaveTheLinkAndALostLinkShowsAsLostUn
     const DWORD turnedMs = GetTickCount() - hungUp;
     EXPECT_LT(turnedMs, 2000u) << "the panel showed the lost link " << turnedMs << " ms after the close";
     std::printf("the panel showed the link lost while idle %lu ms after the close\n", static_cast<unsigned long>(turnedMs));
-    ASSERT_TRUE(app.panelItem("", "Connect", item, 30)) << app.panelText();
+    ASSERT_TRUE(app.settledPanelItem("", "Connect", item, 30)) << app.panelText();
     EXPECT_FALSE(kvtest::takeScreenshot(app.frame(), "appkavrel/LinkClosedWhileIdle").empty());
     EXPECT_FALSE(app.program().window("#32770", nullptr)) << "a message box: " << app.program().shownWindows();
     guiprobe::click(app.panel(), item.centre);
@@ -225,7 +178,7 @@ TEST(AppKavrelBoardLink, ConnectionSettingsLeaveTheLinkAndALostLinkShowsAsLostUn
     app.board().query("pipe close-after 1");
     EXPECT_TRUE(app.readAllShows(grid, "error", rows)) << described(rows);
     EXPECT_TRUE(waitFor([&] { return app.connectionCaption() == kDisconnected; }, 30)) << app.connectionCaption();
-    ASSERT_TRUE(app.panelItem("", "Connect", item, 30)) << app.panelText();
+    ASSERT_TRUE(app.settledPanelItem("", "Connect", item, 30)) << app.panelText();
     EXPECT_FALSE(kvtest::takeScreenshot(app.frame(), "appkavrel/LinkClosedByTheBoard").empty());
     EXPECT_FALSE(app.program().window("#32770", nullptr)) << "a message box: " << app.program().shownWindows();
 
@@ -237,7 +190,7 @@ TEST(AppKavrelBoardLink, ConnectionSettingsLeaveTheLinkAndALostLinkShowsAsLostUn
     EXPECT_TRUE(app.readAllShows(grid, "0x9ABC", rows)) << described(rows);
 
     // The console, open while the link stands, reads the board.
-    ASSERT_TRUE(app.clickPanelItem(kChipName, "Console"));
+    ASSERT_TRUE(app.clickSettledPanelItem(kChipName, "Console"));
     const std::string consoleTitle = std::string(kChipName) + kConsoleTitle;
     std::vector<HWND> consoles;
     ASSERT_TRUE(waitFor([&] { return (consoles = worksheetsTitled(app.frame(), consoleTitle)).size() == 1; }, 30));
@@ -269,7 +222,7 @@ TEST(AppKavrelBoardLink, ConnectionSettingsLeaveTheLinkAndALostLinkShowsAsLostUn
     EXPECT_NE(std::string::npos, answer.find("CTRL: Error calling plugin function KVP_StreamRead: ")) << answer;
     EXPECT_EQ(std::string::npos, answer.find("IDispatch error")) << answer;
     EXPECT_TRUE(waitFor([&] { return app.connectionCaption() == kDisconnected; }, 30)) << app.connectionCaption();
-    ASSERT_TRUE(app.panelItem("", "Connect", item, 30)) << app.panelText();
+    ASSERT_TRUE(app.settledPanelItem("", "Connect", item, 30)) << app.panelText();
     guiprobe::click(app.panel(), item.centre);
     EXPECT_TRUE(waitFor([&] { return app.connectionCaption() == kConnected; }, 60)) << app.connectionCaption();
     answer = typed("CTRL");

@@ -102,15 +102,6 @@ public:
         return found.cFileName;
     }
 
-    // The Connection group's caption, as the probe reads the panel ("" when it is not shown).
-    std::string connectionCaption()
-    {
-        const std::string group = "group 1|";
-        for (const std::string& line : probe().ask("panel " + std::to_string(reinterpret_cast<uintptr_t>(frame()))))
-            if (line.rfind(group, 0) == 0)
-                return line.substr(group.size());
-        return "";
-    }
     bool connected() { return waitFor([&] { return connectionCaption() == kConnected; }, 120); }
 
     // The panel's item clicked once the panel is settled; a dialog of the title it brings first
