@@ -188,24 +188,28 @@ TEST(AppKavrelMainWindow, ToolbarRowsListMenuMenuKeysAcceleratorsAndAMaximisedWo
         << "the project did not connect: " << describedPanel(panel);
 
     // The first start has no saved layout: the default toolbars are arranged in rows by their
-    // ids after the menu bar. Without a worksheet the worksheets' popups are hidden.
-    // The modules' bars may still be coming while the panel fills: wait for all three.
-    const auto allThreeInRows = [&] {
+    // ids after the menu bar (the editor's own bar shows only with an editor). Without a
+    // worksheet the worksheets' popups are hidden. The modules' bars may still be coming while
+    // the panel fills: wait for all four.
+    const auto allShownInRows = [&] {
         const std::vector<Bar> shown = topBars(frame);
-        return barNamed(shown, "Standard") && barNamed(shown, "Registers") && barNamed(shown, "Console") && inRows(frame);
+        return barNamed(shown, "Standard") && barNamed(shown, "Script Pad") && barNamed(shown, "Registers") &&
+               barNamed(shown, "Console") && inRows(frame);
     };
-    EXPECT_TRUE(waitFor(allThreeInRows, 30)) << inRows(frame);
+    EXPECT_TRUE(waitFor(allShownInRows, 30)) << inRows(frame);
     const std::vector<Bar> bars = topBars(frame);
-    ASSERT_TRUE(barNamed(bars, "Standard") && barNamed(bars, "Registers") && barNamed(bars, "Console")) << described(bars);
+    ASSERT_TRUE(barNamed(bars, "Standard") && barNamed(bars, "Script Pad") && barNamed(bars, "Registers") &&
+                barNamed(bars, "Console"))
+        << described(bars);
     EXPECT_EQ((Lines{"&File", "&Edit", "&View", "&Tools", "&Window", "&Help"}), shownButtons(probe, frame));
 
-    // A right click on the dock bar beside the toolbars: the toolbar list, every toolbar
+    // A right click on the dock bar beside the toolbars: the toolbar list, every shown toolbar
     // checked, then "&Customize...".
     RECT dock{};
     GetWindowRect(GetDlgItem(frame, kTopDockBar), &dock);
     const POINT besideBars{dock.right - 4, dock.bottom - 4};
     ASSERT_EQ(WindowFromPoint(besideBars), GetDlgItem(frame, kTopDockBar)) << described(bars);
-    const Lines listed{"Standard|1", "Registers|1", "Console|1", "-", "&Customize...|0"};
+    const Lines listed{"Standard|1", "Script Pad|1", "Registers|1", "Console|1", "Editor|0", "-", "&Customize...|0"};
     rightClickAt(besideBars);
     HWND popup = nullptr;
     ASSERT_TRUE(waitFor([&] { return (popup = popupOf(process)) != nullptr; }, 10)) << "no toolbar list";
@@ -213,7 +217,7 @@ TEST(AppKavrelMainWindow, ToolbarRowsListMenuMenuKeysAcceleratorsAndAMaximisedWo
     EXPECT_FALSE(kvtest::takeScreenshot(frame, "appkavrel/ToolbarList").empty());
 
     // "Registers" picked: the toolbar is hidden and the rows close up.
-    ASSERT_TRUE(pick(popup, {VK_DOWN, VK_DOWN, VK_RETURN}, process));
+    ASSERT_TRUE(pick(popup, {VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN}, process));
     EXPECT_TRUE(waitFor([&] { return !IsWindowVisible(barNamed(bars, "Registers")->window); }, 10));
     EXPECT_TRUE(inRows(frame));
     const auto rectOf = [&](const char* name) {
@@ -221,14 +225,15 @@ TEST(AppKavrelMainWindow, ToolbarRowsListMenuMenuKeysAcceleratorsAndAMaximisedWo
         GetWindowRect(barNamed(bars, name)->window, &rect);
         return rect;
     };
-    EXPECT_EQ(rectOf("Console").left, rectOf("Standard").right) << described(topBars(frame));
+    EXPECT_EQ(rectOf("Console").left, rectOf("Script Pad").right) << described(topBars(frame));
     rightClickAt(besideBars);
     ASSERT_TRUE(waitFor([&] { return (popup = popupOf(process)) != nullptr; }, 10)) << "no toolbar list";
-    EXPECT_EQ((Lines{"Standard|1", "Registers|0", "Console|1", "-", "&Customize...|0"}), entriesOf(probe));
-    ASSERT_TRUE(pick(popup, {VK_DOWN, VK_DOWN, VK_RETURN}, process));
+    EXPECT_EQ((Lines{"Standard|1", "Script Pad|1", "Registers|0", "Console|1", "Editor|0", "-", "&Customize...|0"}),
+              entriesOf(probe));
+    ASSERT_TRUE(pick(popup, {VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN}, process));
     EXPECT_TRUE(waitFor([&] { return IsWindowVisible(barNamed(bars, "Registers")->window) != FALSE; }, 10));
     EXPECT_TRUE(inRows(frame));
-    EXPECT_EQ(rectOf("Registers").left, rectOf("Standard").right) << described(topBars(frame));
+    EXPECT_EQ(rectOf("Registers").left, rectOf("Script Pad").right) << described(topBars(frame));
     EXPECT_EQ(rectOf("Console").left, rectOf("Registers").right) << described(topBars(frame));
 
     // "&Customize..." of the list opens the customisation sheet.
