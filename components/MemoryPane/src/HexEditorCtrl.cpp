@@ -943,7 +943,8 @@ void HexEditorCtrl::CopyText()
     HGLOBAL block = textBlock(text);
     if (!block)
         return;
-    if (!OpenClipboard(nullptr)) {
+    // Opened for the control: emptied with no owner, the clipboard would take no data.
+    if (!::OpenClipboard(GetSafeHwnd())) {
         GlobalFree(block);
         return;
     }

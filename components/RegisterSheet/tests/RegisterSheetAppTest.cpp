@@ -577,7 +577,8 @@ std::vector<std::string> recentDocuments(const ProgramFolders& folders)
     return paths;
 }
 
-// The clipboard's text and the register references of the registers' format, as the program left them.
+// The clipboard's text and the register references of the registers' format, as the program left them
+// (after a key that copies, read once its guiprobe::ClipboardChange is seen).
 using guiprobe::clipboardText;
 
 std::string clipboardRegisters()
@@ -791,8 +792,12 @@ TEST(RegisterSheetShipped, OpenedDocumentKeepsRecentDocumentsHighlightsDumpsAndT
     // Ctrl+C in the grid: CTRL's reference on the clipboard; Ctrl+X: STATUS goes and is on it;
     // Ctrl+V: STATUS back at the end, the document modified.
     click(grid, rowNamed(rows, "CTRL"));
-    pressWithControl(frame, 'C');
-    EXPECT_TRUE(waitFor([&] { return clipboardRegisters().find("kvsim-ctrl\"") != std::string::npos; }, 10)) << clipboardRegisters();
+    {
+        const guiprobe::ClipboardChange copy;
+        pressWithControl(frame, 'C');
+        EXPECT_TRUE(waitFor([&] { return copy.seen() && clipboardRegisters().find("kvsim-ctrl\"") != std::string::npos; }, 10))
+            << clipboardRegisters();
+    }
     ASSERT_TRUE(guiprobe::selectRow(probe, grid, "STATUS", rows)) << described(rows);
     pressWithControl(frame, 'X');
     EXPECT_TRUE(waitFor([&] { return namesOf(rows = probe.grid(grid)) == Names{"CTRL", "IRQ_MASK"}; }, 20)) << described(rows);
@@ -819,14 +824,20 @@ TEST(RegisterSheetShipped, OpenedDocumentKeepsRecentDocumentsHighlightsDumpsAndT
     EXPECT_TRUE(waitFor([&] { return textOf(filter) == "IRQ"; }, 10)) << textOf(filter);
     EXPECT_TRUE(waitFor([&] { return namesOf(rows = probe.grid(grid)) == Names{"IRQ_MASK"}; }, 20)) << described(rows);
     SendMessageA(filter, EM_SETSEL, 0, -1);
-    pressWithControl(frame, 'X');
-    EXPECT_TRUE(waitFor([&] { return textOf(filter).empty() && clipboardText() == "IRQ"; }, 10)) << textOf(filter);
+    {
+        const guiprobe::ClipboardChange cut;
+        pressWithControl(frame, 'X');
+        EXPECT_TRUE(waitFor([&] { return textOf(filter).empty() && cut.text() == "IRQ"; }, 10)) << textOf(filter);
+    }
     EXPECT_TRUE(waitFor([&] { return namesOf(rows = probe.grid(grid)) == Names{"CTRL", "IRQ_MASK", "STATUS"}; }, 20))
         << described(rows);
     setText(filter, "STAT");
     SendMessageA(filter, EM_SETSEL, 0, 3);
-    pressWithControl(frame, 'C');
-    EXPECT_TRUE(waitFor([&] { return clipboardText() == "STA"; }, 10)) << clipboardText();
+    {
+        const guiprobe::ClipboardChange copy;
+        pressWithControl(frame, 'C');
+        EXPECT_TRUE(waitFor([&] { return copy.text() == "STA"; }, 10)) << clipboardText();
+    }
     EXPECT_EQ(textOf(filter), "STAT");
     setText(filter, "");
     kvtest::takeScreenshot(frame, "registersheet/shipped-after-keys");

@@ -228,14 +228,26 @@ TEST(ListingInProgram, TheShippedProgramsRegistersItemOpensTheListingThatReadsTh
 
 namespace {
 
+using guiprobe::ClipboardChange;
 using guiprobe::clipboardText;
 using guiprobe::focusOf;
 using guiprobe::putClipboardText;
 
-// The registers' clipboard format's text (the Controls library's references); empty when it holds none.
-std::string clipboardRegisters()
+// The registers' clipboard format's text (the Controls library's references) that the key put
+// there; empty until it changed the clipboard, or when it holds none.
+std::string copiedRegisters(const ClipboardChange& copy)
 {
-    return clipboardText("Registers.xml-copy&paste.kavrelclip");
+    return copy.text("Registers.xml-copy&paste.kavrelclip");
+}
+
+// The categories shown, in order.
+Names categoriesOf(const Rows& rows)
+{
+    Names names;
+    for (const GridRow& row : rows)
+        if (row.depth == 0)
+            names.push_back(row.name);
+    return names;
 }
 
 std::string boxText(HWND box)
@@ -316,45 +328,65 @@ TEST(ListingInProgram, TheShippedListingsClipboardKeysAndItsSelectionInAWorkshee
     EXPECT_TRUE(waitFor([&] { return guiprobe::activeWorksheet(frame) == listing; }, 20));
     EXPECT_TRUE(IsWindow(selection));
 
-    // Ctrl+C in the grid: the selected register's reference.
+    // Ctrl+C in the grid, once it has the focus: the selected register's reference.
     rows = probe.grid(grid);
     ASSERT_TRUE(selectRow(probe, grid, "STATUS", rows)) << described(rows);
+    ASSERT_TRUE(waitFor([&] { return focusOf(frame) == grid; }, 10)) << "the grid has no focus";
     putClipboardText("nothing yet");
-    pressWithControl(frame, 'C');
-    EXPECT_TRUE(waitFor([&] { return clipboardRegisters().find("\"kvsim-status\"") != std::string::npos; }, 10))
-        << "clipboard: " << clipboardRegisters();
+    {
+        const ClipboardChange copy;
+        pressWithControl(frame, 'C');
+        EXPECT_TRUE(waitFor([&] { return copiedRegisters(copy).find("\"kvsim-status\"") != std::string::npos; }, 10))
+            << "clipboard: " << copiedRegisters(copy);
+    }
 
-    // The registers search box: Ctrl+V pastes into it.
+    // The categories filter box: Ctrl+C is the grid's copy of its selection, not the box's text.
+    // The box's filter has left the Status category alone before the key, and the registers
+    // boxes still show their prompts, so no search changes the selection meanwhile.
     HWND search = GetDlgItem(form, 18000);
     HWND filter = GetDlgItem(form, 18002);
     HWND categoriesFilter = GetDlgItem(form, 18011);
+    ASSERT_TRUE(focusBox(frame, categoriesFilter));
+    SendMessageA(categoriesFilter, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("Sta"));
+    ASSERT_TRUE(waitFor([&] { return categoriesOf(rows = probe.grid(grid)) == Names{"Category: Status"}; }, 20))
+        << described(rows);
+    ASSERT_TRUE(selectRow(probe, grid, "STATUS", rows)) << described(rows);
+    ASSERT_TRUE(focusBox(frame, categoriesFilter));
+    SendMessageA(categoriesFilter, EM_SETSEL, 0, -1);
+    putClipboardText("nothing yet");
+    {
+        const ClipboardChange copy;
+        pressWithControl(frame, 'C');
+        ASSERT_TRUE(waitFor([&] { return copiedRegisters(copy).find("\"kvsim-status\"") != std::string::npos; }, 10))
+            << "clipboard: " << copiedRegisters(copy) << " / " << clipboardText();
+        EXPECT_NE(clipboardText(), "Sta");
+    }
+    SendMessageA(categoriesFilter, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(""));
+    ASSERT_TRUE(waitFor([&] { return categoriesOf(rows = probe.grid(grid)).size() == 3; }, 20)) << described(rows);
+
+    // The registers search box: Ctrl+V pastes into it, and the pasted name is searched.
     ASSERT_TRUE(focusBox(frame, search));
     EXPECT_EQ(boxText(search), "");
     putClipboardText("VERSION");
     pressWithControl(frame, 'V');
     EXPECT_TRUE(waitFor([&] { return boxText(search) == "VERSION"; }, 10)) << boxText(search);
+    EXPECT_TRUE(isSelected(probe, grid, "VERSION", rows)) << described(rows);
     // The registers filter box: its own selected text copied, then cut.
     ASSERT_TRUE(focusBox(frame, filter));
     SendMessageA(filter, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("IRQ"));
     SendMessageA(filter, EM_SETSEL, 0, 2);
-    pressWithControl(frame, 'C');
-    EXPECT_TRUE(waitFor([&] { return clipboardText() == "IR"; }, 10)) << clipboardText();
+    {
+        const ClipboardChange copy;
+        pressWithControl(frame, 'C');
+        EXPECT_TRUE(waitFor([&] { return copy.text() == "IR"; }, 10)) << clipboardText();
+    }
     SendMessageA(filter, EM_SETSEL, 0, -1);
-    pressWithControl(frame, 'X');
-    EXPECT_TRUE(waitFor([&] { return clipboardText() == "IRQ" && boxText(filter).empty(); }, 10))
-        << clipboardText() << " / " << boxText(filter);
-    // The categories filter box: Ctrl+C is the grid's copy of its selection, not the box's text.
-    SendMessageA(filter, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(""));
-    SendMessageA(search, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(""));
-    ASSERT_TRUE(focusBox(frame, categoriesFilter));
-    SendMessageA(categoriesFilter, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("Sta"));
-    SendMessageA(categoriesFilter, EM_SETSEL, 0, -1);
-    putClipboardText("nothing yet");
-    pressWithControl(frame, 'C');
-    ASSERT_TRUE(waitFor([&] { return clipboardRegisters().find("\"kvsim-status\"") != std::string::npos; }, 10))
-        << "clipboard: " << clipboardRegisters() << " / " << clipboardText();
-    EXPECT_NE(clipboardText(), "Sta");
-    SendMessageA(categoriesFilter, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(""));
+    {
+        const ClipboardChange cut;
+        pressWithControl(frame, 'X');
+        EXPECT_TRUE(waitFor([&] { return cut.text() == "IRQ" && boxText(filter).empty(); }, 10))
+            << clipboardText() << " / " << boxText(filter);
+    }
     kvtest::takeScreenshot(frame, "registertable/listing_keys_in_shipped_program");
 
     EXPECT_FALSE(app.program().window("#32770", nullptr)) << "no message box";

@@ -12,9 +12,9 @@ namespace win32 {
 
 namespace {
 
-// Another window may hold the clipboard open for a moment: a few short retries.
-const int open_attempts = 10;
-const DWORD open_retry_ms = 10;
+// Another window may hold the clipboard open for a moment: short retries, half a second in all.
+const int open_attempts = 25;
+const DWORD open_retry_ms = 20;
 
 [[noreturn]] void fail(unsigned long code, const string& what)
 {
@@ -29,20 +29,37 @@ unsigned int register_format(const string& name)
     return format;
 }
 
-// The clipboard opened by this thread, closed however the scope ends.
+// The clipboard opened by this thread for a message-only window of its own, closed (and the
+// window gone) however the scope ends. Opened for no window, the clipboard is not this thread's
+// alone under Wine: another opener that names no window either is let in and takes it over, so
+// the empty that follows fails with "Clipboard not open"; and an empty without an owner leaves
+// SetClipboardData nobody to own the data, which Windows documents as a failure.
 class open_clipboard {
 public:
     open_clipboard()
+        : m_window(CreateWindowExA(0, "STATIC", nullptr, 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr))
     {
-        for (int attempt = 1; !OpenClipboard(nullptr); ++attempt) {
-            if (attempt == open_attempts)
-                fail(GetLastError(), "Cannot open the clipboard");
+        if (!m_window)
+            fail(GetLastError(), "Cannot open the clipboard");
+        for (int attempt = 1; !OpenClipboard(m_window); ++attempt) {
+            if (attempt == open_attempts) {
+                const DWORD error = GetLastError();
+                DestroyWindow(m_window);
+                fail(error, "Cannot open the clipboard");
+            }
             Sleep(open_retry_ms);
         }
     }
-    ~open_clipboard() { CloseClipboard(); }
+    ~open_clipboard()
+    {
+        CloseClipboard();
+        DestroyWindow(m_window);
+    }
     open_clipboard(const open_clipboard&) = delete;
     open_clipboard& operator=(const open_clipboard&) = delete;
+
+private:
+    HWND m_window;
 };
 
 // Global memory owned until the clipboard takes it.

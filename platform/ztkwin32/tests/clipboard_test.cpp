@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <thread>
 #include <vector>
 
 using ztk::win32::clipboard;
@@ -73,6 +74,40 @@ TEST(ClipboardTest, ANullBlockWithASizeIsRefused)
 {
     clipboard board(format_name);
     EXPECT_THROW(board.put(nullptr, 4), ztk::memory_exception);
+}
+
+// Another thread holds the clipboard open for no window, as most readers do. A put does not take
+// it from under that thread (Wine lets an opener that names no window in): it fails once its
+// retries are spent and leaves the clipboard as it was; once the holder lets go, it succeeds.
+TEST(ClipboardTest, APutNeverTakesTheClipboardFromAThreadThatHoldsIt)
+{
+    putSystemText("held");
+    HANDLE opened = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    HANDLE release = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    BOOL holderClosed = FALSE;
+    std::thread holder([&] {
+        if (OpenClipboard(nullptr)) {
+            SetEvent(opened);
+            WaitForSingleObject(release, INFINITE);
+            holderClosed = CloseClipboard();
+        } else {
+            SetEvent(opened);
+        }
+    });
+    ASSERT_EQ(WaitForSingleObject(opened, 10000), WAIT_OBJECT_0);
+
+    clipboard board(format_name);
+    EXPECT_THROW(board.put("x", 1), clipboard::clipboard_error);
+    SetEvent(release);
+    holder.join();
+    EXPECT_TRUE(holderClosed) << "the holder lost the clipboard to the put";
+    EXPECT_FALSE(board.is_data_available());
+    EXPECT_TRUE(clipboard::check_format(CF_TEXT));
+
+    board.put("x", 1);
+    EXPECT_STREQ(board.get(), "x");
+    CloseHandle(opened);
+    CloseHandle(release);
 }
 
 } // namespace

@@ -312,4 +312,21 @@ void RemoteList::setChecked(int row, bool on) const
     SendMessageA(list, LVM_SETITEMSTATE, row, reinterpret_cast<LPARAM>(memory));
 }
 
+ClipboardChange::ClipboardChange() : sequence(GetClipboardSequenceNumber()) {}
+
+bool ClipboardChange::seen() const
+{
+    return GetClipboardSequenceNumber() != sequence;
+}
+
+std::string ClipboardChange::text() const
+{
+    return seen() ? clipboardText() : std::string();
+}
+
+std::string ClipboardChange::text(const char* format) const
+{
+    return seen() ? clipboardText(format) : std::string();
+}
+
 } // namespace guiprobe

@@ -55,6 +55,22 @@ std::string clipboardText(const char* format);
 // The text on the clipboard; what else it holds emptied first, unless kept.
 void putClipboardText(const std::string& text, bool keepOthers = false);
 
+// What a key that copies puts on the clipboard: made before the key, it opens the clipboard only
+// once the program has begun to change it (the clipboard's sequence number moved on). A reader
+// that opens the clipboard while an edit box of the program copies keeps that copy out (the edit
+// control does not retry) or leaves the plain text of an earlier copy behind.
+class ClipboardChange {
+public:
+    ClipboardChange();
+    bool seen() const;
+    // Empty until the change is seen.
+    std::string text() const;
+    std::string text(const char* format) const;
+
+private:
+    unsigned long sequence;
+};
+
 // A list view of another process, read and changed through memory in that process (a message's
 // structure cannot cross the process boundary otherwise).
 class RemoteList {
