@@ -312,6 +312,27 @@ TEST(MemoryPaneApp, TaskPanelWorksheetEditsUploadAndDownloadOnTheSimulatedChip)
     PostMessageA(GetDlgItem(dialog, IDCANCEL), BM_CLICK, 0, 0);
     ASSERT_TRUE(waitFor([&] { return !IsWindow(dialog); }));
 
+    // Write Immediately off: the upload's bytes wait in the view and are written when it ends.
+    app.board().query("ram-set 37 2100 ee ee ee ee");
+    PostMessageA(descendant(view, kWriteImmediatelyId), BM_CLICK, 0, 0);
+    ASSERT_TRUE(waitFor([&] { return IsWindowEnabled(descendant(view, kWriteDataId)) != FALSE; }));
+    command(view, static_cast<int>(upload));
+    ASSERT_TRUE(waitFor([&] { return (dialog = app.program().window("#32770", "Upload file to memory")) != nullptr; }));
+    start = GetDlgItem(dialog, IDOK);
+    setText(GetDlgItem(dialog, kPathEdit), image);
+    setText(GetDlgItem(dialog, kOffsetEdit), "0x2000");
+    ASSERT_TRUE(waitFor([&] { return IsWindowEnabled(start) != FALSE; }));
+    PostMessageA(start, BM_CLICK, 0, 0);
+    EXPECT_TRUE(waitFor([&] { return textOf(GetDlgItem(dialog, kStatusLine)) == "Upload succeeded."; }))
+        << textOf(GetDlgItem(dialog, kStatusLine));
+    EXPECT_TRUE(waitFor([&] { return ramBytes(app.board(), 0x2100, 4) == std::vector<unsigned char>{0x11, 0x22, 0x33, 0x44}; }, 30))
+        << "the pending upload was not written";
+    EXPECT_EQ(textOf(GetDlgItem(dialog, kStatusLine)), "Upload succeeded.");
+    PostMessageA(GetDlgItem(dialog, IDCANCEL), BM_CLICK, 0, 0);
+    ASSERT_TRUE(waitFor([&] { return !IsWindow(dialog); }));
+    PostMessageA(descendant(view, kWriteImmediatelyId), BM_CLICK, 0, 0);
+    ASSERT_TRUE(waitFor([&] { return IsWindowEnabled(descendant(view, kWriteDataId)) == FALSE; }));
+
     // Download of a range: the file holds the chip's bytes.
     const std::string saved = app.folders().temp() + "\\range.bin";
     command(view, static_cast<int>(download));
