@@ -3,6 +3,9 @@
 #include "guiprobe/Windows.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <iterator>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -33,6 +36,19 @@ Lines fileLines(const std::string& path)
     for (std::string line; std::getline(file, line);)
         lines.push_back(line);
     return lines;
+}
+
+// The whole text as a number; a line cut short or garbled gives none, and the caller skips it.
+std::optional<long long> numberOf(const std::string& text)
+{
+    if (text.empty())
+        return std::nullopt;
+    char* rest = nullptr;
+    errno = 0;
+    const long long value = std::strtoll(text.c_str(), &rest, 10);
+    if (errno || *rest)
+        return std::nullopt;
+    return value;
 }
 
 RECT rectOf(const std::string& text)
@@ -69,9 +85,19 @@ std::optional<Lines> Probe::answer(const std::string& request) const
     // The answers that call the core are logged after the probe replies (see the probe).
     if (!waitFor([&] { return ends() > before; }, 30))
         return std::nullopt;
+    // This request's answer ends at the first end line after those counted before it; the log
+    // may already hold the begin of a later answer still being written.
     const Lines lines = fileLines(log);
-    const auto begin = std::find(lines.rbegin(), lines.rend(), kind + " begin").base();
-    const auto end = std::find(begin, lines.end(), last);
+    auto end = lines.begin();
+    for (auto seen = before + 1; seen > 0; --seen, ++end) {
+        end = std::find(end, lines.end(), last);
+        if (end == lines.end())
+            return std::nullopt;
+    }
+    --end;
+    const auto begin = std::find(std::make_reverse_iterator(end), lines.rend(), kind + " begin").base();
+    if (begin == lines.begin())
+        return std::nullopt;
     return Lines(begin, end);
 }
 
@@ -83,10 +109,10 @@ std::vector<PanelItem> Probe::panel(HWND frame) const
         const std::vector<std::string> parts = fields(line.substr(line.find(' ') + 1));
         if (line.rfind("group ", 0) == 0 && parts.size() >= 2) {
             group = parts[1];
-        } else if (line.rfind("item ", 0) == 0 && parts.size() >= 3) {
+        } else if (line.rfind("item ", 0) == 0 && parts.size() >= 3 && numberOf(parts[0])) {
             PanelItem item;
             item.group = group;
-            item.id = static_cast<unsigned>(std::stoul(parts[0]));
+            item.id = static_cast<unsigned>(*numberOf(parts[0]));
             item.caption = parts[1];
             std::sscanf(parts[2].c_str(), "%ld,%ld", &item.centre.x, &item.centre.y);
             items.push_back(item);
@@ -100,7 +126,8 @@ unsigned Probe::commandId(const std::string& name) const
     const std::string prefix = "id " + name + " ";
     for (const std::string& line : ask("ids " + name))
         if (line.rfind(prefix, 0) == 0)
-            return static_cast<unsigned>(std::stoul(line.substr(prefix.size())));
+            if (const auto id = numberOf(line.substr(prefix.size())))
+                return static_cast<unsigned>(*id);
     return 0;
 }
 
@@ -111,10 +138,11 @@ std::vector<GridRow> Probe::grid(HWND tree) const
         if (line.rfind("row ", 0) != 0)
             continue;
         const std::vector<std::string> parts = fields(line.substr(4));
-        if (parts.size() < 5)
+        const auto depth = parts.size() >= 5 ? numberOf(parts[0]) : std::nullopt;
+        if (!depth)
             continue;
         GridRow row;
-        row.depth = std::stoi(parts[0]);
+        row.depth = static_cast<int>(*depth);
         row.name = parts[1];
         row.value = parts[2];
         row.selected = parts[3] == "1";
@@ -142,12 +170,16 @@ ComboItems Probe::combo(HWND combo) const
 {
     ComboItems items;
     for (const std::string& line : ask("combo " + handleText(combo))) {
-        if (line.rfind("item ", 0) == 0) {
-            const size_t bar = line.rfind('|');
+        const size_t bar = line.rfind('|');
+        if (line.rfind("item ", 0) == 0 && bar != std::string::npos) {
+            const auto data = numberOf(line.substr(bar + 1));
+            if (!data)
+                continue;
             items.texts.push_back(line.substr(5, bar - 5));
-            items.data.push_back(std::stoll(line.substr(bar + 1)));
+            items.data.push_back(*data);
         } else if (line.rfind("selected ", 0) == 0) {
-            items.selected = std::stoi(line.substr(9));
+            if (const auto selected = numberOf(line.substr(9)))
+                items.selected = static_cast<int>(*selected);
         }
     }
     return items;
