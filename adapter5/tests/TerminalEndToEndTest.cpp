@@ -431,6 +431,7 @@ TEST_F(TerminalEndToEnd, ForceSaPollsTheBoardWithTheBytesOfTheLine)
         {"forcesa 5 0x144", "44", "3f", 0, "ForceSA: Command Successful.\r\n"},
         {"forcesa 5", "01", "3f", 0, "ForceSA: Command Successful.\r\n"},
     };
+    std::string previousPoll;
     for (const auto& c : cases) {
         board.query(std::string("pipe poll ") + c.poll + " " + c.answer + " " + std::to_string(c.unanswered));
         board.query("pipe received");
@@ -439,7 +440,12 @@ TEST_F(TerminalEndToEnd, ForceSaPollsTheBoardWithTheBytesOfTheLine)
         std::string polls = c.poll;
         for (int i = 0; i < c.unanswered; ++i)
             polls += std::string(" ") + c.poll;
-        const std::string received = board.query("pipe received");
+        std::string received = board.query("pipe received");
+        // A poll the case before sent just ahead of its answer may reach the board only after
+        // the clearing above: it leads this case's bytes.
+        while (!previousPoll.empty() && previousPoll != c.poll && received.rfind(previousPoll + " ", 0) == 0)
+            received.erase(0, previousPoll.size() + 1);
+        previousPoll = c.poll;
         EXPECT_EQ(received.substr(0, polls.size()), polls) << c.line;
         EXPECT_EQ(received.find_first_not_of(std::string(c.poll) + " "), std::string::npos) << c.line << ": " << received;
     }
