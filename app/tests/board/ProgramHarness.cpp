@@ -1,5 +1,7 @@
 #include "ProgramHarness.h"
 
+#include "PanelItems.h"
+
 #include <objbase.h>
 
 #include <gtest/gtest.h>
@@ -17,9 +19,6 @@ namespace {
 
 // What the shipped modules keep beside them in the bin folder: the dump view's colours, the
 // editors' profiles (the New sheet's script and text entries come from them).
-// The workspace task panel among the main frame's descendants.
-constexpr int kWorkspacePanelId = 1234;
-
 constexpr const char* kShippedModuleData[] = {"dump.ini", "ScriptPad", "TextEditor"};
 
 bool startsWith(const std::string& text, const char* prefix)
@@ -415,13 +414,17 @@ bool BoardProgram::settledPanelItem(const std::string& group, const std::string&
     }, seconds);
 }
 
+HWND BoardProgram::panel() const
+{
+    return workspacePanel(frame);
+}
+
 bool BoardProgram::clickSettledPanelItem(const std::string& group, const std::string& caption, int seconds) const
 {
     guiprobe::PanelItem item;
     if (!settledPanelItem(group, caption, item, seconds))
         return false;
-    HWND panel = guiprobe::descendant(frame, kWorkspacePanelId);
-    guiprobe::click(panel, item.centre);
+    guiprobe::click(panel(), item.centre);
     return true;
 }
 

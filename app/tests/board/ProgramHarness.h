@@ -165,6 +165,8 @@ public:
     BoardProgram& operator=(const BoardProgram&) = delete;
 
     HWND mainWindow() const { return frame; }
+    // The workspace task panel of the main window (PanelItems.h); null while there is none.
+    HWND panel() const;
     SimulatedBoard& board() { return *simulator; }
     uint16_t controlPort() const { return simulator->controlPort(); }
     const ProgramFolders& folders() const { return *scratch; }

@@ -56,7 +56,6 @@ public:
     LinkProgram() : BoardProgram(ShippedProgram{{guiProbe()}, addRegistersByName}, {{"DontShowNews", "true"}}) {}
 
     HWND frame() const { return mainWindow(); }
-    HWND panel() const { return workspacePanel(mainWindow()); }
 
     // The simulator's "pipe connected": "1" while a client holds its data port.
     std::string pipe() { return board().query("pipe connected"); }

@@ -89,7 +89,6 @@ public:
     ExitProgram() : BoardProgram(ShippedProgram{{guiProbe()}, {}}, {{"DontShowNews", "true"}}) {}
 
     HWND frame() const { return mainWindow(); }
-    HWND panel() const { return workspacePanel(mainWindow()); }
     std::string file(const std::string& name) const { return folders().documents() + "\\" + name; }
     // The name of the first file in the documents folder that matches the pattern; "" for none.
     std::string madeFile(const std::string& pattern) const
