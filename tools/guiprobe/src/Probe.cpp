@@ -4,10 +4,10 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
-#include <iterator>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 namespace guiprobe {
@@ -88,13 +88,11 @@ std::optional<Lines> Probe::answer(const std::string& request) const
     // This request's answer ends at the first end line after those counted before it; the log
     // may already hold the begin of a later answer still being written.
     const Lines lines = fileLines(log);
-    auto end = lines.begin();
-    for (auto seen = before + 1; seen > 0; --seen, ++end) {
-        end = std::find(end, lines.end(), last);
-        if (end == lines.end())
-            return std::nullopt;
-    }
-    --end;
+    auto end = std::find(lines.begin(), lines.end(), last);
+    for (auto counted = before; counted > 0 && end != lines.end(); --counted)
+        end = std::find(std::next(end), lines.end(), last);
+    if (end == lines.end())
+        return std::nullopt;
     const auto begin = std::find(std::make_reverse_iterator(end), lines.rend(), kind + " begin").base();
     if (begin == lines.begin())
         return std::nullopt;
