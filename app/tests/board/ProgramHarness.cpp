@@ -21,6 +21,17 @@ namespace {
 // editors' profiles (the New sheet's script and text entries come from them).
 constexpr const char* kShippedModuleData[] = {"dump.ini", "ScriptPad", "TextEditor"};
 
+// What AppKavrel.exe remembers in the user's registry: its window, docked bars and toolbars.
+// The programs run one after another in a Wine prefix share it; each one of a fresh scratch
+// folder starts as a new user's, not with the layout an earlier test's program left.
+constexpr const char* kRememberedStateKey = "Software\\Halvex\\Halvex Kavrel 7.4";
+
+void forgetRememberedState()
+{
+    const LSTATUS status = RegDeleteTreeA(HKEY_CURRENT_USER, kRememberedStateKey);
+    EXPECT_TRUE(status == ERROR_SUCCESS || status == ERROR_FILE_NOT_FOUND) << "the remembered state stays: " << status;
+}
+
 bool startsWith(const std::string& text, const char* prefix)
 {
     return _strnicmp(text.c_str(), prefix, strlen(prefix)) == 0;
@@ -169,6 +180,7 @@ Module guiProbe()
 
 ProgramFolders::ProgramFolders(const std::vector<Module>& modules)
 {
+    forgetRememberedState();
     for (const std::string& made : {program(), program() + "\\modules", data(), temp(), documents()})
         CreateDirectoryA(made.c_str(), nullptr);
     EXPECT_TRUE(CopyFileA((binFolder() + "\\AppKavrel.exe").c_str(), (program() + "\\AppKavrel.exe").c_str(), FALSE));
@@ -194,6 +206,7 @@ std::vector<std::string> shippedModules()
 
 ProgramFolders::ProgramFolders(const ShippedProgram& shipped)
 {
+    forgetRememberedState();
     for (const std::string& made : {program(), data(), temp(), documents()})
         CreateDirectoryA(made.c_str(), nullptr);
     EXPECT_TRUE(CopyFileA((binFolder() + "\\AppKavrel.exe").c_str(), (program() + "\\AppKavrel.exe").c_str(), FALSE));
