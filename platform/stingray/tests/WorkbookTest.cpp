@@ -81,6 +81,9 @@ class KitWorkbook : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // The pointer away from where the popups open: a popup shown under it may have the item
+        // there selected, whatever the keys chose (an earlier test of the display may leave it).
+        ::SetCursorPos(::GetSystemMetrics(SM_CXSCREEN) - 1, ::GetSystemMetrics(SM_CYSCREEN) - 1);
         frame = new ScriptedFrame;
         ASSERT_TRUE(frame->CreateSample());
         frame->ShowWindow(SW_SHOW);
